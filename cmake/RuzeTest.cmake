@@ -1,0 +1,22 @@
+# ruze_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [TIMEOUT s] [LOCKS r1 r2])
+# LOCKS names shared resources (e.g. udp5001 for anything that binds the
+# discovery port on the wildcard address) so ctest -j never runs two such
+# tests at once.
+# One GoogleTest executable; each TEST becomes a CTest test, listed at test
+# time (listing needs a QApplication, hence the offscreen platform there too).
+include(GoogleTest)
+function(ruze_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LOCKS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 60)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ruze_testsupport ${T_LIBS} ruze_flags)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES TIMEOUT ${T_TIMEOUT}
+               RESOURCE_LOCK "${T_LOCKS}"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RUZE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ASAN_OPTIONS=detect_leaks=0")
+endfunction()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds into build/ (binaries in build/bin). Pass SANITIZE=1 for build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "${SANITIZE:-0}" = 1 ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRUZE_SANITIZE=ON -DRUZE_BUILD_BENCH=OFF >/dev/null
+  ninja -C build-asan
+else
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  ninja -C build
+fi

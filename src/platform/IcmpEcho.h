@@ -1,0 +1,14 @@
+#pragma once
+// One ICMP echo request to an IPv4 address (network byte order). True when
+// an echo reply from that address arrives within timeoutMs.
+//
+// Tries, in order: an unprivileged ICMP datagram socket (allowed when the
+// user's group is inside net.ipv4.ping_group_range), a raw socket (root or
+// CAP_NET_RAW), and the system's ping tool, which carries its own privilege.
+#include <netinet/in.h>
+
+namespace platform {
+
+bool IcmpEcho(in_addr_t address, int timeoutMs);
+
+}  // namespace platform
