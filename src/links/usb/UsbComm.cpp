@@ -1,0 +1,176 @@
+#include "links/usb/UsbComm.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+namespace {
+
+// A device that keeps reporting data but yields none (end of data on a node
+// that is not a USB printer) would make the reader spin; after this many
+// empty reads in a row it stops. A USB printer gives at most one empty read
+// per zero-length packet.
+constexpr int kMaxEmptyReadsInARow = 64;
+
+// A device that is a terminal (a pseudo-terminal standing in for the box)
+// must pass every byte through unchanged.
+void MakeRaw(int fd) {
+  if (!::isatty(fd)) return;
+  termios t{};
+  if (::tcgetattr(fd, &t) == 0) {
+    ::cfmakeraw(&t);
+    ::tcsetattr(fd, TCSANOW, &t);
+  }
+  ::tcflush(fd, TCIOFLUSH);
+}
+
+}  // namespace
+
+TUSBComm::TUSBComm(UsbPaths paths, QObject* parent) : QObject(parent), helper_(std::move(paths)) {}
+
+TUSBComm::~TUSBComm() { StopComm(); }
+
+void TUSBComm::FindPrinter() {
+  std::vector<UsbDevicePath> list;
+  const QString pattern = QStringLiteral("vid_") + info_.VID + QStringLiteral("&pid_") + info_.PID;
+  try {
+    if (fixedNode_.isEmpty()) {
+      helper_.SearchDevice(list);
+    } else if (QFileInfo::exists(fixedNode_)) {
+      list.push_back({pattern, fixedNode_});
+    }
+    info_.isFindPrint = false;
+    for (const UsbDevicePath& device : list) {
+      if (device.ids != pattern) continue;
+      info_.PrintAddr = device.node;
+      info_.isFindPrint = true;
+      if (AutoConn && !Opened()) StartComm();
+      break;
+    }
+  } catch (...) {
+    if (!info_.isFindPrint && Opened()) StopComm();
+    throw;
+  }
+  if (!info_.isFindPrint && Opened()) StopComm();
+}
+
+void TUSBComm::StartComm() {
+  if (!info_.isFindPrint) return;
+  if (fd_ >= 0) throw ECommsError(QStringLiteral("This serial port already opened"));
+
+  const QByteArray path = QFile::encodeName(info_.PrintAddr);
+  int fd = path.isEmpty() ? -1 : ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st{};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) throw ECommsError(QStringLiteral("Error opening serial port"));
+  MakeRaw(fd);
+
+  const int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stopFd < 0) {
+    ::close(fd);
+    throw ECommsError(QStringLiteral("Unable to create event"));
+  }
+  readerEnded_ = false;
+  try {
+    readThread_ = std::thread(&TUSBComm::ReadLoop, this, fd, stopFd);
+  } catch (const std::system_error&) {
+    ::close(stopFd);
+    ::close(fd);
+    throw ECommsError(QStringLiteral("Unable to create read thread"));
+  }
+  fd_ = fd;
+  stopFd_ = stopFd;
+}
+
+void TUSBComm::StopComm() {
+  if (fd_ < 0) return;
+  CloseReadThread();
+  ::close(stopFd_);
+  ::close(fd_);
+  stopFd_ = -1;
+  fd_ = -1;
+}
+
+void TUSBComm::CloseReadThread() {
+  if (!readThread_.joinable()) return;
+  // The reader never waits for this thread, so the join cannot deadlock.
+  const uint64_t one = 1;
+  while (::write(stopFd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+  readThread_.join();
+}
+
+int TUSBComm::WriteData(const uint8_t* wbuf, int wlen) {
+  if (fd_ < 0 || wlen <= 0) return 0;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteWaitMs);
+  int done = 0;
+  while (done < wlen) {
+    const ssize_t n = ::write(fd_, wbuf + done, size_t(wlen - done));
+    if (n > 0) {
+      done += int(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) break;  // EIO: the device has gone
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fd_, POLLOUT, 0};
+    if (::poll(&p, 1, int(left)) < 0 && errno != EINTR) break;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+  }
+  return done;
+}
+
+void TUSBComm::ReadLoop(int fd, int stopFd) {
+  uint8_t buffer[INPUTBUFFERSIZE];
+  int emptyReads = 0;
+  for (;;) {
+    pollfd fds[2] = {{stopFd, POLLIN, 0}, {fd, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[0].revents) break;
+    const short ev = fds[1].revents;
+    const bool hangup = ev & (POLLHUP | POLLERR | POLLNVAL);
+    if (!(ev & POLLIN)) {
+      if (hangup) break;
+      continue;
+    }
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      emptyReads = 0;
+      // Each chunk travels as its own copy; queued calls keep the order.
+      QByteArray chunk(reinterpret_cast<const char*>(buffer), int(n));
+      QMetaObject::invokeMethod(this, [this, chunk] { ReceiveData(chunk); }, Qt::QueuedConnection);
+      continue;
+    }
+    if (n == 0) {
+      if (hangup || ++emptyReads >= kMaxEmptyReadsInARow) break;
+      continue;
+    }
+    if ((errno == EAGAIN || errno == EINTR) && !hangup) continue;
+    break;  // EIO after the other side closed: unplugged
+  }
+  readerEnded_ = true;
+}
+
+void TUSBComm::ReceiveData(const QByteArray& chunk) {
+  if (OnReceiveData) {
+    OnReceiveData(this, reinterpret_cast<const uint8_t*>(chunk.constData()), uint16_t(chunk.size()));
+  }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The USB link to the box: the device is the printer-class character device
+// the kernel made for it. A reader thread hands every chunk it reads to the
+// UI thread; writes go out on the calling thread with a bounded wait.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include "links/usb/UsbHelper.h"
+#include "util/ErrorReport.h"
+
+class ECommsError : public SFunc::AppError {
+ public:
+  using SFunc::AppError::AppError;
+};
+
+struct TUSBInfo {
+  QString VID = QStringLiteral("0525");
+  QString PID = QStringLiteral("a4a8");
+  bool isFindPrint = false;  // result of the last search
+  QString PrintAddr;         // device node of the last match
+};
+
+class TUSBComm : public QObject {
+ public:
+  // Bytes asked for by one read.
+  static constexpr int INPUTBUFFERSIZE = 4096;
+  // How long WriteData waits for the device to take the bytes.
+  static constexpr int kWriteWaitMs = 2000;
+
+  using TReceiveDataEvent = std::function<void(TUSBComm* sender, const uint8_t* buffer, uint16_t bufferLength)>;
+
+  explicit TUSBComm(UsbPaths paths = {}, QObject* parent = nullptr);
+  ~TUSBComm() override;
+  TUSBComm(const TUSBComm&) = delete;
+  TUSBComm& operator=(const TUSBComm&) = delete;
+
+  // Searches for the box and sets isFindPrint and PrintAddr; closes the link
+  // when the box has gone.
+  void FindPrinter();
+  // Opens PrintAddr and starts the reader; nothing when the box was not
+  // found. Raises ECommsError.
+  void StartComm();
+  // Stops the reader and closes the device; nothing when closed.
+  void StopComm();
+  // Writes all of wbuf unless the device refuses or the wait runs out.
+  // Returns the number of bytes written; 0 when the link is closed.
+  int WriteData(const uint8_t* wbuf, int wlen);
+
+  bool Opened() const { return fd_ >= 0; }
+  // False once the reader has ended on its own (device error, end of data)
+  // while the link is still open.
+  bool ReaderAlive() const { return Opened() && !readerEnded_.load(); }
+
+  TUSBInfo& USBInfo() { return info_; }
+  const TUSBInfo& USBInfo() const { return info_; }
+  bool AutoConn = false;  // open the link as soon as FindPrinter finds the box
+  TReceiveDataEvent OnReceiveData;
+
+  // Replaces the search by one named node, taken to be the box while it
+  // exists (for unusual set-ups and tests). Empty text restores the search.
+  void SetDeviceNode(const QString& node) { fixedNode_ = node; }
+
+ private:
+  void ReadLoop(int fd, int stopFd);
+  void ReceiveData(const QByteArray& chunk);
+  void CloseReadThread();
+
+  TUSBHelper helper_;
+  TUSBInfo info_;
+  QString fixedNode_;
+  int fd_ = -1;
+  int stopFd_ = -1;  // eventfd that wakes the reader to stop
+  std::thread readThread_;
+  std::atomic<bool> readerEnded_{false};
+};

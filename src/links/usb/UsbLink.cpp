@@ -1,0 +1,104 @@
+#include "links/usb/UsbLink.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kHeadSize = 8;
+constexpr uint8_t kMagic0 = 0x55;
+constexpr uint8_t kMagic1 = 0xAA;
+
+}  // namespace
+
+UsbLink::UsbLink(UsbPaths paths, QObject* parent) : QObject(parent), usbComm(std::move(paths)) {
+  usbComm.AutoConn = false;
+  usbComm.OnReceiveData = [this](TUSBComm* sender, const uint8_t* buffer, uint16_t length) {
+    CommPortReceiveData(sender, buffer, length);
+  };
+  CLearBuffer();
+}
+
+UsbLink::~UsbLink() {
+  usbComm.OnReceiveData = nullptr;
+  usbComm.StopComm();
+}
+
+void UsbLink::CLearBuffer() {
+  std::memset(RecvBuf, 0, sizeof RecvBuf);
+  RecvLen = 0;
+}
+
+bool UsbLink::WriteUSB(const uint8_t* frame, int len) {
+  if (!isFindPrint()) return false;
+  CLearBuffer();
+  usbComm.WriteData(frame, len);
+  return true;
+}
+
+void UsbLink::CommPortReceiveData(TUSBComm*, const uint8_t* buffer, uint16_t bufferLength) {
+  const uint32_t room = kRecvBufSize - RecvLen;
+  const uint32_t take = std::min<uint32_t>(bufferLength, room);
+  if (take) std::memcpy(RecvBuf + RecvLen, buffer, take);
+  RecvLen += take;
+  if (waiting_) waiting_->quit();
+}
+
+bool UsbLink::ReadUSB(uint8_t* buf, uint32_t capacity, uint32_t& len, uint32_t timeoutMs, bool) {
+  QElapsedTimer clock;
+  clock.start();
+  bool gotHead = false;
+  uint32_t frameLen = 0;
+  for (;;) {
+    if (!gotHead && RecvLen >= kHeadSize && RecvBuf[0] == kMagic0 && RecvBuf[1] == kMagic1) {
+      gotHead = true;
+      frameLen = kHeadSize + (uint32_t(RecvBuf[2]) | uint32_t(RecvBuf[3]) << 8);
+      if (frameLen > capacity) return false;  // could never be handed over whole
+    }
+    if (gotHead && RecvLen >= frameLen) break;
+    const qint64 left = qint64(timeoutMs) - clock.elapsed();
+    if (left <= 0) return false;
+
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(int(left));
+    waiting_ = &loop;
+    loop.exec();
+    waiting_ = nullptr;
+  }
+  len = std::min(RecvLen, capacity);
+  std::memcpy(buf, RecvBuf, len);
+  return true;
+}
+
+QString UsbLink::PresencePoll() {
+  try {
+    usbComm.FindPrinter();
+    if (usbComm.USBInfo().isFindPrint) {
+      statusText_ = QStringLiteral("USB");
+      // A reader that ended on a device error leaves a dead link behind.
+      if (usbComm.Opened() && !usbComm.ReaderAlive()) usbComm.StopComm();
+      if (!usbComm.Opened()) {
+        usbComm.StartComm();
+        reportedError_.clear();
+      }
+    } else {
+      statusText_.clear();
+      reportedError_.clear();
+      usbComm.StopComm();
+    }
+  } catch (const std::exception& e) {
+    const QString text = QString::fromUtf8(e.what());
+    if (text != reportedError_) {
+      reportedError_ = text;
+      SFunc::ReportError(e);
+    }
+  }
+  return statusText_;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The main window's side of the USB link: the receive area the reader's
+// chunks are gathered in, the four operations of the command exchange, and
+// the presence poll behind status bar panel 0.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+#include "links/usb/UsbComm.h"
+#include "protocol/LinkOps.h"
+
+class QEventLoop;
+
+class UsbLink : public QObject, public ComPacket::UsbOps {
+ public:
+  static constexpr uint32_t kRecvBufSize = 40961;
+  static constexpr uint32_t kReplyWaitMs = 2000;
+  static constexpr uint32_t kScanReplyWaitMs = 20000;  // the WLAN scan
+
+  explicit UsbLink(UsbPaths paths = {}, QObject* parent = nullptr);
+  ~UsbLink() override;
+
+  void OpenUsb() override {}
+  // False without sending when the box is not present. Otherwise clears the
+  // receive area, so that nothing from before the request counts, and writes.
+  bool WriteUSB(const uint8_t* frame, int len) override;
+  // Waits up to timeoutMs for the magic and the header's size payload bytes
+  // while events keep running. On success copies what arrived (at most
+  // capacity bytes) to buf. A frame larger than capacity fails at once;
+  // on failure buf and len are left alone.
+  bool ReadUSB(uint8_t* buf, uint32_t capacity, uint32_t& len, uint32_t timeoutMs, bool showWait) override;
+  void CloseUSB() override {}
+
+  // Appends a chunk; what does not fit into RecvBuf is dropped.
+  void CommPortReceiveData(TUSBComm* sender, const uint8_t* buffer, uint16_t bufferLength);
+  void CLearBuffer();
+
+  // The presence poll, run every second: finds the box, opens or closes the
+  // link, and returns the text for status bar panel 0 ("USB" or empty).
+  // Never raises: a failure to open is reported once per plug-in and tried
+  // again on every later poll.
+  QString PresencePoll();
+  QString StatusText() const { return statusText_; }
+
+  bool isFindPrint() const { return usbComm.USBInfo().isFindPrint; }
+
+  TUSBComm usbComm;
+  uint8_t RecvBuf[kRecvBufSize];
+  uint32_t RecvLen = 0;
+
+ private:
+  QEventLoop* waiting_ = nullptr;  // the running ReadUSB wait, woken by each chunk
+  QString statusText_;
+  QString reportedError_;  // the open failure already shown for this plug-in
+};
