@@ -1,0 +1,279 @@
+// The TCP link against a scripted box on loopback: reply timing, closing,
+// refusal, leftovers and replies that do not fit.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "MessageRecorder.h"
+#include "TestBox.h"
+#include "links/net/NetLink.h"
+#include "util/ErrorReport.h"
+
+using links::NetLink;
+using nettest::TestBox;
+
+namespace {
+
+const QString kCannotConnect = QStringLiteral(
+    "3:The print server you want to connect to cannot be connected or is not in the same network segment, please "
+    "check and try again");
+
+// Each test has its own address, so tests may run side by side.
+NetLink LinkTo(const char* ip) {
+  return NetLink([ip] { return QString::fromLatin1(ip); });
+}
+
+struct Read {
+  QByteArray bytes;
+  qint64 ms = 0;
+};
+
+// One exchange the way the command exchange does it, timed.
+Read Exchange(NetLink& link, const QByteArray& request, uint32_t capacity = 4096) {
+  EXPECT_TRUE(link.OpenNet());
+  link.WriteNet(reinterpret_cast<const uint8_t*>(request.constData()), int(request.size()));
+  std::vector<uint8_t> buf(capacity);
+  uint32_t len = 12345;
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(link.ReadNet(buf.data(), capacity, len));
+  Read r{QByteArray(reinterpret_cast<const char*>(buf.data()), len), t.elapsed()};
+  link.CloseNet();
+  return r;
+}
+
+const QByteArray kRequest = nettest::HandFrame(R"({"cmd":"get_system_info"})");
+
+TEST(NetLink, ReplyInOnePiece) {
+  TestBox box("127.0.3.1");
+  ASSERT_TRUE(box.listening());
+  QByteArray received;
+  const QByteArray reply = nettest::HandFrame(R"({"name":"box-30b"})");
+  box.Serve([&](int fd) {
+    received = nettest::ReadFrame(fd);
+    nettest::WriteAll(fd, reply);
+    nettest::WaitForEof(fd, 5000);
+  });
+  NetLink link = LinkTo("127.0.3.1");
+  const Read r = Exchange(link, kRequest);
+  box.Join();
+  EXPECT_EQ(received, kRequest);
+  EXPECT_EQ(r.bytes, reply);
+  EXPECT_LT(r.ms, 1000);
+}
+
+// Header and body 300 ms apart: the whole frame comes back, as soon as it
+// is complete.
+TEST(NetLink, HeaderAndBodyApart) {
+  TestBox box("127.0.3.2");
+  ASSERT_TRUE(box.listening());
+  const QByteArray reply = nettest::HandFrame(R"({"name":"split"})");
+  box.Serve([&](int fd) {
+    nettest::ReadFrame(fd);
+    nettest::WriteAll(fd, reply.left(8));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the box's own pause
+    nettest::WriteAll(fd, reply.mid(8, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    nettest::WriteAll(fd, reply.mid(13));
+    nettest::WaitForEof(fd, 5000);
+  });
+  NetLink link = LinkTo("127.0.3.2");
+  const Read r = Exchange(link, kRequest);
+  box.Join();
+  EXPECT_EQ(r.bytes, reply);
+  EXPECT_GE(r.ms, 550);
+  EXPECT_LT(r.ms, 2000);
+}
+
+// Without the magic, the reply is what the first read brings.
+TEST(NetLink, ReplyWithoutMagicIsTakenAsItComes) {
+  TestBox box("127.0.3.3");
+  ASSERT_TRUE(box.listening());
+  box.Serve([&](int fd) {
+    nettest::ReadFrame(fd);
+    nettest::WriteAll(fd, "{\"plain\":");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    nettest::WriteAll(fd, "1}");
+    nettest::WaitForEof(fd, 5000);
+  });
+  NetLink link = LinkTo("127.0.3.3");
+  const Read r = Exchange(link, kRequest);
+  box.Join();
+  EXPECT_EQ(r.bytes, QByteArray("{\"plain\":"));
+  EXPECT_LT(r.ms, 250);
+}
+
+// A box that takes the connection and never answers: true, nothing, ~5 s.
+// The frame that stops short of its announced size waits the same way and
+// returns what came.
+TEST(NetLink, SilenceAndShortFrameEndWithTheWait) {
+  TestBox box("127.0.3.4");
+  ASSERT_TRUE(box.listening());
+  const QByteArray partial = nettest::HandFrame("{\"a\":1}", 40);
+  box.Serve([&](int fd) {
+    nettest::ReadFrame(fd);
+    nettest::WaitForEof(fd, 8000);
+  });
+  box.Serve([&](int fd) {
+    nettest::ReadFrame(fd);
+    nettest::WriteAll(fd, partial);
+    nettest::WaitForEof(fd, 8000);
+  });
+  NetLink link = LinkTo("127.0.3.4");
+  // Both run at once, on two links: one wait of 5 s for both.
+  NetLink other = LinkTo("127.0.3.4");
+  Read silent, shortFrame;
+  std::thread t([&] { shortFrame = Exchange(other, kRequest); });
+  silent = Exchange(link, kRequest);
+  t.join();
+  box.Join();
+  EXPECT_TRUE(silent.bytes.isEmpty());
+  EXPECT_GE(silent.ms, 4900);
+  EXPECT_LT(silent.ms, 6000);
+  EXPECT_EQ(shortFrame.bytes, partial);
+  EXPECT_GE(shortFrame.ms, 4900);
+}
+
+TEST(NetLink, CloseWithoutDataIsAnError) {
+  TestBox box("127.0.3.5");
+  ASSERT_TRUE(box.listening());
+  box.Serve([&](int fd) { nettest::ReadFrame(fd); });
+  NetLink link = LinkTo("127.0.3.5");
+  ASSERT_TRUE(link.OpenNet());
+  link.WriteNet(reinterpret_cast<const uint8_t*>(kRequest.constData()), int(kRequest.size()));
+  uint8_t buf[64];
+  uint32_t len = 7;
+  try {
+    link.ReadNet(buf, sizeof buf, len);
+    FAIL() << "no error";
+  } catch (const SFunc::AppError& e) {
+    EXPECT_STREQ(e.what(), "The print server closed the connection without answering");
+  }
+  EXPECT_EQ(len, 0u);
+  box.Join();
+}
+
+// A reply that ends with the connection before its announced size: what
+// came is kept.
+TEST(NetLink, CloseAfterPartOfTheReplyKeepsIt) {
+  TestBox box("127.0.3.6");
+  ASSERT_TRUE(box.listening());
+  const QByteArray partial = nettest::HandFrame("{\"a\":1}", 100);
+  box.Serve([&](int fd) {
+    nettest::ReadFrame(fd);
+    nettest::WriteAll(fd, partial);
+  });
+  NetLink link = LinkTo("127.0.3.6");
+  const Read r = Exchange(link, kRequest);
+  EXPECT_EQ(r.bytes, partial);
+  EXPECT_LT(r.ms, 2000);
+}
+
+TEST(NetLink, RefusedConnectWarns) {
+  testsupport::MessageRecorder recorder;
+  for (const char* host : {"127.0.3.7", "", "  ", "127.0.3"}) {
+    recorder.Clear();
+    NetLink link = LinkTo(host);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(link.OpenNet()) << host;
+    EXPECT_LT(t.elapsed(), 1000) << host;
+    EXPECT_EQ(recorder.Summary(), kCannotConnect) << host;
+    EXPECT_FALSE(link.Connected());
+  }
+}
+
+// A box whose accept queue is full drops the connection attempt: the
+// connect gives up after its bound instead of the system's minutes.
+TEST(NetLink, ConnectIsBounded) {
+  TestBox box("127.0.3.8", 0);
+  ASSERT_TRUE(box.listening());
+  // Fill the queue: these are completed by the kernel and never accepted.
+  NetLink first = LinkTo("127.0.3.8");
+  ASSERT_TRUE(first.OpenNet());
+  testsupport::MessageRecorder recorder;
+  NetLink link = LinkTo("127.0.3.8");
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(link.OpenNet());
+  const qint64 ms = t.elapsed();
+  EXPECT_GE(ms, NetLink::kConnectTimeoutMs - 100);
+  EXPECT_LT(ms, NetLink::kConnectTimeoutMs + 1000);
+  EXPECT_EQ(recorder.Summary(), kCannotConnect);
+}
+
+// A command interrupted by an error leaves its connection open; the next
+// OpenNet closes it before connecting again.
+TEST(NetLink, LeftoverConnectionIsClosedByNextOpen) {
+  TestBox box("127.0.3.9");
+  ASSERT_TRUE(box.listening());
+  std::atomic<bool> firstClosed{false};
+  std::atomic<bool> secondOpened{false};
+  box.Serve([&](int fd) { firstClosed = nettest::WaitForEof(fd, 5000); });
+  box.Serve([&](int fd) {
+    secondOpened = true;
+    nettest::WaitForEof(fd, 5000);
+  });
+  NetLink link = LinkTo("127.0.3.9");
+  ASSERT_TRUE(link.OpenNet());
+  ASSERT_TRUE(link.OpenNet());  // no CloseNet in between
+  link.CloseNet();
+  box.Join();
+  EXPECT_TRUE(firstClosed);
+  EXPECT_TRUE(secondOpened);
+}
+
+// Nothing is stored beyond the capacity; a reply that does not fit is an
+// error, whether its header says so or it simply keeps coming.
+TEST(NetLink, OversizeReplyIsRefusedWithinTheBuffer) {
+  TestBox box("127.0.3.10");
+  ASSERT_TRUE(box.listening());
+  const QByteArray bigFrame = nettest::HandFrame(QByteArray(5000, 'x'));
+  const QByteArray bigPlain(5000, 'y');
+  const QByteArray exactFrame = nettest::HandFrame(QByteArray(4088, 'z'));
+  for (const QByteArray* reply : {&bigFrame, &bigPlain}) {
+    box.Serve([&, reply](int fd) {
+      nettest::ReadFrame(fd);
+      nettest::WriteAll(fd, *reply);
+      nettest::WaitForEof(fd, 5000);
+    });
+    NetLink link = LinkTo("127.0.3.10");
+    ASSERT_TRUE(link.OpenNet());
+    link.WriteNet(reinterpret_cast<const uint8_t*>(kRequest.constData()), int(kRequest.size()));
+    std::vector<uint8_t> buf(4096 + 64, 0xEE);
+    uint32_t len = 0;
+    try {
+      link.ReadNet(buf.data(), 4096, len);
+      ADD_FAILURE() << "oversize reply accepted";
+    } catch (const SFunc::AppError& e) {
+      EXPECT_STREQ(e.what(), "The print server's reply is too long (the tool takes at most 4096 bytes)");
+    }
+    for (size_t i = 4096; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xEE) << "written past the capacity at " << i;
+    link.CloseNet();
+    box.Join();
+  }
+  // Exactly the capacity is fine.
+  box.Serve([&](int fd) {
+    nettest::ReadFrame(fd);
+    nettest::WriteAll(fd, exactFrame);
+    nettest::WaitForEof(fd, 5000);
+  });
+  NetLink link = LinkTo("127.0.3.10");
+  EXPECT_EQ(Exchange(link, kRequest).bytes, exactFrame);
+}
+
+TEST(NetLink, WriteAndReadWithoutConnectionAreErrors) {
+  NetLink link = LinkTo("127.0.3.11");
+  uint8_t buf[8];
+  uint32_t len = 0;
+  EXPECT_THROW(link.WriteNet(buf, 8), SFunc::AppError);
+  EXPECT_THROW(link.ReadNet(buf, 8, len), SFunc::AppError);
+  EXPECT_TRUE(link.CloseNet());
+}
+
+}  // namespace
