@@ -1,0 +1,80 @@
+#pragma once
+// A small MQTT 3.1.1 client: one TCP connection to a broker, QoS 0 publish,
+// single-topic subscribe and unsubscribe. A reader thread frames the incoming
+// stream and hands each packet to the thread that created the client as a
+// queued call, so every event runs there, in arrival order, whenever that
+// thread processes its events. The reader never waits for the handler, which
+// is what lets Disconnect stop and join it at any time.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "MqttCodec.h"
+
+class TMQTTClient;
+
+using TConnAckEvent = std::function<void(TMQTTClient* Sender, int ReturnCode)>;
+using TPublishEvent = std::function<void(TMQTTClient* Sender, const QByteArray& topic, const QByteArray& payload)>;
+using TPingRespEvent = std::function<void(TMQTTClient* Sender)>;
+using TSubAckEvent = std::function<void(TMQTTClient* Sender, int MessageID, int GrantedQoS)>;
+using TUnSubAckEvent = std::function<void(TMQTTClient* Sender, int MessageID)>;
+
+class TMQTTClient : public QObject {
+  Q_OBJECT
+ public:
+  // No network activity until Connect.
+  TMQTTClient(const QString& Hostname, int Port, QObject* parent = nullptr);
+  ~TMQTTClient() override;  // stops the reader and releases the socket
+  TMQTTClient(const TMQTTClient&) = delete;
+  TMQTTClient& operator=(const TMQTTClient&) = delete;
+
+  // Opens the connection and sends CONNECT. True means CONNECT went out in
+  // full; CONNACK arrives later as OnConnAck. A client that already holds a
+  // socket refuses. The TCP connect is bounded by connectTimeoutMs.
+  bool Connect();
+  // Sends DISCONNECT; when that worked, stops the reader and closes the
+  // socket. False (and nothing changed) when the packet could not be sent.
+  bool Disconnect();
+  bool Publish(const QByteArray& Topic, const QByteArray& sPayload) { return Publish(Topic, sPayload, false); }
+  bool Publish(const QByteArray& Topic, const QByteArray& sPayload, bool Retain);
+  // Both return the packet identifier used; the send result is not reported.
+  int Subscribe(const QByteArray& Topic);
+  int Unsubscribe(const QByteArray& Topic);
+  bool PingReq();
+  bool isConnected() const { return FisConnected; }
+  // True while a reader thread runs on this connection (it stops by itself
+  // when the peer closes or sends what cannot be framed).
+  bool ReaderRunning() const { return readerRunning_.load(); }
+
+  QByteArray ClientID = "km/autoPublish";
+  QByteArray USER;
+  QByteArray PASS;
+  int connectTimeoutMs = 10000;
+
+  TConnAckEvent OnConnAck;
+  TPublishEvent OnPublish;
+  TPingRespEvent OnPingResp;
+  TSubAckEvent OnSubAck;
+  TUnSubAckEvent OnUnSubAck;  // kept for the interface; UNSUBACK is not passed on
+
+ private:
+  bool SocketWrite(const QByteArray& data);
+  int GetMessageID();
+  void StartReader();
+  void StopReader();
+  void CloseSocket();
+  void Execute();  // reader thread body
+  void HandleData(const Mqtt::TMQTTMessage& msg);
+
+  QString FHostname;
+  int FPort;
+  int FSocket = -1;
+  int stopPipe_[2] = {-1, -1};
+  std::thread FReadThread;
+  std::atomic<bool> readerRunning_{false};
+  int FMessageID = 1;
+  bool FisConnected = false;
+};

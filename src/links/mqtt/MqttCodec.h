@@ -1,0 +1,93 @@
+#pragma once
+// MQTT 3.1.1 packets as plain bytes: the packets the client sends, the
+// remaining-length field, a stream decoder and readers for the packets the
+// client receives. Nothing here touches a socket, so every piece can be fed
+// bytes directly.
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+
+namespace Mqtt {
+
+enum TMQTTMessageType : uint8_t {
+  Reserved0 = 0,
+  CONNECT = 1,
+  CONNACK = 2,
+  PUBLISH = 3,
+  PUBACK = 4,
+  PUBREC = 5,
+  PUBREL = 6,
+  PUBCOMP = 7,
+  SUBSCRIBE = 8,
+  SUBACK = 9,
+  UNSUBSCRIBE = 10,
+  UNSUBACK = 11,
+  PINGREQ = 12,
+  PINGRESP = 13,
+  DISCONNECT = 14,
+  Reserved15 = 15,
+};
+
+inline constexpr char MQTT_PROTOCOL[] = "MQTT";
+inline constexpr uint8_t MQTT_VERSION = 4;
+inline constexpr uint16_t kKeepAliveSeconds = 40;
+// The largest value four remaining-length bytes can carry.
+inline constexpr uint32_t kMaxRemainingLength = 268435455;
+
+uint8_t FixedHeader(TMQTTMessageType type, bool dup, uint8_t qos, bool retain);
+
+// 1 to 4 bytes, 7 bits each, least significant group first. Values above
+// kMaxRemainingLength cannot be framed; asking for one is a bug of ours.
+QByteArray RemainingLength(uint32_t length);
+
+enum class DecodeStatus { Ok, NeedMore, Malformed };
+
+// Reads a remaining length from the n bytes at p. On Ok, value and used are
+// set; on NeedMore or Malformed (a fourth byte that still announces a fifth)
+// they are left untouched.
+DecodeStatus RemainingLengthToInt(const uint8_t* p, size_t n, uint32_t& value, size_t& used);
+
+// Two bytes, big-endian count, then the bytes themselves.
+QByteArray StrToBytes(const QByteArray& str, bool perpendLength);
+
+QByteArray BuildConnect(const QByteArray& clientId, const QByteArray& user, const QByteArray& pass,
+                        uint16_t keepAlive = kKeepAliveSeconds);
+QByteArray BuildPublish(const QByteArray& topic, const QByteArray& payload, bool retain);
+QByteArray BuildSubscribe(uint16_t packetId, const QByteArray& topic);
+QByteArray BuildUnsubscribe(uint16_t packetId, const QByteArray& topic);
+QByteArray BuildPingReq();
+QByteArray BuildDisconnect();
+
+// One received control packet.
+struct TMQTTMessage {
+  uint8_t FixedHeader = 0;
+  QByteArray RL;    // the remaining-length bytes as received
+  QByteArray Data;  // variable header and payload
+};
+
+// Splits a byte stream into packets. Bytes are appended with Feed; Next
+// hands out one whole packet at a time and keeps a partial one for later.
+// After Malformed the stream cannot be framed any more and stays malformed.
+class TMQTTDecoder {
+ public:
+  // Packets whose body would exceed maxPacket bytes are refused as malformed
+  // rather than buffered without bound.
+  explicit TMQTTDecoder(uint32_t maxPacket = 1u << 20) : maxPacket_(maxPacket) {}
+  void Feed(const char* bytes, size_t n) { buf_.append(bytes, qsizetype(n)); }
+  DecodeStatus Next(TMQTTMessage& out);
+  size_t Pending() const { return size_t(buf_.size()); }
+
+ private:
+  QByteArray buf_;
+  uint32_t maxPacket_;
+  bool broken_ = false;
+};
+
+// Readers of the packet bodies the client acts on. Each returns false for a
+// body too short for its fields and leaves its outputs untouched then.
+bool ParseConnAck(const QByteArray& data, int& returnCode);
+bool ParsePublish(const QByteArray& data, QByteArray& topic, QByteArray& payload);
+bool ParseSubAck(const QByteArray& data, int& messageId, int& grantedQoS);
+bool ParseUnsubAck(const QByteArray& data, int& messageId);
+
+}  // namespace Mqtt

@@ -1,0 +1,133 @@
+#include "MqttLink.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+
+#ifndef RUZE_MQTT_BROKER_HOST
+#define RUZE_MQTT_BROKER_HOST "127.0.0.1"
+#endif
+
+QString MqttLinkConfig::DefaultBrokerHost() { return QStringLiteral(RUZE_MQTT_BROKER_HOST); }
+
+MqttLink::MqttLink(std::function<QString()> deviceId, QString brokerHost)
+    : deviceId_(std::move(deviceId)), brokerHost_(std::move(brokerHost)) {}
+
+MqttLink::~MqttLink() = default;
+
+QByteArray MqttLink::RequestTopic() const {
+  // Topics are single-byte text; UTF-8 is this system's narrow code page.
+  return deviceId_ ? deviceId_().toUtf8() : QByteArray();
+}
+
+void MqttLink::MqttClientInit() {
+  ReleaseClient();
+  MQTTClient = std::make_unique<TMQTTClient>(brokerHost_, MqttLinkConfig::kBrokerPort);
+  MQTTClient->USER = MqttLinkConfig::kUser;
+  MQTTClient->PASS = MqttLinkConfig::kPassword;
+  MQTTClient->ClientID = MqttLinkConfig::kClientId;
+  MQTTClient->OnConnAck = [this](TMQTTClient* s, int rc) { OnConnAck(s, rc); };
+  MQTTClient->OnPingResp = [this](TMQTTClient* s) { OnPingResp(s); };
+  MQTTClient->OnPublish = [this](TMQTTClient* s, const QByteArray& t, const QByteArray& p) { OnPublish(s, t, p); };
+  MQTTClient->OnSubAck = [this](TMQTTClient* s, int id, int qos) { OnSubAck(s, id, qos); };
+  // OnUnSubAck stays unattached.
+}
+
+bool MqttLink::OpenMQTT() {
+  // The waits below run other handlers; one of them must not start a second
+  // exchange on this link while the first still needs its client.
+  if (waiting_ > 0) return false;
+  mqtt_sub = false;
+  mqtt_ready = false;
+  mqtt_conn = false;
+  MqttClientInit();
+  if (!MQTTClient->Connect()) {
+    ReleaseClient();
+    return false;
+  }
+  mqtt_conn = true;
+  WaitFor([this] { return mqtt_sub; }, times_.subAckWait, times_.subAckWait);
+  if (!mqtt_sub) {
+    // The exchange will not call CloseMQTT: do not leave the connection open.
+    MQTTClient->Disconnect();
+    ReleaseClient();
+    return false;
+  }
+  mqtt_ready = true;
+  return true;
+}
+
+bool MqttLink::WriteMQTT(const char* text, int len) {
+  mqttmsg.clear();
+  const QByteArray sPayload(text, std::max(len, 0));
+  mqtt_pub = MQTTClient && MQTTClient->Publish(RequestTopic(), sPayload);
+  return true;
+}
+
+bool MqttLink::ReadMQTT(uint8_t* buf, uint32_t capacity, uint32_t& len) {
+  WaitFor([this] { return !mqttmsg.isEmpty(); }, times_.replyWait, times_.replyCheck);
+  // A reply larger than the caller's buffer is cut at its capacity.
+  len = std::min<uint32_t>(uint32_t(mqttmsg.size()), capacity);
+  if (len > 0) std::memcpy(buf, mqttmsg.constData(), len);
+  return true;
+}
+
+void MqttLink::CloseMQTT() {
+  if (!MQTTClient) return;
+  MQTTClient->Unsubscribe(ReplyTopic());
+  WaitFor([] { return false; }, times_.closePause, times_.closePause);
+  if (MQTTClient) MQTTClient->Disconnect();
+  ReleaseClient();
+  mqtt_ready = false;
+}
+
+void MqttLink::OnConnAck(TMQTTClient* Sender, int ReturnCode) {
+  Q_UNUSED(ReturnCode);  // a refusal shows as a missing SUBACK
+  Sender->Subscribe(ReplyTopic());
+}
+
+void MqttLink::OnSubAck(TMQTTClient*, int, int) {
+  mqtt_sub = true;
+  Wake();
+}
+
+void MqttLink::OnPublish(TMQTTClient*, const QByteArray&, const QByteArray& payload) {
+  // The first message after the request is the reply; a second one (a box
+  // that answers twice) must not replace it behind the reader's back.
+  if (mqttmsg.isEmpty()) mqttmsg = payload;
+  Wake();
+}
+
+void MqttLink::OnPingResp(TMQTTClient*) {}
+
+void MqttLink::OnUnSubAck(TMQTTClient*, int) {}
+
+bool MqttLink::WaitFor(const std::function<bool()>& done, int ms, int checkEvery) {
+  QElapsedTimer clock;
+  clock.start();
+  ++waiting_;
+  while (!done()) {
+    const qint64 left = ms - clock.elapsed();
+    if (left <= 0) break;
+    QEventLoop loop;
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pause, &QTimer::timeout, &loop, &QEventLoop::quit);
+    pause.start(int(std::min<qint64>(left, std::max(checkEvery, 1))));
+    QEventLoop* outer = pause_;
+    pause_ = &loop;
+    loop.exec();
+    pause_ = outer;
+  }
+  --waiting_;
+  return done();
+}
+
+void MqttLink::Wake() {
+  if (pause_) pause_->quit();
+}
+
+void MqttLink::ReleaseClient() { MQTTClient.reset(); }
