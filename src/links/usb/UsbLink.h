@@ -14,8 +14,6 @@ class QEventLoop;
 class UsbLink : public QObject, public ComPacket::UsbOps {
  public:
   static constexpr uint32_t kRecvBufSize = 40961;
-  static constexpr uint32_t kReplyWaitMs = 2000;
-  static constexpr uint32_t kScanReplyWaitMs = 20000;  // the WLAN scan
 
   explicit UsbLink(UsbPaths paths = {}, QObject* parent = nullptr);
   ~UsbLink() override;

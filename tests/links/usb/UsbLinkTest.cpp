@@ -14,6 +14,8 @@
 #include "MessageRecorder.h"
 #include "UsbFixture.h"
 #include "links/usb/UsbLink.h"
+#include "protocol/ComPacket.h"
+#include "protocol/Commands.h"
 
 using namespace std::chrono_literals;
 using usbtest::Frame;
@@ -114,13 +116,46 @@ TEST_F(UsbLinkTest, TheScanWaitOutlastsTheUsualOne) {
   QElapsedTimer t;
   t.start();
   ReplyLater({reply}, 3000, 0);
-  EXPECT_FALSE(link.ReadUSB(buf, sizeof buf, len, UsbLink::kReplyWaitMs, false));
+  EXPECT_FALSE(link.ReadUSB(buf, sizeof buf, len, ComPacket::kUsbWaitMs, false));
   EXPECT_LT(t.elapsed(), 2900);
   // The same reply, still on its way, is taken by the longer wait.
-  ASSERT_TRUE(link.ReadUSB(buf, sizeof buf, len, UsbLink::kScanReplyWaitMs, false));
+  ASSERT_TRUE(link.ReadUSB(buf, sizeof buf, len, ComPacket::kUsbScanWaitMs, false));
   EXPECT_GE(t.elapsed(), 3000);
   EXPECT_LT(t.elapsed(), 6000);
   EXPECT_EQ(len, uint32_t(reply.size()));
+}
+
+TEST_F(UsbLinkTest, CommandsRunOverTheLink) {
+  const ComPacket::Links previous = ComPacket::SetLinks({&link, nullptr, nullptr});
+  // The request as the box sees it: magic, 25 text bytes, their sum 2365.
+  const QByteArray request = QByteArray::fromHex("55AA19003D090000") + R"({"cmd":"get_system_info"})";
+  QByteArray seen;
+  auto answerAfter = [&](int ms, const QByteArray& payload) {
+    QTimer::singleShot(ms, Qt::PreciseTimer, [&, payload] {
+      seen = box.Read(int(request.size()), 1s);
+      box.Write(Frame(payload));
+    });
+  };
+
+  QString ret = QStringLiteral("before");
+  answerAfter(50, R"({"name":"box"})");
+  EXPECT_TRUE(ComPacket::get_system_info(ComPacket::kWayUsb, ret));
+  EXPECT_EQ(seen, request);
+  EXPECT_EQ(ret, R"({"name":"box"})");
+
+  // No reply: the command fails and ret keeps its value.
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(ComPacket::get_system_info(ComPacket::kWayUsb, ret));
+  EXPECT_GE(t.elapsed(), qint64(ComPacket::kUsbWaitMs));
+  EXPECT_EQ(ret, R"({"name":"box"})");
+
+  // The scan waits longer than any other command.
+  box.Read(4096, 100ms);  // the request left unanswered above
+  answerAfter(2500, R"({"ap":[]})");
+  EXPECT_TRUE(ComPacket::get_wlan_ap_by_iwlist(ComPacket::kWayUsb, ret));
+  EXPECT_EQ(ret, R"({"ap":[]})");
+  ComPacket::SetLinks(previous);
 }
 
 TEST_F(UsbLinkTest, OversizedDataNeverOverrunsTheBuffers) {
