@@ -1,0 +1,148 @@
+#include "MqttSide.h"
+
+#include <mosquitto.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace boxsim {
+
+namespace {
+constexpr int kKeepAliveSeconds = 30;
+constexpr std::chrono::milliseconds kRetry{500};
+}  // namespace
+
+MqttSide::MqttSide(EventLoop& loop, Responder& responder, MqttSettings settings)
+    : loop_(loop), responder_(responder), settings_(std::move(settings)) {}
+
+MqttSide::~MqttSide() {
+  if (mosq_) {
+    if (watchedFd_ >= 0) loop_.Unwatch(watchedFd_);
+    mosquitto_disconnect_callback_set(mosq_, nullptr);
+    mosquitto_disconnect(mosq_);
+    mosquitto_loop_write(mosq_, 1);
+    mosquitto_destroy(mosq_);
+    mosquitto_lib_cleanup();
+  }
+}
+
+bool MqttSide::Start(std::string& err) {
+  mosquitto_lib_init();
+  const std::string id = "boxsim-" + settings_.serial + "-" + std::to_string(::getpid());
+  mosq_ = mosquitto_new(id.c_str(), true, this);
+  if (!mosq_) {
+    err = "mqtt: cannot create a client";
+    return false;
+  }
+  mosquitto_username_pw_set(mosq_, settings_.user.c_str(), settings_.password.c_str());
+  mosquitto_connect_callback_set(mosq_, &MqttSide::OnConnect);
+  mosquitto_disconnect_callback_set(mosq_, &MqttSide::OnDisconnect);
+  mosquitto_subscribe_callback_set(mosq_, &MqttSide::OnSubscribe);
+  mosquitto_message_callback_set(mosq_, &MqttSide::OnMessage);
+  loop_.BeforePoll([this] { SyncSocket(); });
+  Connect();
+  Tick();
+  return true;
+}
+
+void MqttSide::Connect() {
+  reconnectPending_ = false;
+  const int rc = mosquitto_connect(mosq_, settings_.host.c_str(), settings_.port, kKeepAliveSeconds);
+  if (rc != MOSQ_ERR_SUCCESS) {
+    const std::string e = rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
+    if (e != lastError_) {
+      std::fprintf(stderr, "boxsim: mqtt: cannot reach %s:%d: %s (retrying)\n", settings_.host.c_str(),
+                   settings_.port, e.c_str());
+      lastError_ = e;
+    }
+    ScheduleReconnect();
+  }
+}
+
+// Keep-alive pings live in loop_misc, which wants to be called regularly.
+void MqttSide::Tick() {
+  if (mosquitto_socket(mosq_) >= 0) mosquitto_loop_misc(mosq_);
+  loop_.After(std::chrono::milliseconds(500), [this] { Tick(); });
+}
+
+void MqttSide::ScheduleReconnect() {
+  if (reconnectPending_) return;
+  reconnectPending_ = true;
+  loop_.After(kRetry, [this] { Connect(); });
+}
+
+// libmosquitto opens a new socket on every connect: follow it.
+void MqttSide::SyncSocket() {
+  const int fd = mosquitto_socket(mosq_);
+  if (fd != watchedFd_) {
+    if (watchedFd_ >= 0) loop_.Unwatch(watchedFd_);
+    watchedFd_ = fd;
+    if (fd >= 0) {
+      loop_.Watch(fd, POLLIN, [this](short revents) {
+        if (revents & POLLOUT) AfterIo(mosquitto_loop_write(mosq_, 1));
+        if (mosq_ && mosquitto_socket(mosq_) >= 0 && (revents & (POLLIN | POLLHUP | POLLERR)))
+          AfterIo(mosquitto_loop_read(mosq_, 1));
+      });
+    }
+  }
+  if (watchedFd_ >= 0)
+    loop_.SetEvents(watchedFd_, static_cast<short>(POLLIN | (mosquitto_want_write(mosq_) ? POLLOUT : 0)));
+}
+
+void MqttSide::AfterIo(int rc) {
+  if (rc == MOSQ_ERR_SUCCESS) return;
+  // The library has closed its socket; stop watching the number at once,
+  // before anything else can be given the same descriptor.
+  if (mosquitto_socket(mosq_) < 0 && watchedFd_ >= 0) {
+    loop_.Unwatch(watchedFd_);
+    watchedFd_ = -1;
+  }
+  ScheduleReconnect();
+}
+
+void MqttSide::OnConnect(mosquitto* m, void* self, int rc) {
+  auto* me = static_cast<MqttSide*>(self);
+  if (rc != 0) {
+    std::fprintf(stderr, "boxsim: mqtt: broker refused the connection: %s\n", mosquitto_connack_string(rc));
+    return;
+  }
+  me->lastError_.clear();
+  mosquitto_subscribe(m, nullptr, me->settings_.serial.c_str(), 0);
+}
+
+void MqttSide::OnDisconnect(mosquitto*, void* self, int) {
+  auto* me = static_cast<MqttSide*>(self);
+  if (me->watchedFd_ >= 0) {
+    me->loop_.Unwatch(me->watchedFd_);
+    me->watchedFd_ = -1;
+  }
+  me->ScheduleReconnect();
+}
+
+void MqttSide::OnSubscribe(mosquitto*, void* self, int, int, const int*) {
+  auto* me = static_cast<MqttSide*>(self);
+  if (me->subscribedOnce_) return;
+  me->subscribedOnce_ = true;
+  if (me->onSubscribed) me->onSubscribed();
+}
+
+void MqttSide::OnMessage(mosquitto*, void* self, const mosquitto_message* msg) {
+  auto* me = static_cast<MqttSide*>(self);
+  const std::string payload(static_cast<const char*>(msg->payload), static_cast<std::size_t>(msg->payloadlen));
+  const ReplyPlan plan = me->responder_.OnRequest(payload, LinkKind::Bare);
+  for (const Emission& e : plan.writes) {
+    if (e.at.count() == 0)
+      me->Publish(e.bytes);
+    else
+      me->loop_.After(e.at, [me, bytes = e.bytes] { me->Publish(bytes); });
+  }
+}
+
+void MqttSide::Publish(const std::string& payload) {
+  const std::string topic = settings_.serial + "@return";
+  mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 0, false);
+}
+
+}  // namespace boxsim

@@ -1,0 +1,52 @@
+#pragma once
+// The raw TCP printer ports of the box: whatever a client sends on a
+// printer's port is a print job; with a jobs folder each job becomes a file.
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "EventLoop.h"
+
+namespace boxsim {
+
+class PrinterPorts {
+ public:
+  PrinterPorts(EventLoop& loop, const in_addr& addr, std::string jobsDir)
+      : loop_(loop), addr_(addr), jobsDir_(std::move(jobsDir)) {}
+  ~PrinterPorts();
+  PrinterPorts(const PrinterPorts&) = delete;
+  PrinterPorts& operator=(const PrinterPorts&) = delete;
+
+  // Listens on exactly these ports, opening and closing listeners as needed.
+  // False (err set) when a port cannot be opened; the others still serve.
+  bool Sync(const std::set<uint16_t>& ports, std::string& err);
+
+ private:
+  struct Job {
+    int fd = -1;
+    uint16_t port = 0;
+    int number = 0;
+    int file = -1;  // -1: discard
+    std::string partPath;
+    std::size_t bytes = 0;
+  };
+
+  void Accept(int listenFd, uint16_t port);
+  void StartJob(Job& job);
+  void OnData(uint64_t id);
+  void Finish(uint64_t id);
+
+  EventLoop& loop_;
+  in_addr addr_;
+  std::string jobsDir_;
+  std::map<uint16_t, int> listeners_;
+  std::map<uint64_t, std::unique_ptr<Job>> jobs_;
+  uint64_t nextId_ = 1;
+  int jobCount_ = 0;
+};
+
+}  // namespace boxsim

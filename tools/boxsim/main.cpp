@@ -1,0 +1,153 @@
+// boxsim: a simulated print server box, the peer of the tool's integration
+// tests and of the demo run. Everything runs in one poll() loop.
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include "Announcer.h"
+#include "Commands.h"
+#include "EventLoop.h"
+#include "MqttSide.h"
+#include "Net.h"
+#include "Options.h"
+#include "PrinterPorts.h"
+#include "Responder.h"
+#include "TcpServer.h"
+#include "UsbPty.h"
+
+using namespace boxsim;
+
+namespace {
+
+constexpr uint16_t kCommandPort = 5000;
+
+int Fail(const std::string& what, int code = 1) {
+  std::fprintf(stderr, "boxsim: %s\n", what.c_str());
+  return code;
+}
+
+std::set<uint16_t> PrinterPortsOf(const BoxState& s) {
+  std::set<uint16_t> ports;
+  for (const auto& u : s.usb) {
+    if (u.info.empty()) continue;
+    try {
+      const int p = std::stoi(u.port);
+      if (p > 0 && p < 65536) {
+        ports.insert(static_cast<uint16_t>(p));
+        continue;
+      }
+    } catch (const std::exception&) {
+    }
+    std::fprintf(stderr, "boxsim: printer port \"%s\" is no TCP port, not served\n", u.port.c_str());
+  }
+  return ports;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string err;
+  switch (ParseOptions(argc, argv, o, err)) {
+    case ParseResult::Help:
+      std::fputs(UsageText(), stdout);
+      return 0;
+    case ParseResult::Error:
+      std::fprintf(stderr, "boxsim: %s\n(see boxsim --help)\n", err.c_str());
+      return 2;
+    case ParseResult::Run:
+      break;
+  }
+
+  BoxState state;
+  try {
+    state = BuildState(o);
+  } catch (const std::runtime_error& e) {
+    return Fail(e.what(), 2);
+  }
+  in_addr addr{};
+  if (!ParseIPv4(o.address, addr)) return Fail("--address needs a dotted IPv4 address: " + o.address, 2);
+  if (!o.jobsDir.empty() && !IsDirectory(o.jobsDir)) return Fail("--jobs-dir: not a folder: " + o.jobsDir, 2);
+
+  // SIGTERM/SIGINT arrive as readable data in the loop; SIGPIPE never.
+  ::signal(SIGPIPE, SIG_IGN);
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  ::sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+  const int sigFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (sigFd < 0) return Fail("signalfd failed");
+
+  EventLoop loop;
+  loop.Watch(sigFd, POLLIN, [&loop](short) { loop.Stop(); });
+
+  RequestLog log;
+  if (!o.logFile.empty() && !log.Open(o.logFile, err)) return Fail("--log: " + err);
+  CommandHandler handler(state);
+  Responder responder(handler, o.misbehaviour, log);
+
+  TcpCommandServer tcp(loop, responder);
+  if (!tcp.Listen(addr, kCommandPort, err)) return Fail(err);
+
+  PrinterPorts printers(loop, addr, o.jobsDir);
+  if (!printers.Sync(PrinterPortsOf(state), err)) return Fail(err);
+  handler.onPortsChanged = [&] {
+    std::string e;
+    if (!printers.Sync(PrinterPortsOf(state), e)) std::fprintf(stderr, "boxsim: %s\n", e.c_str());
+  };
+
+  std::unique_ptr<UsbPtySide> usb;
+  if (!o.usbSymlink.empty()) {
+    usb = std::make_unique<UsbPtySide>(loop, responder);
+    if (!usb->Open(o.usbSymlink, err)) return Fail("--usb-symlink: " + err);
+    std::fprintf(stderr, "boxsim: usb side on %s (%s)\n", usb->DevicePath().c_str(), o.usbSymlink.c_str());
+  }
+
+  std::unique_ptr<Announcer> announcer;
+  if (o.announceTo != "off") {
+    in_addr to{};
+    if (!ParseIPv4(o.announceTo, to)) return Fail("--announce-to needs a dotted IPv4 address or off", 2);
+    if ((ntohl(to.s_addr) >> 24) != 127)
+      std::fprintf(stderr, "boxsim: announcing to %s, off this computer, as asked\n", o.announceTo.c_str());
+    announcer = std::make_unique<Announcer>(loop, state);
+    if (!announcer->Start(addr, to, static_cast<uint16_t>(o.announcePort),
+                          std::chrono::milliseconds(o.announceIntervalMs), o.announceKind, err))
+      return Fail(err);
+  }
+
+  auto ready = [] {
+    std::fputs("boxsim ready\n", stdout);
+    std::fflush(stdout);
+  };
+  std::unique_ptr<MqttSide> mqtt;
+  if (!o.broker.empty()) {
+    MqttSettings ms;
+    ms.host = o.broker;
+    ms.port = o.brokerPort;
+    ms.user = o.brokerUser;
+    ms.password = o.brokerPassword;
+    ms.serial = state.serial;
+    mqtt = std::make_unique<MqttSide>(loop, responder, ms);
+    // Ready only once requests on the serial topic can reach us.
+    mqtt->onSubscribed = ready;
+    if (!mqtt->Start(err)) return Fail(err);
+  } else {
+    ready();
+  }
+
+  loop.Run();
+  ::close(sigFd);
+  return 0;
+}
