@@ -1,0 +1,149 @@
+#include "CliCatalogue.h"
+
+#include <charconv>
+
+#include "protocol/Commands.h"
+
+namespace cli {
+namespace {
+
+using namespace ComPacket;
+
+std::optional<int32_t> ParseInt(const std::string& s) {
+  int32_t v = 0;
+  const char* end = s.data() + s.size();
+  const auto r = std::from_chars(s.data(), end, v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  return v;
+}
+
+// Each command, with the reply type of its function.
+Reply Unicode(bool ok, const QString& ret) { return {ok, ok ? std::optional(ret.toUtf8()) : std::nullopt}; }
+Reply Narrow(bool ok, const QByteArray& ret) { return {ok, ok ? std::optional(ret) : std::nullopt}; }
+
+template <typename F>
+std::function<Reply(int, const Args&)> U(F f) {
+  return [f](int way, const Args& a) {
+    QString ret;
+    const bool ok = f(way, ret, a);
+    return Unicode(ok, ret);
+  };
+}
+
+template <typename F>
+std::function<Reply(int, const Args&)> N(F f) {
+  return [f](int way, const Args& a) {
+    QByteArray ret;
+    const bool ok = f(way, ret, a);
+    return Narrow(ok, ret);
+  };
+}
+
+// The five fields of TNetInfo, from argument first on.
+TNetInfo NetInfo(const Args& a, std::size_t first) {
+  return TNetInfo{a.Int(first), a.Text(first + 1), a.Text(first + 2), a.Text(first + 3), a.Text(first + 4)};
+}
+
+const std::vector<Param> kNetParams = {{"DHCP", ArgKind::Int},
+                                       {"IP", ArgKind::Text},
+                                       {"MASK", ArgKind::Text},
+                                       {"GATEWAY", ArgKind::Text},
+                                       {"DNS", ArgKind::Text}};
+
+std::vector<Param> Concat(std::vector<Param> a, const std::vector<Param>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<CommandSpec> Build() {
+  return {
+      {"get_system_info", {}, U([](int w, QString& r, const Args&) { return get_system_info(w, r); })},
+      {"get_network_info", {}, U([](int w, QString& r, const Args&) { return get_network_info(w, r); })},
+      {"get_wlan_ap_by_iwlist", {}, U([](int w, QString& r, const Args&) { return get_wlan_ap_by_iwlist(w, r); })},
+      {"get_usb_path", {}, U([](int w, QString& r, const Args&) { return get_usb_path(w, r); })},
+      {"system_reboot",
+       {},
+       [](int w, const Args&) {
+         QString unused;
+         return Reply{system_reboot(w, unused), std::nullopt};
+       }},
+      {"set_system_name", {{"NAME", ArgKind::Narrow}},
+       N([](int w, QByteArray& r, const Args& a) { return set_system_name(w, r, a.Narrow(0)); })},
+      {"set_printmode", {{"PRINTMODE", ArgKind::Int}},
+       U([](int w, QString& r, const Args& a) { return set_printmode(w, r, a.Int(0)); })},
+      {"set_autoreboot", {{"REBOOT", ArgKind::Int}},
+       N([](int w, QByteArray& r, const Args& a) { return set_autoreboot(w, r, a.Int(0)); })},
+      {"set_recvtimeout", {{"RECVTIMEOUT", ArgKind::Int}},
+       N([](int w, QByteArray& r, const Args& a) { return set_recvtimeout(w, r, a.Int(0)); })},
+      {"set_heartbeat", {{"HEARTBEAT", ArgKind::Int}},
+       U([](int w, QString& r, const Args& a) { return set_heartbeat(w, r, a.Int(0)); })},
+      {"set_eth0_mac", {{"MAC", ArgKind::Narrow}},
+       U([](int w, QString& r, const Args& a) { return set_eth0_mac(w, r, a.Narrow(0)); })},
+      {"set_eth1_mac", {{"MAC", ArgKind::Narrow}},
+       U([](int w, QString& r, const Args& a) { return set_eth1_mac(w, r, a.Narrow(0)); })},
+      {"set_usb_port",
+       {{"P0", ArgKind::Int}, {"P1", ArgKind::Int}, {"P2", ArgKind::Int}, {"P3", ArgKind::Int}},
+       U([](int w, QString& r, const Args& a) {
+         return set_usb_port(w, r, {a.Int(0), a.Int(1), a.Int(2), a.Int(3)});
+       })},
+      {"set_usb_path",
+       {{"PATH0", ArgKind::Text}, {"PATH1", ArgKind::Text}, {"PATH2", ArgKind::Text}, {"PATH3", ArgKind::Text}},
+       U([](int w, QString& r, const Args& a) {
+         return set_usb_path(w, r, {a.Text(0), a.Text(1), a.Text(2), a.Text(3)});
+       })},
+      {"set_eth0_config", kNetParams,
+       U([](int w, QString& r, const Args& a) { return set_eth0_config(w, r, NetInfo(a, 0)); })},
+      {"set_eth1_config", kNetParams,
+       U([](int w, QString& r, const Args& a) { return set_eth1_config(w, r, NetInfo(a, 0)); })},
+      {"set_wlan_config",
+       Concat({{"UTF8", ArgKind::Bool}, {"SSID", ArgKind::Text}, {"PASSWORD", ArgKind::Text}, {"BSSID", ArgKind::Text}},
+              kNetParams),
+       U([](int w, QString& r, const Args& a) {
+         return set_wlan_config(w, r, a.Bool(0), a.Text(1), a.Text(2), a.Text(3), NetInfo(a, 4));
+       })},
+      {"set_wlan_restart", {}, U([](int w, QString& r, const Args&) { return set_wlan_restart(w, r); })},
+      {"set_mDNS_enable", {{"ENABLE", ArgKind::Int}},
+       N([](int w, QByteArray& r, const Args& a) { return set_mDNS_enable(w, r, a.Int(0)); })},
+  };
+}
+
+}  // namespace
+
+int32_t Args::Int(std::size_t i) const { return ParseInt(values_.at(i)).value_or(0); }
+
+const std::vector<CommandSpec>& Catalogue() {
+  static const std::vector<CommandSpec> catalogue = Build();
+  return catalogue;
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const auto& c : Catalogue()) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> CheckArgs(const CommandSpec& spec, const std::vector<std::string>& values) {
+  if (values.size() != spec.params.size()) {
+    return std::string(spec.name) + " takes " + std::to_string(spec.params.size()) + " argument(s), not " +
+           std::to_string(values.size()) + ": " + Usage(spec);
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const Param& p = spec.params[i];
+    if (p.kind == ArgKind::Int && !ParseInt(values[i])) {
+      return std::string(p.name) + " must be a whole number, not \"" + values[i] + "\"";
+    }
+    if (p.kind == ArgKind::Bool && values[i] != "0" && values[i] != "1") {
+      return std::string(p.name) + " must be 0 or 1, not \"" + values[i] + "\"";
+    }
+  }
+  return std::nullopt;
+}
+
+std::string Usage(const CommandSpec& spec) {
+  std::string s = spec.name;
+  for (const auto& p : spec.params) s += std::string(" ") + p.name;
+  return s;
+}
+
+}  // namespace cli

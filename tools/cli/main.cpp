@@ -1,0 +1,193 @@
+// ruze3-cli: the tool's commands from a shell.
+//   ruze3-cli LINK COMMAND [ARGS...]   one command function, reply on stdout
+//   ruze3-cli SUBCOMMAND [ARGS...]     e.g. discover
+// Exit codes: 0 success, 1 failure (the message goes to stderr), 2 usage.
+#include <QCoreApplication>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CliCatalogue.h"
+#include "CliDiscover.h"
+#include "CliLinks.h"
+#include "protocol/ComPacket.h"
+#include "util/AppInfo.h"
+#include "util/ErrorReport.h"
+#include "util/MsgDlg.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Subcommands other than the command functions. Adding one is one row;
+// needsLink rows get the link chosen by the options before them.
+struct Subcommand {
+  const char* name;
+  const char* usage;
+  const char* help;
+  bool needsLink;
+  int (*run)(const std::vector<std::string>& args, const cli::ActiveLink* link);
+};
+
+const std::vector<Subcommand>& Subcommands() {
+  static const std::vector<Subcommand> table = {
+      {"discover", "discover [--seconds N]",
+       "listen N seconds (default 3) for boxes announcing themselves on UDP port 5001", false,
+       [](const std::vector<std::string>& args, const cli::ActiveLink*) { return cli::Discover(args); }},
+  };
+  return table;
+}
+
+const Subcommand* FindSubcommand(const std::string& name) {
+  for (const auto& s : Subcommands()) {
+    if (name == s.name) return &s;
+  }
+  return nullptr;
+}
+
+// Shows messages as the default presenter does (on stderr) and counts them,
+// so a failure that said nothing yet still gets a line.
+class CountingPresenter final : public SFunc::MessagePresenter {
+ public:
+  CountingPresenter() : inner_(SFunc::SetMessagePresenter(this)) {}
+  ~CountingPresenter() override { SFunc::SetMessagePresenter(inner_); }
+  int Show(int kind, const QString& caption, const QString& text) override {
+    ++shown;
+    return inner_->Show(kind, caption, text);
+  }
+  int shown = 0;
+
+ private:
+  SFunc::MessagePresenter* inner_;
+};
+
+void PrintHelp(FILE* out) {
+  std::fprintf(out,
+               "Usage: ruze3-cli LINK COMMAND [ARGS...]\n"
+               "       ruze3-cli SUBCOMMAND [ARGS...]\n"
+               "       ruze3-cli --help\n\n"
+               "Runs one command on a print server box and prints its reply.\n"
+               "Exit status: 0 success, 1 failure, 2 usage error.\n\nLinks:\n");
+  for (const auto& c : cli::LinkChoices()) {
+    std::string opts;
+    for (const auto& o : c.options) opts += std::string(opts.empty() ? "" : " ") + o.flag + (o.value ? std::string(" ") + o.value : "");
+    std::fprintf(out, "  %-28s %s\n", opts.c_str(), c.help);
+  }
+  std::fprintf(out, "\nCommands (Booleans are 0 or 1; DHCP is 0 manual, 1 DHCP):\n");
+  for (const auto& c : cli::Catalogue()) std::fprintf(out, "  %s\n", cli::Usage(c).c_str());
+  std::fprintf(out, "\nSubcommands:\n");
+  for (const auto& s : Subcommands()) std::fprintf(out, "  %-28s %s\n", s.usage, s.help);
+}
+
+int UsageError(const std::string& why) {
+  std::fprintf(stderr, "ruze3-cli: %s\nTry 'ruze3-cli --help'.\n", why.c_str());
+  return kExitUsage;
+}
+
+struct CommandLine {
+  std::map<std::string, std::string> options;  // link options given
+  std::string command;
+  std::vector<std::string> args;
+  bool help = false;
+};
+
+// Link options come before the command; everything after the command is
+// its own (so values may start with a dash).
+std::optional<std::string> Parse(int argc, char** argv, CommandLine& out) {
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+      return std::nullopt;
+    }
+    if (a.rfind("--", 0) != 0) break;
+    const cli::LinkOption* o = cli::FindLinkOption(a);
+    if (!o) return "unknown option " + a;
+    if (out.options.count(a)) return a + " is given twice";
+    if (o->value) {
+      if (i + 1 >= argc) return a + " needs " + o->value;
+      out.options[a] = argv[++i];
+    } else {
+      out.options[a] = "";
+    }
+  }
+  if (i >= argc) return std::string("no command given");
+  out.command = argv[i];
+  out.args.assign(argv + i + 1, argv + argc);
+  return std::nullopt;
+}
+
+// The link row whose options were given; an error text when none, more
+// than one, or an incomplete one was given.
+std::optional<std::string> ChooseLink(const CommandLine& cl, cli::ActiveLink& link) {
+  const cli::LinkChoice* chosen = nullptr;
+  for (const auto& c : cli::LinkChoices()) {
+    bool any = false;
+    for (const auto& o : c.options) any = any || cl.options.count(o.flag);
+    if (!any) continue;
+    if (chosen) return std::string("choose one link only");
+    chosen = &c;
+  }
+  if (!chosen) return std::string("choose a link, e.g. --host ADDR");
+  for (const auto& o : chosen->options) {
+    if (!cl.options.count(o.flag)) return std::string("this link also needs ") + o.flag;
+  }
+  link = chosen->make(cl.options);
+  return std::nullopt;
+}
+
+int Run(const CommandLine& cl) {
+  const Subcommand* sub = FindSubcommand(cl.command);
+  const cli::CommandSpec* spec = sub ? nullptr : cli::FindCommand(cl.command);
+  if (!sub && !spec) return UsageError("unknown command " + cl.command);
+  if (spec) {
+    if (auto why = cli::CheckArgs(*spec, cl.args)) return UsageError(*why);
+  }
+  cli::ActiveLink link;
+  if (spec || sub->needsLink) {
+    if (auto why = ChooseLink(cl, link)) return UsageError(*why);
+  } else if (!cl.options.empty()) {
+    return UsageError(cl.command + " takes no link options");
+  }
+  if (sub) return sub->run(cl.args, sub->needsLink ? &link : nullptr);
+
+  CountingPresenter presenter;
+  const ComPacket::Links previous = ComPacket::SetLinks(link.links);
+  const cli::Reply reply = spec->run(link.way, cli::Args(cl.args));
+  ComPacket::SetLinks(previous);
+  if (reply.text) {
+    std::fwrite(reply.text->constData(), 1, size_t(reply.text->size()), stdout);
+    std::fputc('\n', stdout);
+  }
+  if (!reply.ok && presenter.shown == 0) {
+    std::fprintf(stderr, "ruze3-cli: %s failed: no reply from the print server\n", spec->name);
+  }
+  return reply.ok ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // the waits of some links run an event loop
+  QCoreApplication::setApplicationName(AppInfo::Title());
+  CommandLine cl;
+  if (auto why = Parse(argc, argv, cl)) return UsageError(*why);
+  if (cl.help) {
+    PrintHelp(stdout);
+    return kExitOk;
+  }
+  try {
+    return Run(cl);
+  } catch (const std::exception& e) {
+    SFunc::ReportError(e);  // the general error report, on stderr here
+    return kExitFailed;
+  } catch (...) {
+    SFunc::ReportUnknownError();
+    return kExitFailed;
+  }
+}
