@@ -1,0 +1,29 @@
+#pragma once
+// The links of the run, owned by the main window: what the command exchange
+// uses for each way, and the USB presence the connection check reads.
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "protocol/LinkOps.h"
+
+namespace app {
+
+class AppLinks {
+ public:
+  // target gives the text of status bar panel 1 at the moment a command runs:
+  // the box's address (Network) or serial number (Internet).
+  explicit AppLinks(std::function<QString()> target);
+  ~AppLinks();
+
+  ComPacket::Links Ops();
+  bool UsbPresent() const;
+  // The 1000 ms presence poll; returns the text status bar panel 0 shows.
+  QString PollUsb();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace app

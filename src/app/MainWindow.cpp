@@ -1,0 +1,265 @@
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QWheelEvent>
+
+#include "AppLinks.h"
+#include "ClickPanel.h"
+#include "UpdateForm.h"
+#include "discovery/ConnectTypeForm.h"
+#include "discovery/DiscoveryListener.h"
+#include "platform/LocalAddresses.h"
+#include "protocol/ComPacket.h"
+#include "protocol/Commands.h"
+#include "settings/NetworkReader.h"
+#include "settings/SysInfoReader.h"
+#include "util/MsgDlg.h"
+#include "util/SafeSlot.h"
+
+namespace app {
+
+Tmain* main = nullptr;
+
+using SFunc::Safe;
+
+Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
+  main = this;
+  BuildLayout();
+
+  tmr1 = new QTimer(this);
+  tmr1->setInterval(500);
+  connect(tmr1, &QTimer::timeout, this, Safe(this, &Tmain::tmr1Timer));
+  tmr1->start();
+
+  tmr_usb = new QTimer(this);
+  tmr_usb->setInterval(1000);
+  connect(tmr_usb, &QTimer::timeout, this, Safe(this, &Tmain::tmr_usbTimer));
+
+  const auto button = [this](const char* name) { return findChild<QPushButton*>(QString::fromLatin1(name)); };
+  connect(button("btn_connect"), &QPushButton::clicked, this, Safe(this, &Tmain::btn_connectClick));
+  connect(button("btn_refresh"), &QPushButton::clicked, this, Safe(this, &Tmain::btn_refreshClick));
+  connect(button("btn3"), &QPushButton::clicked, this, Safe(this, &Tmain::btn3Click));
+  connect(pageButtons_[0], &ClickPanel::clicked, this, Safe(this, &Tmain::pnl_sysClick));
+  connect(pageButtons_[1], &ClickPanel::clicked, this, Safe(this, &Tmain::pnl_ethClick));
+  connect(pageButtons_[2], &ClickPanel::clicked, this, Safe(this, &Tmain::pnl_wifiClick));
+  connect(pageButtons_[3], &ClickPanel::clicked, this, Safe(this, &Tmain::pnl_rstClick));
+  scrlbx_main->installEventFilter(this);
+  qApp->installEventFilter(this);
+
+  SFunc::RunGuarded([this] { FormCreate(); });
+  update_form = new Tupdate_form(this);
+}
+
+Tmain::~Tmain() {
+  qApp->removeEventFilter(this);
+  if (main == this) main = nullptr;
+}
+
+void Tmain::FormCreate() {
+  links_ = std::make_unique<AppLinks>([this] { return PanelText(1); });
+  ComPacket::SetLinks(links_->Ops());
+  conntype = 0;
+  findChild<QPlainTextEdit*>(QStringLiteral("mmo_local_info"))
+      ->setPlainText(platform::LocalIPv4Addresses().join(QLatin1Char('\n')));
+  for (auto& list : APList) list.clear();
+  DeviceList->clear();
+  idpsrvr1_ = std::make_unique<discovery::DiscoveryListener>(*DeviceList);
+  try {
+    idpsrvr1_->Activate();
+  } catch (const std::exception& e) {
+    // The tool still works by typed address, USB and Internet.
+    SFunc::MSGDLG(SFunc::kMsgInfo, QString(), QString::fromUtf8(e.what()));
+  }
+}
+
+void Tmain::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!tmr_usb->isActive()) tmr_usb->start();
+}
+
+QString Tmain::PanelText(int panel) const { return panels_.at(size_t(panel))->text(); }
+
+void Tmain::SetPanelText(int panel, const QString& text) { panels_.at(size_t(panel))->setText(text); }
+
+bool Tmain::UsbPresent() const { return links_ && links_->UsbPresent(); }
+
+bool Tmain::Check_Connect_Type() {
+  QString warning;
+  if (conntype == 0 && !UsbPresent())
+    warning = QStringLiteral("USB is not connected or not recognized, please check and try again");
+  else if (conntype == 1 && PanelText(1).isEmpty())
+    warning = QStringLiteral(
+        "The IP address is not set, please reconnect Select the network connection, and select or enter the IP address");
+  else if (conntype == 2 && PanelText(1).isEmpty())
+    warning = QStringLiteral("Device ID not set, please re-enter");
+  if (warning.isEmpty()) return true;
+  SFunc::MSGDLG(SFunc::kMsgWarning, QString(), warning);
+  return false;
+}
+
+void Tmain::dowork(QObject* /*sender*/, const QString& opName, bool /*canCancel*/, TWorkProc proc) {
+  TProcessingForm form(this);
+  WaitForm = &form;
+  struct Reset {
+    Tmain* w;
+    ~Reset() { w->WaitForm = nullptr; }
+  } reset{this};
+  form.lblOperation->setText(opName);
+  form.FProc = std::move(proc);
+  form.exec();
+}
+
+void Tmain::tmr1Timer() {
+  tmr1->stop();
+  findChild<QPushButton*>(QStringLiteral("btn_connect"))->click();
+}
+
+void Tmain::tmr_usbTimer() {
+  if (links_) SetPanelText(0, links_->PollUsb());
+}
+
+void Tmain::btn_connectClick() {
+  discovery::Tconnect_type_form dlg(this, [this] { return UsbPresent(); }, DeviceList);
+  if (conntype == 2)
+    dlg.ShowInternetPage();
+  else
+    dlg.pgc1->setCurrentIndex(conntype == 1 ? 1 : 0);
+  const int result = dlg.exec();
+  conntype = result == QDialog::Accepted ? dlg.pgc1->currentIndex() : 0;
+  if (conntype == 1) SetPanelText(1, dlg.cbb_ip->currentText());
+  if (conntype == 2) SetPanelText(1, dlg.edt_mqtt_id->text());
+  static const QString kNames[3] = {QStringLiteral("USB"), QStringLiteral("Network"), QStringLiteral("Internet")};
+  SetPanelText(2, kNames[conntype]);
+  findChild<QPushButton*>(QStringLiteral("btn_refresh"))->click();
+}
+
+void Tmain::btn_refreshClick() {
+  if (!Check_Connect_Type()) return;
+  const int way = conntype;
+  dowork(nullptr, QStringLiteral("Querying..."), true, [this, way] {
+    QString ret;
+    if (!ComPacket::get_system_info(way, ret) && !ComPacket::get_system_info(way, ret)) return;
+    settings::Set_SysInfo_Value(ret, *this);
+    if (!ComPacket::get_network_info(way, ret)) return;
+    settings::Set_Network_Value(ret, *this);
+  });
+}
+
+void Tmain::btn3Click() {
+  DeviceList->clear();
+  if (openWizard) openWizard();
+}
+
+// --- page navigation ---------------------------------------------------------
+
+SectionSpan Tmain::Span(const char* section) const {
+  pnl_main->layout()->activate();
+  const QWidget* w = pnl_main->findChild<QWidget*>(QString::fromLatin1(section));
+  return SectionSpan{w->y(), w->height(), !w->isHidden()};
+}
+
+void Tmain::SetActiveButton(PageButton b) {
+  if (b == PageButton::None) return;
+  activeButton_ = b;
+  for (int i = 0; i < 4; ++i) pageButtons_[size_t(i)]->SetActive(i == int(b));
+}
+
+void Tmain::ScrollToSection(const char* section) {
+  scrlbx_main->verticalScrollBar()->setValue(section ? Span(section).top : 0);
+}
+
+void Tmain::pnl_sysClick() {
+  SetActiveButton(PageButton::System);
+  ScrollToSection(nullptr);
+}
+void Tmain::pnl_ethClick() {
+  SetActiveButton(PageButton::Eth);
+  ScrollToSection("pnl_eth_conf");
+}
+void Tmain::pnl_wifiClick() {
+  SetActiveButton(PageButton::Wifi);
+  ScrollToSection("pnl_wlan_conf");
+}
+void Tmain::pnl_rstClick() {
+  SetActiveButton(PageButton::Install);
+  ScrollToSection("pnl_install");
+}
+
+void Tmain::FormMouseWheel(int deltaY) {
+  QScrollBar* bar = scrlbx_main->verticalScrollBar();
+  bar->triggerAction(deltaY < 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+  const int p = bar->value();
+  SetActiveButton(ActiveButtonForScroll(p, Span("pnl_eth_conf"), Span("pnl_wlan_conf"), Span("pnl_install")));
+  SetPanelText(3, QString::number(p));
+}
+
+void Tmain::scrlbx_mainResize() {
+  const int left = PageLeftForWidth(width());
+  pageContainer_->resize(std::max(width(), 800), pnl_main->height());
+  pnl_main->move(left, 0);
+  pnl_top_->move(left, 0);
+  scrlbx_main->verticalScrollBar()->setValue(0);
+}
+
+bool Tmain::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Wheel && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+    const int dy = static_cast<QWheelEvent*>(e)->angleDelta().y();
+    SFunc::RunGuarded([this, dy] { FormMouseWheel(dy); });
+    return true;
+  }
+  if (watched == scrlbx_main && e->type() == QEvent::Resize) SFunc::RunGuarded([this] { scrlbx_mainResize(); });
+  return QMainWindow::eventFilter(watched, e);
+}
+
+// --- PageView over the widgets -------------------------------------------------
+
+QWidget* Tmain::Control(const QString& name) const {
+  QWidget* w = findChild<QWidget*>(name);
+  if (!w) throw SFunc::AppError(QStringLiteral("No control named %1").arg(name));
+  return w;
+}
+
+QString Tmain::Text(const QString& control) const {
+  QWidget* w = Control(control);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
+  return QString();
+}
+
+void Tmain::SetText(const QString& control, const QString& text) {
+  QWidget* w = Control(control);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(text);
+    e->setCursorPosition(0);
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    c->setCurrentText(text);
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setText(text);
+  } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+    m->setPlainText(text);
+  }
+}
+
+int Tmain::Index(const QString& control) const {
+  auto* c = qobject_cast<QComboBox*>(Control(control));
+  return c ? c->currentIndex() : -1;
+}
+
+void Tmain::SetIndex(const QString& control, int index) {
+  auto* c = qobject_cast<QComboBox*>(Control(control));
+  if (!c) return;
+  c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+}
+
+void Tmain::SetShown(const QString& control, bool shown) {
+  Control(control)->setVisible(shown);
+  pnl_main->layout()->activate();
+}
+
+}  // namespace app

@@ -1,0 +1,111 @@
+#pragma once
+// The main window: header with page buttons, the long settings page, the
+// bottom bar with the connection buttons and the status bar. It owns the
+// run-long state (connection type, links, DeviceList, APList) and wires the
+// page logic, links and dialogs that live in their own layers.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTimer>
+#include <QTreeWidget>
+#include <array>
+#include <memory>
+
+#include "PageNavigation.h"
+#include "ProcessForm.h"
+#include "settings/PageView.h"
+
+namespace discovery {
+class DiscoveryListener;
+}
+
+namespace app {
+
+class ClickPanel;
+class Tupdate_form;
+class AppLinks;
+
+class Tmain : public QMainWindow, public settings::PageView {
+  Q_OBJECT
+ public:
+  explicit Tmain(QWidget* parent = nullptr);
+  ~Tmain() override;
+
+  // Connection state: 0 USB, 1 Network, 2 Internet.
+  int conntype = 0;
+  QString PanelText(int panel) const;
+  void SetPanelText(int panel, const QString& text);
+
+  bool Check_Connect_Type();
+  void dowork(QObject* sender, const QString& opName, bool canCancel, TWorkProc proc);
+  TProcessingForm* WaitForm = nullptr;  // valid only while dowork runs
+
+  // Handlers (connected through Safe()).
+  void btn_connectClick();
+  void btn_refreshClick();
+  void btn3Click();
+  void pnl_sysClick();
+  void pnl_ethClick();
+  void pnl_wifiClick();
+  void pnl_rstClick();
+  void tmr1Timer();
+  void tmr_usbTimer();
+  void scrlbx_mainResize();
+
+  // Results of the WLAN scan: 0 hex SSIDs, 1 MACs, 2 signal levels, 3 names.
+  std::array<QStringList, 4> APList;
+  QTreeWidget* DeviceList = nullptr;  // boxes heard on the discovery port (hidden)
+
+  AppLinks& Links() { return *links_; }
+  bool UsbPresent() const;
+  Tupdate_form* update_form = nullptr;
+
+  // PageView over this window's controls.
+  QString Text(const QString& control) const override;
+  void SetText(const QString& control, const QString& text) override;
+  int Index(const QString& control) const override;
+  void SetIndex(const QString& control, int index) override;
+  void SetShown(const QString& control, bool shown) override;
+
+  // Page buttons, for tests and the wheel rule.
+  PageButton ActivePageButton() const { return activeButton_; }
+  QScrollArea* scrlbx_main = nullptr;
+  QWidget* pnl_main = nullptr;
+
+  QTimer* tmr1 = nullptr;     // opens the connection dialog once, 500 ms after creation
+  QTimer* tmr_usb = nullptr;  // USB presence poll, every 1000 ms once shown
+
+  // Opens the printer set-up wizard.
+  std::function<void()> openWizard;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void BuildLayout();
+  void FormCreate();
+  void FormMouseWheel(int deltaY);
+  void SetActiveButton(PageButton b);
+  void ScrollToSection(const char* section);
+  SectionSpan Span(const char* section) const;
+  QWidget* Control(const QString& name) const;
+
+  std::array<ClickPanel*, 4> pageButtons_{};
+  PageButton activeButton_ = PageButton::System;
+  std::array<QLabel*, 4> panels_{};
+  QWidget* pnl_top_ = nullptr;
+  QWidget* pageContainer_ = nullptr;
+  std::unique_ptr<AppLinks> links_;
+  std::unique_ptr<discovery::DiscoveryListener> idpsrvr1_;
+};
+
+// The one main window of the run.
+extern Tmain* main;
+
+}  // namespace app

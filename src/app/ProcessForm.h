@@ -1,0 +1,33 @@
+#pragma once
+// The small modal progress window of background work. The work runs on the
+// UI thread from the window's one-shot timer, inside the window's own modal
+// loop, so the rest of the program cannot be clicked meanwhile.
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+#include <functional>
+
+namespace app {
+
+using TWorkProc = std::function<void()>;
+
+class TProcessingForm : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kCloseResult = 8;
+
+  explicit TProcessingForm(QWidget* owner);
+
+  QLabel* lblOperation;
+  QTimer* Timer1;
+  QFrame* Shape1;
+  TWorkProc FProc;
+
+  // Sets the text and repaints at once, as work procedures do.
+  void SetOperation(const QString& text);
+
+ private:
+  void Timer1Timer();
+};
+
+}  // namespace app

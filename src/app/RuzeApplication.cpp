@@ -1,0 +1,18 @@
+#include "RuzeApplication.h"
+
+#include "util/ErrorReport.h"
+
+namespace app {
+
+bool RuzeApplication::notify(QObject* receiver, QEvent* e) {
+  try {
+    return QApplication::notify(receiver, e);
+  } catch (const std::exception& ex) {
+    SFunc::ReportError(ex);
+  } catch (...) {
+    SFunc::ReportUnknownError();
+  }
+  return false;
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+// ruze3: configures a print server box and installs its printers.
+#include "MainWindow.h"
+#include "MessageBoxPresenter.h"
+#include "RuzeApplication.h"
+#include "util/AppInfo.h"
+#include "util/MsgDlg.h"
+
+int main(int argc, char** argv) {
+  app::RuzeApplication application(argc, argv);
+  QApplication::setApplicationName(AppInfo::Title());
+  QApplication::setApplicationDisplayName(AppInfo::Title());
+  app::MessageBoxPresenter presenter;
+  SFunc::SetMessagePresenter(&presenter);
+
+  app::Tmain window;
+  window.show();
+  const int rc = QApplication::exec();
+  SFunc::SetMessagePresenter(nullptr);
+  return rc;
+}

@@ -1,0 +1,204 @@
+#include "discovery/ConnectTypeForm.h"
+
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "util/SafeSlot.h"
+#include "discovery/Illustration.h"
+#include "util/MsgDlg.h"
+
+namespace discovery {
+namespace {
+
+QLabel* PictureLabel(QWidget* parent, const char* name, Picture which) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setPixmap(DrawIllustration(which, 360, 120));
+  l->setAlignment(Qt::AlignCenter);
+  return l;
+}
+
+void CentreOver(QWidget* dialog, QWidget* owner) {
+  if (!owner) return;
+  dialog->adjustSize();
+  dialog->move(owner->frameGeometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+QHBoxLayout* ButtonRow(QDialog* d, QPushButton*& ok, QPushButton*& close) {
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  ok = new QPushButton(QStringLiteral("OK(&O)"), d);
+  ok->setObjectName(QStringLiteral("btn_ok"));
+  ok->setDefault(true);
+  ok->setAutoDefault(true);
+  close = new QPushButton(QStringLiteral("Close(&C)"), d);
+  close->setObjectName(QStringLiteral("btn2"));
+  close->setAutoDefault(false);
+  row->addWidget(ok);
+  row->addWidget(close);
+  QObject::connect(close, &QPushButton::clicked, d, &QDialog::reject);
+  return row;
+}
+
+}  // namespace
+
+Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usbPresent, const QTreeWidget* deviceList)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      usbPresent_(std::move(usbPresent)),
+      deviceList_(deviceList) {
+  setObjectName(QStringLiteral("connect_type_form"));
+  setWindowTitle(QStringLiteral("Please choose a connection method"));
+  auto* column = new QVBoxLayout(this);
+
+  pgc1 = new QTabWidget(this);
+  pgc1->setObjectName(QStringLiteral("pgc1"));
+  pgc1->setDocumentMode(true);
+  pgc1->setStyleSheet(QStringLiteral(
+      "QTabBar::tab { padding: 6px 14px; border: 1px solid #999; margin-right: 4px; background: #eee; }"
+      "QTabBar::tab:selected { background: rgb(255,128,64); color: black; }"));
+  column->addWidget(pgc1);
+
+  ts1 = new QWidget();
+  ts1->setObjectName(QStringLiteral("ts1"));
+  {
+    auto* l = new QVBoxLayout(ts1);
+    l->addWidget(PictureLabel(ts1, "img1", Picture::Usb));
+    lbl_usb_state = new QLabel(QStringLiteral("The print server is not connect"), ts1);
+    lbl_usb_state->setObjectName(QStringLiteral("lbl_usb_state"));
+    lbl_usb_state->setStyleSheet(QStringLiteral("font-weight: bold; color: grey;"));
+    l->addWidget(lbl_usb_state);
+    lbl_usb_memo = new QLabel(QStringLiteral("Please connect the power cord of the product to \r\nthis computer and use the "
+                                             "computer to \r\nsupply power"),
+                              ts1);
+    lbl_usb_memo->setObjectName(QStringLiteral("lbl_usb_memo"));
+    lbl_usb_memo->setWordWrap(true);
+    l->addWidget(lbl_usb_memo);
+    l->addStretch();
+  }
+  pgc1->addTab(ts1, QStringLiteral("Use USB connection"));
+
+  ts2 = new QWidget();
+  ts2->setObjectName(QStringLiteral("ts2"));
+  {
+    auto* l = new QVBoxLayout(ts2);
+    l->addWidget(PictureLabel(ts2, "img2", Picture::Network));
+    auto* lbl2 = new QLabel(QStringLiteral("Please select a print server to connect"), ts2);
+    lbl2->setObjectName(QStringLiteral("lbl2"));
+    l->addWidget(lbl2);
+    cbb_ip = new QComboBox(ts2);
+    cbb_ip->setObjectName(QStringLiteral("cbb_ip"));
+    cbb_ip->setEditable(true);
+    cbb_ip->setInsertPolicy(QComboBox::NoInsert);
+    QFont bold = cbb_ip->font();
+    bold.setBold(true);
+    cbb_ip->setFont(bold);
+    l->addWidget(cbb_ip);
+    auto* lbl3 = new QLabel(QStringLiteral("Support manual input of IP address"), ts2);
+    lbl3->setObjectName(QStringLiteral("lbl3"));
+    lbl3->setStyleSheet(QStringLiteral("color: grey;"));
+    l->addWidget(lbl3);
+    l->addStretch();
+  }
+  pgc1->addTab(ts2, QStringLiteral("Use network connection"));
+
+  ts3 = new QWidget();
+  ts3->setObjectName(QStringLiteral("ts3"));
+  {
+    auto* l = new QVBoxLayout(ts3);
+    l->addWidget(PictureLabel(ts3, "img21", Picture::Internet));
+    auto* lbl21 = new QLabel(QStringLiteral("请输入打印服务器的序列号"), ts3);
+    lbl21->setObjectName(QStringLiteral("lbl21"));
+    l->addWidget(lbl21);
+    edt_mqtt_id = new QLineEdit(ts3);
+    edt_mqtt_id->setObjectName(QStringLiteral("edt_mqtt_id"));
+    QFont bold = edt_mqtt_id->font();
+    bold.setBold(true);
+    edt_mqtt_id->setFont(bold);
+    l->addWidget(edt_mqtt_id);
+    l->addStretch();
+  }
+  pgc1->addTab(ts3, QStringLiteral("远程连接"));
+  pgc1->setTabVisible(2, false);
+
+  column->addLayout(ButtonRow(this, btn_ok, btn2));
+  connect(btn_ok, &QPushButton::clicked, this, [this] {
+    SFunc::RunGuarded([this] { btn_okClick(); });
+    accept();
+  });
+  connect(pgc1, &QTabWidget::currentChanged, this, [this](int i) { PageShown(i); });
+
+  // The Internet link is for administrators: the page stays out of the tab
+  // row, and this shortcut brings it up.
+  auto* admin = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+I")), this);
+  connect(admin, &QShortcut::activated, this, [this] { ShowInternetPage(); });
+
+  tmr1 = new QTimer(this);
+  tmr1->setInterval(1000);
+  connect(tmr1, &QTimer::timeout, this, [this] { SFunc::RunGuarded([this] { tmr1Timer(); }); });
+  tmr1->start();
+
+  setFixedSize(420, 330);
+  CentreOver(this, owner);
+}
+
+void Tconnect_type_form::ShowInternetPage() {
+  pgc1->setTabVisible(2, true);
+  pgc1->setCurrentIndex(2);
+}
+
+void Tconnect_type_form::PageShown(int index) {
+  if (index == 1) cbb_ip->setFocus();
+  if (index == 2) edt_mqtt_id->setFocus();
+}
+
+void Tconnect_type_form::btn_okClick() {
+  if (pgc1->currentIndex() != 1) return;
+  if (cbb_ip->currentText().isEmpty()) SFunc::MSGDLG(SFunc::kMsgWarning, QString(), QStringLiteral("IP address is incorrect"));
+}
+
+void Tconnect_type_form::tmr1Timer() {
+  if (usbPresent_ && usbPresent_()) {
+    lbl_usb_state->setText(QStringLiteral("Printer server connected"));
+    lbl_usb_state->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(0,128,0);"));
+    lbl_usb_memo->setText(QString());
+  } else {
+    lbl_usb_state->setText(QStringLiteral("The print server is not connect"));
+    lbl_usb_state->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(255,0,0);"));
+    lbl_usb_memo->setText(QStringLiteral("Please connect the power cord of the product to \rthis computer and use the computer to "
+                                         "supply power"));
+  }
+  if (!deviceList_) return;
+  for (int i = 0; i < deviceList_->topLevelItemCount(); ++i) {
+    const QString address = deviceList_->topLevelItem(i)->text(0);
+    bool known = false;
+    for (int j = 0; j < cbb_ip->count() && !known; ++j) known = cbb_ip->itemText(j) == address;
+    if (!known) {
+      cbb_ip->addItem(address);
+      cbb_ip->setCurrentIndex(0);
+      cbb_ip->setEditText(cbb_ip->itemText(0));
+    }
+  }
+}
+
+TDevice_IP::TDevice_IP(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("Device_IP"));
+  setWindowTitle(QStringLiteral("Connect using IP address"));
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(PictureLabel(this, "img2", Picture::Network));
+  auto* lbl2 = new QLabel(QStringLiteral("Please enter the IP address of \r\nthe print server:"), this);
+  lbl2->setObjectName(QStringLiteral("lbl2"));
+  column->addWidget(lbl2);
+  edt_ip = new QLineEdit(this);
+  edt_ip->setObjectName(QStringLiteral("edt_ip"));
+  column->addWidget(edt_ip);
+  column->addLayout(ButtonRow(this, btn_ok, btn2));
+  connect(btn_ok, &QPushButton::clicked, this, &QDialog::accept);
+  setFixedSize(400, 260);
+  CentreOver(this, owner);
+}
+
+}  // namespace discovery

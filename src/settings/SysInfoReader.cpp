@@ -1,0 +1,87 @@
+#include "settings/SysInfoReader.h"
+
+#include "util/JsonRead.h"
+
+namespace settings {
+
+using Json::JNode;
+using Json::JValue;
+
+QString SecToString(uint32_t v) {
+  const uint32_t days = v / 86400;
+  uint32_t r = v - days * 86400;
+  const uint32_t hours = r / 3600;
+  r -= hours * 3600;
+  const uint32_t minutes = r / 60;
+  const uint32_t seconds = r - minutes * 60;
+  return QStringLiteral("Run: %1 days %2 hours %3 minutes %4 seconds").arg(days).arg(hours).arg(minutes).arg(seconds);
+}
+
+namespace {
+
+// ip, " | ", mac of one interface object; both must be strings.
+QString AddressLine(const JNode& iface) {
+  const JNode obj = iface.AsObject();
+  return Json::Join(Json::Join(obj.Field("ip").Value(), JValue::FromText(QStringLiteral(" | "))),
+                    obj.Field("mac").Value())
+      .ToText();
+}
+
+template <typename F>
+void Guarded(F&& step) {
+  try {
+    step();
+  } catch (const Json::JsonError&) {
+    // An optional field the box did not send or sent in another form: the
+    // control keeps what it showed.
+  }
+}
+
+}  // namespace
+
+void Set_SysInfo_Value(const QString& text, PageView& view) {
+  const JNode doc = JNode::Parse(text);
+  if (doc.IsNothing()) return;
+  const JNode root = doc.AsObject();
+
+  view.SetText(QStringLiteral("edt_name"), root.Field("name").Value().ToText());
+  view.SetText(QStringLiteral("edt_version"),
+               Json::Join(Json::Join(root.Field("software").Value(), JValue::FromText(QStringLiteral(" "))),
+                          root.Field("mqtt").AsObject().Field("dvsno").Value())
+                   .ToText());
+
+  Guarded([&] {
+    view.SetText(QStringLiteral("edt_runtime"), SecToString(uint32_t(uint64_t(root.Field("runtime").Value().ToInt64()))));
+  });
+  Guarded([&] { view.SetText(QStringLiteral("edt_recv_timeout"), root.Field("recvtimeout").Value().ToText()); });
+  Guarded([&] { view.SetIndex(QStringLiteral("cbb_restart"), root.Field("reboot").Value().ToInt()); });
+  Guarded([&] { view.SetIndex(QStringLiteral("cbb_mdns"), root.Field("mDNS").Value().ToInt()); });
+
+  view.SetText(QStringLiteral("edt_eth0"), AddressLine(root.Field("eth0")));
+
+  const JNode eth1 = root.Field("eth1");
+  if (!eth1.IsNothing()) {
+    view.SetText(QStringLiteral("edt_eth1"), AddressLine(eth1));
+    view.SetShown(QStringLiteral("pnl_eth1"), true);
+  } else {
+    view.SetShown(QStringLiteral("pnl_eth1"), false);
+  }
+
+  const JNode wlan = root.Field("wlan");
+  view.SetText(QStringLiteral("edt_wlan"), AddressLine(wlan));
+  const bool hasWlan = !wlan.Field("mac").Value().ToText().isEmpty();
+  view.SetShown(QStringLiteral("pnl_wlan_conf"), hasWlan);
+  view.SetShown(QStringLiteral("pnl_wifi"), hasWlan);
+
+  view.SetText(QStringLiteral("edt_4g"), AddressLine(root.Field("4g")));
+
+  for (int n = 1; n <= 3; ++n) {
+    const JNode usb = root.Field("usb" + std::to_string(n)).AsObject();
+    QString info = usb.Field("info").Value().ToText();
+    if (info.isEmpty()) info = QStringLiteral("Not connected");
+    const QString port = usb.Field("port").Value().ToText();
+    view.SetText(QStringLiteral("edt_usb%1").arg(n), QStringLiteral("[%1] %2").arg(port, info));
+  }
+}
+
+}  // namespace settings

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QUdpSocket>
+#include <QWheelEvent>
+
+#include "ChildProcess.h"
+#include "MessageRecorder.h"
+#include "ModalDriver.h"
+#include "app/MainWindow.h"
+#include "app/UpdateForm.h"
+#include "discovery/ConnectTypeForm.h"
+#include "util/ErrorReport.h"
+#include "util/SFunc.h"
+
+using app::Tmain;
+using testsupport::MessageRecorder;
+using testsupport::ModalDriver;
+
+namespace {
+
+// A main window whose automatic connection dialog is held back unless a
+// test wants it.
+struct Window {
+  Window() {
+    w.tmr1->stop();
+    w.show();
+  }
+  template <typename T>
+  T* Get(const char* name) {
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  Tmain w;
+};
+
+QString SectionTitle(Tmain& w, const char* panel) {
+  auto* l = w.findChild<QLabel*>(QString::fromLatin1(panel) + QStringLiteral("_title"));
+  return l ? l->text() : QStringLiteral("<none>");
+}
+
+}  // namespace
+
+TEST(MainWindow, StartUpBuildsThePageInOrder) {
+  MessageRecorder rec;
+  Window win;
+  Tmain& w = win.w;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Print Server Config Tool"));
+  EXPECT_EQ(w.size(), QSize(925, 653));
+
+  const struct {
+    const char* panel;
+    const char* title;
+    int height;
+  } sections[] = {{"pnl22", nullptr, 17},
+                  {"pnl21", "System info", 243},
+                  {"pnl23", "Network status information", 166},
+                  {"pnl24", "USB printer information", 136},
+                  {"pnl_eth_conf", "ETH0 Configuration", 192},
+                  {"pnl_eth1", "ETH1 Configuration", 192},
+                  {"pnl_wlan_conf", "WIFI Configuration", 248},
+                  {"pnl_install", "Install the printer", 136}};
+  int expectedTop = 0;
+  for (const auto& s : sections) {
+    QWidget* p = win.Get<QWidget>(s.panel);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->y(), expectedTop) << s.panel;
+    EXPECT_EQ(p->height(), s.height) << s.panel;
+    if (s.title) {
+      EXPECT_EQ(SectionTitle(w, s.panel), QString::fromUtf8(s.title));
+    }
+    expectedTop += s.height;
+  }
+
+  EXPECT_EQ(win.Get<QLineEdit>("edt_recv_timeout")->text(), QStringLiteral("0"));
+  EXPECT_TRUE(win.Get<QLineEdit>("edt_version")->isReadOnly());
+  auto* restart = win.Get<QComboBox>("cbb_restart");
+  ASSERT_EQ(restart->count(), 8);
+  EXPECT_EQ(restart->itemText(7), QStringLiteral("7 days"));
+  EXPECT_EQ(restart->currentIndex(), 0);
+  EXPECT_EQ(win.Get<QComboBox>("cbb_mdns")->currentText(), QStringLiteral("Disabled"));
+  EXPECT_EQ(win.Get<QComboBox>("cbb_eth1_dhcp")->currentText(),
+            QStringLiteral("Set the IP address manually (recommended)"));
+  EXPECT_EQ(win.Get<QComboBox>("cbb_wlan_dhcp")->count(), 2);
+  EXPECT_EQ(win.Get<QComboBox>("cbb_wlan_ap")->maxVisibleItems(), 20);
+  EXPECT_EQ(win.Get<QPushButton>("btn21")->text(), QStringLiteral("Save ETH0 parameters"));
+  EXPECT_EQ(win.Get<QPushButton>("btn3")->text(), QStringLiteral("Open the printer installation wizard"));
+  EXPECT_TRUE(win.Get<QPushButton>("btn32")->isHidden());
+
+  // Bottom bar: hidden Update and Advanced.
+  EXPECT_FALSE(win.Get<QPushButton>("btn_connect")->isHidden());
+  EXPECT_TRUE(win.Get<QPushButton>("btn5")->isHidden());
+  EXPECT_TRUE(win.Get<QPushButton>("btn7")->isHidden());
+  EXPECT_EQ(win.Get<QPushButton>("btn6")->text(), QStringLiteral("Reboot device"));
+
+  const int widths[4] = {50, 150, 50, 50};
+  for (int i = 0; i < 4; ++i) {
+    auto* panel = w.findChild<QLabel*>(QStringLiteral("stat_info_panel%1").arg(i));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->width(), widths[i]);
+    EXPECT_TRUE(panel->text().isEmpty());
+  }
+
+  EXPECT_TRUE(win.Get<QPlainTextEdit>("mmo_local_info")->toPlainText().split('\n').contains(QStringLiteral("127.0.0.1")));
+  EXPECT_TRUE(w.DeviceList->isHidden());
+  ASSERT_NE(w.update_form, nullptr);
+  EXPECT_EQ(w.update_form->windowTitle(), QStringLiteral("固件更新"));
+  EXPECT_FALSE(w.update_form->isVisible());
+  EXPECT_TRUE(w.tmr_usb->isActive());
+  EXPECT_EQ(w.conntype, 0);
+  EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
+}
+
+TEST(MainWindow, ConnectionDialogOpensOnceByItselfAndCloseMeansUsb) {
+  MessageRecorder rec;
+  ModalDriver modal;
+  int opened = 0;
+  modal.Expect<discovery::Tconnect_type_form>([&](discovery::Tconnect_type_form* d) {
+    ++opened;
+    EXPECT_EQ(d->pgc1->currentIndex(), 0);
+    d->pgc1->setCurrentIndex(1);  // a network choice is dropped by Close
+    d->btn2->click();
+  });
+  Tmain w;  // tmr1 left running
+  w.show();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(5)));
+  testsupport::WaitUntil([&] { return !rec.messages().empty(); }, std::chrono::seconds(2));
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(w.tmr1->isActive());
+  EXPECT_EQ(w.conntype, 0);
+  EXPECT_EQ(w.PanelText(2), QStringLiteral("USB"));
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:USB is not connected or not recognized, please check and try again"));
+}
+
+TEST(MainWindow, CheckConnectTypeWarnings) {
+  MessageRecorder rec;
+  Window win;
+  const struct {
+    int conntype;
+    const char* panel1;
+    bool ok;
+    const char* warning;
+  } cases[] = {
+      {0, "", false, "USB is not connected or not recognized, please check and try again"},
+      {1, "", false,
+       "The IP address is not set, please reconnect Select the network connection, and select or enter the IP address"},
+      {1, "abc", true, nullptr},
+      {2, "", false, "Device ID not set, please re-enter"},
+      {2, "SN1", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    rec.Clear();
+    win.w.conntype = c.conntype;
+    win.w.SetPanelText(1, QString::fromLatin1(c.panel1));
+    EXPECT_EQ(win.w.Check_Connect_Type(), c.ok) << c.conntype << " " << c.panel1;
+    EXPECT_EQ(rec.Summary(), c.warning ? QStringLiteral("3:") + QString::fromLatin1(c.warning) : QString());
+  }
+}
+
+TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsTwice) {
+  MessageRecorder rec;
+  ModalDriver modal;
+  Window win;
+  // Nothing listens on port 5000 of this loopback address.
+  modal.Expect<discovery::Tconnect_type_form>([](discovery::Tconnect_type_form* d) {
+    d->pgc1->setCurrentIndex(1);
+    d->cbb_ip->setEditText(QStringLiteral("127.0.0.97"));
+    d->btn_ok->click();
+  });
+  win.Get<QPushButton>("btn_connect")->click();
+  EXPECT_EQ(modal.handled(), 1);
+  EXPECT_EQ(win.w.conntype, 1);
+  EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.97"));
+  EXPECT_EQ(win.w.PanelText(2), QStringLiteral("Network"));
+  const QString warn = QStringLiteral(
+      "3:The print server you want to connect to cannot be connected or is not in the same network segment, please "
+      "check and try again");
+  EXPECT_EQ(rec.Summary(), warn + QLatin1Char('\n') + warn);
+
+  // Choosing USB afterwards keeps the old address in panel 1.
+  rec.Clear();
+  modal.Expect<discovery::Tconnect_type_form>([](discovery::Tconnect_type_form* d) {
+    EXPECT_EQ(d->pgc1->currentIndex(), 1);
+    d->pgc1->setCurrentIndex(0);
+    d->btn_ok->click();
+  });
+  win.Get<QPushButton>("btn_connect")->click();
+  EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.97"));
+  EXPECT_EQ(win.w.PanelText(2), QStringLiteral("USB"));
+}
+
+TEST(MainWindow, DoworkReportsAnErrorClosesTheWindowAndGoesOn) {
+  MessageRecorder rec;
+  Window win;
+  bool ran = false;
+  QWidget* progressSeen = nullptr;
+  win.w.dowork(nullptr, QStringLiteral("Querying..."), true, [&] {
+    progressSeen = win.w.WaitForm;
+    EXPECT_EQ(win.w.WaitForm->lblOperation->text(), QStringLiteral("Querying..."));
+    EXPECT_TRUE(win.w.WaitForm->isVisible());
+    ran = true;
+    throw SFunc::AppError(QStringLiteral("The reply has no field \"name\""));
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_NE(progressSeen, nullptr);
+  EXPECT_EQ(win.w.WaitForm, nullptr);
+  EXPECT_EQ(rec.Summary(), QStringLiteral("4:The reply has no field \"name\"."));
+
+  // The success pattern: text set, repainted, shown for a second while
+  // timers keep running.
+  rec.Clear();
+  int ticks = 0;
+  QTimer t;
+  QObject::connect(&t, &QTimer::timeout, [&] { ++ticks; });
+  t.start(50);
+  win.w.dowork(nullptr, QStringLiteral("Data communication..."), true, [&] {
+    win.w.WaitForm->SetOperation(QStringLiteral("The setting is successful, restart the print server to take effect"));
+    SFunc::Delay(1000);
+  });
+  EXPECT_GE(ticks, 10);
+  EXPECT_TRUE(rec.messages().empty());
+}
+
+TEST(MainWindow, PageButtonsWheelAndCentring) {
+  MessageRecorder rec;
+  Window win;
+  Tmain& w = win.w;
+  QScrollBar* bar = w.scrlbx_main->verticalScrollBar();
+  EXPECT_EQ(w.pnl_main->x(), (925 - 800) / 2);
+
+  win.Get<QLabel>("pnl_eth")->setProperty("dummy", 0);
+  QTest::mouseClick(win.Get<QLabel>("pnl_eth"), Qt::LeftButton);
+  EXPECT_EQ(w.ActivePageButton(), app::PageButton::Eth);
+  EXPECT_EQ(bar->value(), win.Get<QWidget>("pnl_eth_conf")->y());
+  EXPECT_TRUE(win.Get<QLabel>("pnl_eth")->styleSheet().contains(QStringLiteral("rgb(255,128,64)")));
+  EXPECT_TRUE(win.Get<QLabel>("pnl_sys")->styleSheet().contains(QStringLiteral("background: black")));
+
+  // Install Printer: the page cannot scroll that far; the view stops at the end.
+  QTest::mouseClick(win.Get<QLabel>("pnl_rst"), Qt::LeftButton);
+  EXPECT_EQ(w.ActivePageButton(), app::PageButton::Install);
+  EXPECT_EQ(bar->value(), std::min(bar->maximum(), win.Get<QWidget>("pnl_install")->y()));
+
+  // Wheel up all the way: System Info and panel 3 "0".
+  const auto wheel = [&](int dy) {
+    QWheelEvent ev(QPointF(100, 100), w.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.scrlbx_main->viewport(), &ev);
+  };
+  for (int i = 0; i < 200 && bar->value() > 0; ++i) wheel(120);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(w.ActivePageButton(), app::PageButton::System);
+  EXPECT_EQ(w.PanelText(3), QStringLiteral("0"));
+
+  // Down into ETH0, then into ETH1 where no range matches: ETH stays active.
+  const int ethTop = win.Get<QWidget>("pnl_eth_conf")->y();
+  while (bar->value() < ethTop) wheel(-120);
+  EXPECT_EQ(w.ActivePageButton(), app::PageButton::Eth);
+  const int eth1Top = win.Get<QWidget>("pnl_eth1")->y();
+  while (bar->value() < eth1Top + 10) wheel(-120);
+  EXPECT_EQ(w.ActivePageButton(), app::PageButton::Eth);
+  EXPECT_EQ(w.PanelText(3), QString::number(bar->value()));
+}
+
+TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
+  MessageRecorder rec;
+  Window win;
+  const auto announce = [](const char* from, const QByteArray& payload, bool valid = true) {
+    QByteArray d;
+    uint32_t sum = 0;
+    for (char c : payload) sum += uint8_t(c);
+    d.append(valid ? "\xAA\x55" : "\x55\xAA", 2);
+    d.append(char(payload.size() & 0xff)).append(char(payload.size() >> 8));
+    for (int i = 0; i < 4; ++i) d.append(char((sum >> (8 * i)) & 0xff));
+    d.append(payload);
+    QUdpSocket s;
+    ASSERT_TRUE(s.bind(QHostAddress(QString::fromLatin1(from)), 0));
+    s.writeDatagram(d, QHostAddress(QStringLiteral("127.0.0.1")), 5001);
+  };
+  announce("127.0.0.5", R"({"name":"A"})");
+  announce("127.0.0.6", "{\"name\":\"\xc3\xa9\"}");
+  announce("127.0.0.7", R"({"name":"bad magic"})", false);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return win.w.DeviceList->topLevelItemCount() == 2; }, std::chrono::seconds(3)));
+  announce("127.0.0.5", R"({"name":"A2"})");
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return win.w.DeviceList->topLevelItem(0)->text(1) == QStringLiteral(R"({"name":"A2"})"); },
+      std::chrono::seconds(3)));
+  EXPECT_EQ(win.w.DeviceList->topLevelItemCount(), 2);
+  EXPECT_EQ(win.w.DeviceList->topLevelItem(0)->text(0), QStringLiteral("127.0.0.5"));
+  EXPECT_EQ(win.w.DeviceList->topLevelItem(1)->text(0), QStringLiteral("127.0.0.6"));
+  // One character per byte.
+  EXPECT_EQ(win.w.DeviceList->topLevelItem(1)->text(1), QString::fromLatin1("{\"name\":\"\xc3\xa9\"}"));
+
+  // The connection dialog offers them within a second; a typed text is replaced.
+  discovery::Tconnect_type_form dlg(&win.w, [] { return false; }, win.w.DeviceList);
+  dlg.cbb_ip->setEditText(QStringLiteral("typing"));
+  dlg.tmr1Timer();
+  EXPECT_EQ(dlg.cbb_ip->count(), 2);
+  EXPECT_EQ(dlg.cbb_ip->currentText(), QStringLiteral("127.0.0.5"));
+  dlg.tmr1Timer();
+  EXPECT_EQ(dlg.cbb_ip->count(), 2);
+}
+
+TEST(MainWindow, DiscoveryPortInUseShowsOneInformationBox) {
+  QUdpSocket squatter;
+  ASSERT_TRUE(squatter.bind(QHostAddress::AnyIPv4, 5001, QAbstractSocket::DontShareAddress));
+  MessageRecorder rec;
+  Window win;
+  EXPECT_EQ(rec.Summary(), QStringLiteral("1:Could not bind socket. Address and port are already in use."));
+}
+
+TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
+  MessageRecorder rec;
+  bool usb = false;
+  discovery::Tconnect_type_form dlg(nullptr, [&] { return usb; }, nullptr);
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Please choose a connection method"));
+  EXPECT_FALSE(dlg.pgc1->isTabVisible(2));
+  EXPECT_EQ(dlg.lbl_usb_state->text(), QStringLiteral("The print server is not connect"));
+  dlg.tmr1Timer();
+  EXPECT_TRUE(dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
+  EXPECT_EQ(dlg.lbl_usb_memo->text(),
+            QStringLiteral("Please connect the power cord of the product to \rthis computer and use the computer to supply power"));
+  usb = true;
+  dlg.tmr1Timer();
+  EXPECT_EQ(dlg.lbl_usb_state->text(), QStringLiteral("Printer server connected"));
+  EXPECT_TRUE(dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(0,128,0)")));
+  EXPECT_TRUE(dlg.lbl_usb_memo->text().isEmpty());
+
+  // OK on the network page with an empty address warns; other pages do not.
+  dlg.pgc1->setCurrentIndex(0);
+  dlg.btn_okClick();
+  dlg.pgc1->setCurrentIndex(1);
+  dlg.btn_okClick();
+  dlg.cbb_ip->setEditText(QStringLiteral("10.1.1.1"));
+  dlg.btn_okClick();
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:IP address is incorrect"));
+
+  dlg.show();
+  dlg.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  QTest::keyClick(&dlg, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(dlg.pgc1->isTabVisible(2));
+  EXPECT_EQ(dlg.pgc1->currentIndex(), 2);
+}
