@@ -68,9 +68,10 @@ bool UsbLink::ReadUSB(uint8_t* buf, uint32_t capacity, uint32_t& len, uint32_t t
     deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     deadline.start(int(left));
+    QEventLoop* outer = waiting_;
     waiting_ = &loop;
     loop.exec();
-    waiting_ = nullptr;
+    waiting_ = outer;
   }
   len = std::min(RecvLen, capacity);
   std::memcpy(buf, RecvBuf, len);

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -273,13 +274,19 @@ TEST(UsbComm, StartCommErrors) {
   // One descriptor left: the device opens, its stop descriptor cannot.
   rlimit old{};
   getrlimit(RLIMIT_NOFILE, &old);
+  int highest = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    highest = std::max(highest, std::atoi(e.path().filename().c_str()));
+  }
   rlimit tight = old;
-  tight.rlim_cur = 64;
+  tight.rlim_cur = rlim_t(highest) + 16;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
   std::vector<int> fillers;
   for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
-  ::close(fillers.back());
-  fillers.pop_back();
+  if (!fillers.empty()) {
+    ::close(fillers.back());
+    fillers.pop_back();
+  }
   const std::string eventError = message();
   for (int fd : fillers) ::close(fd);
   setrlimit(RLIMIT_NOFILE, &old);
