@@ -79,6 +79,14 @@ bool UsbLink::ReadUSB(uint8_t* buf, uint32_t capacity, uint32_t& len, uint32_t t
 }
 
 QString UsbLink::PresencePoll() {
+  // The error box below runs a nested event loop in which the poll's timer
+  // may fire again.
+  if (polling_) return statusText_;
+  polling_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{polling_};
   try {
     usbComm.FindPrinter();
     if (usbComm.USBInfo().isFindPrint) {

@@ -49,5 +49,6 @@ class UsbLink : public QObject, public ComPacket::UsbOps {
  private:
   QEventLoop* waiting_ = nullptr;  // the running ReadUSB wait, woken by each chunk
   QString statusText_;
-  QString reportedError_;  // the open failure already shown for this plug-in
+  QString reportedError_;
+  bool polling_ = false;  // the open failure already shown for this plug-in
 };
