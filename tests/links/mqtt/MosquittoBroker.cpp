@@ -1,0 +1,139 @@
+#include "MosquittoBroker.h"
+
+#include <mosquitto.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+
+extern char** environ;
+
+namespace mqtttest {
+
+namespace {
+
+bool RunTool(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// mosquitto started as root reads its password file as this user.
+void GiveToBrokerUser(const std::string& path, mode_t mode) {
+  ::chmod(path.c_str(), mode);
+  if (::geteuid() != 0) return;
+  if (const passwd* pw = ::getpwnam("mosquitto")) {
+    if (::chown(path.c_str(), pw->pw_uid, pw->pw_gid) != 0) ::chmod(path.c_str(), mode | 0044);
+  }
+}
+
+}  // namespace
+
+bool MosquittoBroker::Start(const std::string& address, const Users& users) {
+  address_ = address;
+  const std::string passwd = dir_.File("passwd");
+  const std::string conf = dir_.File("mosquitto.conf");
+  { std::ofstream(passwd).flush(); }
+  for (const auto& [user, pass] : users) {
+    if (!RunTool({"mosquitto_passwd", "-b", passwd, user, pass})) {
+      error_ = "mosquitto_passwd failed\n";
+      return false;
+    }
+  }
+  GiveToBrokerUser(passwd, 0600);
+  {
+    std::ofstream c(conf);
+    c << "listener 61613 " << address << "\n"
+      << "allow_anonymous false\n"
+      << "password_file " << passwd << "\n"
+      << "persistence false\n"
+      << "log_dest stderr\n"
+      << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n";
+  }
+  GiveToBrokerUser(conf, 0644);
+  if (!proc_.Start("/usr/sbin/mosquitto", {"-c", conf})) {
+    error_ = "cannot start mosquitto\n";
+    return false;
+  }
+  if (!testsupport::WaitForTcpPort(address, 61613, std::chrono::milliseconds(5000))) {
+    error_ = "mosquitto does not listen on " + address + ":61613\n";
+    return false;
+  }
+  return true;
+}
+
+struct Responder::Impl {
+  mosquitto* mosq = nullptr;
+  std::string serial;
+  std::vector<std::string> replies;
+  mutable std::mutex m;
+  std::condition_variable cv;
+  bool subscribed = false;
+  int requests = 0;
+  std::string last;
+};
+
+Responder::Responder() : d_(new Impl) { mosquitto_lib_init(); }
+
+Responder::~Responder() {
+  if (d_->mosq) {
+    mosquitto_disconnect(d_->mosq);
+    mosquitto_loop_stop(d_->mosq, false);
+    mosquitto_destroy(d_->mosq);
+  }
+  delete d_;
+  mosquitto_lib_cleanup();
+}
+
+bool Responder::Start(const std::string& host, const std::string& serial, std::vector<std::string> replies) {
+  d_->serial = serial;
+  d_->replies = std::move(replies);
+  d_->mosq = mosquitto_new(("responder-" + serial).c_str(), true, d_);
+  if (!d_->mosq) return false;
+  mosquitto_username_pw_set(d_->mosq, kToolUser, kToolPassword);
+  mosquitto_connect_callback_set(d_->mosq, [](mosquitto* m, void* obj, int rc) {
+    if (rc == 0) mosquitto_subscribe(m, nullptr, static_cast<Impl*>(obj)->serial.c_str(), 0);
+  });
+  mosquitto_subscribe_callback_set(d_->mosq, [](mosquitto*, void* obj, int, int, const int*) {
+    auto* d = static_cast<Impl*>(obj);
+    std::lock_guard<std::mutex> lock(d->m);
+    d->subscribed = true;
+    d->cv.notify_all();
+  });
+  mosquitto_message_callback_set(d_->mosq, [](mosquitto* m, void* obj, const mosquitto_message* msg) {
+    auto* d = static_cast<Impl*>(obj);
+    {
+      std::lock_guard<std::mutex> lock(d->m);
+      ++d->requests;
+      d->last.assign(static_cast<const char*>(msg->payload), size_t(msg->payloadlen));
+    }
+    const std::string topic = d->serial + "@return";
+    for (const auto& r : d->replies) mosquitto_publish(m, nullptr, topic.c_str(), int(r.size()), r.data(), 0, false);
+  });
+  if (mosquitto_connect(d_->mosq, host.c_str(), 61613, 30) != MOSQ_ERR_SUCCESS) return false;
+  if (mosquitto_loop_start(d_->mosq) != MOSQ_ERR_SUCCESS) return false;
+  std::unique_lock<std::mutex> lock(d_->m);
+  return d_->cv.wait_for(lock, std::chrono::seconds(5), [this] { return d_->subscribed; });
+}
+
+int Responder::Requests() const {
+  std::lock_guard<std::mutex> lock(d_->m);
+  return d_->requests;
+}
+
+std::string Responder::LastRequest() const {
+  std::lock_guard<std::mutex> lock(d_->m);
+  return d_->last;
+}
+
+}  // namespace mqtttest

@@ -1,0 +1,50 @@
+#pragma once
+// A private mosquitto for one test: its own loopback address, port 61613,
+// anonymous access off, the given users in a password file, no persistence.
+// Stopped when the object goes.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ChildProcess.h"
+
+namespace mqtttest {
+
+inline constexpr char kToolUser[] = "xyr";
+inline constexpr char kToolPassword[] = "xyr@mqtt-password-00001";
+
+class MosquittoBroker {
+ public:
+  using Users = std::vector<std::pair<std::string, std::string>>;
+  // False (with the reason in Log()) when it could not be started.
+  bool Start(const std::string& address, const Users& users = {{kToolUser, kToolPassword}});
+  const std::string& address() const { return address_; }
+  std::string Log() const { return error_ + proc_.Log(); }
+
+ private:
+  testsupport::TempDir dir_;
+  testsupport::ChildProcess proc_;
+  std::string address_;
+  std::string error_;
+};
+
+// Answers like a box through the broker with another MQTT implementation
+// (libmosquitto): each message on serial is answered on serial@return with
+// the replies given, in order (none: a silent box).
+class Responder {
+ public:
+  Responder();
+  ~Responder();
+  Responder(const Responder&) = delete;
+  Responder& operator=(const Responder&) = delete;
+  // Connects, subscribes and waits for the broker's confirmation.
+  bool Start(const std::string& host, const std::string& serial, std::vector<std::string> replies);
+  int Requests() const;
+  std::string LastRequest() const;
+
+ private:
+  struct Impl;
+  Impl* d_;
+};
+
+}  // namespace mqtttest
