@@ -1,0 +1,151 @@
+// The commands over the real TCP link against boxsim: the bytes it
+// receives, its state after set_ commands, and its misbehaviours.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
+
+#include "Boxsim.h"
+#include "MessageRecorder.h"
+#include "links/net/NetLink.h"
+#include "protocol/ComPacket.h"
+#include "protocol/Commands.h"
+#include "util/ErrorReport.h"
+
+using namespace ComPacket;
+
+namespace {
+
+// Installs a NetLink to one boxsim for the test's duration.
+class BoxLink {
+ public:
+  explicit BoxLink(const std::string& address)
+      : net_([host = QString::fromStdString(address)] { return host; }), previous_(SetLinks({nullptr, &net_, nullptr})) {}
+  ~BoxLink() { SetLinks(previous_); }
+
+ private:
+  links::NetLink net_;
+  Links previous_;
+};
+
+QJsonObject Doc(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
+
+TEST(BoxsimExchange, RequestBytesAsReceived) {
+  nettest::Boxsim box("127.0.4.1");
+  ASSERT_TRUE(box.ready()) << box.Output();
+  BoxLink link(box.address());
+  QString u;
+  QByteArray n;
+  const TNetInfo net{0, QStringLiteral("192.168.9.9"), QStringLiteral("255.255.0.0"), QStringLiteral("192.168.0.1"),
+                     QStringLiteral("1.1.1.1")};
+  struct Row {
+    std::function<bool()> call;
+    std::string expected;
+  } rows[] = {
+      {[&] { return get_system_info(1, u); }, R"({"cmd":"get_system_info"})"},
+      {[&] { return set_printmode(1, u, 2); }, R"({"cmd":"set_printmode","printmode":"2"})"},
+      {[&] { return set_recvtimeout(1, n, -1); }, R"({"cmd":"set_recvtimeout","recvtimeout":"-1"})"},
+      {[&] { return set_system_name(1, n, "say \"hi\"\\\n"); }, R"({"cmd":"set_system_name","name":"say \"hi\"\\\n"})"},
+      {[&] { return set_autoreboot(1, n, 3); }, R"({"cmd":"set_reboot","reboot":"3"})"},
+      {[&] { return set_mDNS_enable(1, n, 0); }, R"({"cmd":"set_mDNS_enable","mDNS":"0"})"},
+      {[&] { return set_usb_port(1, u, {9103, 9100, 9101, 9102}); },
+       R"({"cmd":"set_usb_port","port0":"9103","port1":"9100","port2":"9101","port3":"9102"})"},
+      {[&] { return set_wlan_config(1, u, false, QStringLiteral("4D79"), QStringLiteral("pw"), QStringLiteral("aa:bb"), net); },
+       R"({"cmd":"set_wlan_config","utf8":"0","ssid":"4D79","bssid":"aa:bb","password":"pw","dhcp":"0","ip":"192.168.9.9","mask":"255.255.0.0","gateway":"192.168.0.1","dns":"1.1.1.1"})"},
+      {[&] { return set_eth1_config(1, u, net); },
+       R"({"cmd":"set_eth1_config","dhcp":"0","ip":"192.168.9.9","mask":"255.255.0.0","gateway":"192.168.0.1","dns":"1.1.1.1"})"},
+      {[&] { return set_usb_path(1, u, {QStringLiteral("/dev/usb/lp\u00e9"), {}, {}, {}}); },
+       "{\"cmd\":\"set_usb_path\",\"usb0\":\"/dev/usb/lp\xc3\xa9\",\"usb1\":\"\",\"usb2\":\"\",\"usb3\":\"\"}"},
+      {[&] { return system_reboot(1, u); }, R"({"cmd":"reboot"})"},
+  };
+  std::vector<std::string> expected;
+  for (const auto& r : rows) {
+    EXPECT_TRUE(r.call()) << r.expected;
+    expected.push_back(r.expected);
+  }
+  EXPECT_EQ(box.Requests(), expected);
+}
+
+TEST(BoxsimExchange, SetThenGet) {
+  nettest::Boxsim box("127.0.4.2");
+  ASSERT_TRUE(box.ready()) << box.Output();
+  BoxLink link(box.address());
+  QByteArray n;
+  QString u;
+  const QByteArray name = "Caf\xc3\xa9 \"2\"";
+  ASSERT_TRUE(set_system_name(1, n, name));
+  ASSERT_TRUE(get_system_info(1, u));
+  EXPECT_EQ(Doc(u).value(QStringLiteral("name")).toString(), QString::fromUtf8(name)) << u.toStdString();
+
+  const TNetInfo eth0{0, QStringLiteral("10.1.2.3"), QStringLiteral("255.0.0.0"), QStringLiteral("10.0.0.1"),
+                      QStringLiteral("10.0.0.1")};
+  ASSERT_TRUE(set_eth0_config(1, u, eth0));
+  ASSERT_TRUE(get_network_info(1, u));
+  const QJsonObject e = Doc(u).value(QStringLiteral("eth0")).toObject();
+  EXPECT_EQ(e.value(QStringLiteral("ip")).toString(), eth0.ip) << u.toStdString();
+  EXPECT_EQ(e.value(QStringLiteral("gateway")).toString(), eth0.gateway);
+}
+
+struct Misbehaving {
+  const char* address;
+  const char* mode;
+  std::function<void(const QString& ret)> check;
+};
+
+// Replies the exchange takes as they come: the header is never examined.
+TEST(BoxsimExchange, OddRepliesAreTakenAsTheyCome) {
+  const auto isSystemInfo = [](const QString& ret) {
+    EXPECT_FALSE(Doc(ret).value(QStringLiteral("name")).toString().isEmpty()) << ret.toStdString();
+  };
+  const Misbehaving rows[] = {
+      {"127.0.4.3", "wrong-crc", isSystemInfo},
+      {"127.0.4.4", "wrong-magic", isSystemInfo},
+      {"127.0.4.5", "zero-in-payload",
+       [&](const QString& ret) {
+         isSystemInfo(ret);
+         EXPECT_FALSE(ret.contains(QStringLiteral("after"))) << "text after the zero byte";
+       }},
+      // header and body 300 ms apart: the whole reply
+      {"127.0.4.6", "split:8", isSystemInfo},
+  };
+  for (const auto& r : rows) {
+    nettest::Boxsim box(r.address, {"--misbehave", r.mode});
+    ASSERT_TRUE(box.ready()) << box.Output();
+    BoxLink link(box.address());
+    QString u;
+    ASSERT_TRUE(get_system_info(1, u)) << r.mode;
+    SCOPED_TRACE(r.mode);
+    r.check(u);
+  }
+}
+
+// Errors of the link end the command and reach the general error report.
+TEST(BoxsimExchange, BrokenRepliesReachTheErrorReport) {
+  const struct {
+    const char* address;
+    const char* mode;
+    const char* report;
+  } rows[] = {
+      {"127.0.4.7", "close", "4:The print server closed the connection without answering."},
+      {"127.0.4.8", "oversize:5000", "4:The print server's reply is too long (the tool takes at most 4096 bytes)."},
+  };
+  for (const auto& r : rows) {
+    nettest::Boxsim box(r.address, {"--misbehave", r.mode});
+    ASSERT_TRUE(box.ready()) << box.Output();
+    BoxLink link(box.address());
+    testsupport::MessageRecorder recorder;
+    QString u = QStringLiteral("kept");
+    try {
+      get_system_info(1, u);
+      ADD_FAILURE() << r.mode << ": no error";
+    } catch (const std::exception& e) {
+      SFunc::ReportError(e);
+    }
+    EXPECT_EQ(recorder.Summary(), QString::fromUtf8(r.report));
+    EXPECT_EQ(u, QStringLiteral("kept"));
+    EXPECT_FALSE(ExchangeInProgress());
+  }
+}
+
+}  // namespace
