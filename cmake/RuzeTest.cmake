@@ -3,7 +3,8 @@
 # discovery port on the wildcard address) so ctest -j never runs two such
 # tests at once.
 # One GoogleTest executable; each TEST becomes a CTest test, listed at test
-# time (listing needs a QApplication, hence the offscreen platform there too).
+# time (listing needs a QApplication: test_main picks the offscreen platform
+# itself, and knows where this build's programs are).
 include(GoogleTest)
 function(ruze_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LOCKS" ${ARGN})
@@ -17,6 +18,5 @@ function(ruze_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES TIMEOUT ${T_TIMEOUT}
-               RESOURCE_LOCK "${T_LOCKS}"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RUZE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ASAN_OPTIONS=detect_leaks=0")
+               RESOURCE_LOCK "${T_LOCKS}")
 endfunction()

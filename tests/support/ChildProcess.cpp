@@ -26,7 +26,7 @@ namespace testsupport {
 
 std::string BinPath(const std::string& name) {
   const char* dir = std::getenv("RUZE_BIN_DIR");
-  return std::string(dir ? dir : "build/bin") + "/" + name;
+  return std::string(dir ? dir : RUZE_BIN_DIR_DEFAULT) + "/" + name;
 }
 
 ChildProcess::~ChildProcess() {

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "Boxsim.h"
+#include "MessageRecorder.h"
+#include "app/MainWindow.h"
+
+using testsupport::Boxsim;
+using testsupport::MessageRecorder;
+
+namespace {
+
+struct NetworkWindow {
+  explicit NetworkWindow(const char* address) {
+    w.tmr1->stop();
+    w.show();
+    w.conntype = 1;
+    w.SetPanelText(1, QString::fromLatin1(address));
+  }
+  QString Field(const char* name) { return w.Text(QString::fromLatin1(name)); }
+  void Refresh() { w.findChild<QPushButton*>(QStringLiteral("btn_refresh"))->click(); }
+  app::Tmain w;
+};
+
+}  // namespace
+
+TEST(Refresh, FillsThePageFromTheBox) {
+  Boxsim box("127.0.0.41", {"--name", "Office box", "--serial", "SN0041", "--software", "20230815.2", "--printer",
+                            "1:MFG:Acme;MDL:Laser 1;CMD:PCL;:9100"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  NetworkWindow win("127.0.0.41");
+  win.Refresh();
+  EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
+  EXPECT_EQ(win.Field("edt_name"), QStringLiteral("Office box"));
+  EXPECT_EQ(win.Field("edt_version"), QStringLiteral("20230815.2 SN0041"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Run: \\d+ days \\d+ hours \\d+ minutes \\d+ seconds$"))
+                  .match(win.Field("edt_runtime"))
+                  .hasMatch())
+      << win.Field("edt_runtime").toStdString();
+  EXPECT_EQ(win.Field("edt_usb1"), QStringLiteral("[9100] MFG:Acme;MDL:Laser 1;CMD:PCL;"));
+  EXPECT_TRUE(win.Field("edt_usb2").endsWith(QStringLiteral("] Not connected")));
+  EXPECT_FALSE(win.Field("edt_eth0").isEmpty());
+  EXPECT_FALSE(win.Field("edt_eth0_ip").isEmpty());
+  EXPECT_EQ(win.Field("edt_eth0_dns"), win.Field("edt_eth0_gw"));
+  EXPECT_EQ(box.Requests(), (std::vector<std::string>{R"({"cmd":"get_system_info"})", R"({"cmd":"get_network_info"})"}));
+}
+
+TEST(Refresh, BoxWithoutEth1AndWlanHidesTheirSections) {
+  Boxsim box("127.0.0.42", {"--no-eth1", "--no-wlan"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  NetworkWindow win("127.0.0.42");
+  win.Refresh();
+  EXPECT_TRUE(win.w.findChild<QWidget*>(QStringLiteral("pnl_eth1"))->isHidden());
+  EXPECT_TRUE(win.w.findChild<QWidget*>(QStringLiteral("pnl_wlan_conf"))->isHidden());
+  EXPECT_TRUE(win.w.findChild<QWidget*>(QStringLiteral("pnl_wifi"))->isHidden());
+  // The install section moved up: hidden sections take no space.
+  EXPECT_EQ(win.w.findChild<QWidget*>(QStringLiteral("pnl_install"))->y(),
+            win.w.findChild<QWidget*>(QStringLiteral("pnl_eth_conf"))->y() + 192);
+}
+
+TEST(Refresh, MalformedReplyReachesTheErrorReportAndStopsTheWork) {
+  Boxsim box("127.0.0.43", {"--reply", R"(get_system_info={"name":"N","software":7})"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  NetworkWindow win("127.0.0.43");
+  win.Refresh();
+  ASSERT_EQ(rec.messages().size(), 1u) << rec.Summary().toStdString();
+  EXPECT_EQ(rec.messages()[0].kind, 4);
+  EXPECT_TRUE(rec.messages()[0].text.endsWith(QLatin1Char('.')));
+  EXPECT_EQ(win.Field("edt_name"), QStringLiteral("N"));
+  EXPECT_TRUE(win.Field("edt_version").isEmpty());
+  EXPECT_EQ(box.Requests().size(), 1u);  // get_network_info is not sent
+  EXPECT_EQ(win.w.WaitForm, nullptr);
+}
+
+TEST(Refresh, BoxClosingWithoutAnswerIsReportedOnce) {
+  Boxsim box("127.0.0.44", {"--misbehave", "close"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  NetworkWindow win("127.0.0.44");
+  win.Refresh();
+  ASSERT_EQ(rec.messages().size(), 1u) << rec.Summary().toStdString();
+  EXPECT_EQ(rec.messages()[0].kind, 4);
+}
