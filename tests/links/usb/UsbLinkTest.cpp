@@ -168,6 +168,7 @@ TEST_F(UsbLinkTest, OversizedDataNeverOverrunsTheBuffers) {
   t.start();
   EXPECT_FALSE(link.ReadUSB(buf, sizeof buf, len, 2000, false));
   EXPECT_LT(t.elapsed(), 1500);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvLen == 8 + 5000; }, 2s));  // all of it in
 
   // A whole frame followed by more than the receive area holds: the area
   // stops at its size and the caller gets no more than its capacity.
