@@ -58,7 +58,7 @@ bool MosquittoBroker::Start(const std::string& address, const Users& users) {
       << "password_file " << passwd << "\n"
       << "persistence false\n"
       << "log_dest stderr\n"
-      << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n";
+      << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\nlog_type subscribe\n";
   }
   GiveToBrokerUser(conf, 0644);
   if (!proc_.Start("/usr/sbin/mosquitto", {"-c", conf})) {
@@ -70,6 +70,12 @@ bool MosquittoBroker::Start(const std::string& address, const Users& users) {
     return false;
   }
   return true;
+}
+
+bool MosquittoBroker::WaitForSubscription(const std::string& topic, int timeoutMs) const {
+  // The broker logs each subscription as "<client id> <qos> <topic>".
+  return testsupport::WaitUntil([&] { return proc_.Log().find(" 0 " + topic + "\n") != std::string::npos; },
+                                std::chrono::milliseconds(timeoutMs));
 }
 
 struct Responder::Impl {

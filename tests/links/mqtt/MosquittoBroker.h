@@ -20,6 +20,8 @@ class MosquittoBroker {
   bool Start(const std::string& address, const Users& users = {{kToolUser, kToolPassword}});
   const std::string& address() const { return address_; }
   std::string Log() const { return error_ + proc_.Log(); }
+  // Waits until some client has subscribed to exactly this topic.
+  bool WaitForSubscription(const std::string& topic, int timeoutMs = 5000) const;
 
  private:
   testsupport::TempDir dir_;

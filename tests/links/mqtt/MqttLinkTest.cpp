@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <cstring>
 
@@ -224,4 +226,21 @@ TEST(MqttLink, CommandThroughTheExchange) {
   EXPECT_EQ(Hex(head), Hex(Bytes({0x00, 0x00, int(reply.size()), 0x00, 0x00, 0x00, 0x00, 0x00})));
   EXPECT_EQ(std::memcmp(ComPacket::RecvPacketBuffer + 8, reply.data(), reply.size()), 0);
   EXPECT_EQ(ComPacket::RecvPacketBuffer[8 + reply.size()], 0);
+}
+
+TEST(MqttLink, BoxSimulatorAnswersThroughTheBroker) {
+  LinkOnBroker t("127.0.0.40");
+  ASSERT_TRUE(t.started) << t.broker.Log();
+  testsupport::ChildProcess box;
+  ASSERT_TRUE(box.Start(testsupport::BinPath("boxsim"), {"--address", "127.0.0.41", "--announce-to", "off", "--serial",
+                                                         kSerial, "--broker", "127.0.0.40"}));
+  ASSERT_TRUE(WaitUntil([&] { return box.Log().find("boxsim ready") != std::string::npos; }, 5000ms)) << box.Log();
+  ASSERT_TRUE(t.broker.WaitForSubscription(kSerial)) << box.Log() << t.broker.Log();
+  t.link.SetTimes({.closePause = 0});
+  const ComPacket::Links previous = ComPacket::SetLinks({nullptr, nullptr, &t.link});
+  QString ret;
+  EXPECT_TRUE(ComPacket::get_system_info(ComPacket::kWayInternet, ret));
+  ComPacket::SetLinks(previous);
+  const QJsonObject doc = QJsonDocument::fromJson(ret.toUtf8()).object();
+  EXPECT_EQ(doc.value("mqtt").toObject().value("dvsno").toString(), kSerial) << ret.toStdString() << box.Log();
 }
