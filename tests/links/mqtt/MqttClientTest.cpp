@@ -9,10 +9,12 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "MQTTClient.h"
+#include "MqttLink.h"
 #include "MqttTestUtil.h"
 
 using mqtttest::Bytes;
@@ -24,11 +26,15 @@ namespace {
 
 class Peer {
  public:
-  Peer() {
+  // Any free port of 127.0.0.1 unless told otherwise.
+  explicit Peer(const char* address = "127.0.0.1", int port = 0) {
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    ::inet_pton(AF_INET, address, &a.sin_addr);
     socklen_t len = sizeof a;
     ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::listen(listen_, 4);
@@ -219,4 +225,28 @@ TEST(MqttClient, DisconnectAndReleaseWhilePacketsWaitForTheUiThread) {
     QTest::qWait(50);
     EXPECT_EQ(delivered, 0) << disconnectFirst;
   }
+}
+
+TEST(MqttLinkOpen, ClosesAConnectionThatNeverGotItsSubscription) {
+  // A broker that takes CONNECT and SUBSCRIBE but never confirms: the failed
+  // open must not leave the connection behind.
+  Peer broker("127.0.0.42", 61613);
+  MqttLink link([] { return QString("SN9"); }, "127.0.0.42");
+  link.SetTimes({.subAckWait = 300});
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(broker.Accept());
+    broker.Write(Bytes({0x20, 0x02, 0x00, 0x00}));  // CONNACK accepted
+  });
+  EXPECT_FALSE(link.OpenMQTT());
+  EXPECT_EQ(link.MQTTClient, nullptr);
+  const QByteArray seen = broker.Read(1 << 16);
+  // CONNECT (10 + 7 + 5 + 25 bytes: client id ruze3, user xyr, the password
+  // of 23 bytes), SUBSCRIBE SN9@return (2 + 2 + 10 + 1), DISCONNECT.
+  const QByteArray subscribe = Bytes({0x82, 0x0F, 0x00, 0x01, 0x00, 0x0A, 'S', 'N', '9', '@', 'r', 'e', 't', 'u', 'r',
+                                      'n', 0x00});
+  EXPECT_TRUE(seen.startsWith(Bytes({0x10, 0x2F, 0x00, 0x04, 'M', 'Q', 'T', 'T', 0x04, 0xC2, 0x00, 0x28, 0x00, 0x05,
+                                     'r', 'u', 'z', 'e', '3', 0x00, 0x03, 'x', 'y', 'r', 0x00, 0x17})))
+      << Hex(seen);
+  EXPECT_TRUE(seen.endsWith(subscribe + Bytes({0xE0, 0x00}))) << Hex(seen);
+  EXPECT_TRUE(broker.SawEof());
 }
