@@ -1,0 +1,111 @@
+#include "CupsThread.h"
+
+#include <cups/cups.h>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <cstdlib>
+#include <string>
+
+namespace cupscall_detail {
+
+void StateBase::Finish() {
+  std::lock_guard<std::mutex> hold(m);
+  done = true;
+  for (auto& [id, fn] : notify) fn();
+  notify.clear();
+  cv.notify_all();
+}
+
+void StateBase::WaitDone() {
+  std::unique_lock<std::mutex> hold(m);
+  const bool hasLoop = QCoreApplication::instance() && QAbstractEventDispatcher::instance(QThread::currentThread());
+  if (!hasLoop) {
+    cv.wait(hold, [this] { return done; });
+    return;
+  }
+  while (!done) {
+    QEventLoop loop;
+    const int id = nextId++;
+    // Only posts: the loop is removed from the list below before it dies.
+    notify.emplace_back(id, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    hold.unlock();
+    loop.exec();
+    hold.lock();
+    std::erase_if(notify, [id](const auto& n) { return n.first == id; });
+  }
+}
+
+void StateBase::OnDone(std::function<void()> fn) {
+  auto post = [fn = std::move(fn)] {
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, fn, Qt::QueuedConnection);
+  };
+  std::lock_guard<std::mutex> hold(m);
+  if (done) {
+    post();
+    return;
+  }
+  notify.emplace_back(nextId++, std::move(post));
+}
+
+}  // namespace cupscall_detail
+
+namespace {
+
+// Never ask anyone for a password: an operation that needs one fails with
+// the spooler's reason instead of waiting for a terminal that is not there.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+}  // namespace
+
+CupsThread& CupsThread::Instance() {
+  static CupsThread instance;
+  return instance;
+}
+
+CupsThread::CupsThread() : thread_([this] { Loop(); }) {}
+
+CupsThread::~CupsThread() {
+  {
+    std::lock_guard<std::mutex> hold(m_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void CupsThread::Enqueue(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> hold(m_);
+    jobs_.push_back(std::move(job));
+  }
+  cv_.notify_one();
+}
+
+void CupsThread::Loop() {
+  cupsSetPasswordCB2(NoPassword, nullptr);
+  std::string server;  // what CUPS_SERVER said when we last told libcups
+  bool serverSet = false;
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock<std::mutex> hold(m_);
+      cv_.wait(hold, [this] { return stop_ || !jobs_.empty(); });
+      if (stop_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    // The spooler is the one CUPS_SERVER names when the call runs.
+    const char* env = std::getenv("CUPS_SERVER");
+    const std::string now = env ? env : "";
+    if (!serverSet || now != server) {
+      cupsSetServer(now.empty() ? nullptr : now.c_str());
+      server = now;
+      serverSet = true;
+    }
+    job();
+  }
+}

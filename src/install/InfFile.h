@@ -1,0 +1,80 @@
+#pragma once
+// Reader for driver description files in the Windows setup information
+// format (INF). Linux has no parser for them, so this is our own: sections
+// (names ignore case, repeated sections are merged), "key = value" lines,
+// comma-separated fields, quoted text ("" stands for one quote), comments
+// from ";" on, a "\" at the end of a line continuing it on the next one, and
+// %name% replaced from the [Strings] section ("%%" is one percent sign).
+// Field 0 of a line is its key; a line without "=" has its first field there.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace SetupApiPrinter {
+
+struct InfError {
+  QString file;
+  int line = 0;  // 0 when the error belongs to the whole file
+  QString message;
+  bool notADriver = false;  // readable, but not a printer driver file
+  QString ToString() const;  // "file:line: message" or "file: message"
+};
+
+class InfFile {
+ public:
+  struct Line {
+    int number = 0;  // physical line where the logical line starts (from 1)
+    bool hasKey = false;
+    std::string key;                  // raw, before substitution
+    std::vector<std::string> values;  // raw fields after "=" (or all fields)
+  };
+
+  // Larger files are refused rather than read into memory.
+  static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
+
+  // Reads and parses a file. False with error filled when it cannot be read
+  // or is malformed (an unclosed section header or quote, a NUL byte).
+  bool Open(const QString& path, InfError* error);
+  // Parses bytes already read. With onlySection set, lines of other sections
+  // are skipped without being kept (used to look at [Version] cheaply).
+  bool Parse(const QByteArray& bytes, const QString& fileName, InfError* error,
+             std::string_view onlySection = {});
+
+  bool HasSection(std::string_view name) const;
+  // Number of lines of a section, -1 when the section does not exist.
+  int LineCount(std::string_view section) const;
+  const Line* LineAt(std::string_view section, int index) const;
+  // First line of the section whose key equals key, ignoring case.
+  const Line* FindLine(std::string_view section, std::string_view key) const;
+
+  // Field index of a line with substitution applied (0 = the key); nullopt
+  // when the line has no such field.
+  std::optional<std::string> Field(const Line& line, int index) const;
+  // The fields after "=" (all fields for a line without a key) with
+  // substitution applied, joined by ",".
+  std::string LineText(const Line& line) const;
+
+  // Applies %name% substitution to raw field text.
+  std::string Substitute(std::string_view raw) const;
+
+ private:
+  struct Section {
+    std::vector<Line> lines;
+  };
+  const Section* FindSection(std::string_view name) const;
+  void IndexStrings();
+
+  std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> sectionIndex_;   // lower-case name
+  std::unordered_map<std::string, std::string> strings_;  // lower-case key
+};
+
+// Text that a file's narrow bytes stand for: UTF-8 when they are valid
+// UTF-8, else Latin-1.
+QString InfText(const std::string& bytes);
+
+}  // namespace SetupApiPrinter

@@ -1,0 +1,154 @@
+#include "InstallCommands.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <chrono>
+#include <thread>
+
+#include "install/PrinterSetup.h"
+#include "util/SFunc.h"
+
+namespace {
+
+void PrintCatalogue(const std::vector<TModel>& entries, QTextStream& out) {
+  for (const TModel& m : entries) out << m.company << '\t' << m.name << '\t' << m.infFileName << '\n';
+  out.flush();
+}
+
+struct DriverChoice {
+  QString model;
+  QString file;  // ppd-name, .ppd or .inf path
+};
+
+// DRIVER as a file, or as a driver of the spooler's list (ppd-name first).
+std::optional<DriverChoice> ResolveDriver(const QString& driver, QString* why) {
+  const QFileInfo file(driver);
+  const QString suffix = file.suffix().toLower();
+  if (file.isFile() && (suffix == QLatin1String("inf") || suffix == QLatin1String("ppd"))) {
+    if (suffix == QLatin1String("inf")) return DriverChoice{file.completeBaseName(), driver};
+    TPrinterList one;
+    SetupApiPrinter::InfError err;
+    if (!SetupApiPrinter::LoadPpdFile(driver, one, &err)) {
+      *why = err.ToString();
+      return std::nullopt;
+    }
+    return DriverChoice{one.Snapshot().front().name, driver};
+  }
+  auto [drivers, status] = SetupApiPrinter::RequestSystemDrivers().Wait();
+  if (!status.ok) {
+    *why = SetupApiPrinter::RefusalText(status);
+    return std::nullopt;
+  }
+  for (const TModel& m : drivers)
+    if (m.infFileName == driver) return DriverChoice{m.name, m.infFileName};
+  for (const TModel& m : drivers)
+    if (m.name == driver) return DriverChoice{m.name, m.infFileName};
+  *why = QStringLiteral("No driver \"%1\": the drivers command lists them").arg(driver);
+  return std::nullopt;
+}
+
+void WaitOneSecond() {
+  if (QCoreApplication::instance())
+    SFunc::Delay(1000);
+  else
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+}  // namespace
+
+int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  QStringList folders;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--inf") && i + 1 < args.size()) {
+      const QFileInfo path(args[++i]);
+      if (!path.exists()) {
+        err << "No such file or folder: " << args[i] << '\n';
+        return 2;
+      }
+      folders << (path.isDir() ? path.absoluteFilePath() : path.absolutePath());
+      continue;
+    }
+    err << "usage: drivers [--inf PATH]...\n";
+    return 2;
+  }
+  if (folders.isEmpty()) {
+    auto [drivers, status] = SetupApiPrinter::RequestSystemDrivers().Wait();
+    if (!status.ok) {
+      err << SetupApiPrinter::RefusalText(status) << '\n';
+      return 1;
+    }
+    PrintCatalogue(drivers, out);
+    return 0;
+  }
+  TPrinterList list;
+  for (const QString& folder : folders)
+    SetupApiPrinter::LoadDriverFilesFromFolder(folder, list, [&err](const SetupApiPrinter::InfError& e) {
+      err << "skipped " << e.ToString() << '\n';
+    });
+  PrintCatalogue(list.Snapshot(), out);
+  err.flush();
+  return 0;
+}
+
+int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  if (args.size() != 4) {
+    err << "usage: install-printer NAME DRIVER IP PORT\n";
+    return 2;
+  }
+  const QString& name = args[0];
+  const QString& ip = args[2];
+  bool portOk = false;
+  const int port = args[3].toInt(&portOk);
+  if (name.trimmed().isEmpty()) {
+    err << "The printer name is empty\n";
+    return 2;
+  }
+  if (!SFunc::IsLegalIP(ip)) {
+    err << "The IP address entered is incorrect, please try again\n";
+    return 2;
+  }
+  if (!portOk || port < 1 || port > 65535) {
+    err << "The port must be a number from 1 to 65535\n";
+    return 2;
+  }
+  QString why;
+  const std::optional<DriverChoice> driver = ResolveDriver(args[1], &why);
+  if (!driver) {
+    err << why << '\n';
+    return 1;
+  }
+  if (SetupApiPrinter::CheckInstalledPrintName(name)) {
+    err << "The printer name is the same, please modify it before installing\n";
+    return 1;
+  }
+  out << "Adding port...\n";
+  out.flush();
+  const QString portName = SetupApiPrinter::PortNameFor(name, ip, args[3]);
+  if (!SetupApiPrinter::AddPrinterPort(portName, ip, port)) {
+    err << "Failed to add port, please try again\n";
+    return 1;
+  }
+  out << "installing printer...\n";
+  out.flush();
+  const SetupApiPrinter::TInstallResult r = SetupApiPrinter::AddPrinterByRundll32(name, driver->model, portName, driver->file);
+  if (!r.ok) {
+    err << r.reason << '\n';
+    return 1;
+  }
+  if (!r.note.isEmpty()) out << r.note << '\n';
+  constexpr qint64 kWaitMs = 30000;
+  QElapsedTimer since;
+  since.start();
+  while (!SetupApiPrinter::CheckInstalledPrintName(name)) {
+    if (since.elapsed() >= kWaitMs) {
+      err << "Installation timed out, please try again\n";
+      return 1;
+    }
+    WaitOneSecond();
+  }
+  out << "Installed \"" << name << "\" as queue " << r.queueName << " on "
+      << SetupApiPrinter::PortDeviceUri(portName) << " with driver " << driver->model << '\n';
+  out.flush();
+  return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The printer-installation subcommands of the command-line companion.
+#include <QStringList>
+#include <QTextStream>
+
+// drivers [--inf PATH]...
+// Prints the driver catalogue, one "company<TAB>name<TAB>file" line per
+// entry in catalogue order: the spooler's drivers, or with --inf the INF and
+// PPD files of PATH's folder (PATH itself when it is a folder) and all its
+// subfolders. Returns 0, 1 when the spooler cannot be asked, 2 on bad use.
+int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// install-printer NAME DRIVER IP PORT
+// What the wizard's install step does: the port NAME_IP_PORT, the queue for
+// NAME with DRIVER (a driver of the spooler's list by ppd-name or by name,
+// or a .ppd or .inf file), then the wait until the printer is listed.
+// Returns 0 when installed, 1 when refused or timed out, 2 on bad use.
+int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -1,0 +1,206 @@
+#include "PrinterCatalogue.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+#include "util/SFunc.h"
+
+void TPrinterList::Append(TModel entry) {
+  QMutexLocker hold(&lock_);
+  items_.push_back(std::move(entry));
+}
+
+void TPrinterList::Clear() {
+  QMutexLocker hold(&lock_);
+  items_.clear();
+}
+
+int TPrinterList::Count() const {
+  QMutexLocker hold(&lock_);
+  return int(items_.size());
+}
+
+std::vector<TModel> TPrinterList::Snapshot() const {
+  QMutexLocker hold(&lock_);
+  return items_;
+}
+
+QStringList TPrinterList::Manufacturers() const {
+  QMutexLocker hold(&lock_);
+  QStringList out;
+  for (const TModel& m : items_)
+    if (!out.contains(m.company, Qt::CaseSensitive)) out.append(m.company);
+  return out;
+}
+
+std::vector<TModel> TPrinterList::ModelsOf(const QString& company) const {
+  QMutexLocker hold(&lock_);
+  std::vector<TModel> out;
+  for (const TModel& m : items_)
+    if (m.company == company) out.push_back(m);
+  return out;
+}
+
+std::optional<TModel> TPrinterList::FindByName(const QString& name) const {
+  QMutexLocker hold(&lock_);
+  for (const TModel& m : items_)
+    if (m.name == name) return m;
+  return std::nullopt;
+}
+
+namespace SetupApiPrinter {
+
+namespace {
+
+std::unique_ptr<TPrinterList>& Global() {
+  static std::unique_ptr<TPrinterList> list;
+  return list;
+}
+
+// The fixed-size record keeps at most 255 characters of each name.
+QString Cut(const QString& text) {
+  if (text.size() <= kModelTextMax) return text;
+  qsizetype n = kModelTextMax;
+  if (text.at(n - 1).isHighSurrogate()) --n;  // never split a character
+  return text.left(n);
+}
+
+// A text read from the file must fit the reader's 1024-character buffer.
+constexpr size_t kTextBuffer = 1024;
+
+}  // namespace
+
+void PrinterListInit() {
+  if (!Global()) Global() = std::make_unique<TPrinterList>();
+}
+
+TPrinterList* PrinterList() { return Global().get(); }
+
+bool LoadPrintDriverDefsFromFile(const QString& filename) {
+  PrinterListInit();
+  return LoadPrintDriverDefsFromFile(filename, *PrinterList());
+}
+
+bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, InfError* error) {
+  InfError scratch;
+  InfError& err = error ? *error : scratch;
+  auto fail = [&](int line, const QString& why, bool notADriver = false) {
+    err = InfError{filename, line, why, notADriver};
+    return false;
+  };
+  QFile file(filename);
+  if (!file.open(QIODevice::ReadOnly)) return fail(0, file.errorString());
+  const QByteArray bytes = file.read(InfFile::kMaxFileSize + 1);
+  if (bytes.size() > InfFile::kMaxFileSize) return fail(0, QStringLiteral("file too large"));
+  file.close();
+
+  // Most files of a driver folder are of other classes: look at [Version]
+  // alone first and parse the whole file only for printer drivers.
+  InfFile inf;
+  const std::string kPrinter = "Printer";
+  if (!inf.Parse(bytes, filename, &err, "Version")) return false;
+  if (const InfFile::Line* cls = inf.FindLine("Version", "Class")) {
+    const std::string value = inf.LineText(*cls);
+    if (value.find('%') == std::string::npos && value != kPrinter)
+      return fail(cls->number, QStringLiteral("class is not \"Printer\""), true);
+  }
+  if (!inf.Parse(bytes, filename, &err)) return false;
+
+  const InfFile::Line* cls = inf.FindLine("Version", "Class");
+  if (!cls) return fail(0, QStringLiteral("no Class in [Version]"), true);
+  const std::string clsText = inf.LineText(*cls);
+  if (clsText.size() >= kTextBuffer) return fail(cls->number, QStringLiteral("Class text too long"));
+  if (clsText != kPrinter) return fail(cls->number, QStringLiteral("class is not \"Printer\""), true);
+
+  const int makers = inf.LineCount("Manufacturer");
+  if (makers < 0) return fail(0, QStringLiteral("no [Manufacturer] section"), true);
+  for (int i = 0; i < makers; ++i) {
+    const InfFile::Line* maker = inf.LineAt("Manufacturer", i);
+    const std::optional<std::string> makerName = inf.Field(*maker, 0);
+    if (!makerName || makerName->size() >= kTextBuffer)
+      return fail(maker->number, QStringLiteral("manufacturer name cannot be read"));
+    const std::string value = inf.LineText(*maker);
+    if (value.size() >= kTextBuffer) return fail(maker->number, QStringLiteral("manufacturer line too long"));
+    const QStringList pieces = SFunc::StrToList(InfText(value), QStringLiteral(","));
+    const QString company = pieces.front();
+    const QString models = pieces.size() > 1 ? company + QLatin1Char('.') + pieces.back() : company;
+    const std::string modelsKey = models.toStdString();
+    const int count = inf.LineCount(modelsKey);
+    if (count <= 0)
+      return fail(maker->number, QStringLiteral("models section [%1] %2")
+                                     .arg(models, count < 0 ? QStringLiteral("missing") : QStringLiteral("empty")));
+    for (int j = 0; j < count; ++j) {
+      const InfFile::Line* line = inf.LineAt(modelsKey, j);
+      const std::optional<std::string> model = inf.Field(*line, 0);
+      if (!model || model->size() >= kTextBuffer)
+        return fail(line->number, QStringLiteral("model name cannot be read"));
+      if (model->find('{') != std::string::npos) continue;
+      TModel entry;
+      entry.infFileName = filename;
+      entry.name = entry.displayName = Cut(InfText(*model));
+      entry.company = Cut(company);
+      entry.source = TDriverSource::InfFile;
+      list.Append(std::move(entry));
+    }
+  }
+  return true;
+}
+
+bool LoadPpdFile(const QString& filename, TPrinterList& list, InfError* error) {
+  InfError scratch;
+  InfError& err = error ? *error : scratch;
+  QFile file(filename);
+  if (!file.open(QIODevice::ReadOnly)) {
+    err = InfError{filename, 0, file.errorString()};
+    return false;
+  }
+  // The keywords we need stand near the top; a PPD is never megabytes of header.
+  constexpr int kMaxLines = 5000;
+  QString manufacturer, nickName, modelName, deviceId;
+  auto quoted = [](const QByteArray& line) {
+    const qsizetype a = line.indexOf('"');
+    const qsizetype b = line.lastIndexOf('"');
+    return a >= 0 && b > a ? InfText(line.mid(a + 1, b - a - 1).toStdString()) : QString();
+  };
+  for (int n = 0; n < kMaxLines && !file.atEnd(); ++n) {
+    const QByteArray line = file.readLine(4096).trimmed();
+    if (n == 0 && !line.startsWith("*PPD-Adobe:")) {
+      err = InfError{filename, 1, QStringLiteral("not a PPD file"), true};
+      return false;
+    }
+    if (line.startsWith("*Manufacturer:")) manufacturer = quoted(line);
+    else if (line.startsWith("*NickName:")) nickName = quoted(line);
+    else if (line.startsWith("*ModelName:")) modelName = quoted(line);
+    else if (line.startsWith("*1284DeviceID:")) deviceId = quoted(line);
+  }
+  TModel entry;
+  entry.name = entry.displayName = Cut(nickName.isEmpty() ? modelName : nickName);
+  if (entry.name.isEmpty()) {
+    err = InfError{filename, 0, QStringLiteral("PPD file names no model")};
+    return false;
+  }
+  entry.company = Cut(manufacturer.isEmpty() ? entry.name.section(QLatin1Char(' '), 0, 0) : manufacturer);
+  entry.infFileName = filename;
+  entry.deviceId = deviceId;
+  entry.source = TDriverSource::PpdFile;
+  list.Append(std::move(entry));
+  return true;
+}
+
+int LoadDriverFilesFromFolder(const QString& folder, TPrinterList& list,
+                              const std::function<void(const InfError&)>& onError) {
+  int loaded = 0;
+  for (const QString& path : SFunc::MakeFileList(folder, QStringLiteral(".*"))) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("inf") && suffix != QLatin1String("ppd")) continue;
+    InfError err;
+    const bool ok = suffix == QLatin1String("inf") ? LoadPrintDriverDefsFromFile(path, list, &err)
+                                                   : LoadPpdFile(path, list, &err);
+    if (ok) ++loaded;
+    else if (onError && !err.notADriver) onError(err);
+  }
+  return loaded;
+}
+
+}  // namespace SetupApiPrinter

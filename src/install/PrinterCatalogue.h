@@ -1,0 +1,78 @@
+#pragma once
+// The driver catalogue: one entry per printer model that a driver file (INF
+// or PPD) or the print spooler offers, in the order they were loaded,
+// duplicates kept. The set-up wizard fills it once per run and shows its
+// manufacturers and models.
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "install/InfFile.h"
+
+enum class TDriverSource {
+  InfFile,  // a model line of an INF file: Windows drivers, installed as a raw queue
+  PpdFile,  // a PPD file picked from disk
+  Spooler,  // a driver the spooler has (infFileName holds its ppd-name)
+};
+
+struct TModel {
+  bool driverInstalled = false;
+  QString infFileName;  // the file it came from, or the spooler's ppd-name
+  QString displayName;
+  QString name;
+  QString company;
+  QString deviceId;  // the IEEE 1284 id the driver is made for, when it says
+  TDriverSource source = TDriverSource::InfFile;
+};
+
+// The catalogue itself. Every access holds its re-entrant lock.
+class TPrinterList {
+ public:
+  void Append(TModel entry);
+  void Clear();
+  int Count() const;
+  std::vector<TModel> Snapshot() const;
+  // Distinct companies in order of first appearance (case-sensitive).
+  QStringList Manufacturers() const;
+  // Entries whose company equals company exactly, in catalogue order.
+  std::vector<TModel> ModelsOf(const QString& company) const;
+  // The first entry whose name equals name exactly.
+  std::optional<TModel> FindByName(const QString& name) const;
+
+ private:
+  mutable QRecursiveMutex lock_;
+  std::vector<TModel> items_;
+};
+
+namespace SetupApiPrinter {
+
+// Texts of an entry are cut to this many characters.
+constexpr int kModelTextMax = 255;
+
+// The run-long catalogue: created by PrinterListInit, kept until the end.
+void PrinterListInit();
+TPrinterList* PrinterList();  // nullptr before PrinterListInit
+
+// Reads one INF file and appends its printer models. True when the whole
+// file was read; false when it is not a readable printer-class INF file or
+// a part cannot be read (entries appended before that stay). error, when
+// given, says why the file gave false.
+bool LoadPrintDriverDefsFromFile(const QString& filename);
+bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, InfError* error = nullptr);
+
+// Reads one PPD file (its *Manufacturer, *NickName or *ModelName and
+// *1284DeviceID) and appends one entry. False when it is not a PPD file.
+bool LoadPpdFile(const QString& filename, TPrinterList& list, InfError* error = nullptr);
+
+// Every .inf and .ppd file below folder (subfolders included, in the order
+// the file search gives them) loaded into list. onError, when given, hears
+// each file that could not be read for a reason other than not being a
+// printer driver file. Returns the number of files that gave true.
+int LoadDriverFilesFromFolder(const QString& folder, TPrinterList& list,
+                              const std::function<void(const InfError&)>& onError = {});
+
+}  // namespace SetupApiPrinter

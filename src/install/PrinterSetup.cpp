@@ -1,0 +1,321 @@
+#include "PrinterSetup.h"
+
+#include <arpa/inet.h>
+#include <grp.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include "util/SFunc.h"
+
+namespace SetupApiPrinter {
+
+namespace {
+
+struct TPort {
+  QString name;
+  QString uri;
+};
+
+// Ports made in this run. Only the user-interface thread makes them, but
+// the CLI and tests may come from elsewhere: keep a lock.
+QMutex& PortsLock() {
+  static QMutex m;
+  return m;
+}
+std::vector<TPort>& Ports() {
+  static std::vector<TPort> ports;
+  return ports;
+}
+
+bool SameAscii(const QString& a, const QString& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x >= 'A' && x <= 'Z') x = char16_t(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char16_t(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::vector<Spooler::QueueInfo> Queues(Spooler::Status* status) {
+  return CupsThread::Instance().Run([status] { return Spooler::GetQueues(status); });
+}
+
+QString RecordedUri(const QString& name) {
+  QMutexLocker hold(&PortsLock());
+  for (const TPort& p : Ports())
+    if (SameAscii(p.name, name)) return p.uri;
+  return {};
+}
+
+QString QueuePortUri(const QString& name, bool tcpOnly) {
+  for (const Spooler::QueueInfo& q : Queues(nullptr))
+    if (SameAscii(q.deviceUri, name) && (!tcpOnly || q.deviceUri.startsWith(QLatin1String("socket://"))))
+      return q.deviceUri;
+  return {};
+}
+
+bool IsInfFile(const QString& path) { return path.endsWith(QLatin1String(".inf"), Qt::CaseInsensitive); }
+bool IsPpdFile(const QString& path) {
+  return path.endsWith(QLatin1String(".ppd"), Qt::CaseInsensitive) && QFileInfo(path).isFile();
+}
+
+bool InGroup(const char* group) {
+  const struct group* g = getgrnam(group);
+  if (!g) return false;
+  if (getegid() == g->gr_gid) return true;
+  gid_t groups[256];
+  const int n = getgroups(256, groups);
+  for (int i = 0; i < n; ++i)
+    if (groups[i] == g->gr_gid) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- ports ----
+
+QString SocketUri(const QString& ip, int port) {
+  // The address as the box is reached: dotted decimal, whatever form
+  // (octal or hex parts) the user typed.
+  in_addr a{};
+  a.s_addr = inet_addr(ip.toLatin1().constData());
+  return QStringLiteral("socket://%1:%2/?snmp=false").arg(QString::fromLatin1(inet_ntoa(a))).arg(port);
+}
+
+QString PortNameFor(const QString& model, const QString& ip, const QString& port) {
+  return model + QLatin1Char('_') + ip + QLatin1Char('_') + port;
+}
+
+bool AddPrinterPort(const QString& name, const QString& ip, int port) {
+  if (name.isEmpty() || !SFunc::IsLegalIP(ip) || port < 1 || port > 65535) return false;
+  {
+    QMutexLocker hold(&PortsLock());
+    const QString uri = SocketUri(ip, port);
+    bool found = false;
+    for (TPort& p : Ports())
+      if (SameAscii(p.name, name)) {
+        p.uri = uri;  // the same name now means the address just given
+        found = true;
+      }
+    if (!found) Ports().push_back({name, uri});
+  }
+  // The port is there at once; the bounded wait stays for a spooler that
+  // would make ports by itself.
+  constexpr qint64 kWaitMs = 10000;
+  QElapsedTimer since;
+  since.start();
+  bool exists = IsPortExists(name);
+  while (!exists && since.elapsed() < kWaitMs) {
+    SFunc::Delay(1000);
+    exists = IsPortExists(name);
+  }
+  return CheckTcpPortExist(name);
+}
+
+bool IsPortExists(const QString& name) { return !PortDeviceUri(name).isEmpty(); }
+
+bool CheckTcpPortExist(const QString& name) {
+  const QString recorded = RecordedUri(name);
+  if (!recorded.isEmpty()) return recorded.startsWith(QLatin1String("socket://"));
+  return !QueuePortUri(name, true).isEmpty();
+}
+
+QString PortDeviceUri(const QString& name) {
+  const QString recorded = RecordedUri(name);
+  return recorded.isEmpty() ? QueuePortUri(name, false) : recorded;
+}
+
+// ---- queues ----
+
+QString QueueNameFor(const QString& printerName) {
+  // The spooler refuses control characters, blanks, DEL and / \ ? ' " #;
+  // "@" and "%" would be read as host or escape markers by clients.
+  QString out;
+  for (QChar c : printerName.trimmed()) {
+    const char16_t u = c.unicode();
+    const bool bad = u <= 0x20 || u == 0x7F || !c.isPrint() || QStringView(u"/\\?'\"#@%,").contains(c);
+    if (bad) {
+      if (!out.endsWith(QLatin1Char('_'))) out += QLatin1Char('_');
+    } else {
+      out += c;
+    }
+  }
+  while (out.startsWith(QLatin1Char('_'))) out.remove(0, 1);
+  while (out.endsWith(QLatin1Char('_'))) out.chop(1);
+  constexpr int kMaxBytes = 127;
+  while (out.toUtf8().size() > kMaxBytes) out.chop(out.at(out.size() - 1).isLowSurrogate() ? 2 : 1);
+  return out.isEmpty() ? QStringLiteral("printer") : out;
+}
+
+QString RefusalText(const Spooler::Status& status) {
+  QString text = QStringLiteral("The print spooler refused: %1").arg(status.reason);
+  if (status.denied) {
+    text += QStringLiteral(
+        "\nAdding printers needs the right to administer printers. "
+        "Ask an administrator to add your user to the lpadmin group "
+        "(sudo usermod -aG lpadmin %1), then log in again.")
+                .arg(QString::fromLocal8Bit(qgetenv("USER")));
+    if (InGroup("lpadmin"))
+      text += QStringLiteral("\nYou are in the lpadmin group already: the spooler's policy refuses it.");
+  }
+  return text;
+}
+
+TInstallResult AddPrinterByRundll32(const QString& DisplayName, const QString& ModelName, const QString& PortName,
+                                    const QString& inffile) {
+  TInstallResult r;
+  const QString uri = PortDeviceUri(PortName);
+  if (uri.isEmpty()) {
+    r.reason = QStringLiteral("The port %1 does not exist").arg(PortName);
+    return r;
+  }
+  Spooler::QueueRequest req;
+  req.info = DisplayName;
+  req.deviceUri = uri;
+  if (IsInfFile(inffile)) {
+    req.ppdName = QStringLiteral("raw");
+    r.rawQueue = true;
+    r.note = QStringLiteral(
+                 "The driver \"%1\" comes from a Windows INF file, which this computer cannot run. "
+                 "The queue was made as a raw queue: jobs reach the printer unchanged, so only "
+                 "programs that send the printer's own language can print to it.")
+                 .arg(ModelName);
+  } else if (IsPpdFile(inffile)) {
+    req.ppdFile = inffile;
+  } else {
+    req.ppdName = inffile;
+  }
+
+  // All spooler work in one go on its thread: pick a free name, then add.
+  const QString base = QueueNameFor(DisplayName);
+  const Spooler::Status status = CupsThread::Instance().Run([&req, &r, base] {
+    Spooler::Status s;
+    const std::vector<Spooler::QueueInfo> queues = Spooler::GetQueues(&s);
+    if (!s.ok) return s;
+    QString name = base;
+    for (int n = 2;; ++n) {
+      bool taken = false;
+      for (const Spooler::QueueInfo& q : queues) taken = taken || q.name.compare(name, Qt::CaseInsensitive) == 0;
+      if (!taken) break;
+      const QString suffix = QStringLiteral("_%1").arg(n);
+      name = base.left(127 - suffix.size()) + suffix;
+    }
+    req.name = name;
+    r.queueName = name;
+    return Spooler::AddQueue(req);
+  });
+  r.ok = status.ok;
+  r.denied = status.denied;
+  if (!status.ok) r.reason = RefusalText(status);
+  return r;
+}
+
+bool CheckInstalledPrintName(const QString& name) { return !FindQueueFor(name).isEmpty(); }
+
+QString FindQueueFor(const QString& name) {
+  for (const Spooler::QueueInfo& q : Queues(nullptr))
+    if (q.name == name || q.info == name) return q.name;
+  return {};
+}
+
+// ---- driver catalogue from the spooler ----
+
+CupsCall<std::pair<std::vector<TModel>, Spooler::Status>> RequestSystemDrivers() {
+  return CupsThread::Instance().Post([] {
+    Spooler::Status s;
+    std::vector<TModel> drivers = Spooler::GetDrivers(&s);
+    return std::make_pair(std::move(drivers), s);
+  });
+}
+
+Spooler::Status LoadSystemDrivers() {
+  PrinterListInit();
+  auto [drivers, status] = RequestSystemDrivers().Wait();
+  for (TModel& m : drivers) PrinterList()->Append(std::move(m));
+  return status;
+}
+
+// ---- after the installation ----
+
+QString SpoolerWebBase() {
+  const QString server = QString::fromLocal8Bit(qgetenv("CUPS_SERVER"));
+  if (server.isEmpty() || server.startsWith(QLatin1Char('/')))
+    return QStringLiteral("http://localhost:631");
+  return QStringLiteral("http://") + (server.contains(QLatin1Char(':')) ? server : server + QStringLiteral(":631"));
+}
+
+namespace {
+
+const QString kPrinterTool = QStringLiteral("system-config-printer");
+
+TActionResult OpenToolOrPage(const QStringList& toolArgs, const QUrl& page, const UrlOpener& openUrl) {
+  const QString tool = QStandardPaths::findExecutable(kPrinterTool);
+  if (!tool.isEmpty() && QProcess::startDetached(tool, toolArgs))
+    return {true, QStringLiteral("Opened %1").arg(kPrinterTool)};
+  if (openUrl && openUrl(page)) return {true, QStringLiteral("Opened %1").arg(page.toString())};
+  return {false, QStringLiteral("No printer settings tool (%1) is installed and the web page %2 could not be "
+                                "opened. Install %1, or open that page in a web browser.")
+                     .arg(kPrinterTool, page.toString())};
+}
+
+}  // namespace
+
+TActionResult OpenPrinterProperties(const QString& Name, const UrlOpener& openUrl) {
+  QString queue = FindQueueFor(Name);
+  if (queue.isEmpty()) queue = QueueNameFor(Name);
+  const QUrl page(SpoolerWebBase() + QStringLiteral("/printers/") + QString::fromUtf8(QUrl::toPercentEncoding(queue)));
+  return OpenToolOrPage({QStringLiteral("--configure-printer"), queue}, page, openUrl);
+}
+
+TActionResult OpenSystemPrinterWindow(const UrlOpener& openUrl) {
+  return OpenToolOrPage({}, QUrl(SpoolerWebBase() + QStringLiteral("/printers/")), openUrl);
+}
+
+TActionResult PrintTestPage(const QString& printerName) {
+  Spooler::Status status;
+  const std::vector<Spooler::QueueInfo> queues = Queues(&status);
+  if (!status.ok) return {false, RefusalText(status)};
+  const Spooler::QueueInfo* queue = nullptr;
+  for (const Spooler::QueueInfo& q : queues)
+    if (q.name == printerName || q.info == printerName) {
+      queue = &q;
+      break;
+    }
+  if (!queue) return {false, QStringLiteral("There is no printer named %1").arg(printerName)};
+
+  const bool raw = queue->makeAndModel.isEmpty() || queue->makeAndModel == QLatin1String("Local Raw Printer");
+  const QString dataDir = qEnvironmentVariable("CUPS_DATADIR", QStringLiteral("/usr/share/cups"));
+  const QString testprint = dataDir + QStringLiteral("/data/testprint");
+  QString path, format;
+  QTemporaryFile page(QDir::tempPath() + QStringLiteral("/ruze-testpage-XXXXXX"));
+  if (!raw && QFileInfo(testprint).isReadable()) {
+    path = testprint;
+  } else {
+    // Plain text ending in a form feed: PCL and most other printers print
+    // it as it is; with a driver the spooler converts it.
+    if (!page.open()) return {false, QStringLiteral("Cannot write the test page: %1").arg(page.errorString())};
+    const QString text = QStringLiteral("Test page\r\n\r\nPrinter: %1\r\nQueue: %2\r\nPort: %3\r\n\f")
+                             .arg(queue->info, queue->name, queue->deviceUri);
+    page.write(text.toUtf8());
+    page.flush();
+    path = page.fileName();
+    format = raw ? QStringLiteral("raw") : QStringLiteral("text/plain");
+  }
+  const QString name = queue->name;
+  const int job = CupsThread::Instance().Run(
+      [&] { return Spooler::PrintFile(name, path, QStringLiteral("Test page"), format, &status); });
+  if (job <= 0) return {false, RefusalText(status)};
+  return {true, QStringLiteral("Test page sent as job %1 to %2").arg(job).arg(name)};
+}
+
+}  // namespace SetupApiPrinter

@@ -1,0 +1,109 @@
+#pragma once
+// Printer ports and queues on this computer, through the print spooler.
+//
+// The spooler has no port objects: a queue carries its device URI. A port
+// made by AddPrinterPort is a name for the URI socket://IP:PORT/?snmp=false
+// that lasts for this run; the device URIs of existing queues count as ports
+// too. Queue names cannot hold blanks and some other characters, so a queue
+// is named after a cleaned form of the printer name the user typed, and the
+// typed name becomes its description.
+//
+// Every function that asks the spooler runs its libcups calls on the
+// spooler thread and waits for them in a nested event loop: windows stay
+// alive, and other handlers may run meanwhile.
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <vector>
+
+#include "install/CupsThread.h"
+#include "install/Spooler.h"
+
+namespace SetupApiPrinter {
+
+// ---- ports ----
+
+// Records name as the raw TCP port socket://ip:port/?snmp=false and returns
+// true when a port of that name exists afterwards. False for an address that
+// is not a legal IPv4 address or a port outside 1..65535.
+bool AddPrinterPort(const QString& name, const QString& ip, int port);
+// Some port of that name exists (ASCII letters compared without case): one
+// made in this run, or the device URI of an existing queue.
+bool IsPortExists(const QString& name);
+// The same, counting only raw TCP (socket://) ports.
+bool CheckTcpPortExist(const QString& name);
+// The device URI of a port; empty when there is no such port.
+QString PortDeviceUri(const QString& name);
+// The wizard's port name: model_IP_port.
+QString PortNameFor(const QString& model, const QString& ip, const QString& port);
+// socket://ip:port/?snmp=false (without snmp=false the spooler waits for an
+// SNMP answer the box never gives, about 4 s per job).
+QString SocketUri(const QString& ip, int port);
+
+// ---- queues ----
+
+// A valid queue name for a typed printer name: blanks and the characters
+// the spooler refuses become "_", at most 127 bytes, never empty.
+QString QueueNameFor(const QString& printerName);
+
+struct TInstallResult {
+  bool ok = false;
+  QString queueName;  // the queue made (or that would have been made)
+  bool rawQueue = false;
+  QString note;       // said to the user on success (why the queue is raw)
+  QString reason;     // the spooler's reason on failure, ready to show
+  bool denied = false;
+};
+
+// Creates the queue for DisplayName on the port PortName: CUPS-Add-Modify-
+// Printer with the port's device URI and the driver, then enables it and
+// lets it accept jobs. The driver is the spooler's ppd-name inffile, a PPD
+// file inffile, or, for an INF file (Windows drivers cannot run here), a
+// raw queue. Returns at once with the spooler's reason when it refuses.
+// An existing queue is never changed: the name gets a "_2", "_3"... suffix.
+TInstallResult AddPrinterByRundll32(const QString& DisplayName, const QString& ModelName, const QString& PortName,
+                                    const QString& inffile);
+
+// True when a queue is named exactly name or carries it as description,
+// asked afresh on every call; false when the spooler cannot be asked.
+bool CheckInstalledPrintName(const QString& name);
+// The queue for a printer name (queue name or description); empty if none.
+QString FindQueueFor(const QString& name);
+// Explains a refusal: the spooler's reason, and for a want of rights the
+// group that grants them.
+QString RefusalText(const Spooler::Status& status);
+
+// ---- driver catalogue from the spooler ----
+
+// Appends the spooler's drivers (CUPS-Get-PPDs) to the run-long catalogue.
+Spooler::Status LoadSystemDrivers();
+// The same request for a window that must not wait: the result arrives later.
+CupsCall<std::pair<std::vector<TModel>, Spooler::Status>> RequestSystemDrivers();
+
+// ---- after the installation ----
+
+struct TActionResult {
+  bool ok = false;
+  QString message;  // what happened, or why nothing could be opened
+};
+
+// Opens a URL in the desktop's browser; the widget layer passes
+// QDesktopServices::openUrl, so this library needs no widgets.
+using UrlOpener = std::function<bool(const QUrl&)>;
+
+// The printer's settings: the desktop's printer tool when one is installed
+// (system-config-printer --configure-printer QUEUE), else the spooler's web
+// page http://SERVER/printers/QUEUE, else a message saying so.
+TActionResult OpenPrinterProperties(const QString& Name, const UrlOpener& openUrl);
+// The list of printers: the desktop's printer tool, else the spooler's page.
+TActionResult OpenSystemPrinterWindow(const UrlOpener& openUrl);
+// The spooler's web address (http://HOST:PORT), localhost:631 when the
+// spooler is reached through a local socket.
+QString SpoolerWebBase();
+
+// Sends a test page through the queue of printerName: the spooler's own
+// test page, or for a raw queue a small text page the printer can print
+// as it is. ok with the job number in message.
+TActionResult PrintTestPage(const QString& printerName);
+
+}  // namespace SetupApiPrinter

@@ -1,0 +1,222 @@
+#include "Spooler.h"
+
+#include <cups/cups.h>
+
+#include <QByteArray>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "install/CupsThread.h"
+
+namespace Spooler {
+
+namespace {
+
+constexpr int kConnectMs = 10000;
+constexpr double kReplySeconds = 30.0;
+
+int GiveUp(http_t*, void*) { return 0; }  // a stalled spooler ends the request
+
+struct HttpClose {
+  void operator()(http_t* h) const { httpClose(h); }
+};
+using Http = std::unique_ptr<http_t, HttpClose>;
+
+struct IppDelete {
+  void operator()(ipp_t* p) const { ippDelete(p); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDelete>;
+
+Status LastStatus() {
+  Status s;
+  s.ipp = int(cupsLastError());
+  s.ok = s.ipp < IPP_STATUS_ERROR_BAD_REQUEST;
+  s.reason = QString::fromUtf8(cupsLastErrorString());
+  if (s.reason.isEmpty()) s.reason = QString::fromUtf8(ippErrorString(ipp_status_t(s.ipp)));
+  // We never give a password (see CupsThread), so a request that needs one
+  // ends as "authentication canceled".
+  s.denied = s.ipp == IPP_STATUS_ERROR_FORBIDDEN || s.ipp == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
+             s.ipp == IPP_STATUS_ERROR_NOT_AUTHORIZED || s.ipp == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
+  return s;
+}
+
+// A connection of our own for each request: bounded connect and reply waits.
+Http Connect(Status* status) {
+  assert(CupsThread::Instance().IsCurrent());
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
+  if (!http) {
+    const int err = errno;
+    Status s;
+    s.ok = false;
+    s.ipp = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    s.reason = QStringLiteral("Cannot reach the print spooler at %1:%2 (%3)")
+                   .arg(QString::fromUtf8(cupsServer()))
+                   .arg(ippPort())
+                   .arg(QString::fromLocal8Bit(std::strerror(err)));
+    if (status) *status = s;
+    return nullptr;
+  }
+  httpSetTimeout(http, kReplySeconds, GiveUp, nullptr);
+  return Http(http);
+}
+
+QString Text(ipp_attribute_t* attr) {
+  const char* v = attr ? ippGetString(attr, 0, nullptr) : nullptr;
+  return v ? QString::fromUtf8(v) : QString();
+}
+
+QByteArray PrinterUri(const QString& name) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                   name.toUtf8().constData());
+  return QByteArray(uri);
+}
+
+// Sends a request that only needs printer-uri and the user name.
+bool SimplePrinterOp(http_t* http, ipp_op_t op, const QByteArray& uri) {
+  ipp_t* request = ippNewRequest(op);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  Ipp response(cupsDoRequest(http, request, "/admin/"));
+  return cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST;
+}
+
+}  // namespace
+
+std::vector<TModel> GetDrivers(Status* status) {
+  std::vector<TModel> out;
+  Http http = Connect(status);
+  if (!http) return out;
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PPDS);
+  static const char* const kWanted[] = {"ppd-name", "ppd-make", "ppd-make-and-model", "ppd-device-id"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, kWanted);
+  Ipp response(cupsDoRequest(http.get(), request, "/"));
+  if (status) *status = LastStatus();
+  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
+    if (status) status->ok = false;
+    return out;
+  }
+  TModel entry;
+  bool have = false;
+  auto flush = [&] {
+    // "everywhere" and the driverless drivers talk IPP to the printer; a
+    // raw TCP port on the box cannot use them.
+    if (have && entry.infFileName != QLatin1String("everywhere") &&
+        !entry.infFileName.startsWith(QLatin1String("driverless:")))
+      out.push_back(entry);
+    entry = TModel();
+    entry.source = TDriverSource::Spooler;
+    have = false;
+  };
+  flush();
+  for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
+    const char* name = ippGetName(a);
+    if (!name) {  // a group separator: one driver ends
+      flush();
+      continue;
+    }
+    const QString value = Text(a);
+    if (!std::strcmp(name, "ppd-name")) {
+      entry.infFileName = value;
+      have = true;
+    } else if (!std::strcmp(name, "ppd-make")) {
+      entry.company = value.left(SetupApiPrinter::kModelTextMax);
+    } else if (!std::strcmp(name, "ppd-make-and-model")) {
+      entry.name = entry.displayName = value.left(SetupApiPrinter::kModelTextMax);
+    } else if (!std::strcmp(name, "ppd-device-id")) {
+      entry.deviceId = value;
+    }
+  }
+  flush();
+  return out;
+}
+
+std::vector<QueueInfo> GetQueues(Status* status) {
+  std::vector<QueueInfo> out;
+  Http http = Connect(status);
+  if (!http) return out;
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+  static const char* const kWanted[] = {"printer-name", "printer-info", "device-uri", "printer-make-and-model",
+                                        "printer-is-accepting-jobs", "printer-state"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6, nullptr, kWanted);
+  Ipp response(cupsDoRequest(http.get(), request, "/"));
+  if (status) *status = LastStatus();
+  // No printers at all is "not found": an empty list, not a failure.
+  if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+    if (status) *status = Status();
+    return out;
+  }
+  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
+    if (status) status->ok = false;
+    return out;
+  }
+  QueueInfo q;
+  auto flush = [&] {
+    if (!q.name.isEmpty()) out.push_back(q);
+    q = QueueInfo();
+  };
+  for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
+    const char* name = ippGetName(a);
+    if (!name) {
+      flush();
+      continue;
+    }
+    if (!std::strcmp(name, "printer-name")) q.name = Text(a);
+    else if (!std::strcmp(name, "printer-info")) q.info = Text(a);
+    else if (!std::strcmp(name, "device-uri")) q.deviceUri = Text(a);
+    else if (!std::strcmp(name, "printer-make-and-model")) q.makeAndModel = Text(a);
+    else if (!std::strcmp(name, "printer-is-accepting-jobs")) q.accepting = ippGetBoolean(a, 0);
+    else if (!std::strcmp(name, "printer-state")) q.state = ippGetInteger(a, 0);
+  }
+  flush();
+  return out;
+}
+
+Status AddQueue(const QueueRequest& r) {
+  Status status;
+  Http http = Connect(&status);
+  if (!http) return status;
+  const QByteArray uri = PrinterUri(r.name);
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  // Operation attributes first: the groups must not interleave.
+  if (r.ppdFile.isEmpty())
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, r.ppdName.toUtf8().constData());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, r.deviceUri.toUtf8().constData());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, r.info.toUtf8().constData());
+  const QByteArray ppdFile = r.ppdFile.toLocal8Bit();
+  Ipp response(r.ppdFile.isEmpty() ? cupsDoRequest(http.get(), request, "/admin/")
+                                   : cupsDoFileRequest(http.get(), request, "/admin/", ppdFile.constData()));
+  status = LastStatus();
+  if (!status.ok) return status;
+  // A new queue starts stopped and refusing jobs.
+  if (!SimplePrinterOp(http.get(), IPP_OP_CUPS_ACCEPT_JOBS, uri) ||
+      !SimplePrinterOp(http.get(), IPP_OP_RESUME_PRINTER, uri))
+    return LastStatus();
+  return status;
+}
+
+int PrintFile(const QString& queue, const QString& path, const QString& title, const QString& format,
+              Status* status) {
+  Http http = Connect(status);
+  if (!http) return 0;
+  int numOptions = 0;
+  cups_option_t* options = nullptr;
+  if (format == QLatin1String("raw"))
+    numOptions = cupsAddOption("raw", "true", numOptions, &options);
+  else if (!format.isEmpty())
+    numOptions = cupsAddOption("document-format", format.toUtf8().constData(), numOptions, &options);
+  const int job = cupsPrintFile2(http.get(), queue.toUtf8().constData(), path.toLocal8Bit().constData(),
+                                 title.toUtf8().constData(), numOptions, options);
+  cupsFreeOptions(numOptions, options);
+  if (status) {
+    *status = LastStatus();
+    if (job == 0) status->ok = false;
+  }
+  return job;
+}
+
+}  // namespace Spooler

@@ -1,0 +1,53 @@
+#pragma once
+// The print spooler (CUPS) requests the installation needs. Every function
+// here must run on the spooler thread (CupsThread); the functions of
+// PrinterSetup.h take them there.
+#include <QString>
+#include <vector>
+
+#include "install/PrinterCatalogue.h"
+
+namespace Spooler {
+
+struct Status {
+  bool ok = true;
+  int ipp = 0;       // the IPP status code of the failed request
+  QString reason;    // the spooler's own words when it refused
+  bool denied = false;  // refused for want of rights
+};
+
+struct QueueInfo {
+  QString name;          // printer-name
+  QString info;          // printer-info, the description
+  QString deviceUri;     // device-uri
+  QString makeAndModel;  // printer-make-and-model
+  bool accepting = false;
+  int state = 0;  // printer-state: 3 idle, 4 processing, 5 stopped
+};
+
+struct QueueRequest {
+  QString name;       // a valid queue name
+  QString info;       // the name the user gave
+  QString deviceUri;
+  QString ppdName;    // a driver of the spooler's list, or "raw"
+  QString ppdFile;    // a PPD file to upload instead of ppdName
+};
+
+// CUPS-Get-PPDs: one entry per driver (company = ppd-make, name and
+// displayName = ppd-make-and-model, infFileName = ppd-name, deviceId =
+// ppd-device-id). Drivers that only serve IPP printers are left out.
+std::vector<TModel> GetDrivers(Status* status);
+
+// CUPS-Get-Printers.
+std::vector<QueueInfo> GetQueues(Status* status);
+
+// CUPS-Add-Modify-Printer, then CUPS-Accept-Jobs and Resume-Printer.
+Status AddQueue(const QueueRequest& request);
+
+// Sends a file to a queue; returns the job id (0 with status filled on
+// failure). format empty lets the spooler find the type; "raw" passes the
+// bytes to the printer unchanged.
+int PrintFile(const QString& queue, const QString& path, const QString& title, const QString& format,
+              Status* status);
+
+}  // namespace Spooler

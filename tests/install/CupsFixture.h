@@ -1,0 +1,47 @@
+#pragma once
+// A private print spooler for tests: cupsd with its own configuration,
+// spool, cache and state under a temporary folder, listening on a free
+// loopback port, found by the code under test through CUPS_SERVER. Stopped
+// (and CUPS_SERVER restored) when the fixture goes.
+#include <string>
+
+#include "ChildProcess.h"
+
+namespace testsupport {
+
+class CupsFixture {
+ public:
+  struct Options {
+    // Adding and changing printers needs an administrator's password, as on
+    // a desktop where the user is not in the printer administrators' group.
+    bool adminNeedsPassword = false;
+  };
+
+  CupsFixture() = default;
+  ~CupsFixture();
+  CupsFixture(const CupsFixture&) = delete;
+  CupsFixture& operator=(const CupsFixture&) = delete;
+
+  // Starts cupsd and waits until it accepts connections; false (with the
+  // reason in Log()) when it does not come up.
+  bool Start(const Options& options);
+  bool Start() { return Start(Options{}); }
+  void Stop();
+
+  std::string Server() const;  // 127.0.0.1:PORT, also put in CUPS_SERVER
+  std::string Log() const;     // cupsd's output and error log
+  const std::string& Root() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+  ChildProcess cupsd_;
+  int port_ = 0;
+  bool hadServer_ = false;
+  std::string oldServer_;
+  bool started_ = false;
+};
+
+// A free TCP port on 127.0.0.1 (free when asked; the caller binds it soon).
+int FreeTcpPort();
+
+}  // namespace testsupport

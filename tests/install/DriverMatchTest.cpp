@@ -1,0 +1,94 @@
+// Recommending a driver from the model name and the IEEE 1284 id the box
+// reports, against a catalogue shaped like the spooler's list.
+#include <gtest/gtest.h>
+
+#include "install/DriverMatch.h"
+
+namespace {
+
+TModel Driver(const char* make, const char* name, const char* deviceId) {
+  TModel m;
+  m.company = QString::fromUtf8(make);
+  m.name = m.displayName = QString::fromUtf8(name);
+  m.deviceId = QString::fromUtf8(deviceId);
+  m.infFileName = QStringLiteral("drv:///") + m.name;
+  m.source = TDriverSource::Spooler;
+  return m;
+}
+
+}  // namespace
+
+TEST(DriverMatch, ParsesDeviceIds) {
+  const TDeviceId a = ParseDeviceId(QStringLiteral("MANUFACTURER:Hewlett-Packard;COMMAND SET:PJL, PCL ,POSTSCRIPT;MODEL:HP LaserJet 4250;"));
+  EXPECT_EQ(a.manufacturer, QStringLiteral("Hewlett-Packard"));
+  EXPECT_EQ(a.model, QStringLiteral("HP LaserJet 4250"));
+  EXPECT_EQ(a.commands, (QStringList{"PJL", "PCL", "POSTSCRIPT"}));
+  const TDeviceId b = ParseDeviceId(QStringLiteral(" mfg : Acme ;mdl:L80;junk;;cmd:"));
+  EXPECT_EQ(b.manufacturer, QStringLiteral("Acme"));
+  EXPECT_EQ(b.model, QStringLiteral("L80"));
+  EXPECT_TRUE(b.commands.isEmpty());
+}
+
+TEST(DriverMatch, RecommendsByNameIdSeriesThenLanguage) {
+  const std::vector<TModel> catalogue = {
+      Driver("Generic", "Generic PCL Laser Printer", "CMD:PCL;"),                               // 0
+      Driver("Generic", "Generic PostScript Printer", "CMD:PS;"),                               // 1
+      Driver("HP", "HP LaserJet Series PCL 4/5", "MFG:HP;MDL:HP LaserJet;CMD:PCL;"),            // 2
+      Driver("HP", "HP LaserJet Series PCL 6 CUPS", ""),                                         // 3
+      Driver("HP", "HP Color LaserJet CM3530 MFP PDF",
+             "MFG:Hewlett-Packard;CMD:PJL,PCLXL,PDF,POSTSCRIPT;MDL:HP Color LaserJet CM3530 MFP;"),  // 4
+      Driver("Zebra", "Zebra ZPL Label Printer", ""),                                            // 5
+      Driver("HP", "HP DesignJet 600 pcl, 1.0", ""),                                             // 6
+      Driver("Epson", "Epson 24-Pin Series", ""),                                                // 7
+  };
+  struct Case {
+    const char* what;
+    const char* model;
+    const char* id;
+    int index;
+    TDriverFit fit;
+  };
+  const Case cases[] = {
+      {"name equal to a driver's name", "Zebra ZPL Label Printer", "", 5, TDriverFit::Exact},
+      {"device id names the same maker (alias) and model", "Color LaserJet CM3530 MFP",
+       "MFG:HP;MDL:HP Color LaserJet CM3530 MFP;CMD:PCL;", 4, TDriverFit::Exact},
+      {"member of a series the driver's id names", "HP LaserJet 1020", "MFG:Hewlett-Packard;MDL:HP LaserJet 1020;CMD:PCL;",
+       2, TDriverFit::Close},
+      {"same model once driver words are dropped", "DesignJet 600", "MFG:HP;MDL:DesignJet 600;", 6, TDriverFit::Close},
+      {"series by maker and name without an id", "Epson 24-Pin", "MFG:EPSON;MDL:24-Pin;CMD:ESC/P;", 7,
+       TDriverFit::Close},
+      {"unknown model that speaks PostScript and PCL: PostScript first", "Mystery 9",
+       "MFG:Nobody;MDL:Mystery 9;CMD:PJL,PCL,POSTSCRIPT;", 1, TDriverFit::Generic},
+      {"unknown model that speaks PCL only", "Mystery 7", "MFG:Nobody;MDL:Mystery 7;COMMAND SET:PCL5E,PCL;", 0,
+       TDriverFit::Generic},
+      {"other maker's series of the same name does not count", "LaserJet 5", "MFG:Acme;MDL:LaserJet 5;CMD:ZPL;", -1,
+       TDriverFit::None},
+      {"nothing usable", "unknown", "", -1, TDriverFit::None},
+  };
+  for (const Case& c : cases) {
+    const TDriverRecommendation r =
+        RecommendDriver(catalogue, QString::fromUtf8(c.model), QString::fromUtf8(c.id));
+    EXPECT_EQ(r.index, c.index) << c.what;
+    EXPECT_EQ(DriverFitText(r.fit), DriverFitText(c.fit)) << c.what;
+  }
+}
+
+TEST(DriverMatch, NormalizesMakesAndModels) {
+  struct Case {
+    const char* make;
+    const char* model;
+    const char* wantMake;
+    const char* wantModel;
+  };
+  const Case cases[] = {
+      {"Hewlett-Packard", "HP LaserJet Series PCL 6 CUPS", "hp", "laserjet"},
+      {"HP", "Hewlett-Packard LaserJet 4250 PS", "hp", "laserjet 4250"},
+      {"OKI DATA", "OKI C5600, 1.2.3", "oki", "c5600"},
+      {"Zebra", "Zebra ZPL Label Printer", "zebra", "zpl label printer"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NormalizeMake(QString::fromUtf8(c.make)), QString::fromUtf8(c.wantMake)) << c.make;
+    EXPECT_EQ(NormalizeModel(QString::fromUtf8(c.model), QString::fromUtf8(c.make)), QString::fromUtf8(c.wantModel))
+        << c.model;
+  }
+}

@@ -1,0 +1,105 @@
+// The drivers and install-printer subcommands against a private cupsd.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <chrono>
+
+#include "ChildProcess.h"
+#include "CupsFixture.h"
+#include "JobSink.h"
+#include "install/InstallCommands.h"
+#include "install/PrinterSetup.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct CmdRun {
+  int code;
+  QString out, err;
+};
+
+CmdRun Call(int (*command)(const QStringList&, QTextStream&, QTextStream&), const QStringList& args) {
+  CmdRun r;
+  QTextStream out(&r.out), err(&r.err);
+  r.code = command(args, out, err);
+  out.flush();
+  err.flush();
+  return r;
+}
+
+}  // namespace
+
+TEST(InstallCommands, DriversFromSpoolerAndFromInfFolders) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start()) << cups.Log();
+  const CmdRun spooler = Call(RunDriversCommand, {});
+  ASSERT_EQ(spooler.code, 0) << spooler.err.toStdString();
+  EXPECT_TRUE(spooler.out.contains(QRegularExpression(QStringLiteral("(^|\n)Generic\tGeneric PostScript Printer\t\\S+\n"))))
+      << spooler.out.toStdString();
+
+  testsupport::TempDir dir;
+  const QString sub = QString::fromStdString(dir.File("disk/sub"));
+  QDir().mkpath(sub);
+  QFile inf(sub + QStringLiteral("/a.inf"));
+  ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
+  inf.write("[Version]\nClass=Printer\n[Manufacturer]\nAcme=Acme,NTamd64\n[Acme.NTamd64]\n\"Acme L80\"=x\n\"Acme L90\"=y\n");
+  inf.close();
+  QFile broken(QString::fromStdString(dir.File("disk/broken.inf")));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("[Version]\nClass=\"Printer\n");
+  broken.close();
+  // A file given stands for its folder and everything below it.
+  const CmdRun fromDisk = Call(RunDriversCommand, {QStringLiteral("--inf"), broken.fileName()});
+  EXPECT_EQ(fromDisk.code, 0);
+  EXPECT_EQ(fromDisk.out, QStringLiteral("Acme\tAcme L80\t%1\nAcme\tAcme L90\t%1\n").arg(inf.fileName()));
+  EXPECT_TRUE(fromDisk.err.contains(broken.fileName() + QStringLiteral(":2:"))) << fromDisk.err.toStdString();
+
+  for (const QStringList& bad : {QStringList{"--inf"}, QStringList{"--bogus"},
+                                 QStringList{"--inf", QString::fromStdString(dir.File("nowhere"))}})
+    EXPECT_EQ(Call(RunDriversCommand, bad).code, 2) << bad.join(' ').toStdString();
+}
+
+TEST(InstallCommands, InstallPrinterMakesAQueueThatLpReaches) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start()) << cups.Log();
+  testsupport::JobSink sink;
+  ASSERT_TRUE(sink.Listen(QStringLiteral("127.0.0.1")));
+  const QString port = QString::number(sink.Port());
+  const QStringList args = {"Desk Printer", "Generic PostScript Printer", "127.0.0.1", port};
+  const CmdRun first = Call(RunInstallPrinterCommand, args);
+  ASSERT_EQ(first.code, 0) << first.err.toStdString() << cups.Log();
+  EXPECT_TRUE(first.out.contains(QLatin1String("as queue Desk_Printer"))) << first.out.toStdString();
+  EXPECT_TRUE(SetupApiPrinter::CheckInstalledPrintName(QStringLiteral("Desk Printer")));
+
+  testsupport::TempDir dir;
+  const std::string file = dir.File("job.txt");
+  QFile f(QString::fromStdString(file));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("bytes for the box\n");
+  f.close();
+  testsupport::ChildProcess lp;
+  ASSERT_TRUE(lp.Start("lp", {"-h", cups.Server(), "-d", "Desk_Printer", "-o", "raw", file}));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !sink.Jobs().empty(); }, 30s)) << lp.Log() << cups.Log();
+  EXPECT_EQ(sink.Jobs()[0], QByteArray("bytes for the box\n"));
+
+  struct Case {
+    QStringList args;
+    int code;
+    const char* errHas;
+  };
+  const Case cases[] = {
+      {args, 1, "The printer name is the same"},
+      {{"Other", "No Such Driver", "127.0.0.1", port}, 1, "No driver"},
+      {{"Other", "Generic PostScript Printer", "127.0.0.300", port}, 2, "IP address"},
+      {{"Other", "Generic PostScript Printer", "127.0.0.1", "99999"}, 2, "port"},
+      {{"Other"}, 2, "usage"},
+  };
+  for (const Case& c : cases) {
+    const CmdRun r = Call(RunInstallPrinterCommand, c.args);
+    EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String(c.errHas))) << r.err.toStdString();
+  }
+}

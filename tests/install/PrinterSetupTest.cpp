@@ -1,0 +1,141 @@
+// Port records, queue names and opening the printer settings; the spooler
+// here is an address where nothing listens.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QUrl>
+#include <chrono>
+#include <cstdlib>
+
+#include "ChildProcess.h"
+#include "install/PrinterSetup.h"
+
+using namespace std::chrono_literals;
+using namespace SetupApiPrinter;
+
+namespace {
+
+// CUPS_SERVER and PATH for one test, put back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(PrinterSetup, QueueNamesFromTypedNames) {
+  struct Case {
+    const char* typed;
+    const char* queue;
+  };
+  const Case cases[] = {
+      {"HP LaserJet 1020", "HP_LaserJet_1020"},
+      {"  Office / 2nd floor #3 ", "Office_2nd_floor_3"},
+      {"a\"b'c?d\\e@f%g,h\ti", "a_b_c_d_e_f_g_h_i"},
+      {"Büro-Drucker_1.2", "Büro-Drucker_1.2"},
+      {"///", "printer"},
+      {"", "printer"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QueueNameFor(QString::fromUtf8(c.typed)).toStdString(), c.queue) << c.typed;
+  const QString longName = QueueNameFor(QString(200, QChar(0x00FC)));  // two bytes each in UTF-8
+  EXPECT_LE(longName.toUtf8().size(), 127);
+  EXPECT_EQ(longName.size(), 63);
+}
+
+TEST(PrinterSetup, PortsAreRecordedForTheRun) {
+  ScopedEnv server("CUPS_SERVER", "127.0.0.1:1");
+  EXPECT_EQ(PortNameFor(QStringLiteral("HP LaserJet 1020"), QStringLiteral("192.168.1.50"), QStringLiteral("9100")),
+            QStringLiteral("HP LaserJet 1020_192.168.1.50_9100"));
+  struct Case {
+    const char* name;
+    const char* ip;
+    int port;
+    bool ok;
+    const char* uri;
+  };
+  const Case cases[] = {
+      {"HP LaserJet 1020_127.0.0.2_9100", "127.0.0.2", 9100, true, "socket://127.0.0.2:9100/?snmp=false"},
+      {"octal", "010.0.0.1", 9101, true, "socket://8.0.0.1:9101/?snmp=false"},
+      {"bad address", "127.0.0", 9100, false, ""},
+      {"broadcast", "255.255.255.255", 9100, false, ""},
+      {"port zero", "127.0.0.2", 0, false, ""},
+      {"port too large", "127.0.0.2", 65536, false, ""},
+  };
+  for (const Case& c : cases) {
+    const QString name = QString::fromUtf8(c.name);
+    EXPECT_EQ(AddPrinterPort(name, QString::fromUtf8(c.ip), c.port), c.ok) << c.name;
+    EXPECT_EQ(IsPortExists(name.toLower()), c.ok) << c.name;
+    EXPECT_EQ(PortDeviceUri(name).toStdString(), c.uri) << c.name;
+  }
+  // The same name again means the address given last.
+  ASSERT_TRUE(AddPrinterPort(QStringLiteral("OCTAL"), QStringLiteral("127.0.0.3"), 9102));
+  EXPECT_EQ(PortDeviceUri(QStringLiteral("octal")), QStringLiteral("socket://127.0.0.3:9102/?snmp=false"));
+  // Without a reachable spooler nothing is installed, and nothing hangs.
+  EXPECT_FALSE(CheckInstalledPrintName(QStringLiteral("anything")));
+  const TInstallResult r = AddPrinterByRundll32(QStringLiteral("P"), QStringLiteral("x"), QStringLiteral("octal"),
+                                                QStringLiteral("raw"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.reason.contains(QLatin1String("Cannot reach the print spooler"))) << r.reason.toStdString();
+  const TInstallResult noPort =
+      AddPrinterByRundll32(QStringLiteral("P"), QStringLiteral("x"), QStringLiteral("no such port"), QStringLiteral("raw"));
+  EXPECT_FALSE(noPort.ok);
+  EXPECT_TRUE(noPort.reason.contains(QLatin1String("does not exist")));
+}
+
+TEST(PrinterSetup, OpensSettingsToolElseWebPageElseSays) {
+  ScopedEnv server("CUPS_SERVER", "127.0.0.1:1");
+  testsupport::TempDir bin;
+  const std::string argsFile = bin.File("args");
+  const std::string tool = bin.File("system-config-printer");
+  {
+    QFile f(QString::fromStdString(tool));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > ") + argsFile.c_str() + "\n");
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther | QFile::ReadOther);
+  }
+  testsupport::TempDir empty;
+  struct Case {
+    const char* what;
+    std::string path;
+    bool opener;
+    bool ok;
+    const char* opened;  // what the tool or the browser was given
+  };
+  const Case cases[] = {
+      {"tool installed", bin.path(), true, true, "--configure-printer\nMy_Printer\n"},
+      {"no tool: the spooler's page", empty.path(), true, true, "http://127.0.0.1:1/printers/My_Printer"},
+      {"neither", empty.path(), false, false, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv path("PATH", c.path);
+    QFile::remove(QString::fromStdString(argsFile));
+    QString browsed;
+    const UrlOpener opener = [&browsed](const QUrl& u) {
+      browsed = u.toString();
+      return true;
+    };
+    const TActionResult r = OpenPrinterProperties(QStringLiteral("My Printer"), c.opener ? opener : UrlOpener());
+    EXPECT_EQ(r.ok, c.ok) << c.what;
+    EXPECT_FALSE(r.message.isEmpty()) << c.what;
+    std::string got = browsed.toStdString();
+    if (c.path == bin.path()) {
+      QFile args(QString::fromStdString(argsFile));
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return args.exists() && args.size() > 0; }, 10s)) << c.what;
+      ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+      got = args.readAll().toStdString();
+    }
+    EXPECT_EQ(got, c.opened) << c.what;
+  }
+}
