@@ -49,7 +49,8 @@ bool MqttSide::Start(std::string& err) {
 
 void MqttSide::Connect() {
   reconnectPending_ = false;
-  const int rc = mosquitto_connect(mosq_, settings_.host.c_str(), settings_.port, kKeepAliveSeconds);
+  const int rc = mosquitto_connect_bind(mosq_, settings_.host.c_str(), settings_.port, kKeepAliveSeconds,
+                                        settings_.bindAddress.empty() ? nullptr : settings_.bindAddress.c_str());
   if (rc != MOSQ_ERR_SUCCESS) {
     const std::string e = rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
     if (e != lastError_) {
@@ -105,7 +106,9 @@ void MqttSide::AfterIo(int rc) {
 void MqttSide::OnConnect(mosquitto* m, void* self, int rc) {
   auto* me = static_cast<MqttSide*>(self);
   if (rc != 0) {
-    std::fprintf(stderr, "boxsim: mqtt: broker refused the connection: %s\n", mosquitto_connack_string(rc));
+    const std::string e = mosquitto_connack_string(rc);
+    if (e != me->lastError_) std::fprintf(stderr, "boxsim: mqtt: broker refused the connection: %s (retrying)\n", e.c_str());
+    me->lastError_ = e;
     return;
   }
   me->lastError_.clear();

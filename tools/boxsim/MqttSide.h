@@ -19,6 +19,7 @@ struct MqttSettings {
   std::string user = "xyr";
   std::string password = "xyr@mqtt-password-00001";
   std::string serial;
+  std::string bindAddress;  // the box's own address, as the source of the connection
 };
 
 class MqttSide {

@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     ms.user = o.brokerUser;
     ms.password = o.brokerPassword;
     ms.serial = state.serial;
+    ms.bindAddress = o.address;
     mqtt = std::make_unique<MqttSide>(loop, responder, ms);
     // Ready only once requests on the serial topic can reach us.
     mqtt->onSubscribed = ready;
