@@ -1,0 +1,113 @@
+// The USB link against boxsim serving its USB side on a pseudo-terminal,
+// found through a fake sysfs tree.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "MessageRecorder.h"
+#include "UsbFixture.h"
+#include "links/net/Boxsim.h"
+#include "links/usb/UsbLink.h"
+#include "protocol/ComPacket.h"
+#include "protocol/Commands.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// boxsim behind <dev>/usb/lp0 of a fake tree, and the link polled once.
+class BoxOnUsb {
+ public:
+  explicit BoxOnUsb(const std::string& address, std::vector<std::string> extra = {}) {
+    tree.AddDevice("1-1", "0525", "a4a8", "lp0");
+    extra.insert(extra.end(), {"--usb-symlink", tree.NodePath("lp0").toStdString()});
+    box = std::make_unique<nettest::Boxsim>(address, extra);
+    previous_ = ComPacket::SetLinks({&link, nullptr, nullptr});
+  }
+  ~BoxOnUsb() { ComPacket::SetLinks(previous_); }
+
+  usbtest::FakeUsbTree tree;
+  UsbLink link{tree.paths()};
+  std::unique_ptr<nettest::Boxsim> box;
+
+ private:
+  ComPacket::Links previous_;
+};
+
+QString Name(const QString& reply) {
+  return QJsonDocument::fromJson(reply.toUtf8()).object().value(QStringLiteral("name")).toString();
+}
+
+TEST(UsbBoxsim, CommandsReachTheBoxAndChangeItsState) {
+  BoxOnUsb b("127.0.5.1", {"--name", "first"});
+  ASSERT_TRUE(b.box->ready()) << b.box->Output();
+  ASSERT_EQ(b.link.PresencePoll(), "USB");
+  QString u;
+  QByteArray n;
+  ASSERT_TRUE(ComPacket::get_system_info(ComPacket::kWayUsb, u));
+  EXPECT_EQ(Name(u), "first") << u.toStdString();
+  ASSERT_TRUE(ComPacket::set_system_name(ComPacket::kWayUsb, n, "second"));
+  ASSERT_TRUE(ComPacket::get_system_info(ComPacket::kWayUsb, u));
+  EXPECT_EQ(Name(u), "second") << u.toStdString();
+  EXPECT_EQ(b.box->Requests(), (std::vector<std::string>{R"({"cmd":"get_system_info"})",
+                                                         R"({"cmd":"set_system_name","name":"second"})",
+                                                         R"({"cmd":"get_system_info"})"}));
+}
+
+TEST(UsbBoxsim, MisbehavingBox) {
+  struct Row {
+    std::string address, mode;
+    bool ok;
+  } rows[] = {
+      {"127.0.5.2", "split:3,5", true},
+      {"127.0.5.3", "short-frame", false},
+      {"127.0.5.4", "wrong-magic", false},
+      {"127.0.5.5", "silent", false},
+  };
+  for (const Row& r : rows) {
+    BoxOnUsb b(r.address, {"--misbehave", r.mode});
+    ASSERT_TRUE(b.box->ready()) << b.box->Output();
+    ASSERT_EQ(b.link.PresencePoll(), "USB");
+    QString u = QStringLiteral("kept");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(ComPacket::get_system_info(ComPacket::kWayUsb, u), r.ok) << r.mode;
+    if (r.ok) {
+      EXPECT_FALSE(Name(u).isEmpty()) << r.mode << ": " << u.toStdString();
+      EXPECT_LT(t.elapsed(), qint64(ComPacket::kUsbWaitMs)) << r.mode;
+    } else {
+      EXPECT_EQ(u, "kept") << r.mode;
+      EXPECT_GE(t.elapsed(), qint64(ComPacket::kUsbWaitMs)) << r.mode;
+    }
+  }
+}
+
+TEST(UsbBoxsim, UnplugAndReplug) {
+  testsupport::MessageRecorder messages;
+  // Found through sysfs, or named directly as the command-line tool allows.
+  for (const bool named : {false, true}) {
+    BoxOnUsb b("127.0.5.6");
+    ASSERT_TRUE(b.box->ready()) << b.box->Output();
+    if (named) b.link.usbComm.SetDeviceNode(b.tree.NodePath("lp0"));
+    ASSERT_EQ(b.link.PresencePoll(), "USB") << named;
+
+    b.box.reset();  // boxsim ends: its terminal and symlink go
+    b.tree.RemoveDevice("1-1");
+    EXPECT_EQ(b.link.PresencePoll(), "") << named;
+    EXPECT_FALSE(b.link.usbComm.Opened()) << named;
+    QString u;
+    EXPECT_FALSE(ComPacket::get_system_info(ComPacket::kWayUsb, u)) << named;
+
+    b.tree.AddDevice("1-1", "0525", "a4a8", "lp0");
+    b.box = std::make_unique<nettest::Boxsim>(
+        "127.0.5.6", std::vector<std::string>{"--usb-symlink", b.tree.NodePath("lp0").toStdString()});
+    ASSERT_TRUE(b.box->ready()) << b.box->Output();
+    EXPECT_EQ(b.link.PresencePoll(), "USB") << named;
+    EXPECT_TRUE(ComPacket::get_system_info(ComPacket::kWayUsb, u)) << named;
+  }
+  EXPECT_EQ(messages.Summary(), "");
+}
+
+}  // namespace
