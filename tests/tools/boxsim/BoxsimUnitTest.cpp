@@ -8,6 +8,7 @@
 #include "Frame.h"
 #include "Misbehaviour.h"
 #include "Options.h"
+#include "BoxsimFixture.h"
 #include "ChildProcess.h"
 
 using namespace boxsim;
@@ -15,14 +16,9 @@ using nlohmann::json;
 
 namespace {
 
-std::string RawFrame(const std::string& payload) {
-  // 55 AA, size LE, byte sum LE, payload: written out by hand, not by the codec.
-  uint32_t sum = 0;
-  for (unsigned char c : payload) sum += c;
-  std::string h = {'\x55', '\xAA', char(payload.size() & 0xFF), char(payload.size() >> 8),
-                   char(sum & 0xFF),  char((sum >> 8) & 0xFF), char((sum >> 16) & 0xFF), char(sum >> 24)};
-  return h + payload;
-}
+// Frames written out by hand in the fixture, not by the codec under test.
+using boxsimtest::Frame;
+const auto& RawFrame = Frame;
 
 TEST(BoxsimFrame, DecodesFramesSplitAtEveryOffset) {
   const std::string a = R"({"cmd":"get_system_info"})";
