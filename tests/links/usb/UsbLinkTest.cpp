@@ -197,6 +197,20 @@ TEST_F(UsbLinkTest, UnplugClosesTheLinkWithinOnePollAndReplugReopens) {
   EXPECT_EQ(link.usbComm.USBInfo().PrintAddr, tree.NodePath("lp1"));
 }
 
+TEST_F(UsbLinkTest, UnplugDuringAReplyWaitEndsTheWaitCleanly) {
+  SendRequest();
+  box.Write(Frame("{}").left(5));  // a reply begun, never finished
+  QString panel = QStringLiteral("unset");
+  QTimer::singleShot(100, [&] {
+    tree.RemoveDevice("1-1");
+    box.Close();
+    panel = link.PresencePoll();  // stops the reader while the wait runs
+  });
+  EXPECT_FALSE(link.ReadUSB(buf, sizeof buf, len, 500, false));
+  EXPECT_EQ(panel, "");
+  EXPECT_FALSE(link.usbComm.Opened());
+}
+
 TEST_F(UsbLinkTest, ReaderEndsWhenTheBoxHangsUpAndThePollReopens) {
   // The node stays (same path), but the box behind it starts afresh.
   usbtest::PtyBox second;
