@@ -1,0 +1,280 @@
+#include "settings/ui/AdminSetting.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "protocol/ComPacket.h"
+#include "protocol/Commands.h"
+#include "settings/ui/AdminValues.h"
+#include "settings/ui/AuthPwd.h"
+#include "settings/ui/DialogPlacement.h"
+#include "util/MsgDlg.h"
+#include "util/SafeSlot.h"
+
+namespace settings {
+namespace {
+
+const QString kTitle = QStringLiteral("高级设置");
+const QString kBasicGroup = QStringLiteral("基本设置");
+const QString kUsbPortGroup = QStringLiteral("USB端口设置");
+const QString kUsbPathGroup = QStringLiteral("USB打印机端口路径");
+const QString kTranModeLabel = QStringLiteral("打印传输模式设置:");
+const QStringList kTranModes = {QStringLiteral("直接输出到打印机"), QStringLiteral("接收完成后输出到打印机(内部)"),
+                                QStringLiteral("接收完成后输出到打印机(TF卡)")};
+const QString kHeartbeatLabel = QStringLiteral("自动心跳维持：");
+const QStringList kHeartbeats = {QStringLiteral("关闭"), QStringLiteral("开启")};
+const QString kEth0MacLabel = QStringLiteral("网口EHT0的MAC地址:");
+const QString kEth1MacLabel = QStringLiteral("网口EHT1的MAC地址:");
+const QString kUsbRowLabel = QStringLiteral("USB%1端口号：");  // the same in both USB groups
+const char* const kDefaultPorts[4] = {"9103", "9100", "9101", "9102"};
+const QString kSave = QStringLiteral("保存");
+const QString kRead = QStringLiteral("从设备中读取");
+const QString kClose = QStringLiteral("关闭(&C)");
+
+const QString kReadInfoFailed = QStringLiteral("获取系统信息失败，请重试。");
+const QString kReadUsbFailed = QStringLiteral("获取USB信息失败，请重试。");
+const QString kEnterMac = QStringLiteral("请输入MAC地址");
+const QString kSaved = QStringLiteral("设置成功，重启后生效");
+const QString kSaveFailed = QStringLiteral("设置失败，请重试。");
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+// One row of a group: label, control, and (where the row has one) its save
+// button in the right column.
+void AddRow(QGridLayout* grid, std::vector<QLabel*>& labels, const QString& text, QWidget* control,
+            QPushButton* save = nullptr) {
+  const int row = grid->rowCount();
+  auto* label = new QLabel(text, control->parentWidget());
+  label->setBuddy(control);
+  labels.push_back(label);
+  grid->addWidget(label, row, 0);
+  grid->addWidget(control, row, 1);
+  if (save) grid->addWidget(save, row, 2);
+}
+
+QGridLayout* GroupGrid(QGroupBox* group) {
+  auto* grid = new QGridLayout(group);
+  grid->setColumnStretch(1, 1);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(8);
+  return grid;
+}
+
+}  // namespace
+
+Tadmin_setting::Tadmin_setting(QWidget* owner, AdminContext context)
+    : QDialog(owner, FixedDialogFlags()), context_(std::move(context)) {
+  setObjectName(QStringLiteral("admin_setting"));
+  setWindowTitle(kTitle);
+  auto* column = new QVBoxLayout(this);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  column->setSpacing(10);
+  std::vector<QLabel*> labels;
+  std::vector<QPushButton*> saves;
+  auto saveButton = [&](QWidget* parent, const char* name) {
+    auto* b = Named(new QPushButton(kSave, parent), name);
+    b->setAutoDefault(false);
+    saves.push_back(b);
+    return b;
+  };
+
+  grp_basic = Named(new QGroupBox(kBasicGroup, this), "grp_basic");
+  {
+    auto* grid = GroupGrid(grp_basic);
+    cbb_tran_mode = Named(new QComboBox(grp_basic), "cbb_tran_mode");
+    cbb_tran_mode->addItems(kTranModes);
+    cbb_heartbeat = Named(new QComboBox(grp_basic), "cbb_heartbeat");
+    cbb_heartbeat->addItems(kHeartbeats);
+    edt_eth0_mac = Named(new QLineEdit(grp_basic), "edt_eth0_mac");
+    edt_eth1_mac = Named(new QLineEdit(grp_basic), "edt_eth1_mac");
+    btn1 = saveButton(grp_basic, "btn1");
+    btn13 = saveButton(grp_basic, "btn13");
+    btn11 = saveButton(grp_basic, "btn11");
+    btn12 = saveButton(grp_basic, "btn12");
+    AddRow(grid, labels, kTranModeLabel, cbb_tran_mode, btn1);
+    AddRow(grid, labels, kHeartbeatLabel, cbb_heartbeat, btn13);
+    AddRow(grid, labels, kEth0MacLabel, edt_eth0_mac, btn11);
+    AddRow(grid, labels, kEth1MacLabel, edt_eth1_mac, btn12);
+  }
+  column->addWidget(grp_basic);
+
+  // The two USB groups: four rows each and one save button for the group,
+  // on the last row.
+  auto usbGroup = [&](const QString& title, const char* groupName, const char* editName, const char* saveName,
+                      QLineEdit* (&edits)[4], QPushButton*& save) {
+    auto* group = Named(new QGroupBox(title, this), groupName);
+    auto* grid = GroupGrid(group);
+    save = saveButton(group, saveName);
+    for (int n = 0; n < 4; ++n) {
+      edits[n] = new QLineEdit(group);
+      edits[n]->setObjectName(QString::fromLatin1(editName).arg(n));
+      AddRow(grid, labels, kUsbRowLabel.arg(n), edits[n], n == 3 ? save : nullptr);
+    }
+    column->addWidget(group);
+    return group;
+  };
+  QLineEdit* ports[4];
+  QLineEdit* paths[4];
+  grp_usb_port = usbGroup(kUsbPortGroup, "grp_usb_port", "edt_usb%1", "btn2", ports, btn2);
+  grp_usb_path = usbGroup(kUsbPathGroup, "grp_usb_path", "edt_usb%1_path", "btn21", paths, btn21);
+  edt_usb0 = ports[0], edt_usb1 = ports[1], edt_usb2 = ports[2], edt_usb3 = ports[3];
+  edt_usb0_path = paths[0], edt_usb1_path = paths[1], edt_usb2_path = paths[2], edt_usb3_path = paths[3];
+  for (int n = 0; n < 4; ++n) ports[n]->setText(QString::fromLatin1(kDefaultPorts[n]));
+
+  // The three groups line up: one width for every row label, one for every
+  // save button.
+  int labelWidth = 0;
+  for (QLabel* l : labels) labelWidth = std::max(labelWidth, l->sizeHint().width());
+  for (QLabel* l : labels) l->setMinimumWidth(labelWidth);
+  int saveWidth = 0;
+  for (QPushButton* b : saves) saveWidth = std::max(saveWidth, b->sizeHint().width());
+  for (QPushButton* b : saves) b->setMinimumWidth(saveWidth);
+  cbb_tran_mode->setMinimumWidth(cbb_tran_mode->sizeHint().width());
+  edt_eth0_mac->setMinimumWidth(cbb_tran_mode->sizeHint().width());
+
+  auto* bar = new QHBoxLayout();
+  btn_read = Named(new QPushButton(kRead, this), "btn_read");
+  btn_read->setAutoDefault(false);
+  btn3 = Named(new QPushButton(kClose, this), "btn3");
+  btn3->setAutoDefault(false);
+  bar->addWidget(btn_read);
+  bar->addStretch();
+  bar->addWidget(btn3);
+  column->addLayout(bar);
+
+  connect(btn_read, &QPushButton::clicked, this, SFunc::Safe(this, &Tadmin_setting::btn_readClick));
+  connect(btn1, &QPushButton::clicked, this, SFunc::Safe(this, &Tadmin_setting::btn1Click));
+  connect(btn13, &QPushButton::clicked, this, SFunc::Safe(this, &Tadmin_setting::btn13Click));
+  connect(btn11, &QPushButton::clicked, this, SFunc::Safe(this, &Tadmin_setting::btn11Click));
+  connect(btn12, &QPushButton::clicked, this, SFunc::Safe(this, &Tadmin_setting::btn12Click));
+  connect(btn2, &QPushButton::clicked, this, SFunc::Safe(this, &Tadmin_setting::btn2Click));
+  connect(btn21, &QPushButton::clicked, this, SFunc::Safe(this, &Tadmin_setting::btn21Click));
+  connect(btn3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tadmin_setting::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) SFunc::RunGuarded([this] { FormShow(); });
+}
+
+void Tadmin_setting::FormShow() { btn_read->click(); }
+
+bool Tadmin_setting::LinkUsable() const { return context_.checkConnect && context_.checkConnect(); }
+
+int Tadmin_setting::Way() const { return context_.way ? context_.way() : ComPacket::kWayUsb; }
+
+void Tadmin_setting::btn_readClick() {
+  if (!LinkUsable()) return;
+  QString ret;
+  if (!ComPacket::get_system_info(Way(), ret)) {
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), kReadInfoFailed);
+    return;
+  }
+  Set_Value(ret);
+  ret.clear();
+  if (!ComPacket::get_usb_path(Way(), ret)) {
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), kReadUsbFailed);
+    return;
+  }
+  Set_Usb_Path_Value(ret);
+}
+
+void Tadmin_setting::Set_Value(const QString& text) { ReadAdminInfo(text, *this); }
+
+void Tadmin_setting::Set_Usb_Path_Value(const QString& text) { ReadUsbPaths(text, *this); }
+
+void Tadmin_setting::ReportSave(bool ok) {
+  if (ok)
+    SFunc::MSGDLG(SFunc::kMsgInfo, QString(), kSaved);
+  else
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), kSaveFailed);
+}
+
+void Tadmin_setting::btn1Click() {
+  if (!LinkUsable()) return;
+  QString ret;
+  ReportSave(ComPacket::set_printmode(Way(), ret, cbb_tran_mode->currentIndex()));
+}
+
+void Tadmin_setting::btn13Click() {
+  if (!LinkUsable()) return;
+  QString ret;
+  ReportSave(ComPacket::set_heartbeat(Way(), ret, cbb_heartbeat->currentIndex()));
+}
+
+void Tadmin_setting::SaveMac(const QLineEdit* edit, bool (*command)(int, QString&, const QByteArray&)) {
+  if (!LinkUsable()) return;
+  if (edit->text().isEmpty()) {
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), kEnterMac);
+    return;
+  }
+  QString ret;
+  // The box takes narrow text; on this platform that is UTF-8.
+  ReportSave(command(Way(), ret, edit->text().toUtf8()));
+}
+
+void Tadmin_setting::btn11Click() { SaveMac(edt_eth0_mac, &ComPacket::set_eth0_mac); }
+
+void Tadmin_setting::btn12Click() { SaveMac(edt_eth1_mac, &ComPacket::set_eth1_mac); }
+
+void Tadmin_setting::btn2Click() {
+  if (!LinkUsable()) return;
+  const std::array<int32_t, 4> ports =
+      ParseUsbPorts({edt_usb0->text(), edt_usb1->text(), edt_usb2->text(), edt_usb3->text()});
+  QString ret;
+  ReportSave(ComPacket::set_usb_port(Way(), ret, ports));
+}
+
+void Tadmin_setting::btn21Click() {
+  if (!LinkUsable()) return;
+  QString ret;
+  ReportSave(ComPacket::set_usb_path(
+      Way(), ret, {edt_usb0_path->text(), edt_usb1_path->text(), edt_usb2_path->text(), edt_usb3_path->text()}));
+}
+
+// The readers address controls by designer name; these are the window's own.
+QString Tadmin_setting::Text(const QString& control) const {
+  const auto* edit = findChild<QLineEdit*>(control);
+  return edit ? edit->text() : QString();
+}
+
+void Tadmin_setting::SetText(const QString& control, const QString& text) {
+  if (auto* edit = findChild<QLineEdit*>(control)) edit->setText(text);
+}
+
+int Tadmin_setting::Index(const QString& control) const {
+  const auto* box = findChild<QComboBox*>(control);
+  return box ? box->currentIndex() : -1;
+}
+
+void Tadmin_setting::SetIndex(const QString& control, int index) {
+  if (auto* box = findChild<QComboBox*>(control)) box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+void Tadmin_setting::SetShown(const QString& control, bool shown) {
+  if (auto* w = findChild<QWidget*>(control)) w->setVisible(shown);
+}
+
+void OpenAdvancedSettings(QWidget* owner, const AdminContext& context) {
+  QString typed;
+  {
+    Tauth_pwd prompt(owner);
+    CentreOver(&prompt, owner);
+    prompt.exec();
+    typed = prompt.medt_pwd->text();
+  }
+  if (typed != kAdminAccessCode) return;
+  Tadmin_setting window(owner, context);
+  CentreOver(&window, owner);
+  window.exec();
+}
+
+}  // namespace settings
