@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds into build/ (binaries in build/bin). Pass SANITIZE=1 for build-asan/.
+# Builds into build/ (binaries in build/bin), all targets or the ones named.
+# SANITIZE=1 builds into build-asan/ instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${SANITIZE:-0}" = 1 ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRUZE_SANITIZE=ON -DRUZE_BUILD_BENCH=OFF >/dev/null
-  ninja -C build-asan
+  ninja -C build-asan "$@"
 else
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  ninja -C build
+  ninja -C build "$@"
 fi

@@ -47,6 +47,21 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
   connect(pageButtons_[1], &ClickPanel::clicked, this, Safe(this, &Tmain::pnl_ethClick));
   connect(pageButtons_[2], &ClickPanel::clicked, this, Safe(this, &Tmain::pnl_wifiClick));
   connect(pageButtons_[3], &ClickPanel::clicked, this, Safe(this, &Tmain::pnl_rstClick));
+  const struct {
+    const char* name;
+    void (Tmain::*handler)();
+  } pageButtons[] = {{"btn2", &Tmain::btn2Click},       {"btn6", &Tmain::btn6Click},       {"btn21", &Tmain::btn21Click},
+                     {"btn211", &Tmain::btn211Click},   {"btn33", &Tmain::btn33Click},     {"btn331", &Tmain::btn331Click},
+                     {"btn3311", &Tmain::btn3311Click}, {"btn4", &Tmain::btn4Click},       {"btn41", &Tmain::btn41Click},
+                     {"btn42", &Tmain::btn42Click},     {"btn1", &Tmain::btn1Click},       {"btn2111", &Tmain::btn2111Click},
+                     {"btn32", &Tmain::btn32Click},     {"btn7", &Tmain::btn7Click}};
+  for (const auto& b : pageButtons) connect(button(b.name), &QPushButton::clicked, this, Safe(this, b.handler));
+  page_ = std::make_unique<settings::PageContext>(settings::PageContext{
+      *this, [this] { return Check_Connect_Type(); }, [this] { return conntype; },
+      [this](const QString& text, std::function<void()> work) { dowork(nullptr, text, true, std::move(work)); },
+      [this](const QString& text) {
+        if (WaitForm) WaitForm->SetOperation(text);
+      }});
   scrlbx_main->installEventFilter(this);
   qApp->installEventFilter(this);
 
@@ -152,6 +167,40 @@ void Tmain::btn_refreshClick() {
 void Tmain::btn3Click() {
   DeviceList->clear();
   if (openWizard) openWizard();
+}
+
+// --- settings page -------------------------------------------------------------
+
+using settings::Section;
+
+void Tmain::btn2Click() { settings::SaveGeneralSettings(*page_); }
+void Tmain::btn6Click() { settings::RebootDevice(*page_); }
+void Tmain::btn21Click() { settings::SaveEth0(*page_); }
+void Tmain::btn211Click() { settings::SaveEth1(*page_); }
+void Tmain::btn33Click() { settings::CheckIpStatus(*page_, Section::Eth0); }
+void Tmain::btn331Click() { settings::CheckIpStatus(*page_, Section::Eth1); }
+void Tmain::btn3311Click() { settings::CheckIpStatus(*page_, Section::Wlan); }
+void Tmain::btn4Click() { settings::OpenPingConsole(*page_, Section::Eth0); }
+void Tmain::btn41Click() { settings::OpenPingConsole(*page_, Section::Eth1); }
+void Tmain::btn42Click() { settings::OpenPingConsole(*page_, Section::Wlan); }
+void Tmain::btn32Click() { settings::RestartWifi(*page_); }
+
+void Tmain::btn1Click() {
+  if (!settings::ScanWifi(*page_, APList)) return;
+  auto* list = findChild<QComboBox*>(QStringLiteral("cbb_wlan_ap"));
+  list->clear();
+  list->addItems(APList[3]);
+  list->setCurrentIndex(0);
+  list->showPopup();
+}
+
+void Tmain::btn2111Click() {
+  auto* list = findChild<QComboBox*>(QStringLiteral("cbb_wlan_ap"));
+  settings::SaveWifi(*page_, APList, list->currentIndex(), list->count());
+}
+
+void Tmain::btn7Click() {
+  if (openAdvanced) openAdvanced();
 }
 
 // --- page navigation ---------------------------------------------------------

@@ -18,6 +18,7 @@
 
 #include "PageNavigation.h"
 #include "ProcessForm.h"
+#include "settings/PageActions.h"
 #include "settings/PageView.h"
 
 namespace discovery {
@@ -56,9 +57,24 @@ class Tmain : public QMainWindow, public settings::PageView {
   void tmr1Timer();
   void tmr_usbTimer();
   void scrlbx_mainResize();
+  // Settings page (the logic lives in settings/PageActions).
+  void btn2Click();
+  void btn6Click();
+  void btn21Click();
+  void btn211Click();
+  void btn33Click();
+  void btn331Click();
+  void btn3311Click();
+  void btn4Click();
+  void btn41Click();
+  void btn42Click();
+  void btn1Click();
+  void btn2111Click();
+  void btn32Click();
+  void btn7Click();
 
   // Results of the WLAN scan: 0 hex SSIDs, 1 MACs, 2 signal levels, 3 names.
-  std::array<QStringList, 4> APList;
+  settings::ApLists APList;
   QTreeWidget* DeviceList = nullptr;  // boxes heard on the discovery port (hidden)
 
   AppLinks& Links() { return *links_; }
@@ -80,8 +96,9 @@ class Tmain : public QMainWindow, public settings::PageView {
   QTimer* tmr1 = nullptr;     // opens the connection dialog once, 500 ms after creation
   QTimer* tmr_usb = nullptr;  // USB presence poll, every 1000 ms once shown
 
-  // Opens the printer set-up wizard.
+  // Opens the printer set-up wizard and the advanced settings.
   std::function<void()> openWizard;
+  std::function<void()> openAdvanced;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -102,6 +119,7 @@ class Tmain : public QMainWindow, public settings::PageView {
   QWidget* pnl_top_ = nullptr;
   QWidget* pageContainer_ = nullptr;
   std::unique_ptr<AppLinks> links_;
+  std::unique_ptr<settings::PageContext> page_;
   std::unique_ptr<discovery::DiscoveryListener> idpsrvr1_;
 };
 

@@ -1,0 +1,63 @@
+#include "DesktopShell.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace platform {
+namespace {
+
+// ping runs until Ctrl+C; the pause keeps the window up to read the result.
+const QString kScript = QStringLiteral(
+    "ping \"$1\"; printf '\\nPress Enter to close this window...'; read -r _");
+
+class LinuxShell final : public DesktopShell {
+ public:
+  bool StartPingConsole(const QString& address, QString* reason) override {
+    const ConsoleCommand c = PingConsoleCommand(address);
+    if (c.program.isEmpty()) {
+      if (reason)
+        *reason = QStringLiteral(
+            "No terminal program was found to run ping in. Please install one (for example xterm) and try again");
+      return false;
+    }
+    if (!QProcess::startDetached(c.program, c.arguments)) {
+      if (reason) *reason = QStringLiteral("Could not start %1").arg(c.program);
+      return false;
+    }
+    return true;
+  }
+  bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+LinuxShell g_linux;
+DesktopShell* g_shell = &g_linux;
+
+}  // namespace
+
+DesktopShell& Shell() { return *g_shell; }
+
+DesktopShell* SetDesktopShell(DesktopShell* shell) {
+  DesktopShell* previous = g_shell;
+  g_shell = shell ? shell : &g_linux;
+  return previous;
+}
+
+ConsoleCommand PingConsoleCommand(const QString& address) {
+  const QStringList inner = {QStringLiteral("sh"), QStringLiteral("-c"), kScript, QStringLiteral("sh"), address};
+  // The Debian alternative first: it is the terminal the user chose.
+  const struct {
+    const char* program;
+    const char* separator;
+  } terminals[] = {{"x-terminal-emulator", "-e"}, {"gnome-terminal", "--"}, {"konsole", "-e"},
+                   {"xfce4-terminal", "-x"},      {"mate-terminal", "-x"},  {"lxterminal", "-e"},
+                   {"xterm", "-e"}};
+  for (const auto& t : terminals) {
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(t.program));
+    if (path.isEmpty()) continue;
+    return {path, QStringList{QString::fromLatin1(t.separator)} + inner};
+  }
+  return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,264 @@
+#include "settings/PageActions.h"
+
+#include <QStringDecoder>
+#include <chrono>
+#include <thread>
+
+#include "platform/DesktopShell.h"
+#include "util/JsonRead.h"
+#include "util/MsgDlg.h"
+#include "util/SFunc.h"
+
+namespace settings {
+
+using SFunc::MSGDLG;
+
+namespace {
+
+const QString kSuccessRestart = QStringLiteral("The setting is successful, restart the print server to take effect");
+const QString kAfterRestart =
+    QStringLiteral("After the setting is completed, it will take effect after restarting the print server");
+const QString kSetupFailed = QStringLiteral("Setup failed, please try again");
+
+void Warn(const QString& text) { MSGDLG(SFunc::kMsgWarning, QString(), text); }
+
+QString Ctl(Section s, const char* kind, const char* field) {
+  return QStringLiteral("%1_%2_%3").arg(QString::fromLatin1(kind), SectionPrefix(s), QString::fromLatin1(field));
+}
+
+// The box takes a moment between settings; the pause is short and bounded.
+void PauseBetweenCommands() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+
+void ShowSuccessForASecond(PageContext& ctx, const QString& text) {
+  ctx.progressText(text);
+  SFunc::Delay(1000);
+}
+
+}  // namespace
+
+QString SectionPrefix(Section s) {
+  switch (s) {
+    case Section::Eth0: return QStringLiteral("eth0");
+    case Section::Eth1: return QStringLiteral("eth1");
+    case Section::Wlan: return QStringLiteral("wlan");
+  }
+  return QString();
+}
+
+QString LegacyToolDownloadUrl() { return QStringLiteral("https://download.ruze3.example/upload/software/veru2.zip"); }
+
+bool ValidateAddresses(const PageView& view, Section s) {
+  if (view.Index(Ctl(s, "cbb", "dhcp")) != 0) return true;
+  for (const char* field : {"ip", "mask", "gw", "dns"}) {
+    if (!SFunc::IsLegalIP(view.Text(Ctl(s, "edt", field)))) {
+      Warn(QStringLiteral("The entered IP/mask/gateway/DNS is incorrect, please re-enter"));
+      return false;
+    }
+  }
+  return true;
+}
+
+ComPacket::TNetInfo NetInfoFrom(const PageView& view, Section s) {
+  ComPacket::TNetInfo info;
+  info.dhcp = view.Index(Ctl(s, "cbb", "dhcp"));
+  info.ip = view.Text(Ctl(s, "edt", "ip"));
+  info.mask = view.Text(Ctl(s, "edt", "mask"));
+  info.gateway = view.Text(Ctl(s, "edt", "gw"));
+  info.dns = view.Text(Ctl(s, "edt", "dns"));
+  return info;
+}
+
+void SaveGeneralSettings(PageContext& ctx) {
+  if (!ctx.checkConnect()) return;
+  const QString name = ctx.view.Text(QStringLiteral("edt_name"));
+  if (name.isEmpty()) {
+    Warn(QStringLiteral("Device name cannot be empty"));
+    return;
+  }
+  const QString timeoutText = ctx.view.Text(QStringLiteral("edt_recv_timeout"));
+  const int restart = ctx.view.Index(QStringLiteral("cbb_restart"));
+  const int mdns = ctx.view.Index(QStringLiteral("cbb_mdns"));
+  const int way = ctx.way();
+  ctx.dowork(QStringLiteral("Data communication..."), [&ctx, name, timeoutText, restart, mdns, way] {
+    QByteArray ret;
+    if (!ComPacket::set_system_name(way, ret, name.toUtf8())) {
+      Warn(QStringLiteral("Failed to set device name"));
+      return;
+    }
+    bool ok = false;
+    const int timeout = timeoutText.toInt(&ok, 10);
+    if (!ok || timeout < 0 || timeout > 255) {
+      Warn(QStringLiteral(
+          "The timeout time of receiving data is input incorrectly, please enter a value between 0 and 255"));
+      return;
+    }
+    PauseBetweenCommands();
+    if (!ComPacket::set_recvtimeout(way, ret, timeout))
+      Warn(QStringLiteral("Failed to set the timeout time for receiving data"));
+    PauseBetweenCommands();
+    if (!ComPacket::set_autoreboot(way, ret, restart)) {
+      Warn(QStringLiteral("Failed to set auto restart parameters"));
+      return;
+    }
+    PauseBetweenCommands();
+    if (!ComPacket::set_mDNS_enable(way, ret, mdns)) {
+      Warn(QStringLiteral("Failed to set mac OS auto-discovery parameters"));
+      return;
+    }
+    ShowSuccessForASecond(ctx, kSuccessRestart);
+  });
+}
+
+void RebootDevice(PageContext& ctx) {
+  if (MSGDLG(SFunc::kMsgConfirm, QString(), QStringLiteral("Are you sure you want to restart the print server?")) !=
+      SFunc::kMsgResultOk)
+    return;
+  if (!ctx.checkConnect()) return;
+  QString ret;
+  ComPacket::system_reboot(ctx.way(), ret);
+}
+
+void SaveEth0(PageContext& ctx) {
+  if (!ctx.checkConnect()) return;
+  if (!ValidateAddresses(ctx.view, Section::Eth0)) return;
+  const ComPacket::TNetInfo info = NetInfoFrom(ctx.view, Section::Eth0);
+  const int way = ctx.way();
+  ctx.dowork(QStringLiteral("Data communication..."), [&ctx, info, way] {
+    QString ret;
+    if (ComPacket::set_eth0_config(way, ret, info))
+      ShowSuccessForASecond(ctx, kSuccessRestart);
+    else
+      Warn(kSetupFailed);
+  });
+}
+
+void SaveEth1(PageContext& ctx) {
+  if (!ctx.checkConnect()) return;
+  if (!ValidateAddresses(ctx.view, Section::Eth1)) return;
+  QString ret;
+  if (ComPacket::set_eth1_config(ctx.way(), ret, NetInfoFrom(ctx.view, Section::Eth1)))
+    MSGDLG(SFunc::kMsgInfo, QString(), kAfterRestart);
+  else
+    Warn(kSetupFailed);
+}
+
+void CheckIpStatus(PageContext& ctx, Section s) {
+  const QString address = ctx.view.Text(Ctl(s, "edt", "ip"));
+  if (!SFunc::IsLegalIP(address)) {
+    Warn(QStringLiteral("Please enter the correct IP address"));
+    return;
+  }
+  const bool answered = SFunc::PingHost(address);
+  if (s == Section::Eth0) {
+    if (answered)
+      Warn(QStringLiteral("The [%1] address you checked is active").arg(address));
+    else
+      MSGDLG(SFunc::kMsgPlain, QString(), QStringLiteral("The IP address is not connected or is not occupied"));
+  } else {
+    if (answered)
+      Warn(QStringLiteral("The IP address is occupied, please re-enter a new IP"));
+    else
+      MSGDLG(SFunc::kMsgPlain, QString(), QStringLiteral("IP address is not occupied"));
+  }
+}
+
+void OpenPingConsole(PageContext& ctx, Section s) {
+  const QString address = ctx.view.Text(Ctl(s, "edt", "ip"));
+  if (!SFunc::IsLegalIP(address)) return;
+  QString reason;
+  if (!platform::Shell().StartPingConsole(address, &reason)) Warn(reason);
+}
+
+QString DecodeSsid(const QString& hex) {
+  QByteArray bytes;
+  SFunc::HexToTBytes(hex, bytes);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString name = utf8(bytes);
+  if (utf8.hasError()) name = QString::fromLatin1(bytes);
+  return name.isEmpty() ? QStringLiteral("unknown") : name;
+}
+
+bool FillApLists(const QString& reply, ApLists& lists) {
+  const Json::JNode doc = Json::JNode::Parse(reply);
+  const Json::JNode ap = doc.AsObject().Field("ap").AsList();
+  const int count = ap.Count();
+  for (auto& l : lists) l.clear();
+  if (count == 0) {
+    Warn(QStringLiteral("No nearby WIFI hotspots found, please try again."));
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    const Json::JNode entry = ap.Child(i).AsObject();
+    const QString ssid = entry.Text("ssid");
+    const QString mac = entry.Text("mac");
+    const QString signal = entry.Text("signal");
+    lists[0].append(ssid);
+    lists[1].append(mac);
+    lists[2].append(signal);
+    lists[3].append(QStringLiteral("%1 (%2)").arg(DecodeSsid(ssid), mac));
+  }
+  return true;
+}
+
+bool ScanWifi(PageContext& ctx, ApLists& lists) {
+  if (ctx.view.Text(QStringLiteral("edt_version")).contains(QStringLiteral("20220331.1"))) {
+    const int answer =
+        MSGDLG(SFunc::kMsgConfirm, QString(),
+               QStringLiteral("The product software version is relatively low, please use the veru2 configuration tool to "
+                              "set, \r Do you need to download it now?"));
+    if (answer == SFunc::kMsgResultOk) platform::Shell().OpenUrl(QUrl(LegacyToolDownloadUrl()));
+    return false;
+  }
+  if (!ctx.checkConnect()) return false;
+  const int way = ctx.way();
+  ctx.dowork(QStringLiteral("Searching for WIFI hotspots..."), [&lists, way] {
+    QString ret;
+    if (!ComPacket::get_wlan_ap_by_iwlist(way, ret) || ret.isEmpty()) {
+      Warn(QStringLiteral("Failed to scan nearby WIFI hotspots, please try again."));
+      return;
+    }
+    FillApLists(ret, lists);
+  });
+  return true;
+}
+
+void SaveWifi(PageContext& ctx, const ApLists& lists, int selected, int apCount) {
+  if (apCount == 0) {
+    Warn(QStringLiteral("Please click \"Scan nearby WIFI\" and select the name of the WIFI you need to connect to"));
+    return;
+  }
+  // Before any Refresh the list shows no choice; sending dhcp -1 would leave
+  // the box's WLAN with an undefined address mode.
+  if (ctx.view.Index(QStringLiteral("cbb_wlan_dhcp")) < 0) {
+    Warn(QStringLiteral("Please select how to obtain an IP address for the WIFI connection"));
+    return;
+  }
+  if (!ValidateAddresses(ctx.view, Section::Wlan)) return;
+  if (!ctx.checkConnect()) return;
+  if (selected < 0 || selected >= lists[0].size() || selected >= lists[1].size()) {
+    Warn(QStringLiteral("Please click \"Scan nearby WIFI\" and select the name of the WIFI you need to connect to"));
+    return;
+  }
+  const ComPacket::TNetInfo info = NetInfoFrom(ctx.view, Section::Wlan);
+  QString ret;
+  if (ComPacket::set_wlan_config(ctx.way(), ret, true, lists[0][selected], ctx.view.Text(QStringLiteral("edt_wlan_pwd")),
+                                 lists[1][selected], info))
+    MSGDLG(SFunc::kMsgInfo, QString(), kAfterRestart);
+  else
+    Warn(kSetupFailed);
+}
+
+void RestartWifi(PageContext& ctx) {
+  if (MSGDLG(SFunc::kMsgConfirm, QString(),
+             QStringLiteral("This function is only for checking, are you sure you want to restart WIFI?")) !=
+      SFunc::kMsgResultOk)
+    return;
+  if (!ctx.checkConnect()) return;
+  const int way = ctx.way();
+  ctx.dowork(QStringLiteral("Data communication..."), [way] {
+    QString ret;
+    ComPacket::set_wlan_restart(way, ret);
+  });
+}
+
+}  // namespace settings

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Boxsim.h"
+#include "MessageRecorder.h"
+#include "app/MainWindow.h"
+#include "platform/DesktopShell.h"
+
+using testsupport::Boxsim;
+using testsupport::MessageRecorder;
+
+namespace {
+
+struct Page {
+  explicit Page(const std::string& address) {
+    w.tmr1->stop();
+    w.show();
+    w.conntype = 1;
+    w.SetPanelText(1, QString::fromStdString(address));
+  }
+  void Set(const char* control, const QString& text) { w.SetText(QString::fromLatin1(control), text); }
+  void Choose(const char* control, int index) { w.SetIndex(QString::fromLatin1(control), index); }
+  void Click(const char* button) { w.findChild<QPushButton*>(QString::fromLatin1(button))->click(); }
+  QString Field(const char* control) { return w.Text(QString::fromLatin1(control)); }
+  app::Tmain w;
+};
+
+// Records what would have been started on the desktop.
+struct RecordingShell : platform::DesktopShell {
+  RecordingShell() : previous(platform::SetDesktopShell(this)) {}
+  ~RecordingShell() override { platform::SetDesktopShell(previous); }
+  bool StartPingConsole(const QString& address, QString*) override {
+    consoles.append(address);
+    return true;
+  }
+  bool OpenUrl(const QUrl& url) override {
+    urls.append(url.toString());
+    return true;
+  }
+  platform::DesktopShell* previous;
+  QStringList consoles, urls;
+};
+
+using Requests = std::vector<std::string>;
+
+}  // namespace
+
+TEST(SystemPage, SaveSendsTheFourSettingsAndRefreshShowsThem) {
+  Boxsim box("127.0.0.51");
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  Page page(box.address());
+  page.Set("edt_name", QStringLiteral("Front \"desk\""));
+  page.Set("edt_recv_timeout", QStringLiteral("45"));
+  page.Choose("cbb_restart", 3);
+  page.Choose("cbb_mdns", 1);
+  page.Click("btn2");
+  EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
+  EXPECT_EQ(box.Requests(), (Requests{R"({"cmd":"set_system_name","name":"Front \"desk\""})",
+                                      R"({"cmd":"set_recvtimeout","recvtimeout":"45"})",
+                                      R"({"cmd":"set_reboot","reboot":"3"})", R"({"cmd":"set_mDNS_enable","mDNS":"1"})"}));
+  page.Set("edt_name", QString());
+  page.Choose("cbb_restart", 0);
+  page.Click("btn_refresh");
+  EXPECT_EQ(page.Field("edt_name"), QStringLiteral("Front \"desk\""));
+  EXPECT_EQ(page.Field("edt_recv_timeout"), QStringLiteral("45"));
+  EXPECT_EQ(page.w.Index(QStringLiteral("cbb_restart")), 3);
+  EXPECT_EQ(page.w.Index(QStringLiteral("cbb_mdns")), 1);
+}
+
+TEST(SystemPage, SaveValidation) {
+  Boxsim box("127.0.0.52");
+  ASSERT_TRUE(box.ready()) << box.Output();
+  const struct {
+    const char* name;
+    const char* timeout;
+    size_t sent;
+    const char* message;
+  } cases[] = {
+      {"", "0", 0, "3:Device name cannot be empty"},
+      {"n", "300", 1, "3:The timeout time of receiving data is input incorrectly, please enter a value between 0 and 255"},
+      {"n", "-1", 1, "3:The timeout time of receiving data is input incorrectly, please enter a value between 0 and 255"},
+      {"n", "abc", 1, "3:The timeout time of receiving data is input incorrectly, please enter a value between 0 and 255"},
+  };
+  size_t before = 0;
+  for (const auto& c : cases) {
+    MessageRecorder rec;
+    Page page(box.address());
+    page.Set("edt_name", QString::fromLatin1(c.name));
+    page.Set("edt_recv_timeout", QString::fromLatin1(c.timeout));
+    page.Click("btn2");
+    EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message)) << c.name << "/" << c.timeout;
+    EXPECT_EQ(box.Requests().size() - before, c.sent) << c.timeout;
+    before = box.Requests().size();
+  }
+}
+
+TEST(SystemPage, RebootAsksFirst) {
+  Boxsim box("127.0.0.53");
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  Page page(box.address());
+  rec.Answer({2, 1});
+  page.Click("btn6");
+  EXPECT_TRUE(box.Requests().empty());
+  page.Click("btn6");
+  EXPECT_EQ(box.Requests(), (Requests{R"({"cmd":"reboot"})"}));
+  EXPECT_EQ(rec.Summary(), QStringLiteral("2:Are you sure you want to restart the print server?\n"
+                                          "2:Are you sure you want to restart the print server?"));
+}
+
+TEST(NetworkPage, SavesValidateFixedAddressesOnly) {
+  Boxsim box("127.0.0.54");
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  Page page(box.address());
+  const auto fill = [&](const char* eth, int dhcp, const char* ip, const char* mask, const char* gw, const char* dns) {
+    const QString p = QString::fromLatin1(eth);
+    page.w.SetIndex(QStringLiteral("cbb_%1_dhcp").arg(p), dhcp);
+    page.w.SetText(QStringLiteral("edt_%1_ip").arg(p), QString::fromLatin1(ip));
+    page.w.SetText(QStringLiteral("edt_%1_mask").arg(p), QString::fromLatin1(mask));
+    page.w.SetText(QStringLiteral("edt_%1_gw").arg(p), QString::fromLatin1(gw));
+    page.w.SetText(QStringLiteral("edt_%1_dns").arg(p), QString::fromLatin1(dns));
+  };
+  const QString refused = QStringLiteral("3:The entered IP/mask/gateway/DNS is incorrect, please re-enter");
+
+  fill("eth0", 0, "192.168.1.20", "255.255.255.0", "192.168.1.1", "");
+  page.Click("btn21");
+  EXPECT_EQ(rec.Summary(), refused);
+  fill("eth1", 0, "192.168.2.20", "255.255.255.255", "192.168.2.1", "8.8.8.8");
+  page.Click("btn211");
+  EXPECT_TRUE(box.Requests().empty());
+
+  rec.Clear();
+  fill("eth0", 1, "", "", "", "");
+  page.Click("btn21");  // DHCP: sent as it stands, success shown in the progress window
+  fill("eth1", 0, "192.168.2.20", "255.255.255.0", "192.168.2.1", "192.168.2.1");
+  page.Click("btn211");
+  EXPECT_EQ(rec.Summary(),
+            QStringLiteral("1:After the setting is completed, it will take effect after restarting the print server"));
+  EXPECT_EQ(box.Requests(),
+            (Requests{R"({"cmd":"set_eth0_config","dhcp":"1","ip":"","mask":"","gateway":"","dns":""})",
+                      R"({"cmd":"set_eth1_config","dhcp":"0","ip":"192.168.2.20","mask":"255.255.255.0","gateway":"192.168.2.1","dns":"192.168.2.1"})"}));
+}
+
+TEST(NetworkPage, SaveOverALinkThatCannotOpenFails) {
+  MessageRecorder rec;
+  Page page("127.0.0.59");  // nothing listens here
+  page.w.SetIndex(QStringLiteral("cbb_eth1_dhcp"), 1);
+  page.Click("btn211");
+  ASSERT_EQ(rec.messages().size(), 2u) << rec.Summary().toStdString();
+  EXPECT_EQ(rec.messages()[1].text, QStringLiteral("Setup failed, please try again"));
+}
+
+TEST(NetworkPage, CheckIpStatusAndPingConsole) {
+  MessageRecorder rec;
+  RecordingShell shell;
+  Page page("");
+  page.w.conntype = 0;  // neither needs a link to the box
+  const struct {
+    const char* check;
+    const char* cmd;
+    const char* field;
+    const char* address;
+    const char* message;
+  } cases[] = {
+      {"btn331", "btn41", "edt_eth1_ip", "192.168.1.300", "3:Please enter the correct IP address"},
+      {"btn3311", "btn42", "edt_wlan_ip", "", "3:Please enter the correct IP address"},
+      {"btn33", "btn4", "edt_eth0_ip", "127.0.0.1", "3:The [127.0.0.1] address you checked is active"},
+      {"btn331", "btn41", "edt_eth1_ip", "127.0.0.1", "3:The IP address is occupied, please re-enter a new IP"},
+  };
+  for (const auto& c : cases) {
+    rec.Clear();
+    page.Set(c.field, QString::fromLatin1(c.address));
+    page.Click(c.check);
+    EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message)) << c.check << " " << c.address;
+    page.Click(c.cmd);
+  }
+  EXPECT_EQ(shell.consoles, (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1")}));
+}
+
+TEST(PingConsole, AddressTravelsAsItsOwnArgument) {
+  const platform::ConsoleCommand c = platform::PingConsoleCommand(QStringLiteral("192.168.1.20"));
+  if (c.program.isEmpty()) GTEST_SKIP() << "no terminal installed";
+  EXPECT_EQ(c.arguments.last(), QStringLiteral("192.168.1.20"));
+  EXPECT_FALSE(c.arguments.join(QLatin1Char(' ')).contains(QStringLiteral("ping 192")));
+}
+
+TEST(WifiPage, OldFirmwareIsOfferedTheEarlierToolAndNothingIsSent) {
+  Boxsim box("127.0.0.55", {"--software", "20220331.1"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  RecordingShell shell;
+  Page page(box.address());
+  page.Click("btn_refresh");
+  ASSERT_TRUE(page.Field("edt_version").startsWith(QStringLiteral("20220331.1 ")));
+  rec.Clear();
+  rec.Answer({2, 1});
+  page.Click("btn1");
+  page.Click("btn1");
+  const QString q = QStringLiteral(
+      "2:The product software version is relatively low, please use the veru2 configuration tool to set, \r Do you need to "
+      "download it now?");
+  EXPECT_EQ(rec.Summary(), q + QLatin1Char('\n') + q);
+  EXPECT_EQ(shell.urls.size(), 1);
+  EXPECT_TRUE(shell.urls.value(0).endsWith(QStringLiteral("/upload/software/veru2.zip")));
+  EXPECT_EQ(box.Requests().size(), 2u);  // the Refresh only
+}
+
+TEST(WifiPage, ScanListsNetworksAndSaveSendsTheChosenOne) {
+  Boxsim box("127.0.0.56",
+             {"--reply", R"(get_wlan_ap_by_iwlist={"ap":[{"ssid":"4F6666696365","mac":"00:11:22:33:44:55","signal":"-40"},)"
+                         R"({"ssid":"","mac":"aa:bb","signal":"-70"},{"ssid":"C3","mac":"cc","signal":-80},)"
+                         R"({"ssid":"E5AEB6","mac":"dd","signal":"-50"}]})"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  Page page(box.address());
+  page.Click("btn2111");
+  EXPECT_EQ(rec.Summary(), QStringLiteral(
+                               "3:Please click \"Scan nearby WIFI\" and select the name of the WIFI you need to connect to"));
+  rec.Clear();
+  page.Click("btn1");
+  auto* list = page.w.findChild<QComboBox*>(QStringLiteral("cbb_wlan_ap"));
+  list->hidePopup();
+  EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
+  ASSERT_EQ(list->count(), 4);
+  EXPECT_EQ(list->itemText(0), QStringLiteral("Office (00:11:22:33:44:55)"));
+  EXPECT_EQ(list->itemText(1), QStringLiteral("unknown (aa:bb)"));
+  EXPECT_EQ(list->itemText(2), QString::fromLatin1("\xc3 (cc)"));
+  EXPECT_EQ(list->itemText(3), QString::fromUtf8("\xe5\xae\xb6 (dd)"));
+  EXPECT_EQ(list->currentIndex(), 0);
+  EXPECT_EQ(page.w.APList[2].value(2), QStringLiteral("-80"));
+
+  // No Refresh yet: the address mode is unknown and nothing is sent.
+  list->setCurrentIndex(1);
+  page.Set("edt_wlan_pwd", QStringLiteral("pa\"ss"));
+  page.Click("btn2111");
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:Please select how to obtain an IP address for the WIFI connection"));
+  rec.Clear();
+  page.Choose("cbb_wlan_dhcp", 1);
+  page.Click("btn2111");
+  EXPECT_EQ(rec.Summary(),
+            QStringLiteral("1:After the setting is completed, it will take effect after restarting the print server"));
+  EXPECT_EQ(box.Requests().back(),
+            R"({"cmd":"set_wlan_config","utf8":"1","ssid":"","bssid":"aa:bb","password":"pa\"ss","dhcp":"1","ip":"","mask":"","gateway":"","dns":""})");
+}
+
+TEST(WifiPage, FailedScanKeepsTheEarlierNetworks) {
+  MessageRecorder rec;
+  Page page("127.0.0.58");  // nothing answers: the link cannot open
+  page.w.APList = {QStringList{"41"}, QStringList{"m"}, QStringList{"-1"}, QStringList{"A (m)"}};
+  page.Click("btn1");
+  ASSERT_EQ(rec.messages().size(), 2u) << rec.Summary().toStdString();
+  EXPECT_EQ(rec.messages()[1].text, QStringLiteral("Failed to scan nearby WIFI hotspots, please try again."));
+  auto* list = page.w.findChild<QComboBox*>(QStringLiteral("cbb_wlan_ap"));
+  list->hidePopup();
+  EXPECT_EQ(list->count(), 1);
+  EXPECT_EQ(list->itemText(0), QStringLiteral("A (m)"));
+}
