@@ -1,0 +1,37 @@
+// Renders the two administrator dialogs to PNG files for a look at their
+// layout: admin_screenshots OUTDIR [BOX_ADDRESS]. With a box address the
+// advanced window shows what that box reports (network link).
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+
+#include "links/net/NetLink.h"
+#include "protocol/ComPacket.h"
+#include "settings/ui/AdminSetting.h"
+#include "settings/ui/AuthPwd.h"
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: admin_screenshots OUTDIR [BOX_ADDRESS]\n");
+    return 2;
+  }
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  const QString box = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+  settings::Tauth_pwd prompt(nullptr);
+  prompt.show();
+  QTest::keyClicks(prompt.medt_pwd, QStringLiteral("531904"));
+  bool ok = prompt.grab().save(out.filePath(QStringLiteral("admin-password.png")));
+
+  links::NetLink link([box] { return box; });
+  ComPacket::SetLinks({nullptr, &link, nullptr});
+  settings::Tadmin_setting window(nullptr, {[box] { return !box.isEmpty(); }, [] { return ComPacket::kWayNetwork; }});
+  window.show();
+  ok = window.grab().save(out.filePath(QStringLiteral("advanced-settings.png"))) && ok;
+  ComPacket::SetLinks({});
+  return ok ? 0 : 1;
+}
