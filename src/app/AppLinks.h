@@ -5,7 +5,15 @@
 #include <functional>
 #include <memory>
 
+#include "links/usb/UsbHelper.h"
 #include "protocol/LinkOps.h"
+
+class UsbLink;
+class MqttLink;
+
+namespace links {
+class NetLink;
+}
 
 namespace app {
 
@@ -20,6 +28,13 @@ class AppLinks {
   bool UsbPresent() const;
   // The 1000 ms presence poll; returns the text status bar panel 0 shows.
   QString PollUsb();
+
+  UsbLink& Usb();
+  MqttLink& Mqtt();
+
+  // Where the USB search looks (sysfs and /dev); tests point it at a tree
+  // of their own before the main window is created.
+  static void SetUsbPaths(const UsbPaths& paths);
 
  private:
   struct Impl;

@@ -1,0 +1,82 @@
+// The main window over the USB and Internet links, against boxsim.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "Boxsim.h"
+#include "MessageRecorder.h"
+#include "ModalDriver.h"
+#include "MosquittoBroker.h"
+#include "UsbFixture.h"
+#include "app/AppLinks.h"
+#include "app/MainWindow.h"
+#include "discovery/ConnectTypeForm.h"
+#include "links/mqtt/MqttLink.h"
+
+using testsupport::Boxsim;
+using testsupport::MessageRecorder;
+
+TEST(UsbWindow, PlugInTurnsTheDialogGreenAndRefreshFillsThePage) {
+  usbtest::FakeUsbTree tree;
+  const std::string link = tree.NodePath("lp0").toStdString() + ".pty";
+  Boxsim box("127.0.0.45", {"--usb-symlink", link, "--name", "Over USB"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  app::AppLinks::SetUsbPaths(tree.paths());
+  MessageRecorder rec;
+  testsupport::ModalDriver modal;
+  app::Tmain w;
+  w.tmr1->stop();
+  w.show();
+  EXPECT_TRUE(w.PanelText(0).isEmpty());
+
+  // Plug in: the poll finds it and the dialog turns green within two seconds.
+  tree.AddDevice("1-1", "0525", "a4a8", "lp0", link);
+  bool green = false;
+  modal.Expect<discovery::Tconnect_type_form>([&](discovery::Tconnect_type_form* d) {
+    testsupport::WaitUntil([&] { return d->lbl_usb_state->text() == QStringLiteral("Printer server connected"); },
+                           std::chrono::milliseconds(2500));
+    green = d->lbl_usb_state->text() == QStringLiteral("Printer server connected");
+    d->pgc1->setCurrentIndex(0);
+    d->btn_ok->click();
+  });
+  w.findChild<QPushButton*>(QStringLiteral("btn_connect"))->click();
+  EXPECT_TRUE(green);
+  EXPECT_EQ(w.PanelText(0), QStringLiteral("USB"));
+  EXPECT_EQ(w.PanelText(2), QStringLiteral("USB"));
+  EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
+  EXPECT_EQ(w.Text(QStringLiteral("edt_name")), QStringLiteral("Over USB"));
+  EXPECT_FALSE(w.Text(QStringLiteral("edt_eth0_ip")).isEmpty());
+
+  // Unplug: the next poll clears panel 0 and the check warns.
+  tree.RemoveDevice("1-1");
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return w.PanelText(0).isEmpty(); }, std::chrono::milliseconds(2500)));
+  EXPECT_FALSE(w.Check_Connect_Type());
+  app::AppLinks::SetUsbPaths(UsbPaths{});
+}
+
+TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
+  mqtttest::MosquittoBroker broker;
+  ASSERT_TRUE(broker.Start("127.0.0.46")) << broker.Log();
+  Boxsim box("127.0.0.47", {"--serial", "SN0047", "--broker", "127.0.0.46", "--name", "Far away"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  testsupport::ModalDriver modal;
+  app::Tmain w;
+  w.tmr1->stop();
+  w.show();
+  w.Links().Mqtt().SetBrokerHost(QStringLiteral("127.0.0.46"));
+  // The Internet page has no tab; an administrator brings it up.
+  modal.Expect<discovery::Tconnect_type_form>([](discovery::Tconnect_type_form* d) {
+    d->ShowInternetPage();
+    d->edt_mqtt_id->setText(QStringLiteral("SN0047"));
+    d->btn_ok->click();
+  });
+  w.findChild<QPushButton*>(QStringLiteral("btn_connect"))->click();
+  EXPECT_EQ(w.conntype, 2);
+  EXPECT_EQ(w.PanelText(1), QStringLiteral("SN0047"));
+  EXPECT_EQ(w.PanelText(2), QStringLiteral("Internet"));
+  EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
+  EXPECT_EQ(w.Text(QStringLiteral("edt_name")), QStringLiteral("Far away"));
+  EXPECT_EQ(w.Text(QStringLiteral("edt_version")).section(QLatin1Char(' '), 1), QStringLiteral("SN0047"));
+  EXPECT_FALSE(w.Text(QStringLiteral("edt_wlan_ip")).isEmpty());
+}
