@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "MessageRecorder.h"
 #include "TestBox.h"
 #include "links/net/NetLink.h"
@@ -115,20 +116,19 @@ TEST(NetLink, SilenceAndShortFrameEndWithTheWait) {
   TestBox box("127.0.3.4");
   ASSERT_TRUE(box.listening());
   const QByteArray partial = nettest::HandFrame("{\"a\":1}", 40);
-  box.Serve([&](int fd) {
-    nettest::ReadFrame(fd);
+  const QByteArray askForPart = nettest::HandFrame(R"({"cmd":"get_network_info"})");
+  // Which connection a session gets is up to the scheduler: the request decides.
+  const auto session = [&](int fd) {
+    if (nettest::ReadFrame(fd) == askForPart) nettest::WriteAll(fd, partial);
     nettest::WaitForEof(fd, 8000);
-  });
-  box.Serve([&](int fd) {
-    nettest::ReadFrame(fd);
-    nettest::WriteAll(fd, partial);
-    nettest::WaitForEof(fd, 8000);
-  });
+  };
+  box.Serve(session);
+  box.Serve(session);
   NetLink link = LinkTo("127.0.3.4");
   // Both run at once, on two links: one wait of 5 s for both.
   NetLink other = LinkTo("127.0.3.4");
   Read silent, shortFrame;
-  std::thread t([&] { shortFrame = Exchange(other, kRequest); });
+  std::thread t([&] { shortFrame = Exchange(other, askForPart); });
   silent = Exchange(link, kRequest);
   t.join();
   box.Join();
@@ -212,20 +212,22 @@ TEST(NetLink, ConnectIsBounded) {
 TEST(NetLink, LeftoverConnectionIsClosedByNextOpen) {
   TestBox box("127.0.3.9");
   ASSERT_TRUE(box.listening());
+  std::atomic<bool> firstAccepted{false};
   std::atomic<bool> firstClosed{false};
-  std::atomic<bool> secondOpened{false};
-  box.Serve([&](int fd) { firstClosed = nettest::WaitForEof(fd, 5000); });
   box.Serve([&](int fd) {
-    secondOpened = true;
-    nettest::WaitForEof(fd, 5000);
+    firstAccepted = true;
+    firstClosed = nettest::WaitForEof(fd, 5000);
   });
   NetLink link = LinkTo("127.0.3.9");
   ASSERT_TRUE(link.OpenNet());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return firstAccepted.load(); }, std::chrono::seconds(5)));
+  box.Serve([&](int fd) { nettest::WaitForEof(fd, 5000); });
   ASSERT_TRUE(link.OpenNet());  // no CloseNet in between
+  // The first connection ends now, not at the CloseNet below.
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return firstClosed.load(); }, std::chrono::seconds(3)));
+  EXPECT_TRUE(link.Connected());
   link.CloseNet();
   box.Join();
-  EXPECT_TRUE(firstClosed);
-  EXPECT_TRUE(secondOpened);
 }
 
 // Nothing is stored beyond the capacity; a reply that does not fit is an

@@ -16,7 +16,7 @@ QString Name(const QByteArray& doc) {
 }
 
 TEST(Cli, CommandsAgainstABox) {
-  nettest::Boxsim box("127.0.5.1");
+  nettest::Boxsim box("127.0.9.1");
   ASSERT_TRUE(box.ready()) << box.Output();
   const QString host = QString::fromStdString(box.address());
 
@@ -52,7 +52,7 @@ TEST(Cli, CommandsAgainstABox) {
 }
 
 TEST(Cli, UsageErrorsSendNothing) {
-  nettest::Boxsim box("127.0.5.2");
+  nettest::Boxsim box("127.0.9.2");
   ASSERT_TRUE(box.ready()) << box.Output();
   const QString host = QString::fromStdString(box.address());
   const QStringList rows[] = {
@@ -96,13 +96,13 @@ TEST(Cli, HelpListsEveryCommand) {
 
 TEST(Cli, FailuresExitWithOne) {
   // nothing listens there: the tool's warning
-  auto r = RunCli({"--host", "127.0.5.9", "get_system_info"});
+  auto r = RunCli({"--host", "127.0.9.9", "get_system_info"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.err.contains("cannot be connected or is not in the same network segment")) << r.err.constData();
   EXPECT_TRUE(r.out.isEmpty());
 
   // the box closes without an answer: the general error report's text
-  nettest::Boxsim box("127.0.5.3", {"--misbehave", "close"});
+  nettest::Boxsim box("127.0.9.3", {"--misbehave", "close"});
   ASSERT_TRUE(box.ready()) << box.Output();
   r = RunCli({"--host", QString::fromStdString(box.address()), "get_network_info"});
   EXPECT_EQ(r.exitCode, 1);
