@@ -1,0 +1,70 @@
+// Renders the main window for a look at it: main_screenshots OUTDIR ADDRESS.
+// A box (boxsim) must be serving and announcing at ADDRESS. Writes the
+// connection dialog with the discovered box, and the page after Refresh at
+// the System, ETH and WiFi sections.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/MainWindow.h"
+#include "app/MessageBoxPresenter.h"
+#include "discovery/ConnectTypeForm.h"
+#include "util/MsgDlg.h"
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: main_screenshots OUTDIR ADDRESS\n");
+    return 2;
+  }
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  const QString address = QString::fromLocal8Bit(argv[2]);
+  app::MessageBoxPresenter presenter;
+  SFunc::SetMessagePresenter(&presenter);
+
+  app::Tmain w;
+  w.show();
+  bool ok = true;
+  // The dialog opens by itself; wait until the box is offered, then take it.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<discovery::Tconnect_type_form*>(QApplication::activeModalWidget());
+    if (!d) return;
+    d->pgc1->setCurrentIndex(1);
+    if (d->cbb_ip->findText(address) < 0) return;
+    poll.stop();
+    d->cbb_ip->setCurrentIndex(d->cbb_ip->findText(address));
+    ok = d->grab().save(out.filePath(QStringLiteral("connect-dialog.png"))) && ok;
+    d->btn_ok->click();
+  });
+  poll.start(100);
+  QTimer::singleShot(15000, &app, [] { QApplication::exit(1); });
+  QTimer::singleShot(0, [&] {
+    // Refresh runs inside the dialog's hand-back; wait for the page to fill.
+    QTimer* check = new QTimer(&w);
+    QObject::connect(check, &QTimer::timeout, [&, check] {
+      if (w.Text(QStringLiteral("edt_name")).isEmpty() || w.WaitForm) return;
+      check->stop();
+      const auto shot = [&](const char* button, const char* file) {
+        QTest::mouseClick(w.findChild<QLabel*>(QString::fromLatin1(button)), Qt::LeftButton);
+        QApplication::processEvents();
+        ok = w.grab().save(out.filePath(QString::fromLatin1(file))) && ok;
+      };
+      shot("pnl_sys", "main-system.png");
+      shot("pnl_eth", "main-eth.png");
+      shot("pnl_wifi", "main-wifi.png");
+      QApplication::exit(ok ? 0 : 1);
+    });
+    check->start(100);
+  });
+  const int rc = QApplication::exec();
+  SFunc::SetMessagePresenter(nullptr);
+  return rc;
+}
