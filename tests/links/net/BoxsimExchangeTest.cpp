@@ -32,7 +32,7 @@ class BoxLink {
 QJsonObject Doc(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
 TEST(BoxsimExchange, RequestBytesAsReceived) {
-  nettest::Boxsim box("127.0.4.1");
+  testsupport::Boxsim box("127.0.4.1");
   ASSERT_TRUE(box.ready()) << box.Output();
   BoxLink link(box.address());
   QString u;
@@ -68,7 +68,7 @@ TEST(BoxsimExchange, RequestBytesAsReceived) {
 }
 
 TEST(BoxsimExchange, SetThenGet) {
-  nettest::Boxsim box("127.0.4.2");
+  testsupport::Boxsim box("127.0.4.2");
   ASSERT_TRUE(box.ready()) << box.Output();
   BoxLink link(box.address());
   QByteArray n;
@@ -110,7 +110,7 @@ TEST(BoxsimExchange, OddRepliesAreTakenAsTheyCome) {
       {"127.0.4.6", "split:8", isSystemInfo},
   };
   for (const auto& r : rows) {
-    nettest::Boxsim box(r.address, {"--misbehave", r.mode});
+    testsupport::Boxsim box(r.address, {"--misbehave", r.mode});
     ASSERT_TRUE(box.ready()) << box.Output();
     BoxLink link(box.address());
     QString u;
@@ -131,7 +131,7 @@ TEST(BoxsimExchange, BrokenRepliesReachTheErrorReport) {
       {"127.0.4.8", "oversize:5000", "4:The print server's reply is too long (the tool takes at most 4096 bytes)."},
   };
   for (const auto& r : rows) {
-    nettest::Boxsim box(r.address, {"--misbehave", r.mode});
+    testsupport::Boxsim box(r.address, {"--misbehave", r.mode});
     ASSERT_TRUE(box.ready()) << box.Output();
     BoxLink link(box.address());
     testsupport::MessageRecorder recorder;

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
-#include "links/net/Boxsim.h"
+#include "Boxsim.h"
 
 namespace {
 
 TEST(CliDiscover, PrintsAddressNameAndPrinters) {
-  nettest::Boxsim box("127.0.9.4", {"--announce-to", "127.0.0.1", "--announce-interval", "200", "--name",
+  testsupport::Boxsim box("127.0.9.4", {"--announce-to", "127.0.0.1", "--announce-interval", "200", "--name",
                                     "Disco Box", "--printer", "1:MFG:Acme;MDL:Jet 9;:9101"});
   ASSERT_TRUE(box.ready()) << box.Output();
   const auto r = clitest::RunCli({"discover", "--seconds", "1.5"});

@@ -5,7 +5,7 @@
 #include <QJsonObject>
 
 #include "CliRun.h"
-#include "links/net/Boxsim.h"
+#include "Boxsim.h"
 
 using clitest::RunCli;
 
@@ -16,7 +16,7 @@ QString Name(const QByteArray& doc) {
 }
 
 TEST(Cli, CommandsAgainstABox) {
-  nettest::Boxsim box("127.0.9.1");
+  testsupport::Boxsim box("127.0.9.1");
   ASSERT_TRUE(box.ready()) << box.Output();
   const QString host = QString::fromStdString(box.address());
 
@@ -52,7 +52,7 @@ TEST(Cli, CommandsAgainstABox) {
 }
 
 TEST(Cli, UsageErrorsSendNothing) {
-  nettest::Boxsim box("127.0.9.2");
+  testsupport::Boxsim box("127.0.9.2");
   ASSERT_TRUE(box.ready()) << box.Output();
   const QString host = QString::fromStdString(box.address());
   const QStringList rows[] = {
@@ -102,7 +102,7 @@ TEST(Cli, FailuresExitWithOne) {
   EXPECT_TRUE(r.out.isEmpty());
 
   // the box closes without an answer: the general error report's text
-  nettest::Boxsim box("127.0.9.3", {"--misbehave", "close"});
+  testsupport::Boxsim box("127.0.9.3", {"--misbehave", "close"});
   ASSERT_TRUE(box.ready()) << box.Output();
   r = RunCli({"--host", QString::fromStdString(box.address()), "get_network_info"});
   EXPECT_EQ(r.exitCode, 1);
