@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "protocol/ComPacket.h"
