@@ -269,6 +269,29 @@ TEST(NetLink, OversizeReplyIsRefusedWithinTheBuffer) {
   EXPECT_EQ(Exchange(link, kRequest).bytes, exactFrame);
 }
 
+// A box that reset the connection: the write fails with the system's reason.
+TEST(NetLink, WriteToAResetConnectionIsAnError) {
+  TestBox box("127.0.3.12");
+  ASSERT_TRUE(box.listening());
+  box.Serve([](int fd) {
+    const linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  });
+  NetLink link = LinkTo("127.0.3.12");
+  ASSERT_TRUE(link.OpenNet());
+  box.Join();
+  // the reset has arrived once the socket reads as failed
+  uint8_t buf[8];
+  uint32_t len = 0;
+  EXPECT_THROW(link.ReadNet(buf, sizeof buf, len), SFunc::AppError);
+  try {
+    link.WriteNet(reinterpret_cast<const uint8_t*>(kRequest.constData()), int(kRequest.size()));
+    FAIL() << "no error";
+  } catch (const SFunc::AppError& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Sending to the print server failed: "))) << e.what();
+  }
+}
+
 TEST(NetLink, WriteAndReadWithoutConnectionAreErrors) {
   NetLink link = LinkTo("127.0.3.11");
   uint8_t buf[8];
