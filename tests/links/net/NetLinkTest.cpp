@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "ChildProcess.h"
@@ -273,12 +274,15 @@ TEST(NetLink, OversizeReplyIsRefusedWithinTheBuffer) {
 TEST(NetLink, WriteToAResetConnectionIsAnError) {
   TestBox box("127.0.3.12");
   ASSERT_TRUE(box.listening());
-  box.Serve([](int fd) {
+  std::promise<void> opened;
+  box.Serve([done = opened.get_future().share()](int fd) {
+    done.wait_for(std::chrono::seconds(5));  // reset only once the connect has completed
     const linger reset{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   });
   NetLink link = LinkTo("127.0.3.12");
   ASSERT_TRUE(link.OpenNet());
+  opened.set_value();
   box.Join();
   // the reset has arrived once the socket reads as failed
   uint8_t buf[8];
