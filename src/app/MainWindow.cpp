@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QWheelEvent>
 
@@ -16,6 +17,7 @@
 #include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
 #include "settings/NetworkReader.h"
+#include "settings/ui/AdminSetting.h"
 #include "settings/SysInfoReader.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
@@ -62,6 +64,10 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
       [this](const QString& text) {
         if (WaitForm) WaitForm->SetOperation(text);
       }});
+  // The Advanced button stays hidden for ordinary users; administrators
+  // reach the same window with this shortcut.
+  auto* advanced = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")), this);
+  connect(advanced, &QShortcut::activated, this, Safe(this, &Tmain::btn7Click));
   scrlbx_main->installEventFilter(this);
   qApp->installEventFilter(this);
 
@@ -200,7 +206,7 @@ void Tmain::btn2111Click() {
 }
 
 void Tmain::btn7Click() {
-  if (openAdvanced) openAdvanced();
+  settings::OpenAdvancedSettings(this, {[this] { return Check_Connect_Type(); }, [this] { return conntype; }});
 }
 
 // --- page navigation ---------------------------------------------------------

@@ -96,9 +96,8 @@ class Tmain : public QMainWindow, public settings::PageView {
   QTimer* tmr1 = nullptr;     // opens the connection dialog once, 500 ms after creation
   QTimer* tmr_usb = nullptr;  // USB presence poll, every 1000 ms once shown
 
-  // Opens the printer set-up wizard and the advanced settings.
+  // Opens the printer set-up wizard.
   std::function<void()> openWizard;
-  std::function<void()> openAdvanced;
 
  protected:
   void showEvent(QShowEvent* e) override;

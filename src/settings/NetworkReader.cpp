@@ -25,7 +25,7 @@ void Set_Network_Value(const QString& text, PageView& view) {
   const JNode root = doc.AsObject();
   FillSection(root.Field("eth0"), QStringLiteral("eth0"), view);
   const JNode eth1 = root.Field("eth1");
-  if (!eth1.IsNothing()) FillSection(eth1, QStringLiteral("eth1"), view);
+  if (!eth1.IsAbsent()) FillSection(eth1, QStringLiteral("eth1"), view);
   FillSection(root.Field("wlan"), QStringLiteral("wlan"), view);
 }
 

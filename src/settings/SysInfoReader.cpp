@@ -60,7 +60,7 @@ void Set_SysInfo_Value(const QString& text, PageView& view) {
   view.SetText(QStringLiteral("edt_eth0"), AddressLine(root.Field("eth0")));
 
   const JNode eth1 = root.Field("eth1");
-  if (!eth1.IsNothing()) {
+  if (!eth1.IsAbsent()) {
     view.SetText(QStringLiteral("edt_eth1"), AddressLine(eth1));
     view.SetShown(QStringLiteral("pnl_eth1"), true);
   } else {

@@ -4,7 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QTest>
+
 #include "Boxsim.h"
+#include "ModalDriver.h"
 #include "MessageRecorder.h"
 #include "app/MainWindow.h"
 #include "platform/DesktopShell.h"
@@ -259,4 +262,22 @@ TEST(WifiPage, FailedScanKeepsTheEarlierNetworks) {
   list->hidePopup();
   EXPECT_EQ(list->count(), 1);
   EXPECT_EQ(list->itemText(0), QStringLiteral("A (m)"));
+}
+
+TEST(AdvancedSettings, ShortcutOpensThePromptForAdministrators) {
+  MessageRecorder rec;
+  testsupport::ModalDriver modal;
+  Page page("");
+  EXPECT_TRUE(page.w.findChild<QPushButton*>(QStringLiteral("btn7"))->isHidden());
+  bool prompted = false;
+  modal.Expect<QDialog>([&](QDialog* d) {
+    prompted = d->windowTitle() == QStringLiteral("管理员认证");
+    d->reject();  // no code typed: nothing further opens
+  });
+  page.w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page.w));
+  QTest::keyClick(&page.w, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+  testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(3));
+  EXPECT_TRUE(prompted);
+  EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
 }

@@ -89,6 +89,13 @@ TEST(SysInfoReader, StopsAndSkipsAsTheFieldsRequire) {
   Set_SysInfo_Value(doc, noEth1);
   EXPECT_FALSE(noEth1.shown["pnl_eth1"]);
   EXPECT_EQ(noEth1.texts["edt_eth1"], QStringLiteral("before"));
+  // An explicit null is the same as no second port.
+  FakePageView nullEth1;
+  doc = QString::fromUtf8(kFullInfo).replace(QStringLiteral("\"eth1\":{\"ip\":\"\",\"mac\":\"00:11:22:33:44:56\"}"),
+                                             QStringLiteral("\"eth1\":null"));
+  Set_SysInfo_Value(doc, nullEth1);
+  EXPECT_FALSE(nullEth1.shown["pnl_eth1"]);
+  EXPECT_EQ(nullEth1.texts["edt_4g"], QStringLiteral("10.0.0.2 | m4"));
 
   // A list at the top level is an error at the first use.
   FakePageView list;

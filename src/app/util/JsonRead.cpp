@@ -124,6 +124,7 @@ JNode JNode::Parse(const QString& text) {
 }
 
 bool JNode::IsObject() const { return node_ && node_->is_object(); }
+bool JNode::IsAbsent() const { return !node_ || node_->is_null(); }
 bool JNode::IsList() const { return node_ && node_->is_array(); }
 
 JNode JNode::AsObject() const {

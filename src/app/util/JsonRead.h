@@ -64,6 +64,8 @@ class JNode {
   bool IsNothing() const { return node_ == nullptr; }
   explicit operator bool() const { return node_ != nullptr; }
   bool IsObject() const;
+  // Nothing, or an explicit null: both mean "not there" to an optional field.
+  bool IsAbsent() const;
   bool IsList() const;
 
   JNode AsObject() const;                  // nothing stays nothing
