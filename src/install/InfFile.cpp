@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 
 namespace SetupApiPrinter {
@@ -36,23 +37,28 @@ struct FieldBuilder {
   size_t keep = 0;  // length up to the last character that is not a trimmable blank
   bool started = false;
 
-  void Unquoted(char c) {
-    if (IsBlank(c)) {
-      if (started) text.push_back(c);
-      return;
+  void Unquoted(std::string_view span) {
+    size_t b = 0;
+    if (!started) {
+      while (b < span.size() && IsBlank(span[b])) ++b;
+      if (b == span.size()) return;
+      started = true;
     }
-    started = true;
-    text.push_back(c);
-    keep = text.size();
+    text.append(span.substr(b));
+    size_t last = span.size();
+    while (last > b && IsBlank(span[last - 1])) --last;
+    if (last > b) keep = text.size() - (span.size() - last);
   }
-  void Quoted(char c) {
+  void Quoted(std::string_view span) {
     started = true;
-    text.push_back(c);
-    if (c == '%') text.push_back('%');
-    keep = text.size();
-  }
-  void QuoteSeen() {
-    started = true;
+    if (span.find('%') == std::string_view::npos) {
+      text.append(span);
+    } else {
+      for (char c : span) {
+        text.push_back(c);
+        if (c == '%') text.push_back('%');
+      }
+    }
     keep = text.size();
   }
   std::string Take() {
@@ -64,6 +70,27 @@ struct FieldBuilder {
     return out;
   }
 };
+
+// Whether a line of a skipped section goes on in the next one: it ends in
+// "\\" outside a comment.
+bool LineContinues(std::string_view phys) {
+  size_t e = phys.size();
+  while (e > 0 && IsBlank(phys[e - 1])) --e;
+  if (e == 0 || phys[e - 1] != '\\') return false;
+  if (const size_t semi = phys.find(';'); semi != std::string_view::npos && phys.find('"') == std::string_view::npos)
+    e = semi;
+  while (e > 0 && IsBlank(phys[e - 1])) --e;
+  return e > 0 && phys[e - 1] == '\\';
+}
+
+// Characters that end a run of plain unquoted text.
+struct SpecialChars {
+  bool is[256] = {};
+  SpecialChars() {
+    for (unsigned char c : std::string_view("\";=,")) is[c] = true;
+  }
+};
+const SpecialChars kSpecial;
 
 }  // namespace
 
@@ -79,7 +106,7 @@ QString InfText(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-bool InfFile::Open(const QString& path, InfError* error) {
+bool InfFile::ReadBytes(const QString& path, QByteArray* bytes, InfError* error) {
   QFile file(path);
   auto fail = [&](const QString& why) {
     if (error) *error = InfError{path, 0, why};
@@ -87,157 +114,204 @@ bool InfFile::Open(const QString& path, InfError* error) {
   };
   if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
   if (file.size() > kMaxFileSize) return fail(QStringLiteral("file too large"));
-  const QByteArray bytes = file.read(kMaxFileSize + 1);
-  if (bytes.size() > kMaxFileSize) return fail(QStringLiteral("file too large"));
-  return Parse(bytes, path, error);
+  // A regular file reads as its size says; anything else reads in pieces,
+  // never past the limit.
+  *bytes = file.isSequential() ? file.read(kMaxFileSize + 1) : file.readAll();
+  if (bytes->size() > kMaxFileSize) return fail(QStringLiteral("file too large"));
+  return true;
 }
 
-bool InfFile::Parse(const QByteArray& input, const QString& fileName, InfError* error,
-                    std::string_view onlySection) {
-  sections_.clear();
-  sectionIndex_.clear();
+bool InfFile::Open(const QString& path, InfError* error) {
+  QByteArray bytes;
+  return ReadBytes(path, &bytes, error) && Parse(bytes, path, error);
+}
+
+bool InfFile::Parse(const QByteArray& input, const QString& fileName, InfError* error) {
+  if (!Index(input, fileName, error)) return false;
+  for (const Header& h : headers_)
+    if (!Load(h.name, error)) return false;
+  return true;
+}
+
+bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* error) {
+  headers_.clear();
+  loaded_.clear();
   strings_.clear();
+  fileName_ = fileName;
 
   // UTF-16 files (with their byte-order mark) are read as UTF-8 text.
-  QByteArray converted;
-  std::string_view text(input.constData(), size_t(input.size()));
-  if (text.size() >= 2 && (uchar(text[0]) == 0xFF && uchar(text[1]) == 0xFE)) {
-    converted = QString::fromUtf16(reinterpret_cast<const char16_t*>(text.data() + 2),
-                                   qsizetype((text.size() - 2) / 2))
-                    .toUtf8();
-    text = std::string_view(converted.constData(), size_t(converted.size()));
-  } else if (text.size() >= 2 && (uchar(text[0]) == 0xFE && uchar(text[1]) == 0xFF)) {
+  std::string_view in(input.constData(), size_t(input.size()));
+  if (in.size() >= 2 && uchar(in[0]) == 0xFF && uchar(in[1]) == 0xFE) {
+    text_ = QString::fromUtf16(reinterpret_cast<const char16_t*>(in.data() + 2), qsizetype((in.size() - 2) / 2))
+                .toUtf8();
+  } else if (in.size() >= 2 && uchar(in[0]) == 0xFE && uchar(in[1]) == 0xFF) {
     QStringDecoder be(QStringDecoder::Utf16BE);
-    converted = QString(be.decode(QByteArrayView(text.data() + 2, qsizetype(text.size() - 2)))).toUtf8();
-    text = std::string_view(converted.constData(), size_t(converted.size()));
-  } else if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
-    text.remove_prefix(3);
+    text_ = QString(be.decode(QByteArrayView(in.data() + 2, qsizetype(in.size() - 2)))).toUtf8();
+  } else if (in.substr(0, 3) == "\xEF\xBB\xBF") {
+    text_ = input.mid(3);
+  } else {
+    text_ = input;
   }
+  const std::string_view text(text_.constData(), size_t(text_.size()));
 
   auto fail = [&](int line, const QString& why) {
     if (error) *error = InfError{fileName, line, why};
-    sections_.clear();
-    sectionIndex_.clear();
+    headers_.clear();
     return false;
   };
-  if (std::memchr(text.data(), '\0', text.size())) {
-    const size_t at = std::string_view(text).find('\0');
-    int line = 1;
-    for (size_t i = 0; i < at; ++i)
-      if (text[i] == '\n') ++line;
-    return fail(line, QStringLiteral("NUL byte: not a text file"));
-  }
-
-  const std::string onlyLower = Lower(onlySection);
-  Section* current = nullptr;
-  bool keepCurrent = false;
+  // Find the headers: a "[" first on a line that does not continue the one
+  // before. What lies between belongs to the header above and is only read
+  // when that section is asked for.
+  headers_.reserve(64);
   size_t pos = 0;
-  int physical = 0;
-
   while (pos < text.size()) {
-    // One logical line: physical lines joined where one ends in "\".
-    Line line;
-    FieldBuilder field;
-    bool inQuote = false;
-    bool first = true;
-    bool any = false;
-    bool continued = true;
-    while (continued && pos < text.size()) {
-      continued = false;
-      size_t end = text.find('\n', pos);
-      if (end == std::string_view::npos) end = text.size();
-      const std::string_view phys = text.substr(pos, end - pos);
-      pos = end + 1;
-      ++physical;
-      if (first) {
-        line.number = physical;
-        size_t s = 0;
-        while (s < phys.size() && IsBlank(phys[s])) ++s;
-        if (s < phys.size() && phys[s] == '[') {
-          const size_t close = phys.find(']', s + 1);
-          if (close == std::string_view::npos)
-            return fail(physical, QStringLiteral("section header without \"]\""));
-          std::string_view name = phys.substr(s + 1, close - s - 1);
-          while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
-          while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
-          const std::string lower = Lower(name);
-          keepCurrent = onlyLower.empty() || lower == onlyLower;
-          if (keepCurrent) {
-            auto it = sectionIndex_.find(lower);
-            if (it == sectionIndex_.end()) {
-              it = sectionIndex_.emplace(lower, sections_.size()).first;
-              sections_.emplace_back();
+    size_t header = text.size();
+    for (size_t k = text.find('[', pos); k != std::string_view::npos; k = text.find('[', k + 1)) {
+      size_t start = k;
+      while (start > pos && IsBlank(text[start - 1]) && text[start - 1] != '\r') --start;
+      if (start != pos && text[start - 1] != '\n') continue;
+      if (start != pos) {
+        const size_t prevEnd = start - 1;
+        const size_t nl = prevEnd > pos ? text.rfind('\n', prevEnd - 1) : std::string_view::npos;
+        const size_t prevStart = nl == std::string_view::npos || nl < pos ? pos : nl + 1;
+        if (LineContinues(text.substr(prevStart, prevEnd - prevStart))) continue;
+      }
+      header = start;
+      break;
+    }
+    // Lines before the first header belong to no section.
+    if (!headers_.empty()) headers_.back().end = header;
+    if (header >= text.size()) break;
+
+    size_t end = text.find('\n', header);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view phys = text.substr(header, end - header);
+    const size_t open = phys.find('[');
+    const size_t close = phys.find(']', open + 1);
+    if (close == std::string_view::npos)
+      return fail(1 + int(std::count(text.begin(), text.begin() + header, '\n')),
+                  QStringLiteral("section header without \"]\""));
+    std::string_view name = phys.substr(open + 1, close - open - 1);
+    while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
+    while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+    pos = std::min(end + 1, text.size());
+    headers_.push_back({name, pos, text.size()});
+  }
+  return true;
+}
+
+bool InfFile::Load(std::string_view section, InfError* error) {
+  const std::string lower = Lower(section);
+  for (const auto& [name, s] : loaded_)
+    if (name == lower) return true;
+  if (!LoadOne(section, error)) return false;
+  if (lower == "strings") IndexStrings();
+  return true;
+}
+
+bool InfFile::LoadOne(std::string_view sectionName, InfError* error) {
+  bool exists = false;
+  for (const Header& h : headers_) exists = exists || EqualNoCase(h.name, sectionName);
+  if (!exists) return true;
+  loaded_.emplace_back(Lower(sectionName), Section());
+  Section& section = loaded_.back().second;
+  const std::string_view text(text_.constData(), size_t(text_.size()));
+  for (const Header& chunk : headers_) {
+    if (!EqualNoCase(chunk.name, sectionName)) continue;
+    size_t pos = chunk.begin;
+    // Line numbers only for what is read: most sections never are.
+    int physical = int(std::count(text.begin(), text.begin() + chunk.begin, '\n'));
+    if (const void* nul = std::memchr(text.data() + chunk.begin, '\0', chunk.end - chunk.begin)) {
+      const auto at = static_cast<const char*>(nul) - text.data();
+      if (error)
+        *error = InfError{fileName_, 1 + int(std::count(text.begin(), text.begin() + at, '\n')),
+                          QStringLiteral("NUL byte: not a text file")};
+      return false;
+    }
+    while (pos < chunk.end) {
+      // One logical line: physical lines joined where one ends in "\".
+      Line line;
+      FieldBuilder field;
+      bool inQuote = false;
+      bool any = false;
+      bool continued = true;
+      line.number = physical + 1;
+      while (continued && pos < chunk.end) {
+        continued = false;
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos || end > chunk.end) end = chunk.end;
+        const std::string_view phys = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++physical;
+        size_t backslashAt = std::string::npos;  // an unquoted "\" ends the text so far
+        const size_t n = phys.size();
+        size_t i = 0;
+        while (i < n) {
+          if (inQuote) {
+            const size_t q = phys.find('"', i);
+            if (q == std::string_view::npos) {
+              field.Quoted(phys.substr(i));
+              break;
             }
-            current = &sections_[it->second];
-          } else {
-            current = nullptr;
-          }
-          break;
-        }
-        first = false;
-      }
-      if (!keepCurrent) {
-        // Skipped section: only whether the line goes on matters.
-        size_t e = phys.size();
-        if (const size_t semi = phys.find(';'); semi != std::string_view::npos && phys.find('"') == std::string_view::npos)
-          e = semi;
-        while (e > 0 && IsBlank(phys[e - 1])) --e;
-        continued = e > 0 && phys[e - 1] == '\\';
-        continue;
-      }
-      size_t backslashAt = std::string::npos;  // an unquoted "\" just added
-      for (size_t i = 0; i < phys.size(); ++i) {
-        const char c = phys[i];
-        if (inQuote) {
-          if (c == '"') {
-            if (i + 1 < phys.size() && phys[i + 1] == '"') {
-              field.Quoted('"');
-              ++i;
+            field.Quoted(phys.substr(i, q - i));
+            if (q + 1 < n && phys[q + 1] == '"') {
+              field.Quoted("\"");
+              i = q + 2;
             } else {
               inQuote = false;
+              i = q + 1;
             }
-          } else {
-            field.Quoted(c);
+            continue;
           }
-          continue;
+          size_t j = i;
+          while (j < n && !kSpecial.is[uchar(phys[j])]) ++j;
+          if (j > i) {
+            const std::string_view span = phys.substr(i, j - i);
+            field.Unquoted(span);
+            size_t last = span.size();
+            while (last > 0 && IsBlank(span[last - 1])) --last;
+            if (last > 0) {
+              any = true;
+              backslashAt = span[last - 1] == '\\' ? field.keep - 1 : std::string::npos;
+            }
+          }
+          if (j >= n) break;
+          const char c = phys[j];
+          i = j + 1;
+          if (c == ';') break;
+          any = true;
+          backslashAt = std::string::npos;
+          if (c == '"') {
+            inQuote = true;
+            field.Quoted({});
+          } else if (c == '=' && !line.hasKey && line.values.empty()) {
+            line.hasKey = true;
+            line.key = field.Take();
+          } else if (c == ',') {
+            line.values.push_back(field.Take());
+          } else {
+            field.Unquoted(std::string_view(&phys[j], 1));
+          }
         }
-        if (c == ';') break;
-        any = any || !IsBlank(c);
-        if (c == '"') {
-          inQuote = true;
-          field.QuoteSeen();
-          backslashAt = std::string::npos;
-        } else if (c == '=' && !line.hasKey && line.values.empty()) {
-          line.hasKey = true;
-          line.key = field.Take();
-          backslashAt = std::string::npos;
-        } else if (c == ',') {
-          line.values.push_back(field.Take());
-          backslashAt = std::string::npos;
-        } else {
-          field.Unquoted(c);
-          if (c == '\\')
-            backslashAt = field.text.size() - 1;
-          else if (!IsBlank(c))
-            backslashAt = std::string::npos;
+        if (inQuote) {
+          if (error) *error = InfError{fileName_, physical, QStringLiteral("quoted text not closed on its line")};
+          section.lines.clear();
+          return false;
+        }
+        if (backslashAt != std::string::npos && field.keep == backslashAt + 1) {
+          // Drop the "\" and the blanks before it; the next line goes on here.
+          field.keep = backslashAt;
+          while (field.keep > 0 && IsBlank(field.text[field.keep - 1])) --field.keep;
+          field.text.resize(field.keep);
+          field.started = field.keep > 0;
+          continued = true;
         }
       }
-      if (inQuote) return fail(physical, QStringLiteral("quoted text not closed on its line"));
-      if (backslashAt != std::string::npos && field.keep == backslashAt + 1) {
-        // Drop the "\" and the blanks before it; the next line goes on here.
-        field.keep = backslashAt;
-        while (field.keep > 0 && IsBlank(field.text[field.keep - 1])) --field.keep;
-        field.text.resize(field.keep);
-        field.started = field.keep > 0;
-        continued = true;
-      }
+      if (!any) continue;
+      line.values.push_back(field.Take());
+      section.lines.push_back(std::move(line));
     }
-    if (!keepCurrent || !any) continue;
-    line.values.push_back(field.Take());
-    // Lines before the first section belong to none and are not kept.
-    if (current) current->lines.push_back(std::move(line));
   }
-  IndexStrings();
   return true;
 }
 
@@ -251,15 +325,21 @@ void InfFile::IndexStrings() {
 }
 
 const InfFile::Section* InfFile::FindSection(std::string_view name) const {
-  const auto it = sectionIndex_.find(Lower(name));
-  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+  for (const auto& [lower, s] : loaded_)
+    if (EqualNoCase(lower, name)) return &s;
+  return nullptr;
 }
 
-bool InfFile::HasSection(std::string_view name) const { return FindSection(name) != nullptr; }
+bool InfFile::HasSection(std::string_view name) const {
+  for (const Header& h : headers_)
+    if (EqualNoCase(h.name, name)) return true;
+  return false;
+}
 
 int InfFile::LineCount(std::string_view section) const {
+  if (!HasSection(section)) return -1;
   const Section* s = FindSection(section);
-  return s ? int(s->lines.size()) : -1;
+  return s ? int(s->lines.size()) : 0;
 }
 
 const InfFile::Line* InfFile::LineAt(std::string_view section, int index) const {
@@ -271,8 +351,11 @@ const InfFile::Line* InfFile::LineAt(std::string_view section, int index) const 
 const InfFile::Line* InfFile::FindLine(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (!s) return nullptr;
-  for (const Line& l : s->lines)
-    if (l.hasKey && EqualNoCase(Substitute(l.key), key)) return &l;
+  for (const Line& l : s->lines) {
+    if (!l.hasKey) continue;
+    const bool plain = l.key.find('%') == std::string::npos;
+    if (plain ? EqualNoCase(l.key, key) : EqualNoCase(Substitute(l.key), key)) return &l;
+  }
   return nullptr;
 }
 

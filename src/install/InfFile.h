@@ -36,13 +36,20 @@ class InfFile {
   // Larger files are refused rather than read into memory.
   static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
 
+  // Reads a whole file of at most kMaxFileSize bytes.
+  static bool ReadBytes(const QString& path, QByteArray* bytes, InfError* error);
   // Reads and parses a file. False with error filled when it cannot be read
   // or is malformed (an unclosed section header or quote, a NUL byte).
   bool Open(const QString& path, InfError* error);
-  // Parses bytes already read. With onlySection set, lines of other sections
-  // are skipped without being kept (used to look at [Version] cheaply).
-  bool Parse(const QByteArray& bytes, const QString& fileName, InfError* error,
-             std::string_view onlySection = {});
+  // Parses bytes already read, every section.
+  bool Parse(const QByteArray& bytes, const QString& fileName, InfError* error);
+
+  // The cheap way for many files: Index finds the sections (and the errors
+  // of headers); Load reads the lines of one section when it
+  // is needed (a missing section loads as nothing). Only loaded sections
+  // show lines; %name% uses [Strings] once that is loaded.
+  bool Index(const QByteArray& bytes, const QString& fileName, InfError* error);
+  bool Load(std::string_view section, InfError* error);
 
   bool HasSection(std::string_view name) const;
   // Number of lines of a section, -1 when the section does not exist.
@@ -62,14 +69,23 @@ class InfFile {
   std::string Substitute(std::string_view raw) const;
 
  private:
+  struct Header {
+    std::string_view name;  // into text_, as written
+    size_t begin, end;      // bytes of text_ up to the next header
+  };
   struct Section {
     std::vector<Line> lines;
   };
   const Section* FindSection(std::string_view name) const;
+  bool LoadOne(std::string_view name, InfError* error);
   void IndexStrings();
 
-  std::vector<Section> sections_;
-  std::unordered_map<std::string, size_t> sectionIndex_;   // lower-case name
+  // Headers in file order; a section is every header of its name (names
+  // ignore case). Only the sections read so far have lines.
+  std::vector<Header> headers_;
+  std::vector<std::pair<std::string, Section>> loaded_;  // lower-case name
+  QByteArray text_;  // the file's text, UTF-8 or narrow
+  QString fileName_;
   std::unordered_map<std::string, std::string> strings_;  // lower-case key
 };
 

@@ -89,29 +89,25 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
     err = InfError{filename, line, why, notADriver};
     return false;
   };
-  QFile file(filename);
-  if (!file.open(QIODevice::ReadOnly)) return fail(0, file.errorString());
-  const QByteArray bytes = file.read(InfFile::kMaxFileSize + 1);
-  if (bytes.size() > InfFile::kMaxFileSize) return fail(0, QStringLiteral("file too large"));
-  file.close();
+  QByteArray bytes;
+  if (!InfFile::ReadBytes(filename, &bytes, &err)) return false;
 
-  // Most files of a driver folder are of other classes: look at [Version]
-  // alone first and parse the whole file only for printer drivers.
+  // Most files of a driver folder are of other classes: read [Version]
+  // first, and the other sections only as a printer driver needs them.
   InfFile inf;
   const std::string kPrinter = "Printer";
-  if (!inf.Parse(bytes, filename, &err, "Version")) return false;
-  if (const InfFile::Line* cls = inf.FindLine("Version", "Class")) {
-    const std::string value = inf.LineText(*cls);
-    if (value.find('%') == std::string::npos && value != kPrinter)
-      return fail(cls->number, QStringLiteral("class is not \"Printer\""), true);
-  }
-  if (!inf.Parse(bytes, filename, &err)) return false;
-
+  if (!inf.Index(bytes, filename, &err) || !inf.Load("Version", &err)) return false;
   const InfFile::Line* cls = inf.FindLine("Version", "Class");
+  if (!cls || inf.LineText(*cls).find('%') != std::string::npos) {
+    // Names or values written as %name%: they need [Strings].
+    if (!inf.Load("Strings", &err)) return false;
+    cls = inf.FindLine("Version", "Class");
+  }
   if (!cls) return fail(0, QStringLiteral("no Class in [Version]"), true);
   const std::string clsText = inf.LineText(*cls);
   if (clsText.size() >= kTextBuffer) return fail(cls->number, QStringLiteral("Class text too long"));
   if (clsText != kPrinter) return fail(cls->number, QStringLiteral("class is not \"Printer\""), true);
+  if (!inf.Load("Strings", &err) || !inf.Load("Manufacturer", &err)) return false;
 
   const int makers = inf.LineCount("Manufacturer");
   if (makers < 0) return fail(0, QStringLiteral("no [Manufacturer] section"), true);
@@ -126,6 +122,7 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
     const QString company = pieces.front();
     const QString models = pieces.size() > 1 ? company + QLatin1Char('.') + pieces.back() : company;
     const std::string modelsKey = models.toStdString();
+    if (!inf.Load(modelsKey, &err)) return false;
     const int count = inf.LineCount(modelsKey);
     if (count <= 0)
       return fail(maker->number, QStringLiteral("models section [%1] %2")

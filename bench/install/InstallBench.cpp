@@ -1,0 +1,151 @@
+// Loading the driver catalogue from a folder of INF files, against a plain
+// read of the same files in the same run. Most files of a driver folder are
+// of other classes; a few hundred are printer drivers.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "install/PrinterCatalogue.h"
+#include "util/SFunc.h"
+
+namespace {
+
+constexpr int kFiles = 3000;
+constexpr int kPrinterEvery = 10;  // 300 printer drivers
+constexpr int kModels = 40;
+
+QByteArray PrinterInf(int n) {
+  QByteArray t = "; printer driver " + QByteArray::number(n) +
+                 "\r\n[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\n"
+                 "ClassGUID={4D36E979-E325-11CE-BFC1-08002BE10318}\r\nProvider=%Mfg%\r\nDriverVer=06/21/2006,10.0.1\r\n"
+                 "[Manufacturer]\r\n%Mfg% = Maker" + QByteArray::number(n % 17) + ", NTx86, NTamd64\r\n";
+  for (const char* decoration : {".NTx86", ".NTamd64"}) {
+    t += "[Maker" + QByteArray::number(n % 17) + decoration + "]\r\n";
+    for (int m = 0; m < kModels; ++m)
+      t += "\"Maker Model " + QByteArray::number(n) + "-" + QByteArray::number(m) + "\" = INSTALL_" +
+           QByteArray::number(m) + ", USBPRINT\\MakerModel" + QByteArray::number(m) + "," +
+           " LPTENUM\\MakerModel" + QByteArray::number(m) + " ; model line\r\n";
+  }
+  for (int m = 0; m < kModels; ++m)
+    t += "[INSTALL_" + QByteArray::number(m) + "]\r\nCopyFiles=UNIDRV,COLOR\r\nDataFile=M" + QByteArray::number(m) +
+         ".GPD\r\nInclude=NTPRINT.INF\r\nNeeds=UNIDRV.OEM\r\n";
+  t += "[Strings]\r\nMfg=\"Maker Incorporated\"\r\nDisk=\"Driver disk\"\r\n";
+  return t;
+}
+
+QByteArray OtherInf(int n) {
+  static const char* const classes[] = {"Net", "Image", "System", "Media", "HIDClass", "USB", "Display"};
+  QByteArray t = "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=" + QByteArray(classes[n % 7]) +
+                 "\r\nProvider=%Vendor%\r\n[Manufacturer]\r\n%Vendor%=Devices,NTamd64\r\n[Devices.NTamd64]\r\n";
+  for (int d = 0; d < 60; ++d)
+    t += "%Dev" + QByteArray::number(d) + "% = DevInstall, PCI\\VEN_8086&DEV_" + QByteArray::number(1000 + d) + "\r\n";
+  for (int s = 0; s < 40; ++s)
+    t += "[Section" + QByteArray::number(s) + "]\r\nAddReg=Reg" + QByteArray::number(s) +
+         "\r\nCopyFiles=Files\r\nHKR,,\"Value\",0x00010001,1 ; setting\r\n";
+  t += "[Strings]\r\nVendor=\"Some Vendor\"\r\n";
+  return t;
+}
+
+struct Folder {
+  QTemporaryDir dir;
+  QStringList files;
+  Folder() {
+    for (int i = 0; i < kFiles; ++i) {
+      QFile f(dir.filePath(QStringLiteral("sub%1/oem%2.inf").arg(i % 20).arg(i)));
+      QDir().mkpath(QFileInfo(f).absolutePath());
+      f.open(QIODevice::WriteOnly);
+      f.write(i % kPrinterEvery == 0 ? PrinterInf(i) : OtherInf(i));
+    }
+    files = SFunc::MakeFileList(dir.path(), QStringLiteral(".inf"));
+  }
+};
+
+Folder& TheFolder() {
+  static Folder folder;
+  return folder;
+}
+
+qint64 ReadAll(const QStringList& files) {
+  qint64 bytes = 0;
+  for (const QString& path : files) {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) bytes += f.readAll().size();
+  }
+  return bytes;
+}
+
+int LoadAll(const QStringList& files) {
+  TPrinterList list;
+  for (const QString& path : files) SetupApiPrinter::LoadPrintDriverDefsFromFile(path, list);
+  return list.Count();
+}
+
+void BM_PlainRead(benchmark::State& state) {
+  const QStringList& files = TheFolder().files;
+  for (auto _ : state) benchmark::DoNotOptimize(ReadAll(files));
+  state.counters["files"] = double(files.size());
+}
+
+void BM_LoadCatalogue(benchmark::State& state) {
+  const QStringList& files = TheFolder().files;
+  int entries = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(entries = LoadAll(files));
+  state.counters["entries"] = entries;
+}
+
+// The parser alone on bytes already in memory: finding the sections and
+// reading [Version] of every file, and reading all of each printer driver.
+void BM_ParseInMemory(benchmark::State& state) {
+  const QStringList& files = TheFolder().files;
+  std::vector<QByteArray> all;
+  for (const QString& path : files) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    all.push_back(f.readAll());
+  }
+  const bool full = state.range(0) != 0;
+  for (auto _ : state) {
+    SetupApiPrinter::InfFile inf;
+    for (const QByteArray& b : all) {
+      if (full && b.contains("Class=Printer"))
+        benchmark::DoNotOptimize(inf.Parse(b, QString(), nullptr));
+      else if (!full)
+        benchmark::DoNotOptimize(inf.Index(b, QString(), nullptr) && inf.Load("Version", nullptr));
+    }
+  }
+}
+
+// Both in turn in each round, so that cache and machine load are alike.
+void BM_LoadVsRead(benchmark::State& state) {
+  const QStringList& files = TheFolder().files;
+  qint64 readNs = 0, loadNs = 0;
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    benchmark::DoNotOptimize(ReadAll(files));
+    readNs += t.nsecsElapsed();
+    t.restart();
+    benchmark::DoNotOptimize(LoadAll(files));
+    loadNs += t.nsecsElapsed();
+  }
+  state.counters["ratio"] = double(loadNs) / double(readNs);
+}
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadVsRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,55 @@
+#include "DriverPreselect.h"
+
+namespace install {
+
+namespace {
+
+// Position of entry index among the entries of its company.
+int RowInCompany(const std::vector<TModel>& catalogue, size_t index) {
+  int row = 0;
+  for (size_t i = 0; i < index; ++i)
+    if (catalogue[i].company == catalogue[index].company) ++row;
+  return row;
+}
+
+}  // namespace
+
+TPreselection ChooseDriver(const std::vector<TModel>& catalogue, const QString& printerModel,
+                           const QString& ieee1284) {
+  TPreselection choice;
+  if (printerModel.isEmpty() && ieee1284.isEmpty()) return choice;
+  for (const TModel& m : catalogue)
+    if (m.name == printerModel) choice.company = m.company;
+  if (!choice.company.isEmpty()) {
+    for (size_t i = 0; i < catalogue.size(); ++i)
+      if (catalogue[i].company == choice.company && catalogue[i].name == printerModel) {
+        choice.driverRow = RowInCompany(catalogue, i);
+        break;
+      }
+    choice.fit = TDriverFit::Exact;
+    return choice;
+  }
+  const TDriverRecommendation r = RecommendDriver(catalogue, printerModel, ieee1284);
+  if (r.index < 0 || size_t(r.index) >= catalogue.size() || r.fit == TDriverFit::None) return choice;
+  choice.company = catalogue[size_t(r.index)].company;
+  choice.driverRow = RowInCompany(catalogue, size_t(r.index));
+  choice.fit = r.fit;
+  return choice;
+}
+
+QString PreselectionText(const TPreselection& choice, const QString& printerModel, const QString& driverName) {
+  switch (choice.fit) {
+    case TDriverFit::Exact:
+      return QStringLiteral("Driver for %1: %2 (exact match)").arg(printerModel, driverName);
+    case TDriverFit::Close:
+      return QStringLiteral("Driver for %1: %2 (close match, same maker and model series)").arg(printerModel, driverName);
+    case TDriverFit::Generic:
+      return QStringLiteral("Driver for %1: %2 (generic driver for the printer's language)").arg(printerModel, driverName);
+    case TDriverFit::None:
+      break;
+  }
+  return printerModel.isEmpty() ? QString()
+                                : QStringLiteral("No driver in the list suits %1; please pick one").arg(printerModel);
+}
+
+}  // namespace install

@@ -1,0 +1,413 @@
+#include "InstallWizard.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QShowEvent>
+
+#include "discovery/ConnectTypeForm.h"
+#include "install/PrinterCatalogue.h"
+#include "install/ui/DriverPreselect.h"
+#include "install/ui/WizardPictures.h"
+#include "protocol/ComPacket.h"
+#include "protocol/Commands.h"
+#include "util/MsgDlg.h"
+#include "util/SFunc.h"
+#include "util/SafeSlot.h"
+
+namespace install {
+
+namespace {
+
+using SFunc::MSGDLG;
+
+// The texts of the wizard's messages and progress steps.
+const QString kBadAddress = QStringLiteral("The IP address entered is incorrect, please try again");
+const QString kConnectFailed = QStringLiteral("Connection failed, please try again");
+const QString kSelectPrinter = QStringLiteral("Please select the printer to be installed in the printer list");
+const QString kSelectDriver = QStringLiteral("Please select the correct printer driver in the driver list");
+const QString kConfirmInstall = QStringLiteral("Do you want to install the printer now?");
+const QString kSameName = QStringLiteral("The printer name is the same, please modify it before installing");
+const QString kNoName = QStringLiteral("Please enter the printer name");
+const QString kTimedOut = QStringLiteral("Installation timed out, please try again");
+const QString kPortFailed = QStringLiteral("Failed to add port, please try again");
+
+constexpr int kIdRole = Qt::UserRole;           // lv_Printer: the printer's IEEE 1284 id
+constexpr int kUnknownRole = Qt::UserRole + 1;  // lv_Printer: the row stands for an unknown model
+
+QTreeWidgetItem* Selected(const QTreeWidget* list) {
+  const QList<QTreeWidgetItem*> items = list->selectedItems();
+  return items.isEmpty() ? nullptr : items.first();
+}
+
+void Select(QTreeWidget* list, QTreeWidgetItem* item) {
+  list->setCurrentItem(item);
+  item->setSelected(true);
+  list->scrollToItem(item);
+}
+
+QString PrinterKey(const QTreeWidgetItem* item) {
+  if (!item) return {};
+  return item->text(0) + QLatin1Char('\n') + item->text(1) + QLatin1Char('\n') + item->text(2) + QLatin1Char('\n') +
+         item->data(0, kIdRole).toString();
+}
+
+}  // namespace
+
+void TInstallWizard::FormCreate() {
+  SetupApiPrinter::PrinterListInit();
+  pgc_step->setCurrentIndex(0);
+  ts1Show();
+  tmr1->start();
+}
+
+void TInstallWizard::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) SFunc::RunGuarded([this] { FormShow(); });
+}
+
+void TInstallWizard::FormShow() {
+  lv_device->clear();
+  lv_Printer->clear();
+}
+
+void TInstallWizard::Progress(const QString& text) {
+  if (context_.progressText) context_.progressText(text);
+}
+
+// ---- page 1 ----------------------------------------------------------------
+
+void TInstallWizard::AddServer(const QString& name, const QString& ip, const QString& text, int picture) {
+  auto* item = new QTreeWidgetItem(lv_device, {name, ip, text});
+  item->setIcon(0, PictureIcon(WizardPicture(picture)));
+}
+
+void TInstallWizard::tmr1Timer() {
+  if (!context_.deviceList || context_.deviceList->topLevelItemCount() == 0) return;
+  tmr1->stop();
+  // Started again whatever a pass meets: one box announcing nonsense must
+  // not end discovery for this window.
+  struct Restart {
+    QTimer* t;
+    ~Restart() { t->start(); }
+  } restart{tmr1};
+  for (int i = 0; i < context_.deviceList->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* entry = context_.deviceList->topLevelItem(i);
+    const QString ip = entry->text(0);
+    bool listed = false;
+    for (int j = 0; j < lv_device->topLevelItemCount() && !listed; ++j) listed = lv_device->topLevelItem(j)->text(1) == ip;
+    if (listed) continue;
+    const QString text = entry->text(1);
+    const std::optional<QString> name = AnnouncedName(text);
+    if (!name) continue;  // tried again on the next pass
+    AddServer(*name, ip, text, int(WizardPicture::Found));
+  }
+}
+
+void TInstallWizard::lv_deviceSelectItem() {
+  if (QTreeWidgetItem* server = Selected(lv_device)) AddPrinter(server->text(2), server->text(1));
+}
+
+void TInstallWizard::AddPrinter(const QString& text, const QString& ip) {
+  lv_Printer->clear();
+  for (const TPrinterRow& row : PrinterRows(text, ip)) {
+    auto* item = new QTreeWidgetItem(lv_Printer, {row.model, row.ip, row.port});
+    item->setIcon(0, PictureIcon(row.unknown ? WizardPicture::Unknown : WizardPicture::Found));
+    item->setData(0, kIdRole, row.ieee1284);
+    item->setData(0, kUnknownRole, row.unknown);
+  }
+}
+
+void TInstallWizard::btn_add_deviceClick() {
+  QString ip;
+  {
+    discovery::TDevice_IP dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ip = dialog.edt_ip->text();
+  }
+  if (!SFunc::IsLegalIP(ip)) {
+    MSGDLG(SFunc::kMsgWarning, QString(), kBadAddress);
+    return;
+  }
+  if (context_.setTargetAddress) context_.setTargetAddress(ip);
+  QCoreApplication::processEvents();
+  context_.dowork(QStringLiteral("Connecting..."), [this, ip] {
+    QString reply;
+    if (!ComPacket::get_system_info(ComPacket::kWayNetwork, reply) || reply.isEmpty()) {
+      MSGDLG(SFunc::kMsgWarning, QString(), kConnectFailed);
+      return;
+    }
+    const TServerEntry server = ServerFromSystemInfo(reply);
+    lv_device->clear();
+    AddServer(server.name, ip, server.printerList, int(WizardPicture::TypedServer));
+    AddPrinter(server.printerList, ip);
+  });
+}
+
+QTreeWidgetItem* TInstallWizard::SelectedPrinter() const { return Selected(lv_Printer); }
+
+// ---- moving between pages ----------------------------------------------------
+
+void TInstallWizard::btn_NextClick() {
+  const int page = pgc_step->currentIndex();
+  if (page == 0 && !SelectedPrinter()) {
+    MSGDLG(SFunc::kMsgWarning, QString(), kSelectPrinter);
+    return;
+  }
+  if (page == 1 && !Selected(lv_PrinterDriver)) {
+    MSGDLG(SFunc::kMsgWarning, QString(), kSelectDriver);
+    return;
+  }
+  if (page < 2) pgc_step->setCurrentIndex(page + 1);
+}
+
+void TInstallWizard::btn_PreviousClick() {
+  if (pgc_step->currentIndex() > 0) pgc_step->setCurrentIndex(pgc_step->currentIndex() - 1);
+}
+
+void TInstallWizard::PageShown(int index) {
+  if (index == 0) ts1Show();
+  if (index == 1) ts2Show();
+  if (index == 2) ts3Show();
+}
+
+void TInstallWizard::ts1Show() {
+  btn_Previous->setEnabled(false);
+  btn_Next->setEnabled(true);
+}
+
+void TInstallWizard::ts2Show() {
+  btn_Previous->setEnabled(true);
+  btn_Next->setEnabled(true);
+  tmr2->start();
+}
+
+// ---- page 2: the driver catalogue ---------------------------------------------
+
+void TInstallWizard::tmr2Timer() {
+  tmr2->stop();
+  const TPrinterList* list = SetupApiPrinter::PrinterList();
+  if (list->Count() == 0) {
+    LoadSystemDrivers();
+  } else if (lv_company->topLevelItemCount() == 0) {
+    // The catalogue outlives the window: a wizard opened again shows it
+    // without reading it again.
+    FillManufacturers();
+    Preselect();
+  } else if (PrinterKey(SelectedPrinter()) != preselectedFor_) {
+    Preselect();
+  }
+}
+
+void TInstallWizard::LoadSystemDrivers() {
+  context_.dowork(QStringLiteral("Loading driver list..."), [this] {
+    lv_company->clear();
+    lv_PrinterDriver->clear();
+    lv_company->headerItem()->setText(0, QStringLiteral("loading..."));
+    // On this system the spooler's driver list stands for the system's
+    // driver files. The request runs on the spooler's thread; the wait
+    // keeps the windows alive.
+    auto [drivers, status] = SetupApiPrinter::RequestSystemDrivers().Wait();
+    TPrinterList* list = SetupApiPrinter::PrinterList();
+    for (TModel& m : drivers) list->Append(std::move(m));
+    FillManufacturers();
+    if (!status.ok)
+      MSGDLG(SFunc::kMsgWarning, QString(),
+             QStringLiteral("The driver list could not be read. %1").arg(SetupApiPrinter::RefusalText(status)));
+    Preselect();
+  });
+}
+
+void TInstallWizard::FillManufacturers() {
+  lv_company->clear();
+  lv_PrinterDriver->clear();
+  for (const QString& company : SetupApiPrinter::PrinterList()->Manufacturers())
+    new QTreeWidgetItem(lv_company, {company});
+  lv_company->headerItem()->setText(0, QStringLiteral("printer manufacturer"));
+}
+
+void TInstallWizard::SelectManufacturer(const QString& company) {
+  for (int i = 0; i < lv_company->topLevelItemCount(); ++i)
+    if (lv_company->topLevelItem(i)->text(0) == company) {
+      Select(lv_company, lv_company->topLevelItem(i));
+      return;
+    }
+}
+
+void TInstallWizard::Preselect() {
+  const QTreeWidgetItem* printer = SelectedPrinter();
+  preselectedFor_ = PrinterKey(printer);
+  lbl_fit->clear();
+  if (!printer) return;
+  const QString model = printer->text(0);
+  if (printer->data(0, kUnknownRole).toBool()) {
+    lbl_fit->setText(QStringLiteral("The printer's model is not known; please pick its driver"));
+    return;
+  }
+  const TPreselection choice =
+      ChooseDriver(SetupApiPrinter::PrinterList()->Snapshot(), model, printer->data(0, kIdRole).toString());
+  QString driverName;
+  if (!choice.company.isEmpty()) {
+    SelectManufacturer(choice.company);
+    lv_company->setFocus();
+    QCoreApplication::processEvents();
+    if (QTreeWidgetItem* driver = lv_PrinterDriver->topLevelItem(choice.driverRow)) {
+      Select(lv_PrinterDriver, driver);
+      driverName = driver->text(0);
+    }
+  }
+  lbl_fit->setText(PreselectionText(choice, model, driverName));
+}
+
+void TInstallWizard::btn2Click() {
+  SetupApiPrinter::PrinterList()->Clear();
+  tmr2Timer();
+}
+
+void TInstallWizard::btn4Click() {
+  QString picked;
+  {
+    QFileDialog dlgOpenInf(this, QStringLiteral("Install from disk"), QString(),
+                           QStringLiteral("Driver info file (*.inf *.ppd)"));
+    dlgOpenInf.setObjectName(QStringLiteral("dlgOpenInf"));
+    dlgOpenInf.setOption(QFileDialog::DontUseNativeDialog);
+    dlgOpenInf.setFileMode(QFileDialog::ExistingFile);
+    if (dlgOpenInf.exec() != QDialog::Accepted || dlgOpenInf.selectedFiles().isEmpty()) return;
+    picked = dlgOpenInf.selectedFiles().first();
+  }
+  lv_company->headerItem()->setText(0, QStringLiteral("Loading..."));
+  TPrinterList* list = SetupApiPrinter::PrinterList();
+  list->Clear();
+  lv_company->clear();
+  lv_PrinterDriver->clear();
+  QStringList unreadable;
+  const QString folder = QFileInfo(picked).absolutePath();
+  SetupApiPrinter::LoadDriverFilesFromFolder(
+      folder, *list, [&unreadable](const SetupApiPrinter::InfError& e) { unreadable << e.ToString(); });
+  FillManufacturers();
+  Preselect();
+  if (!Selected(lv_company) && lv_company->topLevelItemCount() > 0) Select(lv_company, lv_company->topLevelItem(0));
+  if (list->Count() == 0) {
+    QString text = QStringLiteral("No printer driver was found in %1").arg(folder);
+    if (!unreadable.isEmpty()) text += QStringLiteral("\n") + unreadable.mid(0, 5).join(QLatin1Char('\n'));
+    MSGDLG(SFunc::kMsgWarning, QString(), text);
+  }
+}
+
+void TInstallWizard::lv_companySelectItem() {
+  lv_PrinterDriver->clear();
+  lv_PrinterDriver->setToolTip(QString());
+  const QTreeWidgetItem* company = Selected(lv_company);
+  if (!company) return;
+  for (const TModel& m : SetupApiPrinter::PrinterList()->ModelsOf(company->text(0)))
+    new QTreeWidgetItem(lv_PrinterDriver, {m.name, m.infFileName});
+}
+
+void TInstallWizard::lv_PrinterDriverSelectItem() {
+  if (const QTreeWidgetItem* driver = Selected(lv_PrinterDriver)) lv_PrinterDriver->setToolTip(driver->text(1));
+}
+
+// ---- page 3: names and installation --------------------------------------------
+
+void TInstallWizard::ts3Show() {
+  if (const QTreeWidgetItem* printer = SelectedPrinter()) {
+    edt_port_name->setText(SetupApiPrinter::PortNameFor(printer->text(0), printer->text(1), printer->text(2)));
+    edt_ip_addr->setText(printer->text(1));
+    edt_port->setText(printer->text(2));
+  }
+  if (const QTreeWidgetItem* driver = Selected(lv_PrinterDriver)) {
+    edt_printer_name->setText(driver->text(0));
+    // The picked entry itself: with two drivers of one name, the one chosen.
+    edt_inf_path->setText(driver->text(1));
+    edt_driver_name->setText(driver->text(0));
+  }
+  btn_Previous->setEnabled(true);
+  btn_Next->setEnabled(false);
+}
+
+void TInstallWizard::btn11Click() {
+  if (MSGDLG(SFunc::kMsgConfirm, QString(), kConfirmInstall) != SFunc::kMsgResultOk) return;
+  const QString name = edt_printer_name->text();
+  if (name.trimmed().isEmpty()) {
+    edt_printer_name->setFocus();
+    MSGDLG(SFunc::kMsgWarning, QString(), kNoName);
+    return;
+  }
+  if (SetupApiPrinter::CheckInstalledPrintName(name)) {
+    edt_printer_name->setFocus();
+    MSGDLG(SFunc::kMsgWarning, QString(), kSameName);
+    return;
+  }
+  btn_testpage->setEnabled(false);
+  context_.dowork(QStringLiteral("Installing printer..."),
+                  [this, name, driver = edt_driver_name->text(), portName = edt_port_name->text(),
+                   inf = edt_inf_path->text(), ip = edt_ip_addr->text(), port = edt_port->text()] {
+                    InstallSteps(name, driver, portName, inf, ip, port);
+                  });
+}
+
+void TInstallWizard::InstallSteps(const QString& printerName, const QString& driverName, const QString& portName,
+                                  const QString& infPath, const QString& ip, const QString& portText) {
+  Progress(QStringLiteral("Adding port..."));
+  bool isNumber = false;
+  const int port = portText.toInt(&isNumber);
+  if (!isNumber) throw SFunc::AppError(QStringLiteral("'%1' is not a valid integer value").arg(portText));
+  if (!SetupApiPrinter::AddPrinterPort(portName, ip, port)) {
+    Progress(kPortFailed);
+    SFunc::Delay(1000);
+    return;
+  }
+
+  Progress(QStringLiteral("installing printer..."));
+  const SetupApiPrinter::TInstallResult result =
+      SetupApiPrinter::AddPrinterByRundll32(printerName, driverName, portName, infPath);
+  if (!result.ok) {
+    // The spooler said no (no right to add printers, a driver it lacks):
+    // its reason now, not a time-out half a minute later.
+    MSGDLG(SFunc::kMsgWarning, QString(), result.reason);
+    return;
+  }
+
+  QElapsedTimer since;
+  since.start();
+  bool done = false;
+  while (since.elapsed() < kInstallWaitMs) {
+    QCoreApplication::processEvents();
+    if (SetupApiPrinter::CheckInstalledPrintName(printerName)) {
+      done = true;
+      break;
+    }
+    const qint64 left = qMax<qint64>(0, kInstallWaitMs - since.elapsed());
+    Progress(QStringLiteral("installing printer[%1]").arg(left / 1000));
+    SFunc::Delay(1000);
+  }
+  if (!done) {
+    MSGDLG(SFunc::kMsgInfo, QString(), kTimedOut);
+    return;
+  }
+
+  installedName_ = printerName;
+  btn_testpage->setEnabled(true);
+  if (!result.note.isEmpty()) MSGDLG(SFunc::kMsgInfo, QString(), result.note);
+  const SetupApiPrinter::UrlOpener opener =
+      context_.openUrl ? context_.openUrl : SetupApiPrinter::UrlOpener([](const QUrl& u) {
+        return QDesktopServices::openUrl(u);
+      });
+  if (chk_OpenProperties->isChecked()) {
+    const SetupApiPrinter::TActionResult opened = SetupApiPrinter::OpenPrinterProperties(printerName, opener);
+    if (!opened.ok) MSGDLG(SFunc::kMsgWarning, QString(), opened.message);
+  }
+  if (chk_OpenControlPanel->isChecked()) {
+    const SetupApiPrinter::TActionResult opened = SetupApiPrinter::OpenSystemPrinterWindow(opener);
+    if (!opened.ok) MSGDLG(SFunc::kMsgWarning, QString(), opened.message);
+  }
+}
+
+void TInstallWizard::btn_testpageClick() {
+  const SetupApiPrinter::TActionResult sent = SetupApiPrinter::PrintTestPage(installedName_);
+  MSGDLG(sent.ok ? SFunc::kMsgInfo : SFunc::kMsgWarning, QString(), sent.message);
+}
+
+}  // namespace install
