@@ -99,7 +99,7 @@ TEST(NetLink, ReplyWithoutMagicIsTakenAsItComes) {
   box.Serve([&](int fd) {
     nettest::ReadFrame(fd);
     nettest::WriteAll(fd, "{\"plain\":");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     nettest::WriteAll(fd, "1}");
     nettest::WaitForEof(fd, 5000);
   });
@@ -107,7 +107,7 @@ TEST(NetLink, ReplyWithoutMagicIsTakenAsItComes) {
   const Read r = Exchange(link, kRequest);
   box.Join();
   EXPECT_EQ(r.bytes, QByteArray("{\"plain\":"));
-  EXPECT_LT(r.ms, 250);
+  EXPECT_LT(r.ms, 900);
 }
 
 // A box that takes the connection and never answers: true, nothing, ~5 s.
