@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include "links/mqtt/MqttLink.h"
 #include "links/net/NetLink.h"
+#include "links/usb/UsbLink.h"
 #include "protocol/ComPacket.h"
+#include "util/ErrorReport.h"
 
 namespace cli {
 namespace {
@@ -18,11 +21,45 @@ ActiveLink Network(const std::map<std::string, std::string>& values) {
   return link;
 }
 
+// The box on this computer's USB bus, found as the tool finds it, or the
+// device node named on the command line.
+ActiveLink Usb(const std::map<std::string, std::string>& values) {
+  auto usb = std::make_shared<UsbLink>();
+  const auto node = values.find("--usb-device");
+  if (node != values.end()) usb->usbComm.SetDeviceNode(QString::fromLocal8Bit(node->second));
+  usb->PresencePoll();
+  if (!usb->isFindPrint())
+    throw SFunc::AppError(QStringLiteral("USB is not connected or not recognized, please check and try again"));
+  ActiveLink link;
+  link.way = ComPacket::kWayUsb;
+  link.links.usb = usb.get();
+  link.keep.push_back(usb);
+  return link;
+}
+
+ActiveLink Internet(const std::map<std::string, std::string>& values) {
+  const QString serial = QString::fromLocal8Bit(values.at("--serial"));
+  const auto broker = values.find("--broker");
+  auto mqtt = std::make_shared<MqttLink>([serial] { return serial; }, broker == values.end()
+                                                                            ? MqttLinkConfig::DefaultBrokerHost()
+                                                                            : QString::fromLocal8Bit(broker->second));
+  ActiveLink link;
+  link.way = ComPacket::kWayInternet;
+  link.links.mqtt = mqtt.get();
+  link.keep.push_back(mqtt);
+  return link;
+}
+
 }  // namespace
 
 const std::vector<LinkChoice>& LinkChoices() {
   static const std::vector<LinkChoice> choices = {
       {"the box at ADDR over the network (TCP port 5000)", {{"--host", "ADDR"}}, &Network},
+      {"the box on this computer's USB port", {{"--usb", nullptr}}, &Usb},
+      {"the USB box at the device node PATH (tests, unusual set-ups)", {{"--usb-device", "PATH"}}, &Usb},
+      {"the box with serial number SN through the MQTT broker HOST (port 61613)",
+       {{"--serial", "SN"}, {"--broker", "HOST", true}},
+       &Internet},
   };
   return choices;
 }

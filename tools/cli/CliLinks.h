@@ -14,6 +14,7 @@ namespace cli {
 struct LinkOption {
   const char* flag;   // "--host"
   const char* value;  // "ADDR", or nullptr for an option without a value
+  bool optional = false;
 };
 
 // The link objects of one run, kept alive while the command runs.

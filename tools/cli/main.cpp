@@ -12,6 +12,7 @@
 #include "CliCatalogue.h"
 #include "CliDiscover.h"
 #include "CliLinks.h"
+#include "install/InstallCommands.h"
 #include "protocol/ComPacket.h"
 #include "util/AppInfo.h"
 #include "util/ErrorReport.h"
@@ -33,11 +34,33 @@ struct Subcommand {
   int (*run)(const std::vector<std::string>& args, const cli::ActiveLink* link);
 };
 
+// The installation subcommands speak QTextStream; the spooler is the one
+// CUPS_SERVER names.
+int RunInstall(int (*command)(const QStringList&, QTextStream&, QTextStream&), const std::vector<std::string>& args) {
+  QStringList list;
+  for (const auto& a : args) list.append(QString::fromLocal8Bit(a));
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  const int rc = command(list, out, err);
+  out.flush();
+  err.flush();
+  return rc;
+}
+
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"discover", "discover [--seconds N]",
        "listen N seconds (default 3) for boxes announcing themselves on UDP port 5001", false,
        [](const std::vector<std::string>& args, const cli::ActiveLink*) { return cli::Discover(args); }},
+      {"drivers", "drivers [--inf PATH]...",
+       "print the driver catalogue (company, name, file; tab-separated): the spooler's drivers, or the INF/PPD files "
+       "of PATH's folder and subfolders",
+       false, [](const std::vector<std::string>& args, const cli::ActiveLink*) { return RunInstall(&RunDriversCommand, args); }},
+      {"install-printer", "install-printer NAME DRIVER IP PORT",
+       "create the port and the printer queue for the printer at IP:PORT, as the wizard does", false,
+       [](const std::vector<std::string>& args, const cli::ActiveLink*) {
+         return RunInstall(&RunInstallPrinterCommand, args);
+       }},
   };
   return table;
 }
@@ -74,7 +97,11 @@ void PrintHelp(FILE* out) {
                "Exit status: 0 success, 1 failure, 2 usage error.\n\nLinks:\n");
   for (const auto& c : cli::LinkChoices()) {
     std::string opts;
-    for (const auto& o : c.options) opts += std::string(opts.empty() ? "" : " ") + o.flag + (o.value ? std::string(" ") + o.value : "");
+    for (const auto& o : c.options) {
+      std::string one = std::string(o.flag) + (o.value ? std::string(" ") + o.value : "");
+      if (o.optional) one = "[" + one + "]";
+      opts += (opts.empty() ? "" : " ") + one;
+    }
     std::fprintf(out, "  %-28s %s\n", opts.c_str(), c.help);
   }
   std::fprintf(out, "\nCommands (Booleans are 0 or 1; DHCP is 0 manual, 1 DHCP):\n");
@@ -135,7 +162,7 @@ std::optional<std::string> ChooseLink(const CommandLine& cl, cli::ActiveLink& li
   }
   if (!chosen) return std::string("choose a link, e.g. --host ADDR");
   for (const auto& o : chosen->options) {
-    if (!cl.options.count(o.flag)) return std::string("this link also needs ") + o.flag;
+    if (!o.optional && !cl.options.count(o.flag)) return std::string("this link also needs ") + o.flag;
   }
   link = chosen->make(cl.options);
   return std::nullopt;
