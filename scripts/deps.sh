@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
-# Asks apt only for what is missing, so a second run costs nothing.
+# Asks apt only for what is missing, so a second run costs nothing. The
+# recommended packages come along: the print filters the tests use need some.
 set -euo pipefail
 
 PACKAGES=(
@@ -28,7 +29,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 # The tests start their own mosquitto and cupsd; the packaged services would
 # only take the ports and files the tests want.
 for svc in mosquitto cups cups-browsed; do
