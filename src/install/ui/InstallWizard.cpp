@@ -48,6 +48,14 @@ void Select(QTreeWidget* list, QTreeWidgetItem* item) {
   list->scrollToItem(item);
 }
 
+// Marks a driver load as running; the lists and the catalogue are shared,
+// and the waits inside a load let timers and clicks run.
+struct LoadingGuard {
+  bool& flag;
+  explicit LoadingGuard(bool& f) : flag(f) { flag = true; }
+  ~LoadingGuard() { flag = false; }
+};
+
 QString PrinterKey(const QTreeWidgetItem* item) {
   if (!item) return {};
   return item->text(0) + QLatin1Char('\n') + item->text(1) + QLatin1Char('\n') + item->text(2) + QLatin1Char('\n') +
@@ -188,6 +196,7 @@ void TInstallWizard::ts2Show() {
 
 void TInstallWizard::tmr2Timer() {
   tmr2->stop();
+  if (loading_) return;  // a load running further up the stack fills the lists
   const TPrinterList* list = SetupApiPrinter::PrinterList();
   if (list->Count() == 0) {
     LoadSystemDrivers();
@@ -203,6 +212,7 @@ void TInstallWizard::tmr2Timer() {
 
 void TInstallWizard::LoadSystemDrivers() {
   context_.dowork(QStringLiteral("Loading driver list..."), [this] {
+    const LoadingGuard guard(loading_);
     lv_company->clear();
     lv_PrinterDriver->clear();
     lv_company->headerItem()->setText(0, QStringLiteral("loading..."));
@@ -249,7 +259,9 @@ void TInstallWizard::Preselect() {
   const TPreselection choice =
       ChooseDriver(SetupApiPrinter::PrinterList()->Snapshot(), model, printer->data(0, kIdRole).toString());
   QString driverName;
-  if (!choice.company.isEmpty()) {
+  if (choice.company.isEmpty()) {
+    lv_company->clearSelection();  // what suited the printer before does not suit this one
+  } else {
     SelectManufacturer(choice.company);
     lv_company->setFocus();
     QCoreApplication::processEvents();
@@ -262,6 +274,7 @@ void TInstallWizard::Preselect() {
 }
 
 void TInstallWizard::btn2Click() {
+  if (loading_) return;
   SetupApiPrinter::PrinterList()->Clear();
   tmr2Timer();
 }
@@ -277,6 +290,10 @@ void TInstallWizard::btn4Click() {
     if (dlgOpenInf.exec() != QDialog::Accepted || dlgOpenInf.selectedFiles().isEmpty()) return;
     picked = dlgOpenInf.selectedFiles().first();
   }
+  // The files picked replace whatever the page was about to load.
+  tmr2->stop();
+  if (loading_) return;
+  const LoadingGuard guard(loading_);
   lv_company->headerItem()->setText(0, QStringLiteral("Loading..."));
   TPrinterList* list = SetupApiPrinter::PrinterList();
   list->Clear();

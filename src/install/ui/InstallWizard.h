@@ -132,6 +132,7 @@ class TInstallWizard : public QDialog {
   WizardContext context_;
   QString preselectedFor_;  // the printer row the current preselection was made for
   QString installedName_;
+  bool loading_ = false;  // a driver load is running
 };
 
 }  // namespace install

@@ -1,0 +1,124 @@
+#pragma once
+// What the wizard's tests put in place of the main window: the table of
+// announcing boxes, the target address, background work run at once (with
+// its texts recorded), the network link to that address, and a recorder of
+// opened web pages.
+#include <QApplication>
+#include <QTreeWidget>
+#include <QUrl>
+#include <chrono>
+#include <memory>
+
+#include "ChildProcess.h"
+#include "MessageRecorder.h"
+#include "QStringPrint.h"
+#include "install/ui/InstallWizard.h"
+#include "links/net/NetLink.h"
+#include "protocol/ComPacket.h"
+#include "util/SafeSlot.h"
+
+namespace wizardtest {
+
+using namespace std::chrono_literals;
+
+class FakeMain {
+ public:
+  FakeMain() : link_([this] { return target; }) { previous_ = ComPacket::SetLinks({nullptr, &link_, nullptr}); }
+  ~FakeMain() { ComPacket::SetLinks(previous_); }
+
+  install::WizardContext Context() {
+    return {&deviceList, [this](const QString& a) { target = a; },
+            [this](const QString& text, std::function<void()> work) {
+              progress << text;
+              SFunc::RunGuarded(work);  // as the progress window runs it
+            },
+            [this](const QString& text) { progress << text; },
+            [this](const QUrl& url) {
+              opened << url;
+              return true;
+            }};
+  }
+
+  // As the discovery listener does: one entry per address, latest text.
+  void Announce(const QString& ip, const QString& text) {
+    for (int i = 0; i < deviceList.topLevelItemCount(); ++i)
+      if (deviceList.topLevelItem(i)->text(0) == ip) {
+        deviceList.topLevelItem(i)->setText(1, text);
+        return;
+      }
+    new QTreeWidgetItem(&deviceList, {ip, text});
+  }
+
+  QTreeWidget deviceList;
+  QString target;
+  QStringList progress;
+  QList<QUrl> opened;
+
+ private:
+  links::NetLink link_;
+  ComPacket::Links previous_;
+};
+
+// Captions (or a column) of a list, joined by "|".
+inline QString Column(const QTreeWidget* list, int column = 0) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+  return out.join(QLatin1Char('|'));
+}
+
+// Every row as "a,b,c", rows joined by "|".
+inline QString Rows(const QTreeWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QStringList cells;
+    for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
+    out << cells.join(QLatin1Char(','));
+  }
+  return out.join(QLatin1Char('|'));
+}
+
+inline QString SelectedText(const QTreeWidget* list) {
+  const auto items = list->selectedItems();
+  return items.isEmpty() ? QString() : items.first()->text(0);
+}
+
+// Selects the first row whose caption is text; false when there is none.
+inline bool Pick(QTreeWidget* list, const QString& text) {
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(0) == text) {
+      list->setCurrentItem(list->topLevelItem(i));
+      return true;
+    }
+  return false;
+}
+
+inline bool WaitRows(const QTreeWidget* list, int n, std::chrono::milliseconds timeout = 5s) {
+  return testsupport::WaitUntil([&] { return list->topLevelItemCount() == n; }, timeout);
+}
+
+inline QString Announcement(const char* name, std::initializer_list<std::pair<const char*, const char*>> printers) {
+  QStringList entries;
+  for (const auto& [id, port] : printers)
+    entries << QStringLiteral(R"({"ieee1284":"%1","port":"%2"})").arg(QString::fromUtf8(id), QString::fromUtf8(port));
+  return QStringLiteral(R"({"name":"%1","count":%2,"printer":[%3]})")
+      .arg(QString::fromUtf8(name))
+      .arg(entries.size())
+      .arg(entries.join(QLatin1Char(',')));
+}
+
+// A wizard on show beside its fake main window, with messages recorded.
+struct WizardRig {
+  FakeMain main;
+  testsupport::MessageRecorder messages;
+  install::TInstallWizard wizard{nullptr, main.Context()};
+  WizardRig() { wizard.show(); }
+
+  // Announces a box and waits until the wizard lists it.
+  bool Discover(const QString& ip, const QString& text) {
+    const int listed = wizard.lv_device->topLevelItemCount();
+    main.Announce(ip, text);
+    return WaitRows(wizard.lv_device, listed + 1);
+  }
+};
+
+}  // namespace wizardtest
