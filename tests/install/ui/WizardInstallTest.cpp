@@ -1,0 +1,161 @@
+// The whole installation through the wizard against a private cupsd: from a
+// box reached by address (boxsim) to a queue whose jobs arrive at the box's
+// printer port, and the spooler's refusals shown at once.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include "Boxsim.h"
+#include "CupsFixture.h"
+#include "ModalDriver.h"
+#include "WizardHarness.h"
+#include "discovery/ConnectTypeForm.h"
+#include "install/CupsThread.h"
+#include "install/Spooler.h"
+
+using namespace wizardtest;
+
+namespace {
+
+const QString kConfirm = QStringLiteral("2:Do you want to install the printer now?");
+const QString kPostScript = QStringLiteral("Generic PostScript Printer");
+
+std::optional<Spooler::QueueInfo> QueueDescribedAs(const QString& info) {
+  for (const Spooler::QueueInfo& q : CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
+    if (q.info == info) return q;
+  return std::nullopt;
+}
+
+// Runs with a PATH that finds no desktop printer tool, so the properties
+// open as the spooler's web page (recorded by the fake main window).
+template <typename F>
+void WithoutDesktopTools(F f) {
+  testsupport::TempDir empty;
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(empty.path()));
+  f();
+  qputenv("PATH", path);
+}
+
+// Page 1 to page 3 for the printer shown as model, waiting for the driver
+// list on page 2.
+void ToPage3(install::TInstallWizard& wizard, const QString& model) {
+  ASSERT_TRUE(Pick(wizard.lv_Printer, model));
+  wizard.btn_Next->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.lv_PrinterDriver).isEmpty(); }, 30s));
+  wizard.btn_Next->click();
+  ASSERT_EQ(wizard.pgc_step->currentIndex(), 2);
+}
+
+}  // namespace
+
+TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start()) << cups.Log();
+  testsupport::TempDir jobs;
+  testsupport::Boxsim box("127.0.0.72", {"--name", "Desk Box", "--jobs-dir", jobs.path(), "--printer",
+                                         "0:MFG:Generic;MDL:Generic PostScript Printer;CMD:POSTSCRIPT;:9100",
+                                         "--printer", "2:MFG:Zeta;MDL:Office 7;CMD:PCL;:9102"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  WizardRig rig;
+  auto& [main, messages, wizard] = rig;
+
+  testsupport::ModalDriver dialogs;
+  dialogs.Expect<discovery::TDevice_IP>([](discovery::TDevice_IP* d) {
+    d->edt_ip->setText(QStringLiteral("127.0.0.72"));
+    d->btn_ok->click();
+  });
+  wizard.btn_add_device->click();
+  ASSERT_EQ(Column(wizard.lv_Printer), kPostScript + QStringLiteral("|Office 7"));
+
+  // The spooler's drivers, the one named as the printer selected; a reload
+  // reads them again and selects it again.
+  ASSERT_TRUE(Pick(wizard.lv_Printer, kPostScript));
+  wizard.btn_Next->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.lv_PrinterDriver).isEmpty(); }, 30s))
+      << messages.Summary().toStdString();
+  EXPECT_EQ(SelectedText(wizard.lv_company), QStringLiteral("Generic"));
+  EXPECT_EQ(SelectedText(wizard.lv_PrinterDriver), kPostScript);
+  EXPECT_TRUE(wizard.lbl_fit->text().contains(QLatin1String("exact")));
+  wizard.lv_PrinterDriver->clearSelection();
+  wizard.btn2->click();
+  EXPECT_EQ(main.progress.count(QStringLiteral("Loading driver list...")), 2);
+  EXPECT_EQ(SelectedText(wizard.lv_PrinterDriver), kPostScript);
+  wizard.btn_Next->click();
+  EXPECT_EQ(wizard.edt_port_name->text(), QStringLiteral("Generic PostScript Printer_127.0.0.72_9100"));
+
+  main.progress.clear();
+  WithoutDesktopTools([&] { wizard.btn11->click(); });
+  EXPECT_EQ(messages.Summary(), kConfirm);
+  EXPECT_EQ(main.progress.mid(0, 3), (QStringList{QStringLiteral("Installing printer..."), QStringLiteral("Adding port..."),
+                                                  QStringLiteral("installing printer...")}));
+  const auto queue = QueueDescribedAs(kPostScript);
+  ASSERT_TRUE(queue) << cups.Log();
+  EXPECT_EQ(queue->deviceUri, QStringLiteral("socket://127.0.0.72:9100/?snmp=false"));
+  EXPECT_EQ(queue->makeAndModel, kPostScript);
+  EXPECT_TRUE(queue->accepting);
+  EXPECT_EQ(main.opened, QList<QUrl>{QUrl(QStringLiteral("http://%1/printers/%2")
+                                              .arg(QString::fromStdString(cups.Server()), queue->name))});
+  ASSERT_TRUE(wizard.btn_testpage->isEnabled());
+
+  // The test page goes through the driver and comes out at the box.
+  messages.Clear();
+  wizard.btn_testpage->click();
+  EXPECT_TRUE(messages.Summary().startsWith(QLatin1String("1:Test page sent"))) << messages.Summary().toStdString();
+  const QDir jobDir(QString::fromStdString(jobs.path()));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !jobDir.entryList(QDir::Files).isEmpty(); }, 60s)) << cups.Log();
+  QFile job(jobDir.filePath(jobDir.entryList(QDir::Files).first()));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return job.size() > 0; }, 10s));
+  ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(job.read(4).startsWith("%!")) << "not PostScript";
+
+  // The same name again is refused before anything is made.
+  messages.Clear();
+  main.progress.clear();
+  wizard.btn11->click();
+  EXPECT_EQ(messages.Summary(),
+            kConfirm + QStringLiteral("\n3:The printer name is the same, please modify it before installing"));
+  EXPECT_TRUE(main.progress.isEmpty());
+}
+
+TEST(WizardInstall, RefusalsAndBadInputEndAtOnce) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start({/*adminNeedsPassword=*/true})) << cups.Log();
+  WizardRig rig;
+  auto& [main, messages, wizard] = rig;
+  ASSERT_TRUE(rig.Discover(QStringLiteral("127.0.0.73"),
+                           Announcement("Locked Box", {{"MFG:Generic;MDL:Generic PostScript Printer;", "9100"}})));
+  ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Locked Box")));
+  ToPage3(wizard, kPostScript);
+
+  // Cancel at the question: nothing happens.
+  messages.Clear();
+  messages.Answer({SFunc::kMsgResultCancel});
+  wizard.btn11->click();
+  EXPECT_EQ(messages.Summary(), kConfirm);
+
+  // A port that is not a number ends in the general error report before a
+  // port is made.
+  const QString portName = wizard.edt_port_name->text();
+  wizard.edt_port->setText(QStringLiteral("91x0"));
+  messages.Clear();
+  wizard.btn11->click();
+  EXPECT_EQ(messages.Summary(), kConfirm + QStringLiteral("\n4:'91x0' is not a valid integer value."));
+  EXPECT_FALSE(SetupApiPrinter::IsPortExists(portName));
+
+  // A user without the right to add printers hears the spooler's reason
+  // at once, not a time-out.
+  wizard.edt_port->setText(QStringLiteral("9100"));
+  messages.Clear();
+  QElapsedTimer took;
+  took.start();
+  wizard.btn11->click();
+  EXPECT_LT(took.elapsed(), 10000);
+  ASSERT_EQ(messages.messages().size(), 2u) << messages.Summary().toStdString();
+  EXPECT_EQ(messages.messages()[1].kind, SFunc::kMsgWarning);
+  EXPECT_TRUE(messages.messages()[1].text.startsWith(QLatin1String("The print spooler refused")));
+  EXPECT_TRUE(messages.messages()[1].text.contains(QLatin1String("lpadmin"))) << messages.Summary().toStdString();
+  EXPECT_FALSE(wizard.btn_testpage->isEnabled());
+  EXPECT_FALSE(SetupApiPrinter::CheckInstalledPrintName(kPostScript));
+}
