@@ -1,0 +1,70 @@
+// Renders the wizard's three pages to PNG files for a look at their layout:
+// wizard_screenshots OUTDIR. Sample servers and a small driver catalogue
+// stand in for the network and the spooler.
+#include <QApplication>
+#include <QDir>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
+
+#include "install/PrinterCatalogue.h"
+#include "install/ui/InstallWizard.h"
+
+namespace {
+
+void AddDriver(TPrinterList& list, const char* company, const char* name) {
+  TModel m;
+  m.company = QString::fromUtf8(company);
+  m.name = m.displayName = QString::fromUtf8(name);
+  m.infFileName = QStringLiteral("drv:///sample/%1.ppd").arg(m.name.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
+  m.source = TDriverSource::Spooler;
+  list.Append(m);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: wizard_screenshots OUTDIR\n");
+    return 2;
+  }
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+
+  QTreeWidget deviceList;
+  new QTreeWidgetItem(&deviceList,
+                      {QStringLiteral("192.168.1.50"),
+                       QStringLiteral(R"({"name":"PrintServer-3F2A","count":3,"printer":[)"
+                                      R"({"ieee1284":"MFG:HP;MDL:HP LaserJet 1020;CLS:PRINTER;","port":"9100"},)"
+                                      R"({"ieee1284":"MFG:X;MODEL:Label 80;CMD:ESC;","port":"9101"},)"
+                                      R"({"ieee1284":"CLS:PRINTER;","port":"9103"}]})")});
+  new QTreeWidgetItem(&deviceList, {QStringLiteral("192.168.1.61"),
+                                    QStringLiteral(R"({"name":"Warehouse","count":0,"printer":[]})")});
+
+  SetupApiPrinter::PrinterListInit();
+  TPrinterList& drivers = *SetupApiPrinter::PrinterList();
+  for (const char* name : {"HP LaserJet 1010", "HP LaserJet 1018", "HP LaserJet 1020", "HP LaserJet 1022"})
+    AddDriver(drivers, "HP", name);
+  AddDriver(drivers, "Generic", "Generic PostScript Printer");
+  AddDriver(drivers, "Generic", "Generic PCL 6 Printer");
+  AddDriver(drivers, "Acme", "Acme Label 80");
+
+  install::WizardContext context{&deviceList, [](const QString&) {},
+                                 [](const QString&, std::function<void()> work) { work(); },
+                                 [](const QString&) {}, [](const QUrl&) { return false; }};
+  install::TInstallWizard wizard(nullptr, context);
+  wizard.show();
+  wizard.tmr1Timer();
+  wizard.lv_device->setCurrentItem(wizard.lv_device->topLevelItem(0));
+  wizard.lv_Printer->setCurrentItem(wizard.lv_Printer->topLevelItem(0));
+  bool ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page1.png")));
+
+  wizard.btn_Next->click();
+  wizard.tmr2Timer();
+  ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page2.png"))) && ok;
+
+  wizard.btn_Next->click();
+  ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page3.png"))) && ok;
+  return ok ? 0 : 1;
+}
