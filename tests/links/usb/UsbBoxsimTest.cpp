@@ -8,7 +8,7 @@
 
 #include "MessageRecorder.h"
 #include "UsbFixture.h"
-#include "links/net/Boxsim.h"
+#include "Boxsim.h"
 #include "links/usb/UsbLink.h"
 #include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
@@ -23,14 +23,14 @@ class BoxOnUsb {
   explicit BoxOnUsb(const std::string& address, std::vector<std::string> extra = {}) {
     tree.AddDevice("1-1", "0525", "a4a8", "lp0");
     extra.insert(extra.end(), {"--usb-symlink", tree.NodePath("lp0").toStdString()});
-    box = std::make_unique<nettest::Boxsim>(address, extra);
+    box = std::make_unique<testsupport::Boxsim>(address, extra);
     previous_ = ComPacket::SetLinks({&link, nullptr, nullptr});
   }
   ~BoxOnUsb() { ComPacket::SetLinks(previous_); }
 
   usbtest::FakeUsbTree tree;
   UsbLink link{tree.paths()};
-  std::unique_ptr<nettest::Boxsim> box;
+  std::unique_ptr<testsupport::Boxsim> box;
 
  private:
   ComPacket::Links previous_;
@@ -101,7 +101,7 @@ TEST(UsbBoxsim, UnplugAndReplug) {
     EXPECT_FALSE(ComPacket::get_system_info(ComPacket::kWayUsb, u)) << named;
 
     b.tree.AddDevice("1-1", "0525", "a4a8", "lp0");
-    b.box = std::make_unique<nettest::Boxsim>(
+    b.box = std::make_unique<testsupport::Boxsim>(
         "127.0.5.6", std::vector<std::string>{"--usb-symlink", b.tree.NodePath("lp0").toStdString()});
     ASSERT_TRUE(b.box->ready()) << b.box->Output();
     EXPECT_EQ(b.link.PresencePoll(), "USB") << named;
