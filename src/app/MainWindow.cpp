@@ -13,6 +13,8 @@
 #include "UpdateForm.h"
 #include "discovery/ConnectTypeForm.h"
 #include "discovery/DiscoveryListener.h"
+#include "install/ui/InstallWizard.h"
+#include "platform/DesktopShell.h"
 #include "platform/LocalAddresses.h"
 #include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
@@ -171,8 +173,16 @@ void Tmain::btn_refreshClick() {
 }
 
 void Tmain::btn3Click() {
+  // The wizard lists only boxes that announce themselves while it is open.
   DeviceList->clear();
-  if (openWizard) openWizard();
+  install::TInstallWizard wizard(
+      this, {DeviceList, [this](const QString& address) { SetPanelText(1, address); },
+                [this](const QString& text, std::function<void()> work) { dowork(nullptr, text, true, std::move(work)); },
+                [this](const QString& text) {
+                  if (WaitForm) WaitForm->SetOperation(text);
+                },
+                [](const QUrl& url) { return platform::Shell().OpenUrl(url); }});
+  wizard.exec();
 }
 
 // --- settings page -------------------------------------------------------------

@@ -96,8 +96,6 @@ class Tmain : public QMainWindow, public settings::PageView {
   QTimer* tmr1 = nullptr;     // opens the connection dialog once, 500 ms after creation
   QTimer* tmr_usb = nullptr;  // USB presence poll, every 1000 ms once shown
 
-  // Opens the printer set-up wizard.
-  std::function<void()> openWizard;
 
  protected:
   void showEvent(QShowEvent* e) override;

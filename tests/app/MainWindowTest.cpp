@@ -349,3 +349,20 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
   EXPECT_TRUE(dlg.pgc1->isTabVisible(2));
   EXPECT_EQ(dlg.pgc1->currentIndex(), 2);
 }
+
+TEST(MainWindow, InstallButtonEmptiesTheBoxListAndOpensTheWizard) {
+  MessageRecorder rec;
+  ModalDriver modal;
+  Window win;
+  win.w.DeviceList->addTopLevelItem(new QTreeWidgetItem(QStringList{"127.0.0.9", "{}"}));
+  QString title;
+  int listed = -1;
+  modal.Expect<QDialog>([&](QDialog* d) {
+    title = d->windowTitle();
+    listed = win.w.DeviceList->topLevelItemCount();
+    d->reject();
+  });
+  win.Get<QPushButton>("btn3")->click();
+  EXPECT_EQ(title, QStringLiteral("Printer Setup Wizard"));
+  EXPECT_EQ(listed, 0);
+}
