@@ -8,10 +8,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -121,21 +123,27 @@ bool EchoWithPingTool(in_addr_t address, int timeoutMs) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
 
-  // ping obeys -W, but never wait on it without a bound of our own.
-  const int64_t deadline = NowMs() + timeoutMs + 2000;
+  // ping obeys -W, but never wait on it without a bound of our own: the
+  // process descriptor becomes readable when ping ends.
+  const int bound = timeoutMs + 2000;
   int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return false;
-    if (NowMs() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return false;
+  const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+  bool ended = false;
+  if (pidfd >= 0) {
+    pollfd p{pidfd, POLLIN, 0};
+    const int64_t deadline = NowMs() + bound;
+    for (;;) {
+      const int r = poll(&p, 1, int(std::max<int64_t>(0, deadline - NowMs())));
+      if (r < 0 && errno == EINTR) continue;
+      ended = r > 0;
+      break;
     }
-    timespec pause{0, 5 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    close(pidfd);
   }
+  if (!ended) kill(pid, SIGKILL);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!ended) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -114,3 +114,20 @@ TEST(SFunc, PingHostSilentAddressGivesFalse) {
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to make a network namespace";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+TEST(SFunc, PingWithoutPrivilegesFallsBackToThePingTool) {
+  // A desktop user has neither ICMP socket kind here; the system's ping tool
+  // carries its own privilege.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become an ordinary user";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+    _exit(platform::IcmpEcho(inet_addr("127.0.0.1"), 50) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not drop privileges";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
