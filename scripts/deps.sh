@@ -14,6 +14,8 @@ PACKAGES=(
   mosquitto mosquitto-clients libmosquitto-dev
   cups cups-daemon cups-client libcups2-dev cups-filters cups-filters-core-drivers ghostscript
   iputils-ping iproute2
+  # the console that "CMD" opens to ping an address
+  xterm
   # a display for screenshots without a desktop, and the CJK font
   xvfb xauth x11-utils imagemagick fonts-wqy-microhei
 )
@@ -30,8 +32,3 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-# The tests start their own mosquitto and cupsd; the packaged services would
-# only take the ports and files the tests want.
-for svc in mosquitto cups cups-browsed; do
-  $SUDO systemctl disable --now "$svc" >/dev/null 2>&1 || $SUDO service "$svc" stop >/dev/null 2>&1 || true
-done
