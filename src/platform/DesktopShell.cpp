@@ -8,8 +8,10 @@ namespace platform {
 namespace {
 
 // ping runs until Ctrl+C; the pause keeps the window up to read the result.
+// Ctrl+C reaches the shell too: its own trap (not an ignore, which ping
+// would inherit) keeps it alive for the pause.
 const QString kScript = QStringLiteral(
-    "ping \"$1\"; printf '\\nPress Enter to close this window...'; read -r _");
+    "trap : INT; ping \"$1\"; trap - INT; printf '\\nPress Enter to close this window...'; read -r _");
 
 class LinuxShell final : public DesktopShell {
  public:
