@@ -80,3 +80,27 @@ TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
   EXPECT_EQ(w.Text(QStringLiteral("edt_version")).section(QLatin1Char(' '), 1), QStringLiteral("SN0047"));
   EXPECT_FALSE(w.Text(QStringLiteral("edt_wlan_ip")).isEmpty());
 }
+
+TEST(UsbWindow, ASilentTimeoutSettingIsReportedAndTheSaveGoesOn) {
+  usbtest::FakeUsbTree tree;
+  const std::string link = tree.NodePath("lp0").toStdString() + ".pty";
+  Boxsim box("127.0.0.49", {"--usb-symlink", link, "--misbehave", "silent", "--misbehave-only", "set_recvtimeout"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  tree.AddDevice("1-1", "0525", "a4a8", "lp0", link);
+  app::AppLinks::SetUsbPaths(tree.paths());
+  MessageRecorder rec;
+  app::Tmain w;
+  w.tmr1->stop();
+  w.show();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return w.PanelText(0) == QStringLiteral("USB"); }, std::chrono::seconds(3)));
+  w.conntype = 0;
+  w.SetText(QStringLiteral("edt_name"), QStringLiteral("Kept"));
+  w.SetText(QStringLiteral("edt_recv_timeout"), QStringLiteral("20"));
+  w.findChild<QPushButton*>(QStringLiteral("btn2"))->click();
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:Failed to set the timeout time for receiving data"));
+  const auto requests = box.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[2], R"({"cmd":"set_reboot","reboot":"0"})");
+  EXPECT_EQ(requests[3], R"({"cmd":"set_mDNS_enable","mDNS":"0"})");
+  app::AppLinks::SetUsbPaths(UsbPaths{});
+}
