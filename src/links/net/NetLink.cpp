@@ -11,6 +11,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstring>
 
 #include "util/ErrorReport.h"
@@ -46,17 +49,47 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
   }
 }
 
-bool Resolve(const QString& host, sockaddr_in& out) {
-  const QByteArray name = host.trimmed().toUtf8();
-  if (name.isEmpty() || name.contains('\0')) return false;
+bool LookUp(const QByteArray& name, int flags, sockaddr_in& out) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = flags;
   addrinfo* list = nullptr;
   if (::getaddrinfo(name.constData(), nullptr, &hints, &list) != 0 || !list) return false;
   std::memcpy(&out, list->ai_addr, sizeof out);
   ::freeaddrinfo(list);
   return true;
+}
+
+// Addresses resolve at once. A host name may wait on a name server that
+// never answers: the look-up runs on a thread of its own and the caller
+// waits for it no longer than timeoutMs (a late answer is dropped).
+bool Resolve(const QString& host, sockaddr_in& out, int timeoutMs) {
+  const QByteArray name = host.trimmed().toUtf8();
+  if (name.isEmpty() || name.contains('\0')) return false;
+  if (LookUp(name, AI_NUMERICHOST, out)) return true;
+  struct Pending {
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false;
+    bool ok = false;
+    sockaddr_in addr{};
+  };
+  auto pending = std::make_shared<Pending>();
+  std::thread([pending, name] {
+    sockaddr_in addr{};
+    const bool ok = LookUp(name, 0, addr);
+    std::lock_guard<std::mutex> lock(pending->m);
+    pending->ok = ok;
+    pending->addr = addr;
+    pending->finished = true;
+    pending->done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(pending->m);
+  if (!pending->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pending->finished; }))
+    return false;
+  out = pending->addr;
+  return pending->ok;
 }
 
 // A blocking socket connected within the bound, or -1.
@@ -98,7 +131,7 @@ bool NetLink::OpenNet() {
   CloseNet();
   sockaddr_in addr{};
   const QString host = host_ ? host_() : QString();
-  if (Resolve(host, addr)) {
+  if (Resolve(host, addr, kConnectTimeoutMs)) {
     addr.sin_port = htons(kPort);
     fd_ = ConnectBounded(addr, kConnectTimeoutMs);
   }

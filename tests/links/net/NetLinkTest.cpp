@@ -1,7 +1,12 @@
 // The TCP link against a scripted box on loopback: reply timing, closing,
 // refusal, leftovers and replies that do not fit.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -306,3 +311,39 @@ TEST(NetLink, WriteAndReadWithoutConnectionAreErrors) {
 }
 
 }  // namespace
+
+TEST(NetLink, HostNameLookUpIsBoundedWhenTheNameServerIsSilent) {
+  // In a mount namespace of its own, the child's resolver asks a name server
+  // on loopback that never answers; the look-up alone would take 10 s.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  testsupport::TempDir dir;
+  const std::string conf = dir.File("resolv.conf");
+  FILE* f = std::fopen(conf.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("nameserver 127.0.3.53\noptions timeout:5 attempts:2\n", f);
+  std::fclose(f);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+      _exit(77);
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(53);
+    inet_pton(AF_INET, "127.0.3.53", &at.sin_addr);
+    if (bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) _exit(77);
+    NetLink link([] { return QStringLiteral("printserver.example"); });
+    const auto start = std::chrono::steady_clock::now();
+    const bool opened = link.OpenNet();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    _exit(!opened && ms.count() < NetLink::kConnectTimeoutMs + 1500 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not set up the namespace";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
