@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 
+#include "util/DialogPlacement.h"
 #include "util/SafeSlot.h"
 
 namespace app {
@@ -27,10 +28,7 @@ TProcessingForm::TProcessingForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
   lblOperation->setFont(f);
   lblOperation->setStyleSheet(QStringLiteral("color: rgb(0,64,128); background: transparent;"));
 
-  if (owner) {
-    const QRect r = owner->frameGeometry();
-    move(r.center() - QPoint(277 / 2, 52 / 2));
-  }
+  SFunc::CentreOver(this, owner);
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(100);

@@ -8,6 +8,7 @@
 
 #include "util/SafeSlot.h"
 #include "discovery/Illustration.h"
+#include "util/DialogPlacement.h"
 #include "util/MsgDlg.h"
 
 namespace discovery {
@@ -19,12 +20,6 @@ QLabel* PictureLabel(QWidget* parent, const char* name, Picture which) {
   l->setPixmap(DrawIllustration(which, 360, 120));
   l->setAlignment(Qt::AlignCenter);
   return l;
-}
-
-void CentreOver(QWidget* dialog, QWidget* owner) {
-  if (!owner) return;
-  dialog->adjustSize();
-  dialog->move(owner->frameGeometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
 QHBoxLayout* ButtonRow(QDialog* d, QPushButton*& ok, QPushButton*& close) {
@@ -46,7 +41,7 @@ QHBoxLayout* ButtonRow(QDialog* d, QPushButton*& ok, QPushButton*& close) {
 }  // namespace
 
 Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usbPresent, const QTreeWidget* deviceList)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, SFunc::FixedDialogFlags()),
       usbPresent_(std::move(usbPresent)),
       deviceList_(deviceList) {
   setObjectName(QStringLiteral("connect_type_form"));
@@ -141,7 +136,7 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
   tmr1->start();
 
   setFixedSize(420, 330);
-  CentreOver(this, owner);
+  SFunc::CentreOver(this, owner);
 }
 
 void Tconnect_type_form::ShowInternetPage() {
@@ -184,7 +179,7 @@ void Tconnect_type_form::tmr1Timer() {
 }
 
 TDevice_IP::TDevice_IP(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(owner, SFunc::FixedDialogFlags()) {
   setObjectName(QStringLiteral("Device_IP"));
   setWindowTitle(QStringLiteral("Connect using IP address"));
   auto* column = new QVBoxLayout(this);
@@ -198,7 +193,7 @@ TDevice_IP::TDevice_IP(QWidget* owner)
   column->addLayout(ButtonRow(this, btn_ok, btn2));
   connect(btn_ok, &QPushButton::clicked, this, &QDialog::accept);
   setFixedSize(400, 260);
-  CentreOver(this, owner);
+  SFunc::CentreOver(this, owner);
 }
 
 }  // namespace discovery

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "install/ui/InstallWizard.h"
+#include "util/DialogPlacement.h"
 #include "util/SafeSlot.h"
 
 namespace install {
@@ -184,7 +185,7 @@ void TInstallWizard::BuildPage3() {
 }
 
 TInstallWizard::TInstallWizard(QWidget* owner, WizardContext context)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, SFunc::FixedDialogFlags()),
       context_(std::move(context)) {
   using SFunc::Safe;
   setObjectName(QStringLiteral("InstallWizard"));
@@ -242,7 +243,7 @@ TInstallWizard::TInstallWizard(QWidget* owner, WizardContext context)
           [this](int index) { SFunc::RunGuarded([&] { PageShown(index); }); });
 
   setFixedSize(700, 470);
-  if (owner) move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+  SFunc::CentreOver(this, owner);
   SFunc::RunGuarded([this] { FormCreate(); });
 }
 

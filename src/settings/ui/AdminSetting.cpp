@@ -12,7 +12,7 @@
 #include "protocol/Commands.h"
 #include "settings/ui/AdminValues.h"
 #include "settings/ui/AuthPwd.h"
-#include "settings/ui/DialogPlacement.h"
+#include "util/DialogPlacement.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
 
@@ -72,7 +72,7 @@ QGridLayout* GroupGrid(QGroupBox* group) {
 }  // namespace
 
 Tadmin_setting::Tadmin_setting(QWidget* owner, AdminContext context)
-    : QDialog(owner, FixedDialogFlags()), context_(std::move(context)) {
+    : QDialog(owner, SFunc::FixedDialogFlags()), context_(std::move(context)) {
   setObjectName(QStringLiteral("admin_setting"));
   setWindowTitle(kTitle);
   auto* column = new QVBoxLayout(this);
@@ -268,13 +268,13 @@ void OpenAdvancedSettings(QWidget* owner, const AdminContext& context) {
   QString typed;
   {
     Tauth_pwd prompt(owner);
-    CentreOver(&prompt, owner);
+    SFunc::CentreOver(&prompt, owner);
     prompt.exec();
     typed = prompt.medt_pwd->text();
   }
   if (typed != kAdminAccessCode) return;
   Tadmin_setting window(owner, context);
-  CentreOver(&window, owner);
+  SFunc::CentreOver(&window, owner);
   window.exec();
 }
 

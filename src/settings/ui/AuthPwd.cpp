@@ -5,7 +5,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
-#include "settings/ui/DialogPlacement.h"
+#include "util/DialogPlacement.h"
 #include "util/SafeSlot.h"
 
 namespace settings {
@@ -27,7 +27,7 @@ class LowerCaseValidator : public QValidator {
 
 }  // namespace
 
-Tauth_pwd::Tauth_pwd(QWidget* owner) : QDialog(owner, FixedDialogFlags()) {
+Tauth_pwd::Tauth_pwd(QWidget* owner) : QDialog(owner, SFunc::FixedDialogFlags()) {
   setObjectName(QStringLiteral("auth_pwd"));
   setWindowTitle(kTitle);
   auto* column = new QVBoxLayout(this);
