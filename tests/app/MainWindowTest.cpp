@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "ChildProcess.h"
+#include "HandFrame.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "app/MainWindow.h"
@@ -273,13 +274,7 @@ TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
   MessageRecorder rec;
   Window win;
   const auto announce = [](const char* from, const QByteArray& payload, bool valid = true) {
-    QByteArray d;
-    uint32_t sum = 0;
-    for (char c : payload) sum += uint8_t(c);
-    d.append(valid ? "\xAA\x55" : "\x55\xAA", 2);
-    d.append(char(payload.size() & 0xff)).append(char(payload.size() >> 8));
-    for (int i = 0; i < 4; ++i) d.append(char((sum >> (8 * i)) & 0xff));
-    d.append(payload);
+    const QByteArray d = testframe::HandFrame(payload, -1, valid ? testframe::Magic::Announcement : testframe::Magic::Command);
     QUdpSocket s;
     ASSERT_TRUE(s.bind(QHostAddress(QString::fromLatin1(from)), 0));
     s.writeDatagram(d, QHostAddress(QStringLiteral("127.0.0.1")), 5001);

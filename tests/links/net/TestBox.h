@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/HandFrame.h"
+#include "HandFrame.h"
 
 namespace nettest {
 

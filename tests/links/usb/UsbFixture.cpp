@@ -1,5 +1,7 @@
 #include "UsbFixture.h"
 
+#include "HandFrame.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -88,14 +90,6 @@ void PtyBox::Close() {
   master_ = -1;
 }
 
-QByteArray Frame(const QByteArray& payload) {
-  uint32_t sum = 0;
-  for (char c : payload) sum += uint8_t(c);
-  QByteArray f;
-  f.append(char(0x55)).append(char(0xAA));
-  f.append(char(payload.size() & 0xFF)).append(char(payload.size() >> 8));
-  for (int i = 0; i < 4; ++i) f.append(char(sum >> (8 * i)));
-  return f + payload;
-}
+QByteArray Frame(const QByteArray& payload) { return testframe::HandFrame(payload); }
 
 }  // namespace usbtest

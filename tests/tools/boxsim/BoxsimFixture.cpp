@@ -1,5 +1,7 @@
 #include "BoxsimFixture.h"
 
+#include "HandFrame.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,11 +16,7 @@ namespace boxsimtest {
 using Clock = std::chrono::steady_clock;
 
 std::string Frame(const std::string& payload) {
-  uint32_t sum = 0;
-  for (unsigned char c : payload) sum += c;
-  std::string h = {'\x55', '\xAA', char(payload.size() & 0xFF), char(payload.size() >> 8),
-                   char(sum & 0xFF),  char((sum >> 8) & 0xFF), char((sum >> 16) & 0xFF), char(sum >> 24)};
-  return h + payload;
+  return testframe::HandFrame(QByteArray::fromStdString(payload)).toStdString();
 }
 
 bool Box::Start(const std::vector<std::string>& args) {
