@@ -5,11 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
 #include "platform/IcmpEcho.h"
+#include "util/EventWait.h"
 
 namespace SFunc {
 
@@ -36,15 +35,9 @@ bool PingHost(const QString& address) {
 
 void Delay(uint32_t ms) {
   if (ms == 0) return;
-  // A nested loop that the deadline timer ends: handlers and timers keep
-  // running, and the thread sleeps in the event dispatcher in between.
-  QEventLoop loop;
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  deadline.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-  deadline.start(int(std::min<uint32_t>(ms, uint32_t(INT32_MAX))));
-  loop.exec();
+  // Handlers and timers keep running; the thread sleeps in the event
+  // dispatcher in between.
+  EventWait().Until([] { return false; }, ms);
 }
 
 QStringList StrToList(const QString& text, const QString& separator) {

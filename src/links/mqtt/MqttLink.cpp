@@ -1,8 +1,5 @@
 #include "MqttLink.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
@@ -38,7 +35,7 @@ void MqttLink::MqttClientInit() {
 bool MqttLink::OpenMQTT() {
   // The waits below run other handlers; one of them must not start a second
   // exchange on this link while the first still needs its client.
-  if (waiting_ > 0) return false;
+  if (wait_.Waiting()) return false;
   mqtt_sub = false;
   mqtt_ready = false;
   mqtt_conn = false;
@@ -48,7 +45,7 @@ bool MqttLink::OpenMQTT() {
     return false;
   }
   mqtt_conn = true;
-  WaitFor([this] { return mqtt_sub; }, times_.subAckWait, times_.subAckWait);
+  wait_.Until([this] { return mqtt_sub; }, uint32_t(times_.subAckWait));
   if (!mqtt_sub) {
     // The exchange will not call CloseMQTT: do not leave the connection open.
     MQTTClient->Disconnect();
@@ -67,7 +64,7 @@ bool MqttLink::WriteMQTT(const char* text, int len) {
 }
 
 bool MqttLink::ReadMQTT(uint8_t* buf, uint32_t capacity, uint32_t& len) {
-  WaitFor([this] { return !mqttmsg.isEmpty(); }, times_.replyWait, times_.replyCheck);
+  wait_.Until([this] { return !mqttmsg.isEmpty(); }, uint32_t(times_.replyWait), uint32_t(times_.replyCheck));
   // A reply larger than the caller's buffer is cut at its capacity.
   len = std::min<uint32_t>(uint32_t(mqttmsg.size()), capacity);
   if (len > 0) std::memcpy(buf, mqttmsg.constData(), len);
@@ -77,7 +74,7 @@ bool MqttLink::ReadMQTT(uint8_t* buf, uint32_t capacity, uint32_t& len) {
 void MqttLink::CloseMQTT() {
   if (!MQTTClient) return;
   MQTTClient->Unsubscribe(ReplyTopic());
-  WaitFor([] { return false; }, times_.closePause, times_.closePause);
+  wait_.Until([] { return false; }, uint32_t(times_.closePause));
   if (MQTTClient) MQTTClient->Disconnect();
   ReleaseClient();
   mqtt_ready = false;
@@ -90,44 +87,18 @@ void MqttLink::OnConnAck(TMQTTClient* Sender, int ReturnCode) {
 
 void MqttLink::OnSubAck(TMQTTClient*, int, int) {
   mqtt_sub = true;
-  Wake();
+  wait_.Wake();
 }
 
 void MqttLink::OnPublish(TMQTTClient*, const QByteArray&, const QByteArray& payload) {
   // The first message after the request is the reply; a second one (a box
   // that answers twice) must not replace it behind the reader's back.
   if (mqttmsg.isEmpty()) mqttmsg = payload;
-  Wake();
+  wait_.Wake();
 }
 
 void MqttLink::OnPingResp(TMQTTClient*) {}
 
 void MqttLink::OnUnSubAck(TMQTTClient*, int) {}
-
-bool MqttLink::WaitFor(const std::function<bool()>& done, int ms, int checkEvery) {
-  QElapsedTimer clock;
-  clock.start();
-  ++waiting_;
-  while (!done()) {
-    const qint64 left = ms - clock.elapsed();
-    if (left <= 0) break;
-    QEventLoop loop;
-    QTimer pause;
-    pause.setSingleShot(true);
-    pause.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&pause, &QTimer::timeout, &loop, &QEventLoop::quit);
-    pause.start(int(std::min<qint64>(left, std::max(checkEvery, 1))));
-    QEventLoop* outer = pause_;
-    pause_ = &loop;
-    loop.exec();
-    pause_ = outer;
-  }
-  --waiting_;
-  return done();
-}
-
-void MqttLink::Wake() {
-  if (pause_) pause_->quit();
-}
 
 void MqttLink::ReleaseClient() { MQTTClient.reset(); }

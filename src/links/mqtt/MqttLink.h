@@ -11,6 +11,7 @@
 
 #include "MQTTClient.h"
 #include "protocol/LinkOps.h"
+#include "util/EventWait.h"
 
 class QEventLoop;
 
@@ -72,15 +73,10 @@ class MqttLink : public ComPacket::MqttOps {
  private:
   QByteArray RequestTopic() const;
   QByteArray ReplyTopic() const { return RequestTopic() + "@return"; }
-  // Runs a nested event loop until done() or ms have passed; Wake() cuts the
-  // current check pause short.
-  bool WaitFor(const std::function<bool()>& done, int ms, int checkEvery);
-  void Wake();
   void ReleaseClient();
 
   std::function<QString()> deviceId_;
   QString brokerHost_;
   MqttLinkTimes times_;
-  QEventLoop* pause_ = nullptr;
-  int waiting_ = 0;
+  SFunc::EventWait wait_;  // woken by the packets the waits look for
 };

@@ -1,8 +1,5 @@
 #include "links/usb/UsbLink.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
@@ -44,35 +41,22 @@ void UsbLink::CommPortReceiveData(TUSBComm*, const uint8_t* buffer, uint16_t buf
   const uint32_t take = std::min<uint32_t>(bufferLength, room);
   if (take) std::memcpy(RecvBuf + RecvLen, buffer, take);
   RecvLen += take;
-  if (waiting_) waiting_->quit();
+  wait_.Wake();
 }
 
 bool UsbLink::ReadUSB(uint8_t* buf, uint32_t capacity, uint32_t& len, uint32_t timeoutMs, bool) {
-  QElapsedTimer clock;
-  clock.start();
   bool gotHead = false;
+  bool tooLarge = false;
   uint32_t frameLen = 0;
-  for (;;) {
+  const auto whole = [&] {
     if (!gotHead && RecvLen >= kHeadSize && RecvBuf[0] == kMagic0 && RecvBuf[1] == kMagic1) {
       gotHead = true;
       frameLen = kHeadSize + (uint32_t(RecvBuf[2]) | uint32_t(RecvBuf[3]) << 8);
-      if (frameLen > capacity) return false;  // could never be handed over whole
+      tooLarge = frameLen > capacity;  // could never be handed over whole
     }
-    if (gotHead && RecvLen >= frameLen) break;
-    const qint64 left = qint64(timeoutMs) - clock.elapsed();
-    if (left <= 0) return false;
-
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(int(left));
-    QEventLoop* outer = waiting_;
-    waiting_ = &loop;
-    loop.exec();
-    waiting_ = outer;
-  }
+    return tooLarge || (gotHead && RecvLen >= frameLen);
+  };
+  if (!wait_.Until(whole, timeoutMs) || tooLarge) return false;
   len = std::min(RecvLen, capacity);
   std::memcpy(buf, RecvBuf, len);
   return true;

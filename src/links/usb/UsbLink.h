@@ -8,8 +8,7 @@
 
 #include "links/usb/UsbComm.h"
 #include "protocol/LinkOps.h"
-
-class QEventLoop;
+#include "util/EventWait.h"
 
 class UsbLink : public QObject, public ComPacket::UsbOps {
  public:
@@ -47,7 +46,7 @@ class UsbLink : public QObject, public ComPacket::UsbOps {
   uint32_t RecvLen = 0;
 
  private:
-  QEventLoop* waiting_ = nullptr;  // the running ReadUSB wait, woken by each chunk
+  SFunc::EventWait wait_;  // the running ReadUSB wait, woken by each chunk
   QString statusText_;
   QString reportedError_;
   bool polling_ = false;  // the open failure already shown for this plug-in
