@@ -1,11 +1,6 @@
 #include "MQTTClient.h"
 
 #include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QMetaObject>
@@ -16,31 +11,6 @@ namespace {
 constexpr int kReceiveTimeoutMs = 1000;
 constexpr int kSendTimeoutMs = 5000;
 constexpr int kLastMessageId = 0xFFFE;
-
-// Connects fd to the first address of host:port within timeoutMs.
-bool ConnectBounded(int& fd, const QString& host, int port, int timeoutMs) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* res = nullptr;
-  const QByteArray service = QByteArray::number(port);
-  if (::getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &res) != 0 || !res) return false;
-  const int flags = ::fcntl(fd, F_GETFL, 0);
-  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  int rc = ::connect(fd, res->ai_addr, res->ai_addrlen);
-  ::freeaddrinfo(res);
-  if (rc != 0 && errno == EINPROGRESS) {
-    pollfd p{fd, POLLOUT, 0};
-    int err = 0;
-    socklen_t len = sizeof err;
-    do {
-      rc = ::poll(&p, 1, timeoutMs);
-    } while (rc < 0 && errno == EINTR);
-    rc = (rc == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) ? 0 : -1;
-  }
-  ::fcntl(fd, F_SETFL, flags);
-  return rc == 0;
-}
 
 }  // namespace
 
@@ -53,19 +23,15 @@ TMQTTClient::~TMQTTClient() {
 }
 
 bool TMQTTClient::Connect() {
-  if (FSocket >= 0) return false;
+  if (FSocket.IsOpen()) return false;
   const QByteArray packet = Mqtt::BuildConnect(ClientID, USER, PASS);
-  FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (FSocket < 0) return false;
   // A failed connect is not reported here: the CONNECT send below fails.
-  if (ConnectBounded(FSocket, FHostname, FPort, connectTimeoutMs)) {
-    const int one = 1;
-    ::setsockopt(FSocket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    timeval tv{kSendTimeoutMs / 1000, 0};
-    ::setsockopt(FSocket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-  }
+  FSocket.Connect(FHostname, uint16_t(FPort), connectTimeoutMs);
   FisConnected = true;
-  if (!SocketWrite(packet)) return false;
+  if (!SocketWrite(packet)) {
+    CloseSocket();
+    return false;
+  }
   StartReader();
   return true;
 }
@@ -104,15 +70,8 @@ int TMQTTClient::GetMessageID() {
 }
 
 bool TMQTTClient::SocketWrite(const QByteArray& data) {
-  if (!FisConnected || FSocket < 0) return false;
-  qsizetype sent = 0;
-  while (sent < data.size()) {
-    const ssize_t n = ::send(FSocket, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += n;
-  }
-  return true;
+  if (!FisConnected || !FSocket.IsOpen()) return false;
+  return FSocket.WriteAll(data.constData(), size_t(data.size()), kSendTimeoutMs) == platform::TcpSocket::Io::Done;
 }
 
 void TMQTTClient::StartReader() {
@@ -134,25 +93,21 @@ void TMQTTClient::StopReader() {
   }
 }
 
-void TMQTTClient::CloseSocket() {
-  if (FSocket >= 0) ::close(FSocket);
-  FSocket = -1;
-}
+void TMQTTClient::CloseSocket() { FSocket.Close(); }
 
 void TMQTTClient::Execute() {
+  using platform::TcpSocket;
   Mqtt::TMQTTDecoder decoder;
   char buf[4096];
-  const int sock = FSocket;  // fixed for the life of this reader
   for (;;) {
-    pollfd fds[2] = {{sock, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-    const int r = ::poll(fds, 2, kReceiveTimeoutMs);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0 || fds[1].revents != 0) break;
-    if (r == 0) continue;  // receive time-out: nothing arrived, keep waiting
-    const ssize_t n = ::recv(sock, buf, sizeof buf, 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) break;  // closed by the peer or failed: nothing more will come
-    decoder.Feed(buf, size_t(n));
+    const TcpSocket::Wake w = FSocket.WaitReadable(stopPipe_[0], kReceiveTimeoutMs);
+    if (w == TcpSocket::Wake::TimedOut) continue;  // receive time-out: nothing arrived, keep waiting
+    if (w != TcpSocket::Wake::Readable) break;
+    size_t n = 0;
+    const TcpSocket::Io io = FSocket.ReadSome(buf, sizeof buf, n, 0);
+    if (io == TcpSocket::Io::TimedOut) continue;
+    if (io != TcpSocket::Io::Done) break;  // closed by the peer or failed: nothing more will come
+    decoder.Feed(buf, n);
     Mqtt::TMQTTMessage msg;
     Mqtt::DecodeStatus st;
     while ((st = decoder.Next(msg)) == Mqtt::DecodeStatus::Ok) {
@@ -161,7 +116,7 @@ void TMQTTClient::Execute() {
     if (st == Mqtt::DecodeStatus::Malformed) {
       // The stream cannot be framed any more: end the connection, so that
       // later sends fail instead of talking to a confused peer.
-      ::shutdown(sock, SHUT_RDWR);
+      FSocket.Shutdown();
       break;
     }
   }

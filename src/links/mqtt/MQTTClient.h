@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "MqttCodec.h"
+#include "platform/TcpSocket.h"
 
 class TMQTTClient;
 
@@ -33,7 +34,9 @@ class TMQTTClient : public QObject {
 
   // Opens the connection and sends CONNECT. True means CONNECT went out in
   // full; CONNACK arrives later as OnConnAck. A client that already holds a
-  // socket refuses. The TCP connect is bounded by connectTimeoutMs.
+  // socket refuses. The name look-up and the TCP connect together are
+  // bounded by connectTimeoutMs, every send by five seconds: a broker that
+  // drops connection attempts makes Connect return false in that time.
   bool Connect();
   // Sends DISCONNECT; when that worked, stops the reader and closes the
   // socket. False (and nothing changed) when the packet could not be sent.
@@ -71,7 +74,7 @@ class TMQTTClient : public QObject {
 
   QString FHostname;
   int FPort;
-  int FSocket = -1;
+  platform::TcpSocket FSocket;
   int stopPipe_[2] = {-1, -1};
   std::thread FReadThread;
   std::atomic<bool> readerRunning_{false};

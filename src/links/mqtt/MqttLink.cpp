@@ -25,6 +25,7 @@ void MqttLink::MqttClientInit() {
   MQTTClient->USER = MqttLinkConfig::kUser;
   MQTTClient->PASS = MqttLinkConfig::kPassword;
   MQTTClient->ClientID = MqttLinkConfig::kClientId;
+  MQTTClient->connectTimeoutMs = times_.connectWait;
   MQTTClient->OnConnAck = [this](TMQTTClient* s, int rc) { OnConnAck(s, rc); };
   MQTTClient->OnPingResp = [this](TMQTTClient* s) { OnPingResp(s); };
   MQTTClient->OnPublish = [this](TMQTTClient* s, const QByteArray& t, const QByteArray& p) { OnPublish(s, t, p); };

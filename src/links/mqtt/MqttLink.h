@@ -27,6 +27,7 @@ inline constexpr char kPassword[] = "xyr@mqtt-password-00001";
 
 // The waits of one exchange, in milliseconds.
 struct MqttLinkTimes {
+  int connectWait = 5000;  // OpenMQTT: the broker's name look-up and TCP connect
   int subAckWait = 10000;  // OpenMQTT: from CONNECT sent to SUBACK
   int replyWait = 5000;    // ReadMQTT
   int replyCheck = 100;    // ReadMQTT: pause between checks (cut short by a reply)

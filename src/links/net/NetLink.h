@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/TcpSocket.h"
 #include "protocol/LinkOps.h"
 
 namespace links {
@@ -32,15 +33,16 @@ class NetLink final : public ComPacket::NetOps {
   // complete, the peer closes, or the time is up; a reply that does not
   // start with the frame magic is taken as the first read delivers it.
   // Raises AppError when the peer closed without sending anything and when
-  // the reply does not fit in capacity bytes (nothing beyond them is stored).
+  // the reply does not fit in capacity bytes (nothing beyond them is stored);
+  // bytes after a whole frame are ignored.
   bool ReadNet(uint8_t* buf, uint32_t capacity, uint32_t& len) override;
   bool CloseNet() override;
 
-  bool Connected() const { return fd_ >= 0; }
+  bool Connected() const { return socket_.IsOpen(); }
 
  private:
   std::function<QString()> host_;
-  int fd_ = -1;
+  platform::TcpSocket socket_;
 };
 
 }  // namespace links

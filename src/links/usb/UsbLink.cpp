@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr uint32_t kHeadSize = 8;
-constexpr uint8_t kMagic0 = 0x55;
-constexpr uint8_t kMagic1 = 0xAA;
-
-}  // namespace
-
 UsbLink::UsbLink(UsbPaths paths, QObject* parent) : QObject(parent), usbComm(std::move(paths)) {
   usbComm.AutoConn = false;
   usbComm.OnReceiveData = [this](TUSBComm* sender, const uint8_t* buffer, uint16_t length) {
@@ -24,10 +16,7 @@ UsbLink::~UsbLink() {
   usbComm.StopComm();
 }
 
-void UsbLink::CLearBuffer() {
-  std::memset(RecvBuf, 0, sizeof RecvBuf);
-  RecvLen = 0;
-}
+void UsbLink::CLearBuffer() { RecvBuf.Clear(); }
 
 bool UsbLink::WriteUSB(const uint8_t* frame, int len) {
   if (!isFindPrint()) return false;
@@ -37,28 +26,22 @@ bool UsbLink::WriteUSB(const uint8_t* frame, int len) {
 }
 
 void UsbLink::CommPortReceiveData(TUSBComm*, const uint8_t* buffer, uint16_t bufferLength) {
-  const uint32_t room = kRecvBufSize - RecvLen;
-  const uint32_t take = std::min<uint32_t>(bufferLength, room);
-  if (take) std::memcpy(RecvBuf + RecvLen, buffer, take);
-  RecvLen += take;
+  RecvBuf.Feed(buffer, bufferLength);
   wait_.Wake();
 }
 
 bool UsbLink::ReadUSB(uint8_t* buf, uint32_t capacity, uint32_t& len, uint32_t timeoutMs, bool) {
-  bool gotHead = false;
-  bool tooLarge = false;
-  uint32_t frameLen = 0;
-  const auto whole = [&] {
-    if (!gotHead && RecvLen >= kHeadSize && RecvBuf[0] == kMagic0 && RecvBuf[1] == kMagic1) {
-      gotHead = true;
-      frameLen = kHeadSize + (uint32_t(RecvBuf[2]) | uint32_t(RecvBuf[3]) << 8);
-      tooLarge = frameLen > capacity;  // could never be handed over whole
-    }
-    return tooLarge || (gotHead && RecvLen >= frameLen);
+  using State = ComPacket::FrameReader::State;
+  // Bytes that are no frame may be followed by nothing better: the wait runs
+  // to its end, as for silence.
+  const auto settled = [&] {
+    const State st = RecvBuf.Check(capacity);
+    return st == State::Whole || st == State::TooLong;
   };
-  if (!wait_.Until(whole, timeoutMs) || tooLarge) return false;
-  len = std::min(RecvLen, capacity);
-  std::memcpy(buf, RecvBuf, len);
+  // A frame larger than capacity could never be handed over whole.
+  if (!wait_.Until(settled, timeoutMs) || RecvBuf.Check(capacity) != State::Whole) return false;
+  len = uint32_t(std::min<std::size_t>(RecvBuf.Size(), capacity));
+  std::memcpy(buf, RecvBuf.Data(), len);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "links/usb/UsbComm.h"
+#include "protocol/FrameReader.h"
 #include "protocol/LinkOps.h"
 #include "util/EventWait.h"
 
@@ -42,8 +43,8 @@ class UsbLink : public QObject, public ComPacket::UsbOps {
   bool isFindPrint() const { return usbComm.USBInfo().isFindPrint; }
 
   TUSBComm usbComm;
-  uint8_t RecvBuf[kRecvBufSize];
-  uint32_t RecvLen = 0;
+  // The receive area: the chunks of the current reply as they came.
+  ComPacket::FrameReader RecvBuf{kRecvBufSize};
 
  private:
   SFunc::EventWait wait_;  // the running ReadUSB wait, woken by each chunk

@@ -15,7 +15,10 @@
 #include "ChildProcess.h"
 #include "MQTTClient.h"
 #include "MqttLink.h"
+#include "MessageRecorder.h"
 #include "MqttTestUtil.h"
+#include "platform/TcpSocket.h"
+#include "protocol/ComPacket.h"
 
 using mqtttest::Bytes;
 using mqtttest::Hex;
@@ -27,7 +30,7 @@ namespace {
 class Peer {
  public:
   // Any free port of 127.0.0.1 unless told otherwise.
-  explicit Peer(const char* address = "127.0.0.1", int port = 0) {
+  explicit Peer(const char* address = "127.0.0.1", int port = 0, int backlog = 4) {
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -37,7 +40,7 @@ class Peer {
     ::inet_pton(AF_INET, address, &a.sin_addr);
     socklen_t len = sizeof a;
     ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listen_, 4);
+    ::listen(listen_, backlog);
     ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
   }
@@ -155,6 +158,24 @@ TEST(MqttClient, UnreachableBrokerFailsConnect) {
   EXPECT_FALSE(unresolvable.Connect());
 }
 
+// A broker behind a firewall that drops connection attempts: here a
+// listener whose accept queue is full, so the kernel ignores the SYN.
+// Connect gives up within its bound instead of the kernel's two minutes.
+TEST(MqttClient, BrokerThatDropsConnectionAttemptsFailsWithinTheBound) {
+  Peer full("127.0.0.1", 0, 0);
+  platform::TcpSocket filler;  // completed by the kernel, never accepted
+  ASSERT_TRUE(filler.Connect("127.0.0.1", uint16_t(full.port()), 3000));
+  TMQTTClient client("127.0.0.1", full.port());
+  client.connectTimeoutMs = 1500;
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(client.Connect());
+  EXPECT_GE(t.elapsed(), 1400);
+  EXPECT_LT(t.elapsed(), 1500 + 2000);
+  EXPECT_FALSE(client.ReaderRunning());
+  EXPECT_FALSE(client.Publish("t", "x"));
+}
+
 TEST(MqttClient, DispatchesReceivedPacketsAndDropsMalformedOnes) {
   Connected c;
   // Each malformed body is framed correctly, so it is dropped on its own and
@@ -249,4 +270,25 @@ TEST(MqttLinkOpen, ClosesAConnectionThatNeverGotItsSubscription) {
       << Hex(seen);
   EXPECT_TRUE(seen.endsWith(subscribe + Bytes({0xE0, 0x00}))) << Hex(seen);
   EXPECT_TRUE(broker.SawEof());
+}
+
+// The same firewall seen from a command: the exchange fails the way an
+// unreachable broker does (no message of the link's own), within the
+// connect bound.
+TEST(MqttLinkOpen, BrokerThatDropsConnectionAttemptsFailsTheCommandWithinTheBound) {
+  Peer full("127.0.0.43", 61613, 0);
+  platform::TcpSocket filler;
+  ASSERT_TRUE(filler.Connect("127.0.0.43", 61613, 3000));
+  testsupport::MessageRecorder boxes;
+  MqttLink link([] { return QString("SN9"); }, "127.0.0.43");
+  link.SetTimes({.connectWait = 1000});
+  const ComPacket::Links previous = ComPacket::SetLinks({.mqtt = &link});
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(ComPacket::Exchange(ComPacket::kWayInternet, R"({"cmd":"get_system_info"})", 0),
+            ComPacket::Outcome::LinkNotOpened);
+  EXPECT_LT(t.elapsed(), 1000 + 2000);
+  ComPacket::SetLinks(previous);
+  EXPECT_EQ(link.MQTTClient, nullptr);
+  EXPECT_TRUE(boxes.messages().empty());
 }

@@ -103,7 +103,7 @@ TEST_F(UsbLinkTest, ReplyCompletesOnlyWithMagicAndAnnouncedSize) {
 
 TEST_F(UsbLinkTest, BytesBeforeTheRequestAreDiscarded) {
   box.Write(Frame("stale") + "junk");
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvLen > 0; }, 2s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvBuf.Size() > 0; }, 2s));
   SendRequest();
   const QByteArray reply = Frame(R"({"ok":1})");
   ReplyLater({reply}, 10, 0);
@@ -168,15 +168,15 @@ TEST_F(UsbLinkTest, OversizedDataNeverOverrunsTheBuffers) {
   t.start();
   EXPECT_FALSE(link.ReadUSB(buf, sizeof buf, len, 2000, false));
   EXPECT_LT(t.elapsed(), 1500);
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvLen == 8 + 5000; }, 2s));  // all of it in
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvBuf.Size() == 8 + 5000; }, 2s));  // all of it in
 
   // A whole frame followed by more than the receive area holds: the area
   // stops at its size and the caller gets no more than its capacity.
   SendRequest();
   const QByteArray frame = Frame(QByteArray(4000, 'a'));
   box.Write(frame + QByteArray(UsbLink::kRecvBufSize, 'b'));
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvLen == UsbLink::kRecvBufSize; }, 3s));
-  EXPECT_FALSE(testsupport::WaitUntil([&] { return link.RecvLen != UsbLink::kRecvBufSize; }, 200ms));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvBuf.Size() == UsbLink::kRecvBufSize; }, 3s));
+  EXPECT_FALSE(testsupport::WaitUntil([&] { return link.RecvBuf.Size() != UsbLink::kRecvBufSize; }, 200ms));
   ASSERT_TRUE(link.ReadUSB(buf, sizeof buf, len, 2000, false));
   EXPECT_EQ(len, sizeof buf);
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buf), int(frame.size())), frame);

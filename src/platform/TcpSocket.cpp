@@ -1,0 +1,228 @@
+#include "platform/TcpSocket.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point DeadlineIn(int ms) { return Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms); }
+
+int RemainingMs(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? int(left) : 0;
+}
+
+// poll() on up to two descriptors until the deadline, EINTR taken care of.
+// Returns poll's count (0 when the time ran out, -1 on an error).
+int PollUntil(pollfd* fds, nfds_t n, Clock::time_point deadline, bool forever = false) {
+  for (;;) {
+    const int r = ::poll(fds, n, forever ? -1 : RemainingMs(deadline));
+    if (r >= 0 || errno != EINTR) return r;
+  }
+}
+
+bool LookUp(const QByteArray& name, int flags, sockaddr_in& out) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = flags;
+  addrinfo* list = nullptr;
+  if (::getaddrinfo(name.constData(), nullptr, &hints, &list) != 0 || !list) return false;
+  std::memcpy(&out, list->ai_addr, sizeof out);
+  ::freeaddrinfo(list);
+  return true;
+}
+
+}  // namespace
+
+bool ResolveIPv4(const QString& host, sockaddr_in& out, int timeoutMs) {
+  const QByteArray name = host.trimmed().toUtf8();
+  if (name.isEmpty() || name.contains('\0')) return false;
+  if (LookUp(name, AI_NUMERICHOST, out)) return true;
+  // The resolver may wait on a name server that never answers and has no
+  // bound of its own that we can set: it runs on a thread of its own, which
+  // finishes (and is forgotten) whenever the resolver gives up.
+  struct Pending {
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false;
+    bool ok = false;
+    sockaddr_in addr{};
+  };
+  auto pending = std::make_shared<Pending>();
+  std::thread([pending, name] {
+    sockaddr_in addr{};
+    const bool ok = LookUp(name, 0, addr);
+    std::lock_guard<std::mutex> lock(pending->m);
+    pending->ok = ok;
+    pending->addr = addr;
+    pending->finished = true;
+    pending->done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(pending->m);
+  if (!pending->done.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                              [&] { return pending->finished; }))
+    return false;
+  out = pending->addr;
+  return pending->ok;
+}
+
+TcpSocket::TcpSocket(TcpSocket&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_.exchange(0)) {}
+
+TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    error_ = other.error_.exchange(0);
+  }
+  return *this;
+}
+
+bool TcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs) {
+  Close();
+  error_ = 0;
+  const auto deadline = DeadlineIn(timeoutMs);
+  sockaddr_in addr{};
+  if (!ResolveIPv4(host, addr, timeoutMs)) {
+    error_ = EHOSTUNREACH;
+    return false;
+  }
+  addr.sin_port = htons(port);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
+  int err = 0;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    err = errno;
+    if (err == EINPROGRESS || err == EINTR) {
+      pollfd p{fd, POLLOUT, 0};
+      err = ETIMEDOUT;
+      if (PollUntil(&p, 1, deadline) > 0) {
+        socklen_t n = sizeof err;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &n) != 0) err = errno;
+      }
+    }
+  }
+  if (err != 0) {
+    ::close(fd);
+    error_ = err;
+    return false;
+  }
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  fd_ = fd;
+  return true;
+}
+
+TcpSocket::Io TcpSocket::WriteAll(const void* data, size_t len, int timeoutMs) {
+  if (fd_ < 0) {
+    error_ = ENOTCONN;
+    return Io::Failed;
+  }
+  const auto deadline = DeadlineIn(timeoutMs);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  for (size_t done = 0; done < len;) {
+    const ssize_t n = ::send(fd_, bytes + done, len - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      done += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd_, POLLOUT, 0};
+      const int r = PollUntil(&p, 1, deadline);
+      if (r == 0) return Io::TimedOut;
+      if (r < 0) {
+        error_ = errno;
+        return Io::Failed;
+      }
+      continue;
+    }
+    error_ = n < 0 ? errno : EPIPE;
+    return Io::Failed;
+  }
+  return Io::Done;
+}
+
+TcpSocket::Io TcpSocket::ReadSome(void* buf, size_t cap, size_t& got, int timeoutMs) {
+  got = 0;
+  if (fd_ < 0) {
+    error_ = ENOTCONN;
+    return Io::Failed;
+  }
+  const auto deadline = DeadlineIn(timeoutMs);
+  for (;;) {
+    const ssize_t n = ::recv(fd_, buf, cap, MSG_DONTWAIT);
+    if (n > 0) {
+      got = size_t(n);
+      return Io::Done;
+    }
+    if (n == 0) return cap == 0 ? Io::Done : Io::Closed;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      error_ = errno;
+      return Io::Failed;
+    }
+    if (RemainingMs(deadline) == 0) return Io::TimedOut;
+    pollfd p{fd_, POLLIN, 0};
+    const int r = PollUntil(&p, 1, deadline);
+    if (r == 0) return Io::TimedOut;
+    if (r < 0) {
+      error_ = errno;
+      return Io::Failed;
+    }
+  }
+}
+
+TcpSocket::Wake TcpSocket::WaitReadable(int wakeFd, int timeoutMs) const {
+  if (fd_ < 0) return Wake::Failed;
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  const nfds_t n = wakeFd >= 0 ? 2 : 1;
+  const int r = PollUntil(fds, n, DeadlineIn(timeoutMs), timeoutMs < 0);
+  if (r < 0) return Wake::Failed;
+  if (r == 0) return Wake::TimedOut;
+  if (n == 2 && fds[1].revents != 0) return Wake::Woken;
+  return Wake::Readable;  // data, the end of the stream or an error: the read tells which
+}
+
+bool TcpSocket::HasPendingData() const {
+  if (fd_ < 0) return false;
+  uint8_t byte;
+  return ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+void TcpSocket::Shutdown() {
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+}
+
+void TcpSocket::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+QString TcpSocket::ErrorText() const { return QString::fromLocal8Bit(std::strerror(error_)); }
+
+}  // namespace platform
