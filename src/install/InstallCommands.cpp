@@ -131,7 +131,7 @@ int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStr
   }
   out << "installing printer...\n";
   out.flush();
-  const SetupApiPrinter::TInstallResult r = SetupApiPrinter::AddPrinterByRundll32(name, driver->model, portName, driver->file);
+  const SetupApiPrinter::TInstallResult r = SetupApiPrinter::AddPrinterQueue(name, driver->model, portName, driver->file);
   if (!r.ok) {
     err << r.reason << '\n';
     return 1;

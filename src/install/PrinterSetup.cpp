@@ -171,7 +171,7 @@ QString RefusalText(const Spooler::Status& status) {
   return text;
 }
 
-TInstallResult AddPrinterByRundll32(const QString& DisplayName, const QString& ModelName, const QString& PortName,
+TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelName, const QString& PortName,
                                     const QString& inffile) {
   TInstallResult r;
   const QString uri = PortDeviceUri(PortName);

@@ -61,7 +61,7 @@ struct TInstallResult {
 // file inffile, or, for an INF file (Windows drivers cannot run here), a
 // raw queue. Returns at once with the spooler's reason when it refuses.
 // An existing queue is never changed: the name gets a "_2", "_3"... suffix.
-TInstallResult AddPrinterByRundll32(const QString& DisplayName, const QString& ModelName, const QString& PortName,
+TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelName, const QString& PortName,
                                     const QString& inffile);
 
 // True when a queue is named exactly name or carries it as description,

@@ -84,12 +84,12 @@ TEST(PrinterSetup, PortsAreRecordedForTheRun) {
   EXPECT_EQ(PortDeviceUri(QStringLiteral("octal")), QStringLiteral("socket://127.0.0.3:9102/?snmp=false"));
   // Without a reachable spooler nothing is installed, and nothing hangs.
   EXPECT_FALSE(CheckInstalledPrintName(QStringLiteral("anything")));
-  const TInstallResult r = AddPrinterByRundll32(QStringLiteral("P"), QStringLiteral("x"), QStringLiteral("octal"),
+  const TInstallResult r = AddPrinterQueue(QStringLiteral("P"), QStringLiteral("x"), QStringLiteral("octal"),
                                                 QStringLiteral("raw"));
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.reason.contains(QLatin1String("Cannot reach the print spooler"))) << r.reason.toStdString();
   const TInstallResult noPort =
-      AddPrinterByRundll32(QStringLiteral("P"), QStringLiteral("x"), QStringLiteral("no such port"), QStringLiteral("raw"));
+      AddPrinterQueue(QStringLiteral("P"), QStringLiteral("x"), QStringLiteral("no such port"), QStringLiteral("raw"));
   EXPECT_FALSE(noPort.ok);
   EXPECT_TRUE(noPort.reason.contains(QLatin1String("does not exist")));
 }

@@ -98,7 +98,7 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
     EXPECT_TRUE(CheckTcpPortExist(portName)) << c.typed;
     EXPECT_FALSE(CheckInstalledPrintName(typed));
 
-    const TInstallResult r = AddPrinterByRundll32(typed, c.driverName, portName, c.driverFile);
+    const TInstallResult r = AddPrinterQueue(typed, c.driverName, portName, c.driverFile);
     ASSERT_TRUE(r.ok) << c.typed << ": " << r.reason.toStdString() << cups.Log();
     EXPECT_EQ(r.rawQueue, c.raw) << c.typed;
     EXPECT_EQ(r.note.isEmpty(), !c.raw) << c.typed;
@@ -155,7 +155,7 @@ TEST(Spooler, RefusalsReturnTheSpoolersReasonAtOnce) {
     ASSERT_TRUE(AddPrinterPort(portName, QStringLiteral("127.0.0.1"), 9));
     QElapsedTimer t;
     t.start();
-    const TInstallResult r = AddPrinterByRundll32(QStringLiteral("Refused"), QStringLiteral("x"), portName, driver);
+    const TInstallResult r = AddPrinterQueue(QStringLiteral("Refused"), QStringLiteral("x"), portName, driver);
     EXPECT_LT(t.elapsed(), 10000) << c.what;
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_EQ(r.denied, c.denied) << c.what << r.reason.toStdString();
@@ -205,7 +205,7 @@ TEST(Spooler, NamesAndPortsAreAskedAfresh) {
   // Another typed name that cleans to a taken queue name gets its own queue;
   // the existing one stays as it was.
   ASSERT_TRUE(AddPrinterPort(QStringLiteral("second"), QStringLiteral("127.0.0.1"), 9100));
-  const TInstallResult r = AddPrinterByRundll32(QStringLiteral("HP/LaserJet"), QStringLiteral("x"),
+  const TInstallResult r = AddPrinterQueue(QStringLiteral("HP/LaserJet"), QStringLiteral("x"),
                                                 QStringLiteral("second"), QStringLiteral("raw"));
   ASSERT_TRUE(r.ok) << r.reason.toStdString();
   EXPECT_EQ(r.queueName, QStringLiteral("HP_LaserJet_2"));

@@ -379,7 +379,7 @@ void TInstallWizard::InstallSteps(const QString& printerName, const QString& dri
 
   Progress(QStringLiteral("installing printer..."));
   const SetupApiPrinter::TInstallResult result =
-      SetupApiPrinter::AddPrinterByRundll32(printerName, driverName, portName, infPath);
+      SetupApiPrinter::AddPrinterQueue(printerName, driverName, portName, infPath);
   if (!result.ok) {
     // The spooler said no (no right to add printers, a driver it lacks):
     // its reason now, not a time-out half a minute later.
