@@ -33,6 +33,8 @@ using SFunc::Safe;
 Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
   main = this;
   BuildLayout();
+  view_ = std::make_unique<settings::WidgetPageView>(this, settings::WidgetPageView::Missing::Error,
+                                                     [this] { pnl_main->layout()->activate(); });
 
   tmr1 = new QTimer(this);
   tmr1->setInterval(500);
@@ -54,18 +56,15 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
   const struct {
     const char* name;
     void (Tmain::*handler)();
-  } pageButtons[] = {{"btn2", &Tmain::btn2Click},       {"btn6", &Tmain::btn6Click},       {"btn21", &Tmain::btn21Click},
+  } settingsButtons[] = {{"btn2", &Tmain::btn2Click},       {"btn6", &Tmain::btn6Click},       {"btn21", &Tmain::btn21Click},
                      {"btn211", &Tmain::btn211Click},   {"btn33", &Tmain::btn33Click},     {"btn331", &Tmain::btn331Click},
                      {"btn3311", &Tmain::btn3311Click}, {"btn4", &Tmain::btn4Click},       {"btn41", &Tmain::btn41Click},
                      {"btn42", &Tmain::btn42Click},     {"btn1", &Tmain::btn1Click},       {"btn2111", &Tmain::btn2111Click},
                      {"btn32", &Tmain::btn32Click},     {"btn7", &Tmain::btn7Click}};
-  for (const auto& b : pageButtons) connect(button(b.name), &QPushButton::clicked, this, Safe(this, b.handler));
+  for (const auto& b : settingsButtons) connect(button(b.name), &QPushButton::clicked, this, Safe(this, b.handler));
   page_ = std::make_unique<settings::PageContext>(settings::PageContext{
-      *this, [this] { return Check_Connect_Type(); }, [this] { return conntype; },
-      [this](const QString& text, std::function<void()> work) { dowork(nullptr, text, true, std::move(work)); },
-      [this](const QString& text) {
-        if (WaitForm) WaitForm->SetOperation(text);
-      }});
+      View(), [this] { return Check_Connect_Type(); }, [this] { return conntype; }, WorkRunner(),
+      ProgressTextSetter()});
   // The Advanced button stays hidden for ordinary users; administrators
   // reach the same window with this shortcut.
   auto* advanced = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")), this);
@@ -160,15 +159,25 @@ void Tmain::btn_connectClick() {
   findChild<QPushButton*>(QStringLiteral("btn_refresh"))->click();
 }
 
+std::function<void(const QString&, std::function<void()>)> Tmain::WorkRunner() {
+  return [this](const QString& text, std::function<void()> work) { dowork(nullptr, text, true, std::move(work)); };
+}
+
+std::function<void(const QString&)> Tmain::ProgressTextSetter() {
+  return [this](const QString& text) {
+    if (WaitForm) WaitForm->SetOperation(text);
+  };
+}
+
 void Tmain::btn_refreshClick() {
   if (!Check_Connect_Type()) return;
   const int way = conntype;
   dowork(nullptr, QStringLiteral("Querying..."), true, [this, way] {
     QString ret;
     if (!ComPacket::get_system_info(way, ret) && !ComPacket::get_system_info(way, ret)) return;
-    settings::Set_SysInfo_Value(ret, *this);
+    settings::Set_SysInfo_Value(ret, View());
     if (!ComPacket::get_network_info(way, ret)) return;
-    settings::Set_Network_Value(ret, *this);
+    settings::Set_Network_Value(ret, View());
   });
 }
 
@@ -176,12 +185,8 @@ void Tmain::btn3Click() {
   // The wizard lists only boxes that announce themselves while it is open.
   DeviceList->clear();
   install::TInstallWizard wizard(
-      this, {DeviceList, [this](const QString& address) { SetPanelText(1, address); },
-                [this](const QString& text, std::function<void()> work) { dowork(nullptr, text, true, std::move(work)); },
-                [this](const QString& text) {
-                  if (WaitForm) WaitForm->SetOperation(text);
-                },
-                [](const QUrl& url) { return platform::Shell().OpenUrl(url); }});
+      this, {DeviceList, [this](const QString& address) { SetPanelText(1, address); }, WorkRunner(),
+             ProgressTextSetter(), [](const QUrl& url) { return platform::Shell().OpenUrl(url); }});
   wizard.exec();
 }
 
@@ -278,53 +283,6 @@ bool Tmain::eventFilter(QObject* watched, QEvent* e) {
   }
   if (watched == scrlbx_main && e->type() == QEvent::Resize) SFunc::RunGuarded([this] { scrlbx_mainResize(); });
   return QMainWindow::eventFilter(watched, e);
-}
-
-// --- PageView over the widgets -------------------------------------------------
-
-QWidget* Tmain::Control(const QString& name) const {
-  QWidget* w = findChild<QWidget*>(name);
-  if (!w) throw SFunc::AppError(QStringLiteral("No control named %1").arg(name));
-  return w;
-}
-
-QString Tmain::Text(const QString& control) const {
-  QWidget* w = Control(control);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-  if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
-  return QString();
-}
-
-void Tmain::SetText(const QString& control, const QString& text) {
-  QWidget* w = Control(control);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    e->setText(text);
-    e->setCursorPosition(0);
-  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-    c->setCurrentText(text);
-  } else if (auto* l = qobject_cast<QLabel*>(w)) {
-    l->setText(text);
-  } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-    m->setPlainText(text);
-  }
-}
-
-int Tmain::Index(const QString& control) const {
-  auto* c = qobject_cast<QComboBox*>(Control(control));
-  return c ? c->currentIndex() : -1;
-}
-
-void Tmain::SetIndex(const QString& control, int index) {
-  auto* c = qobject_cast<QComboBox*>(Control(control));
-  if (!c) return;
-  c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
-}
-
-void Tmain::SetShown(const QString& control, bool shown) {
-  Control(control)->setVisible(shown);
-  pnl_main->layout()->activate();
 }
 
 }  // namespace app

@@ -19,7 +19,7 @@
 #include "PageNavigation.h"
 #include "ProcessForm.h"
 #include "settings/PageActions.h"
-#include "settings/PageView.h"
+#include "settings/ui/WidgetPageView.h"
 
 namespace discovery {
 class DiscoveryListener;
@@ -31,7 +31,7 @@ class ClickPanel;
 class Tupdate_form;
 class AppLinks;
 
-class Tmain : public QMainWindow, public settings::PageView {
+class Tmain : public QMainWindow {
   Q_OBJECT
  public:
   explicit Tmain(QWidget* parent = nullptr);
@@ -81,12 +81,8 @@ class Tmain : public QMainWindow, public settings::PageView {
   bool UsbPresent() const;
   Tupdate_form* update_form = nullptr;
 
-  // PageView over this window's controls.
-  QString Text(const QString& control) const override;
-  void SetText(const QString& control, const QString& text) override;
-  int Index(const QString& control) const override;
-  void SetIndex(const QString& control, int index) override;
-  void SetShown(const QString& control, bool shown) override;
+  // The page readers' and tests' view of this window's controls.
+  settings::PageView& View() { return *view_; }
 
   // Page buttons, for tests and the wheel rule.
   PageButton ActivePageButton() const { return activeButton_; }
@@ -108,13 +104,17 @@ class Tmain : public QMainWindow, public settings::PageView {
   void SetActiveButton(PageButton b);
   void ScrollToSection(const char* section);
   SectionSpan Span(const char* section) const;
-  QWidget* Control(const QString& name) const;
+  // The progress window's runner and text setter, as the pages and the
+  // wizard take them.
+  std::function<void(const QString&, std::function<void()>)> WorkRunner();
+  std::function<void(const QString&)> ProgressTextSetter();
 
   std::array<ClickPanel*, 4> pageButtons_{};
   PageButton activeButton_ = PageButton::System;
   std::array<QLabel*, 4> panels_{};
   QWidget* pnl_top_ = nullptr;
   QWidget* pageContainer_ = nullptr;
+  std::unique_ptr<settings::WidgetPageView> view_;
   std::unique_ptr<AppLinks> links_;
   std::unique_ptr<settings::PageContext> page_;
   std::unique_ptr<discovery::DiscoveryListener> idpsrvr1_;

@@ -44,8 +44,8 @@ TEST(UsbWindow, PlugInTurnsTheDialogGreenAndRefreshFillsThePage) {
   EXPECT_EQ(w.PanelText(0), QStringLiteral("USB"));
   EXPECT_EQ(w.PanelText(2), QStringLiteral("USB"));
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
-  EXPECT_EQ(w.Text(QStringLiteral("edt_name")), QStringLiteral("Over USB"));
-  EXPECT_FALSE(w.Text(QStringLiteral("edt_eth0_ip")).isEmpty());
+  EXPECT_EQ(w.View().Text(QStringLiteral("edt_name")), QStringLiteral("Over USB"));
+  EXPECT_FALSE(w.View().Text(QStringLiteral("edt_eth0_ip")).isEmpty());
 
   // Unplug: the next poll clears panel 0 and the check warns.
   tree.RemoveDevice("1-1");
@@ -76,9 +76,9 @@ TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
   EXPECT_EQ(w.PanelText(1), QStringLiteral("SN0047"));
   EXPECT_EQ(w.PanelText(2), QStringLiteral("Internet"));
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
-  EXPECT_EQ(w.Text(QStringLiteral("edt_name")), QStringLiteral("Far away"));
-  EXPECT_EQ(w.Text(QStringLiteral("edt_version")).section(QLatin1Char(' '), 1), QStringLiteral("SN0047"));
-  EXPECT_FALSE(w.Text(QStringLiteral("edt_wlan_ip")).isEmpty());
+  EXPECT_EQ(w.View().Text(QStringLiteral("edt_name")), QStringLiteral("Far away"));
+  EXPECT_EQ(w.View().Text(QStringLiteral("edt_version")).section(QLatin1Char(' '), 1), QStringLiteral("SN0047"));
+  EXPECT_FALSE(w.View().Text(QStringLiteral("edt_wlan_ip")).isEmpty());
 }
 
 TEST(UsbWindow, ASilentTimeoutSettingIsReportedAndTheSaveGoesOn) {
@@ -94,8 +94,8 @@ TEST(UsbWindow, ASilentTimeoutSettingIsReportedAndTheSaveGoesOn) {
   w.show();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return w.PanelText(0) == QStringLiteral("USB"); }, std::chrono::seconds(3)));
   w.conntype = 0;
-  w.SetText(QStringLiteral("edt_name"), QStringLiteral("Kept"));
-  w.SetText(QStringLiteral("edt_recv_timeout"), QStringLiteral("20"));
+  w.View().SetText(QStringLiteral("edt_name"), QStringLiteral("Kept"));
+  w.View().SetText(QStringLiteral("edt_recv_timeout"), QStringLiteral("20"));
   w.findChild<QPushButton*>(QStringLiteral("btn2"))->click();
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:Failed to set the timeout time for receiving data"));
   const auto requests = box.Requests();

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     // Refresh runs inside the dialog's hand-back; wait for the page to fill.
     QTimer* check = new QTimer(&w);
     QObject::connect(check, &QTimer::timeout, [&, check] {
-      if (w.Text(QStringLiteral("edt_name")).isEmpty() || w.WaitForm) return;
+      if (w.View().Text(QStringLiteral("edt_name")).isEmpty() || w.WaitForm) return;
       check->stop();
       const auto shot = [&](const char* button, const char* file) {
         QTest::mouseClick(w.findChild<QLabel*>(QString::fromLatin1(button)), Qt::LeftButton);

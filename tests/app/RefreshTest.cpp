@@ -21,7 +21,7 @@ struct NetworkWindow {
     w.conntype = 1;
     w.SetPanelText(1, QString::fromLatin1(address));
   }
-  QString Field(const char* name) { return w.Text(QString::fromLatin1(name)); }
+  QString Field(const char* name) { return w.View().Text(QString::fromLatin1(name)); }
   void Refresh() { w.findChild<QPushButton*>(QStringLiteral("btn_refresh"))->click(); }
   app::Tmain w;
 };

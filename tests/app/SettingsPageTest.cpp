@@ -24,10 +24,10 @@ struct Page {
     w.conntype = 1;
     w.SetPanelText(1, QString::fromStdString(address));
   }
-  void Set(const char* control, const QString& text) { w.SetText(QString::fromLatin1(control), text); }
-  void Choose(const char* control, int index) { w.SetIndex(QString::fromLatin1(control), index); }
+  void Set(const char* control, const QString& text) { w.View().SetText(QString::fromLatin1(control), text); }
+  void Choose(const char* control, int index) { w.View().SetIndex(QString::fromLatin1(control), index); }
   void Click(const char* button) { w.findChild<QPushButton*>(QString::fromLatin1(button))->click(); }
-  QString Field(const char* control) { return w.Text(QString::fromLatin1(control)); }
+  QString Field(const char* control) { return w.View().Text(QString::fromLatin1(control)); }
   app::Tmain w;
 };
 
@@ -70,8 +70,8 @@ TEST(SystemPage, SaveSendsTheFourSettingsAndRefreshShowsThem) {
   page.Click("btn_refresh");
   EXPECT_EQ(page.Field("edt_name"), QStringLiteral("Front \"desk\""));
   EXPECT_EQ(page.Field("edt_recv_timeout"), QStringLiteral("45"));
-  EXPECT_EQ(page.w.Index(QStringLiteral("cbb_restart")), 3);
-  EXPECT_EQ(page.w.Index(QStringLiteral("cbb_mdns")), 1);
+  EXPECT_EQ(page.w.View().Index(QStringLiteral("cbb_restart")), 3);
+  EXPECT_EQ(page.w.View().Index(QStringLiteral("cbb_mdns")), 1);
 }
 
 TEST(SystemPage, SaveValidation) {
@@ -122,11 +122,11 @@ TEST(NetworkPage, SavesValidateFixedAddressesOnly) {
   Page page(box.address());
   const auto fill = [&](const char* eth, int dhcp, const char* ip, const char* mask, const char* gw, const char* dns) {
     const QString p = QString::fromLatin1(eth);
-    page.w.SetIndex(QStringLiteral("cbb_%1_dhcp").arg(p), dhcp);
-    page.w.SetText(QStringLiteral("edt_%1_ip").arg(p), QString::fromLatin1(ip));
-    page.w.SetText(QStringLiteral("edt_%1_mask").arg(p), QString::fromLatin1(mask));
-    page.w.SetText(QStringLiteral("edt_%1_gw").arg(p), QString::fromLatin1(gw));
-    page.w.SetText(QStringLiteral("edt_%1_dns").arg(p), QString::fromLatin1(dns));
+    page.w.View().SetIndex(QStringLiteral("cbb_%1_dhcp").arg(p), dhcp);
+    page.w.View().SetText(QStringLiteral("edt_%1_ip").arg(p), QString::fromLatin1(ip));
+    page.w.View().SetText(QStringLiteral("edt_%1_mask").arg(p), QString::fromLatin1(mask));
+    page.w.View().SetText(QStringLiteral("edt_%1_gw").arg(p), QString::fromLatin1(gw));
+    page.w.View().SetText(QStringLiteral("edt_%1_dns").arg(p), QString::fromLatin1(dns));
   };
   const QString refused = QStringLiteral("3:The entered IP/mask/gateway/DNS is incorrect, please re-enter");
 
@@ -152,7 +152,7 @@ TEST(NetworkPage, SavesValidateFixedAddressesOnly) {
 TEST(NetworkPage, SaveOverALinkThatCannotOpenFails) {
   MessageRecorder rec;
   Page page("127.0.0.59");  // nothing listens here
-  page.w.SetIndex(QStringLiteral("cbb_eth1_dhcp"), 1);
+  page.w.View().SetIndex(QStringLiteral("cbb_eth1_dhcp"), 1);
   page.Click("btn211");
   ASSERT_EQ(rec.messages().size(), 2u) << rec.Summary().toStdString();
   EXPECT_EQ(rec.messages()[1].text, QStringLiteral("Setup failed, please try again"));

@@ -5,12 +5,20 @@
 
 #include <QMetaObject>
 #include <cerrno>
+#include <utility>
 
 namespace {
 
 constexpr int kReceiveTimeoutMs = 1000;
 constexpr int kSendTimeoutMs = 5000;
 constexpr int kLastMessageId = 0xFFFE;
+
+// The client knows its user only as the callbacks it was given: an event
+// with no handler set is dropped.
+template <typename Event, typename... Args>
+void Raise(const Event& event, Args&&... args) {
+  if (event) event(std::forward<Args>(args)...);
+}
 
 }  // namespace
 
@@ -128,21 +136,21 @@ void TMQTTClient::HandleData(const Mqtt::TMQTTMessage& msg) {
   switch (msg.FixedHeader >> 4) {
     case Mqtt::CONNACK: {
       int code = 0;
-      if (Mqtt::ParseConnAck(msg.Data, code) && OnConnAck) OnConnAck(this, code);
+      if (Mqtt::ParseConnAck(msg.Data, code)) Raise(OnConnAck, this, code);
       break;
     }
     case Mqtt::PUBLISH: {
       QByteArray topic, payload;
-      if (Mqtt::ParsePublish(msg.Data, topic, payload) && OnPublish) OnPublish(this, topic, payload);
+      if (Mqtt::ParsePublish(msg.Data, topic, payload)) Raise(OnPublish, this, topic, payload);
       break;
     }
     case Mqtt::SUBACK: {
       int id = 0, qos = 0;
-      if (Mqtt::ParseSubAck(msg.Data, id, qos) && OnSubAck) OnSubAck(this, id, qos);
+      if (Mqtt::ParseSubAck(msg.Data, id, qos)) Raise(OnSubAck, this, id, qos);
       break;
     }
     case Mqtt::PINGRESP:
-      if (OnPingResp) OnPingResp(this);
+      Raise(OnPingResp, this);
       break;
     default:
       // UNSUBACK included: the reader's event for it is not wired, so

@@ -188,9 +188,9 @@ void Tadmin_setting::btn_readClick() {
   Set_Usb_Path_Value(ret);
 }
 
-void Tadmin_setting::Set_Value(const QString& text) { ReadAdminInfo(text, *this); }
+void Tadmin_setting::Set_Value(const QString& text) { ReadAdminInfo(text, view_); }
 
-void Tadmin_setting::Set_Usb_Path_Value(const QString& text) { ReadUsbPaths(text, *this); }
+void Tadmin_setting::Set_Usb_Path_Value(const QString& text) { ReadUsbPaths(text, view_); }
 
 void Tadmin_setting::ReportSave(bool ok) {
   if (ok)
@@ -239,29 +239,6 @@ void Tadmin_setting::btn21Click() {
   QString ret;
   ReportSave(ComPacket::set_usb_path(
       Way(), ret, {edt_usb0_path->text(), edt_usb1_path->text(), edt_usb2_path->text(), edt_usb3_path->text()}));
-}
-
-// The readers address controls by designer name; these are the window's own.
-QString Tadmin_setting::Text(const QString& control) const {
-  const auto* edit = findChild<QLineEdit*>(control);
-  return edit ? edit->text() : QString();
-}
-
-void Tadmin_setting::SetText(const QString& control, const QString& text) {
-  if (auto* edit = findChild<QLineEdit*>(control)) edit->setText(text);
-}
-
-int Tadmin_setting::Index(const QString& control) const {
-  const auto* box = findChild<QComboBox*>(control);
-  return box ? box->currentIndex() : -1;
-}
-
-void Tadmin_setting::SetIndex(const QString& control, int index) {
-  if (auto* box = findChild<QComboBox*>(control)) box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-}
-
-void Tadmin_setting::SetShown(const QString& control, bool shown) {
-  if (auto* w = findChild<QWidget*>(control)) w->setVisible(shown);
 }
 
 void OpenAdvancedSettings(QWidget* owner, const AdminContext& context) {

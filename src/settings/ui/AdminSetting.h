@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <functional>
 
-#include "settings/PageView.h"
+#include "settings/ui/WidgetPageView.h"
 
 namespace settings {
 
@@ -27,7 +27,7 @@ inline const QString kAdminAccessCode = QStringLiteral("531904");
 // modally. A wrong code does nothing.
 void OpenAdvancedSettings(QWidget* owner, const AdminContext& context);
 
-class Tadmin_setting : public QDialog, private PageView {
+class Tadmin_setting : public QDialog {
   Q_OBJECT
  public:
   Tadmin_setting(QWidget* owner, AdminContext context);
@@ -74,12 +74,9 @@ class Tadmin_setting : public QDialog, private PageView {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // PageView over the window's own controls, for the readers.
-  QString Text(const QString& control) const override;
-  void SetText(const QString& control, const QString& text) override;
-  int Index(const QString& control) const override;
-  void SetIndex(const QString& control, int index) override;
-  void SetShown(const QString& control, bool shown) override;
+  // The readers see the window's own controls; they know more names than
+  // this window has.
+  WidgetPageView view_{this, WidgetPageView::Missing::Ignore};
 
   // Every save starts with the link test; it warns the user itself.
   bool LinkUsable() const;
