@@ -1,8 +1,8 @@
 // One get_system_info exchange over the Internet link through a private
 // mosquitto on loopback, against the same request and reply made with
 // libmosquitto directly (its own connection, subscription and publish, as the
-// link does per exchange). The link is measured with its 1-second pause
-// after unsubscribing and without it.
+// link does per exchange). Goal: the link, its close included (it waits for
+// the broker's UNSUBACK), within 1.5x of libmosquitto.
 #include <benchmark/benchmark.h>
 #include <mosquitto.h>
 
@@ -31,9 +31,9 @@ void Record(benchmark::State& state, const std::string& name, double totalMs) {
   if (state.iterations() > 0) g_meanMs[name] = totalMs / double(state.iterations());
 }
 
-void LinkExchange(benchmark::State& state, int closePause, const std::string& name) {
+void BM_Link(benchmark::State& state) {
+  const std::string name = "link";
   MqttLink link([] { return QString(kSerial); }, kAddress);
-  link.SetTimes({.closePause = closePause});
   const ComPacket::Links previous = ComPacket::SetLinks({nullptr, nullptr, &link});
   QElapsedTimer clock;
   double total = 0;
@@ -48,8 +48,6 @@ void LinkExchange(benchmark::State& state, int closePause, const std::string& na
   Record(state, name, total);
 }
 
-void BM_LinkWithPause(benchmark::State& state) { LinkExchange(state, 1000, "link, 1 s pause"); }
-void BM_LinkWithoutPause(benchmark::State& state) { LinkExchange(state, 0, "link, no pause"); }
 
 struct Direct {
   bool connected = false, subscribed = false, unsubscribed = false;
@@ -105,8 +103,7 @@ void BM_Libmosquitto(benchmark::State& state) {
   Record(state, "libmosquitto", total);
 }
 
-BENCHMARK(BM_LinkWithPause)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_LinkWithoutPause)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_Link)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 BENCHMARK(BM_Libmosquitto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 }  // namespace
@@ -133,7 +130,9 @@ int main(int argc, char** argv) {
     std::printf("\nmean time of one exchange:\n");
     for (const auto& [name, ms] : g_meanMs) {
       std::printf("  %-16s %9.3f ms", name.c_str(), ms);
-      if (direct > 0 && name != "libmosquitto") std::printf("   %.1f x libmosquitto", ms / direct);
+      if (direct > 0 && name != "libmosquitto") {
+        std::printf("   %.2f x libmosquitto (goal: at most 1.5 x)", ms / direct);
+      }
       std::printf("\n");
     }
   }

@@ -8,13 +8,13 @@
 namespace ComPacket {
 
 uint8_t SendPacketBuffer[kPacketBufferSize];
-uint8_t RecvPacketBuffer[kPacketBufferSize];
+uint8_t RecvPacketBuffer[kRecvBufferSize];
 
 namespace {
 
 // The last reply over MQTT, as bare text. It is copied behind a header in
 // RecvPacketBuffer, so it may hold no more than the payload part of it.
-uint8_t mqttbuf[kMaxPayload];
+uint8_t mqttbuf[kMaxReplyPayload];
 
 Links g_links;
 bool g_inFlight = false;
@@ -56,6 +56,11 @@ void CheckFits(const QByteArray& text) {
 }
 
 }  // namespace
+
+void ReplyTooLong() {
+  throw SFunc::AppError(
+      QStringLiteral("The print server's reply is too long (the tool takes at most %1 bytes)").arg(kMaxReplyPayload));
+}
 
 int32_t get_crc(const uint8_t* p, std::size_t size) {
   uint32_t sum = 0;
@@ -100,7 +105,7 @@ Outcome Exchange(int way, const QByteArray& text, uint32_t usbWaitMs) {
     UsbOps& usb = *g_links.usb;
     usb.OpenUsb();
     usb.WriteUSB(SendPacketBuffer, frameLen);
-    const bool whole = usb.ReadUSB(RecvPacketBuffer, kPacketBufferSize, len, usbWaitMs, false);
+    const bool whole = usb.ReadUSB(RecvPacketBuffer, kRecvBufferSize, len, usbWaitMs, false);
     usb.CloseUSB();
     return whole ? Outcome::Received : Outcome::NoReply;
   }
@@ -108,7 +113,7 @@ Outcome Exchange(int way, const QByteArray& text, uint32_t usbWaitMs) {
     NetOps& net = *g_links.net;
     if (!net.OpenNet()) return Outcome::LinkNotOpened;
     net.WriteNet(SendPacketBuffer, frameLen);
-    net.ReadNet(RecvPacketBuffer, kPacketBufferSize, len);
+    net.ReadNet(RecvPacketBuffer, kRecvBufferSize, len);
     net.CloseNet();
     return Outcome::Received;
   }
@@ -127,7 +132,7 @@ Outcome Exchange(int way, const QByteArray& text, uint32_t usbWaitMs) {
 
 QByteArray ReplyBytes() {
   const char* begin = reinterpret_cast<const char*>(RecvPacketBuffer + kHeadSize);
-  const char* end = reinterpret_cast<const char*>(RecvPacketBuffer + kPacketBufferSize);
+  const char* end = reinterpret_cast<const char*>(RecvPacketBuffer + kRecvBufferSize);
   return QByteArray(begin, std::find(begin, end, '\0') - begin);
 }
 

@@ -23,13 +23,20 @@ static_assert(sizeof(THead) == 8, "THead must be 8 bytes on the wire");
 constexpr uint16_t kFrameMagic = 0xAA55;
 constexpr std::size_t kHeadSize = sizeof(THead);
 constexpr std::size_t kPacketBufferSize = 4096;
-constexpr std::size_t kMaxPayload = kPacketBufferSize - kHeadSize;  // 4088
+constexpr std::size_t kMaxPayload = kPacketBufferSize - kHeadSize;  // 4088: the longest request
+// A reply may be as long as the header's 16-bit size can announce: a WLAN
+// scan of a crowded neighbourhood runs past 4088 bytes.
+constexpr std::size_t kMaxReplyPayload = 0xFFFF;
+constexpr std::size_t kRecvBufferSize = kHeadSize + kMaxReplyPayload;
 
 // Shared by every command: the last request frame and the last reply, laid
 // out as a frame (payload from offset 8). Both are zero-filled when a
 // command starts.
 extern uint8_t SendPacketBuffer[kPacketBufferSize];
-extern uint8_t RecvPacketBuffer[kPacketBufferSize];
+extern uint8_t RecvPacketBuffer[kRecvBufferSize];
+
+// The one error every link raises for a reply longer than kMaxReplyPayload.
+[[noreturn]] void ReplyTooLong();
 
 // The way values of the connection state; any other value takes the MQTT path.
 constexpr int kWayUsb = 0;

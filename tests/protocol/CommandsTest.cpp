@@ -84,9 +84,10 @@ TEST(Commands, RequestTextsOnEveryLink) {
     EXPECT_EQ(links.mqtt.calls.written, text) << r.name << " over MQTT";
     ASSERT_TRUE(r.call(7)) << r.name << ": other ways take the MQTT path";
   }
-  EXPECT_EQ(links.usb.calls.capacity, 4096u);
-  EXPECT_EQ(links.net.calls.capacity, 4096u);
-  EXPECT_EQ(links.mqtt.calls.capacity, 4088u) << "an MQTT reply must fit behind the header";
+  // Replies may be as long as the header's 16-bit size allows.
+  EXPECT_EQ(links.usb.calls.capacity, 8u + 65535u);
+  EXPECT_EQ(links.net.calls.capacity, 8u + 65535u);
+  EXPECT_EQ(links.mqtt.calls.capacity, 65535u) << "an MQTT reply must fit behind the header";
 }
 
 TEST(Commands, TextArgumentsAreEscaped) {
@@ -154,10 +155,10 @@ TEST(Commands, ReplyTextRules) {
 
 TEST(Commands, ReplyFillingTheWholeBufferEndsAtItsEnd) {
   fakes::InstalledFakes links;
-  links.net.reply = fakes::HandFrame(QByteArray(5000, 'r'));  // the fake cuts it at the capacity
+  links.net.reply = fakes::HandFrame(QByteArray(65535, 'r'));
   QString u;
   ASSERT_TRUE(get_system_info(kWayNetwork, u));
-  EXPECT_EQ(u.size(), 4088);
+  EXPECT_EQ(u.size(), 65535);
 }
 
 TEST(Commands, RebootLeavesRetAlone) {
@@ -230,11 +231,11 @@ TEST(Commands, MqttReplyIsLaidOutAsAFrame) {
 TEST(Commands, MqttLengthBeyondCapacityIsCut) {
   fakes::InstalledFakes links;
   links.mqtt.reply = QByteArray(4088, 'q');
-  links.mqtt.claimLen = 60000;
+  links.mqtt.claimLen = 70000;
   QString u;
   ASSERT_TRUE(get_usb_path(kWayInternet, u));
   EXPECT_EQ(u.size(), 4088);
-  EXPECT_EQ(RecvPacketBuffer[2] | (RecvPacketBuffer[3] << 8), 4088);
+  EXPECT_EQ(RecvPacketBuffer[2] | (RecvPacketBuffer[3] << 8), 0xFFFF);
 }
 
 TEST(Commands, MissingLinkIsAnError) {

@@ -105,7 +105,7 @@ void TMQTTClient::CloseSocket() { FSocket.Close(); }
 
 void TMQTTClient::Execute() {
   using platform::TcpSocket;
-  Mqtt::TMQTTDecoder decoder;
+  Mqtt::TMQTTDecoder decoder(kMaxPacketBody);
   char buf[4096];
   for (;;) {
     const TcpSocket::Wake w = FSocket.WaitReadable(stopPipe_[0], kReceiveTimeoutMs);
@@ -118,7 +118,17 @@ void TMQTTClient::Execute() {
     decoder.Feed(buf, n);
     Mqtt::TMQTTMessage msg;
     Mqtt::DecodeStatus st;
-    while ((st = decoder.Next(msg)) == Mqtt::DecodeStatus::Ok) {
+    while ((st = decoder.Next(msg)) == Mqtt::DecodeStatus::Ok || st == Mqtt::DecodeStatus::TooLarge) {
+      if (st == Mqtt::DecodeStatus::TooLarge) {
+        uint32_t length = 0;
+        size_t used = 0;
+        Mqtt::RemainingLengthToInt(reinterpret_cast<const uint8_t*>(msg.RL.constData()), size_t(msg.RL.size()), length,
+                                   used);
+        if ((msg.FixedHeader >> 4) != Mqtt::PUBLISH) continue;
+        QMetaObject::invokeMethod(this, [this, length] { Raise(OnTooLargePublish, this, length); },
+                                  Qt::QueuedConnection);
+        continue;
+      }
       QMetaObject::invokeMethod(this, [this, msg] { HandleData(msg); }, Qt::QueuedConnection);
     }
     if (st == Mqtt::DecodeStatus::Malformed) {
@@ -149,12 +159,16 @@ void TMQTTClient::HandleData(const Mqtt::TMQTTMessage& msg) {
       if (Mqtt::ParseSubAck(msg.Data, id, qos)) Raise(OnSubAck, this, id, qos);
       break;
     }
+    case Mqtt::UNSUBACK: {
+      int id = 0;
+      if (Mqtt::ParseUnsubAck(msg.Data, id)) Raise(OnUnSubAck, this, id);
+      break;
+    }
     case Mqtt::PINGRESP:
       Raise(OnPingResp, this);
       break;
     default:
-      // UNSUBACK included: the reader's event for it is not wired, so
-      // OnUnSubAck never fires. Type 0 and the rest are ignored.
+      // Type 0 and the rest are ignored.
       break;
   }
 }

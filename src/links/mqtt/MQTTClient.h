@@ -14,6 +14,7 @@
 
 #include "MqttCodec.h"
 #include "platform/TcpSocket.h"
+#include "protocol/ComPacket.h"
 
 class TMQTTClient;
 
@@ -22,6 +23,9 @@ using TPublishEvent = std::function<void(TMQTTClient* Sender, const QByteArray& 
 using TPingRespEvent = std::function<void(TMQTTClient* Sender)>;
 using TSubAckEvent = std::function<void(TMQTTClient* Sender, int MessageID, int GrantedQoS)>;
 using TUnSubAckEvent = std::function<void(TMQTTClient* Sender, int MessageID)>;
+// A PUBLISH whose body was longer than the client takes (bodyLength bytes);
+// it was dropped unread.
+using TTooLargeEvent = std::function<void(TMQTTClient* Sender, uint32_t bodyLength)>;
 
 class TMQTTClient : public QObject {
   Q_OBJECT
@@ -61,7 +65,12 @@ class TMQTTClient : public QObject {
   TPublishEvent OnPublish;
   TPingRespEvent OnPingResp;
   TSubAckEvent OnSubAck;
-  TUnSubAckEvent OnUnSubAck;  // kept for the interface; UNSUBACK is not passed on
+  TUnSubAckEvent OnUnSubAck;
+  TTooLargeEvent OnTooLargePublish;
+
+  // The longest packet body taken: the longest reply, its topic and the
+  // topic's length field.
+  static constexpr uint32_t kMaxPacketBody = ComPacket::kMaxReplyPayload + 2 + 1024;
 
  private:
   bool SocketWrite(const QByteArray& data);

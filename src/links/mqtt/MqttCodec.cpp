@@ -1,5 +1,7 @@
 #include "MqttCodec.h"
 
+#include <algorithm>
+
 #include <cassert>
 
 namespace Mqtt {
@@ -107,6 +109,12 @@ QByteArray BuildPingReq() { return BuildCommand(FixedHeader(PINGREQ, false, 0, f
 
 QByteArray BuildDisconnect() { return BuildCommand(FixedHeader(DISCONNECT, false, 0, false), {}, {}); }
 
+void TMQTTDecoder::Feed(const char* bytes, size_t n) {
+  const size_t dropped = size_t(std::min<uint64_t>(skip_, n));
+  skip_ -= dropped;
+  buf_.append(bytes + dropped, qsizetype(n - dropped));
+}
+
 DecodeStatus TMQTTDecoder::Next(TMQTTMessage& out) {
   if (broken_) return DecodeStatus::Malformed;
   if (buf_.isEmpty()) return DecodeStatus::NeedMore;
@@ -115,13 +123,22 @@ DecodeStatus TMQTTDecoder::Next(TMQTTMessage& out) {
   uint32_t length = 0;
   size_t used = 0;
   const DecodeStatus st = RemainingLengthToInt(p + 1, have - 1, length, used);
-  if (st == DecodeStatus::Malformed || (st == DecodeStatus::Ok && length > maxPacket_)) {
+  if (st == DecodeStatus::Malformed) {
     broken_ = true;
     buf_.clear();
     return DecodeStatus::Malformed;
   }
   if (st == DecodeStatus::NeedMore) return st;
   const size_t total = 1 + used + size_t(length);
+  if (length > maxPacket_) {
+    out.FixedHeader = p[0];
+    out.RL = buf_.mid(1, qsizetype(used));
+    out.Data.clear();
+    const size_t now = std::min(have, total);
+    skip_ = total - now;
+    buf_.remove(0, qsizetype(now));
+    return DecodeStatus::TooLarge;
+  }
   if (have < total) return DecodeStatus::NeedMore;
   out.FixedHeader = p[0];
   out.RL = buf_.mid(1, qsizetype(used));

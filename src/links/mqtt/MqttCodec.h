@@ -40,7 +40,12 @@ uint8_t FixedHeader(TMQTTMessageType type, bool dup, uint8_t qos, bool retain);
 // kMaxRemainingLength cannot be framed; asking for one is a bug of ours.
 QByteArray RemainingLength(uint32_t length);
 
-enum class DecodeStatus { Ok, NeedMore, Malformed };
+enum class DecodeStatus {
+  Ok,
+  NeedMore,
+  Malformed,  // the stream cannot be framed any more
+  TooLarge,   // a packet over the decoder's limit: skipped, framing goes on after it
+};
 
 // Reads a remaining length from the n bytes at p. On Ok, value and used are
 // set; on NeedMore or Malformed (a fourth byte that still announces a fifth)
@@ -70,16 +75,18 @@ struct TMQTTMessage {
 // After Malformed the stream cannot be framed any more and stays malformed.
 class TMQTTDecoder {
  public:
-  // Packets whose body would exceed maxPacket bytes are refused as malformed
-  // rather than buffered without bound.
-  explicit TMQTTDecoder(uint32_t maxPacket = 1u << 20) : maxPacket_(maxPacket) {}
-  void Feed(const char* bytes, size_t n) { buf_.append(bytes, qsizetype(n)); }
+  // A packet whose body would exceed maxPacket bytes is never buffered: Next
+  // reports it once as TooLarge (out holds its fixed header and remaining
+  // length, and no data), and its bytes are dropped as they arrive.
+  explicit TMQTTDecoder(uint32_t maxPacket) : maxPacket_(maxPacket) {}
+  void Feed(const char* bytes, size_t n);
   DecodeStatus Next(TMQTTMessage& out);
   size_t Pending() const { return size_t(buf_.size()); }
 
  private:
   QByteArray buf_;
   uint32_t maxPacket_;
+  uint64_t skip_ = 0;  // bytes of a refused packet still to come
   bool broken_ = false;
 };
 

@@ -30,7 +30,10 @@ void MqttLink::MqttClientInit() {
   MQTTClient->OnPingResp = [this](TMQTTClient* s) { OnPingResp(s); };
   MQTTClient->OnPublish = [this](TMQTTClient* s, const QByteArray& t, const QByteArray& p) { OnPublish(s, t, p); };
   MQTTClient->OnSubAck = [this](TMQTTClient* s, int id, int qos) { OnSubAck(s, id, qos); };
-  // OnUnSubAck stays unattached.
+  // Waiting for the UNSUBACK keeps the unsubscription ahead of the
+  // disconnect at the cost of a round trip, not of a fixed pause.
+  MQTTClient->OnUnSubAck = [this](TMQTTClient* s, int id) { OnUnSubAck(s, id); };
+  MQTTClient->OnTooLargePublish = [this](TMQTTClient* s, uint32_t n) { OnTooLargePublish(s, n); };
 }
 
 bool MqttLink::OpenMQTT() {
@@ -59,23 +62,26 @@ bool MqttLink::OpenMQTT() {
 
 bool MqttLink::WriteMQTT(const char* text, int len) {
   mqttmsg.clear();
+  mqttmsgTooLong = false;
   const QByteArray sPayload(text, std::max(len, 0));
   mqtt_pub = MQTTClient && MQTTClient->Publish(RequestTopic(), sPayload);
   return true;
 }
 
 bool MqttLink::ReadMQTT(uint8_t* buf, uint32_t capacity, uint32_t& len) {
-  wait_.Until([this] { return !mqttmsg.isEmpty(); }, uint32_t(times_.replyWait), uint32_t(times_.replyCheck));
-  // A reply larger than the caller's buffer is cut at its capacity.
-  len = std::min<uint32_t>(uint32_t(mqttmsg.size()), capacity);
+  wait_.Until([this] { return !mqttmsg.isEmpty() || mqttmsgTooLong; }, uint32_t(times_.replyWait),
+              uint32_t(times_.replyCheck));
+  if (mqttmsgTooLong || uint32_t(mqttmsg.size()) > capacity) ComPacket::ReplyTooLong();
+  len = uint32_t(mqttmsg.size());
   if (len > 0) std::memcpy(buf, mqttmsg.constData(), len);
   return true;
 }
 
 void MqttLink::CloseMQTT() {
   if (!MQTTClient) return;
+  mqtt_unsub = false;
   MQTTClient->Unsubscribe(ReplyTopic());
-  wait_.Until([] { return false; }, uint32_t(times_.closePause));
+  wait_.Until([this] { return mqtt_unsub; }, uint32_t(times_.unsubAckWait));
   if (MQTTClient) MQTTClient->Disconnect();
   ReleaseClient();
   mqtt_ready = false;
@@ -92,14 +98,24 @@ void MqttLink::OnSubAck(TMQTTClient*, int, int) {
 }
 
 void MqttLink::OnPublish(TMQTTClient*, const QByteArray&, const QByteArray& payload) {
-  // The first message after the request is the reply; a second one (a box
-  // that answers twice) must not replace it behind the reader's back.
-  if (mqttmsg.isEmpty()) mqttmsg = payload;
+  // Every message replaces the last; the reader takes what is there when it
+  // first finds something.
+  mqttmsg = payload;
+  mqttmsgTooLong = false;
+  wait_.Wake();
+}
+
+void MqttLink::OnTooLargePublish(TMQTTClient*, uint32_t) {
+  mqttmsg.clear();
+  mqttmsgTooLong = true;
   wait_.Wake();
 }
 
 void MqttLink::OnPingResp(TMQTTClient*) {}
 
-void MqttLink::OnUnSubAck(TMQTTClient*, int) {}
+void MqttLink::OnUnSubAck(TMQTTClient*, int) {
+  mqtt_unsub = true;
+  wait_.Wake();
+}
 
 void MqttLink::ReleaseClient() { MQTTClient.reset(); }

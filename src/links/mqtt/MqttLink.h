@@ -31,7 +31,7 @@ struct MqttLinkTimes {
   int subAckWait = 10000;  // OpenMQTT: from CONNECT sent to SUBACK
   int replyWait = 5000;    // ReadMQTT
   int replyCheck = 100;    // ReadMQTT: pause between checks (cut short by a reply)
-  int closePause = 1000;   // CloseMQTT: between UNSUBSCRIBE and DISCONNECT
+  int unsubAckWait = 1000;  // CloseMQTT: for the UNSUBACK, before DISCONNECT
 };
 
 class MqttLink : public ComPacket::MqttOps {
@@ -43,7 +43,8 @@ class MqttLink : public ComPacket::MqttOps {
 
   bool OpenMQTT() override;
   bool WriteMQTT(const char* text, int len) override;
-  // Copies at most capacity bytes of the reply; len 0 when none came.
+  // Copies the reply; len 0 when none came. A reply longer than capacity
+  // raises the reply-too-long error.
   bool ReadMQTT(uint8_t* buf, uint32_t capacity, uint32_t& len) override;
   void CloseMQTT() override;
 
@@ -59,6 +60,7 @@ class MqttLink : public ComPacket::MqttOps {
   void OnPublish(TMQTTClient* Sender, const QByteArray& topic, const QByteArray& payload);
   void OnPingResp(TMQTTClient* Sender);
   void OnUnSubAck(TMQTTClient* Sender, int MessageID);
+  void OnTooLargePublish(TMQTTClient* Sender, uint32_t bodyLength);
 
   // State of the current exchange. mqtt_sub (subscription confirmed) and
   // mqttmsg (the reply) drive it; the others only record how far it got.
@@ -67,7 +69,9 @@ class MqttLink : public ComPacket::MqttOps {
   bool mqtt_conn = false;  // CONNECT of the current client went out
   bool mqtt_ping = false;  // never set: PINGRESP needs no action
   bool mqtt_pub = false;   // the last request went out
+  bool mqtt_unsub = false;  // the broker confirmed the unsubscription
   QByteArray mqttmsg;
+  bool mqttmsgTooLong = false;  // the last message was too long to take
 
   std::unique_ptr<TMQTTClient> MQTTClient;
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "protocol/ComPacket.h"
 #include "protocol/FrameReader.h"
 #include "util/ErrorReport.h"
 #include "util/MsgDlg.h"
@@ -19,11 +20,6 @@ const QString& CannotConnectText() {
       "The print server you want to connect to cannot be connected or is not in the same network segment, "
       "please check and try again");
   return text;
-}
-
-[[noreturn]] void TooLong(uint32_t capacity) {
-  throw SFunc::AppError(QStringLiteral("The print server's reply is too long (the tool takes at most %1 bytes)")
-                            .arg(capacity));
 }
 
 }  // namespace
@@ -78,10 +74,10 @@ bool NetLink::ReadNet(uint8_t* buf, uint32_t capacity, uint32_t& len) {
     state = reader.Check(capacity);
     // Not a frame: taken as the first read brings it.
   }
-  if (state == State::TooLong) TooLong(capacity);
+  if (state == State::TooLong) ComPacket::ReplyTooLong();
   // A full buffer without a whole frame in it: anything still waiting would
   // not have fit.
-  if (state != State::Whole && reader.Room() == 0 && socket_.HasPendingData()) TooLong(capacity);
+  if (state != State::Whole && reader.Room() == 0 && socket_.HasPendingData()) ComPacket::ReplyTooLong();
   len = uint32_t(reader.Size());
   if (len) std::memcpy(buf, reader.Data(), len);
   return true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "protocol/ComPacket.h"
+
 UsbLink::UsbLink(UsbPaths paths, QObject* parent) : QObject(parent), usbComm(std::move(paths)) {
   usbComm.AutoConn = false;
   usbComm.OnReceiveData = [this](TUSBComm* sender, const uint8_t* buffer, uint16_t length) {
@@ -19,8 +21,10 @@ UsbLink::~UsbLink() {
 void UsbLink::CLearBuffer() { RecvBuf.Clear(); }
 
 bool UsbLink::WriteUSB(const uint8_t* frame, int len) {
-  if (!isFindPrint()) return false;
+  // Cleared whatever happens next: the reply of an earlier command must never
+  // pass for the reply to this one.
   CLearBuffer();
+  if (!isFindPrint()) return false;
   usbComm.WriteData(frame, len);
   return true;
 }
@@ -38,8 +42,9 @@ bool UsbLink::ReadUSB(uint8_t* buf, uint32_t capacity, uint32_t& len, uint32_t t
     const State st = RecvBuf.Check(capacity);
     return st == State::Whole || st == State::TooLong;
   };
+  if (!wait_.Until(settled, timeoutMs)) return false;
   // A frame larger than capacity could never be handed over whole.
-  if (!wait_.Until(settled, timeoutMs) || RecvBuf.Check(capacity) != State::Whole) return false;
+  if (RecvBuf.Check(capacity) == State::TooLong) ComPacket::ReplyTooLong();
   len = uint32_t(std::min<std::size_t>(RecvBuf.Size(), capacity));
   std::memcpy(buf, RecvBuf.Data(), len);
   return true;

@@ -7,25 +7,27 @@
 #include <cstdint>
 
 #include "links/usb/UsbComm.h"
+#include "protocol/ComPacket.h"
 #include "protocol/FrameReader.h"
 #include "protocol/LinkOps.h"
 #include "util/EventWait.h"
 
 class UsbLink : public QObject, public ComPacket::UsbOps {
  public:
-  static constexpr uint32_t kRecvBufSize = 40961;
+  // Room for the longest reply frame and a few bytes of anything after it.
+  static constexpr uint32_t kRecvBufSize = ComPacket::kRecvBufferSize + 1024;
 
   explicit UsbLink(UsbPaths paths = {}, QObject* parent = nullptr);
   ~UsbLink() override;
 
   void OpenUsb() override {}
-  // False without sending when the box is not present. Otherwise clears the
-  // receive area, so that nothing from before the request counts, and writes.
+  // Clears the receive area, so that nothing from before the request counts;
+  // then false without sending when the box is not present, else writes.
   bool WriteUSB(const uint8_t* frame, int len) override;
   // Waits up to timeoutMs for the magic and the header's size payload bytes
   // while events keep running. On success copies what arrived (at most
-  // capacity bytes) to buf. A frame larger than capacity fails at once;
-  // on failure buf and len are left alone.
+  // capacity bytes) to buf. A frame larger than capacity raises the
+  // reply-too-long error at once; on failure buf and len are left alone.
   bool ReadUSB(uint8_t* buf, uint32_t capacity, uint32_t& len, uint32_t timeoutMs, bool showWait) override;
   void CloseUSB() override {}
 

@@ -100,6 +100,7 @@ struct Events {
     };
     c.OnPingResp = [this](TMQTTClient*) { log.push_back("pingresp"); };
     c.OnUnSubAck = [this](TMQTTClient*, int id) { log.push_back("unsuback " + std::to_string(id)); };
+    c.OnTooLargePublish = [this](TMQTTClient*, uint32_t n) { log.push_back("too large " + std::to_string(n)); };
   }
 };
 
@@ -189,15 +190,30 @@ TEST(MqttClient, DispatchesReceivedPacketsAndDropsMalformedOnes) {
                       0x30, 0x03, 0x00, 0x01, 't',                     // PUBLISH t, empty payload
                       0x90, 0x03, 0x00, 0x01, 0x00,                    // SUBACK 1 QoS 0
                       0x90, 0x01, 0x00,                                // short SUBACK
-                      0xB0, 0x02, 0x00, 0x02,                          // UNSUBACK: not passed on
+                      0xB0, 0x02, 0x00, 0x02,                          // UNSUBACK 2
                       0xB0, 0x01, 0x00,                                // short UNSUBACK
                       0x00, 0x00,                                      // type 0: ignored
                       0x40, 0x02, 0x00, 0x01,                          // PUBACK: ignored
                       0xD0, 0x00}));                                   // PINGRESP
   const std::vector<std::string> expected = {"connack 0", "connack 5", "publish a/b hi", "publish t ",
-                                             "suback 1 0", "pingresp"};
+                                             "suback 1 0", "unsuback 2", "pingresp"};
   EXPECT_TRUE(WaitUntil([&] { return c.events.log.size() >= expected.size(); }, 3000ms));
   QTest::qWait(50);  // nothing else may follow
+  EXPECT_EQ(c.events.log, expected);
+  EXPECT_TRUE(c.client.ReaderRunning());
+}
+
+// A message longer than any reply is reported by its length and skipped
+// unread; the connection goes on.
+TEST(MqttClient, OversizePublishIsReportedAndSkipped) {
+  Connected c;
+  const uint32_t body = TMQTTClient::kMaxPacketBody + 1;
+  QByteArray big = Bytes({0x30, uint8_t(0x80 | (body & 0x7F)), uint8_t(0x80 | ((body >> 7) & 0x7F)),
+                          uint8_t(body >> 14), 0x00, 0x01, 't'});
+  big.append(QByteArray(int(body) - 3, 'x'));
+  c.peer.Write(big + Bytes({0xD0, 0x00}));
+  const std::vector<std::string> expected = {"too large " + std::to_string(body), "pingresp"};
+  EXPECT_TRUE(WaitUntil([&] { return c.events.log.size() >= expected.size(); }, 3000ms));
   EXPECT_EQ(c.events.log, expected);
   EXPECT_TRUE(c.client.ReaderRunning());
 }

@@ -5,6 +5,9 @@
 #include "MqttCodec.h"
 #include "MqttTestUtil.h"
 
+#include <utility>
+#include <vector>
+
 using mqtttest::Bytes;
 using mqtttest::Hex;
 using namespace Mqtt;
@@ -107,7 +110,7 @@ TEST(MqttCodec, DecoderReturnsWholePacketsAtEverySplit) {
   const QByteArray expectedHeaders = Bytes({0x20, 0x30, 0x90, 0xD0, 0x30});
   for (qsizetype a = 0; a <= stream.size(); ++a) {
     for (qsizetype b = a; b <= stream.size(); b += 3) {
-      TMQTTDecoder d;
+      TMQTTDecoder d(1u << 16);
       QByteArray headers;
       QByteArray lastData;
       for (const auto& piece : {stream.left(a), stream.mid(a, b - a), stream.mid(b)}) {
@@ -133,7 +136,6 @@ TEST(MqttCodec, DecoderRefusesUnframeableStreams) {
     QByteArray bytes;
   } cases[] = {
       {"fifth length byte", Bytes({0x30, 0x80, 0x80, 0x80, 0x80, 0x01, 0x00})},
-      {"larger than the limit", Bytes({0x30, 0x81, 0x80, 0x01})},  // 16385 > 16384
   };
   for (const auto& c : cases) {
     TMQTTDecoder d(16384);
@@ -143,6 +145,33 @@ TEST(MqttCodec, DecoderRefusesUnframeableStreams) {
     // It stays refused: no resynchronising on bytes in the middle of a packet.
     d.Feed("\xD0\x00", 2);
     EXPECT_EQ(d.Next(m), DecodeStatus::Malformed) << c.what;
+  }
+}
+
+// A packet over the limit is reported once and skipped without being
+// buffered, wherever the stream is cut; the packet after it is framed.
+TEST(MqttCodec, OversizePacketIsSkippedAndFramingGoesOn) {
+  // PUBLISH with a body of 300 bytes (AC 02) against a limit of 256.
+  QByteArray big = Bytes({0x30, 0xAC, 0x02, 0x00, 0x01, 'z'});
+  big.append(QByteArray(297, 'p'));
+  const QByteArray stream = big + Bytes({0xD0, 0x00});
+  for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+    TMQTTDecoder d(256);
+    std::vector<std::pair<DecodeStatus, int>> seen;
+    for (const auto& piece : {stream.left(cut), stream.mid(cut)}) {
+      d.Feed(piece.constData(), size_t(piece.size()));
+      TMQTTMessage m;
+      DecodeStatus st;
+      while ((st = d.Next(m)) != DecodeStatus::NeedMore) {
+        ASSERT_NE(st, DecodeStatus::Malformed) << "cut " << cut;
+        seen.emplace_back(st, int(m.FixedHeader));
+        EXPECT_LE(d.Pending(), 256u) << "cut " << cut;
+      }
+    }
+    const std::vector<std::pair<DecodeStatus, int>> expected = {{DecodeStatus::TooLarge, 0x30},
+                                                                 {DecodeStatus::Ok, 0xD0}};
+    EXPECT_EQ(seen, expected) << "cut " << cut;
+    EXPECT_EQ(d.Pending(), 0u);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "MqttTestUtil.h"
 #include "protocol/Commands.h"
 #include "protocol/ComPacket.h"
+#include "util/ErrorReport.h"
 
 using namespace mqtttest;
 using namespace std::chrono_literals;
@@ -105,28 +106,27 @@ TEST(MqttLink, FullExchangeThroughTheBroker) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), len), reply);
   EXPECT_EQ(box.LastRequest(), request);  // bare JSON on the topic SN123
 
-  // Never more than the capacity.
+  // Never more than the capacity: a reply that does not fit is refused.
   uint8_t small[6];
   std::memset(small, 0xEE, sizeof small);
-  EXPECT_TRUE(t.link.ReadMQTT(small, 5, len));
-  EXPECT_EQ(len, 5u);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(small), 5), reply.substr(0, 5));
-  EXPECT_EQ(small[5], 0xEE);
+  EXPECT_THROW(t.link.ReadMQTT(small, 5, len), SFunc::AppError);
+  EXPECT_EQ(small[0], 0xEE);
 
-  QElapsedTimer closing;
-  closing.start();
+  // The close waits for the broker's UNSUBACK, not for a fixed pause: the
+  // unsubscription is through before the disconnect goes out.
   t.link.CloseMQTT();
-  EXPECT_GE(closing.elapsed(), 1000);
+  EXPECT_TRUE(t.link.mqtt_unsub);
   EXPECT_EQ(t.link.MQTTClient, nullptr);
   EXPECT_TRUE(t.boxes.messages().empty());
 }
 
-TEST(MqttLink, TwoRepliesTheFirstWins) {
+// Every message replaces the one before; the read takes what is there when
+// it first looks.
+TEST(MqttLink, TwoRepliesTheLastBeforeTheReadWins) {
   LinkOnBroker t("127.0.0.33");
   ASSERT_TRUE(t.started) << t.broker.Log();
   Responder box;
   ASSERT_TRUE(box.Start("127.0.0.33", kSerial, {R"({"n":1})", R"({"n":2})"}));
-  t.link.SetTimes({.closePause = 0});
   ASSERT_TRUE(t.link.OpenMQTT());
   t.link.WriteMQTT("{}", 2);
   // The UI thread is busy while both replies come in, so both are queued
@@ -135,7 +135,7 @@ TEST(MqttLink, TwoRepliesTheFirstWins) {
   uint8_t buf[32];
   uint32_t len = 0;
   t.link.ReadMQTT(buf, sizeof buf, len);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), len), R"({"n":1})");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), len), R"({"n":2})");
   t.link.CloseMQTT();
 }
 
@@ -214,7 +214,6 @@ TEST(MqttLink, CommandThroughTheExchange) {
   Responder box;
   const std::string reply = R"({"name":"box"})";
   ASSERT_TRUE(box.Start("127.0.0.38", kSerial, {reply}));
-  t.link.SetTimes({.closePause = 0});
   const ComPacket::Links previous = ComPacket::SetLinks({nullptr, nullptr, &t.link});
   QString ret;
   EXPECT_TRUE(ComPacket::get_system_info(ComPacket::kWayInternet, ret));
@@ -228,6 +227,37 @@ TEST(MqttLink, CommandThroughTheExchange) {
   EXPECT_EQ(ComPacket::RecvPacketBuffer[8 + reply.size()], 0);
 }
 
+// The longest reply a frame could carry arrives whole; a longer one is the
+// same clear error as on the other links, not a reply cut short.
+TEST(MqttLink, LongRepliesArriveWholeAndLongerOnesAreRefused) {
+  LinkOnBroker t("127.0.0.45");
+  ASSERT_TRUE(t.started) << t.broker.Log();
+  const ComPacket::Links previous = ComPacket::SetLinks({nullptr, nullptr, &t.link});
+  const std::string longest = R"({"pad":")" + std::string(65535 - 10, 'a') + R"("})";
+  {
+    Responder box;
+    ASSERT_TRUE(box.Start("127.0.0.45", kSerial, {longest}));
+    QString ret;
+    EXPECT_TRUE(ComPacket::get_wlan_ap_by_iwlist(ComPacket::kWayInternet, ret));
+    EXPECT_EQ(ret.size(), 65535);
+    EXPECT_EQ(ret.toStdString(), longest);
+  }
+  {
+    Responder box;
+    ASSERT_TRUE(box.Start("127.0.0.45", kSerial, {longest + " "}));
+    QString ret = QStringLiteral("kept");
+    try {
+      ComPacket::get_wlan_ap_by_iwlist(ComPacket::kWayInternet, ret);
+      ADD_FAILURE() << "a reply of 65536 bytes was taken";
+    } catch (const SFunc::AppError& e) {
+      EXPECT_STREQ(e.what(), "The print server's reply is too long (the tool takes at most 65535 bytes)");
+    }
+    EXPECT_EQ(ret, QStringLiteral("kept"));
+    EXPECT_FALSE(ComPacket::ExchangeInProgress());
+  }
+  ComPacket::SetLinks(previous);
+}
+
 TEST(MqttLink, BoxSimulatorAnswersThroughTheBroker) {
   LinkOnBroker t("127.0.0.40");
   ASSERT_TRUE(t.started) << t.broker.Log();
@@ -236,7 +266,6 @@ TEST(MqttLink, BoxSimulatorAnswersThroughTheBroker) {
                                                          kSerial, "--broker", "127.0.0.40"}));
   ASSERT_TRUE(WaitUntil([&] { return box.Log().find("boxsim ready") != std::string::npos; }, 5000ms)) << box.Log();
   ASSERT_TRUE(t.broker.WaitForSubscription(kSerial)) << box.Log() << t.broker.Log();
-  t.link.SetTimes({.closePause = 0});
   const ComPacket::Links previous = ComPacket::SetLinks({nullptr, nullptr, &t.link});
   QString ret;
   EXPECT_TRUE(ComPacket::get_system_info(ComPacket::kWayInternet, ret));

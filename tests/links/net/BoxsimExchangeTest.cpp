@@ -108,6 +108,12 @@ TEST(BoxsimExchange, OddRepliesAreTakenAsTheyCome) {
        }},
       // header and body 300 ms apart: the whole reply
       {"127.0.4.6", "split:8", isSystemInfo},
+      // the longest reply a frame can carry arrives whole
+      {"127.0.4.8", "oversize:65535",
+       [&](const QString& ret) {
+         isSystemInfo(ret);
+         EXPECT_EQ(ret.size(), 65535);
+       }},
   };
   for (const auto& r : rows) {
     testsupport::Boxsim box(r.address, {"--misbehave", r.mode});
@@ -128,7 +134,6 @@ TEST(BoxsimExchange, BrokenRepliesReachTheErrorReport) {
     const char* report;
   } rows[] = {
       {"127.0.4.7", "close", "4:The print server closed the connection without answering."},
-      {"127.0.4.8", "oversize:5000", "4:The print server's reply is too long (the tool takes at most 4096 bytes)."},
   };
   for (const auto& r : rows) {
     testsupport::Boxsim box(r.address, {"--misbehave", r.mode});

@@ -17,6 +17,7 @@
 #include "links/usb/UsbLink.h"
 #include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
+#include "util/ErrorReport.h"
 
 using namespace std::chrono_literals;
 using usbtest::Frame;
@@ -160,13 +161,18 @@ TEST_F(UsbLinkTest, CommandsRunOverTheLink) {
 }
 
 TEST_F(UsbLinkTest, OversizedDataNeverOverrunsTheBuffers) {
-  // A frame larger than the caller's buffer fails at once rather than at
-  // the end of the wait.
+  // A frame larger than the caller's buffer fails at once, with the error
+  // every link gives for a reply too long, rather than at the end of the wait.
   SendRequest();
   box.Write(Frame(QByteArray(5000, 'z')));
   QElapsedTimer t;
   t.start();
-  EXPECT_FALSE(link.ReadUSB(buf, sizeof buf, len, 2000, false));
+  try {
+    link.ReadUSB(buf, sizeof buf, len, 2000, false);
+    ADD_FAILURE() << "an oversized frame was taken";
+  } catch (const SFunc::AppError& e) {
+    EXPECT_STREQ(e.what(), "The print server's reply is too long (the tool takes at most 65535 bytes)");
+  }
   EXPECT_LT(t.elapsed(), 1500);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvBuf.Size() == 8 + 5000; }, 2s));  // all of it in
 
@@ -195,6 +201,38 @@ TEST_F(UsbLinkTest, UnplugClosesTheLinkWithinOnePollAndReplugReopens) {
   EXPECT_EQ(link.PresencePoll(), "USB");
   EXPECT_TRUE(link.usbComm.ReaderAlive());
   EXPECT_EQ(link.usbComm.USBInfo().PrintAddr, tree.NodePath("lp1"));
+}
+
+TEST_F(UsbLinkTest, TheLongestReplyArrivesWhole) {
+  SendRequest();
+  const QByteArray frame = Frame(QByteArray(65535, 'l'));
+  box.Write(frame);
+  std::vector<uint8_t> big(ComPacket::kRecvBufferSize);
+  ASSERT_TRUE(link.ReadUSB(big.data(), uint32_t(big.size()), len, 5000, false));
+  ASSERT_EQ(len, uint32_t(frame.size()));
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(big.data()), int(len)), frame);
+}
+
+// Refresh sends two commands in a row: when the box goes between them, the
+// second must not take the first one's reply for its own.
+TEST_F(UsbLinkTest, AfterAnUnplugTheNextCommandFailsInsteadOfReadingTheLastReply) {
+  const ComPacket::Links previous = ComPacket::SetLinks({&link, nullptr, nullptr});
+  QTimer::singleShot(50, Qt::PreciseTimer, [this] {
+    box.Read(int(kRequest.size()), 1s);
+    box.Write(Frame(R"({"name":"box"})"));
+  });
+  QString ret;
+  ASSERT_TRUE(ComPacket::get_system_info(ComPacket::kWayUsb, ret));
+  tree.RemoveDevice("1-1");
+  box.Close();
+  EXPECT_EQ(link.PresencePoll(), "");
+  ret = QStringLiteral("kept");
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(ComPacket::get_network_info(ComPacket::kWayUsb, ret));
+  EXPECT_GE(t.elapsed(), qint64(ComPacket::kUsbWaitMs));
+  EXPECT_EQ(ret, QStringLiteral("kept"));
+  ComPacket::SetLinks(previous);
 }
 
 TEST_F(UsbLinkTest, UnplugDuringAReplyWaitEndsTheWaitCleanly) {
