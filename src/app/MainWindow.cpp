@@ -21,6 +21,7 @@
 #include "settings/NetworkReader.h"
 #include "settings/ui/AdminSetting.h"
 #include "settings/SysInfoReader.h"
+#include "util/DialogPlacement.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
 
@@ -33,6 +34,7 @@ using SFunc::Safe;
 Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
   main = this;
   BuildLayout();
+  SFunc::CentreOnScreen(this);
   view_ = std::make_unique<settings::WidgetPageView>(this, settings::WidgetPageView::Missing::Error,
                                                      [this] { pnl_main->layout()->activate(); });
 
@@ -78,6 +80,13 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
 
 Tmain::~Tmain() {
   qApp->removeEventFilter(this);
+  if (links_) {
+    // The exchange must not keep links that go with this window; links that
+    // someone else installed since stay.
+    const ComPacket::Links ours = links_->Ops();
+    const ComPacket::Links now = ComPacket::SetLinks({});
+    if (now.usb != ours.usb || now.net != ours.net || now.mqtt != ours.mqtt) ComPacket::SetLinks(now);
+  }
   if (main == this) main = nullptr;
 }
 
@@ -147,7 +156,7 @@ void Tmain::tmr_usbTimer() {
 void Tmain::btn_connectClick() {
   discovery::Tconnect_type_form dlg(this, [this] { return UsbPresent(); }, DeviceList);
   if (conntype == 2)
-    dlg.ShowInternetPage();
+    dlg.OpenOnInternetPage();
   else
     dlg.pgc1->setCurrentIndex(conntype == 1 ? 1 : 0);
   const int result = dlg.exec();

@@ -1,6 +1,7 @@
 #include "ProcessForm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 
 #include "util/DialogPlacement.h"
@@ -49,7 +50,15 @@ void TProcessingForm::Timer1Timer() {
   SFunc::RunGuarded([this] {
     if (FProc) FProc();
   });
+  workDone_ = true;
   done(kCloseResult);
+}
+
+void TProcessingForm::closeEvent(QCloseEvent* e) {
+  if (workDone_)
+    QDialog::closeEvent(e);
+  else
+    e->ignore();
 }
 
 }  // namespace app

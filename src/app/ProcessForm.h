@@ -26,7 +26,14 @@ class TProcessingForm : public QDialog {
   // Sets the text and repaints at once, as work procedures do.
   void SetOperation(const QString& text);
 
+ protected:
+  // There is no way to cancel the work: Esc and the window manager's close
+  // are refused, and the window closes when the work has ended.
+  void reject() override {}
+  void closeEvent(QCloseEvent* e) override;
+
  private:
+  bool workDone_ = false;
   void Timer1Timer();
 };
 

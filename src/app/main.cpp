@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv) {
   app::RuzeApplication application(argc, argv);
+  // No display name: the platform would add it to every window title.
   QApplication::setApplicationName(AppInfo::Title());
-  QApplication::setApplicationDisplayName(AppInfo::Title());
   app::MessageBoxPresenter presenter;
   SFunc::SetMessagePresenter(&presenter);
 

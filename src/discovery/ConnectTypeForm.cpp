@@ -65,8 +65,10 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
     lbl_usb_state->setObjectName(QStringLiteral("lbl_usb_state"));
     lbl_usb_state->setStyleSheet(QStringLiteral("font-weight: bold; color: grey;"));
     l->addWidget(lbl_usb_state);
-    lbl_usb_memo = new QLabel(QStringLiteral("Please connect the power cord of the product to \r\nthis computer and use the "
-                                             "computer to \r\nsupply power"),
+    // Line breaks as the label shows them; a carriage return alone would be
+    // drawn as a blank here.
+    lbl_usb_memo = new QLabel(QStringLiteral("Please connect the power cord of the product to \nthis computer and use the "
+                                             "computer to \nsupply power"),
                               ts1);
     lbl_usb_memo->setObjectName(QStringLiteral("lbl_usb_memo"));
     lbl_usb_memo->setWordWrap(true);
@@ -116,7 +118,10 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
     l->addStretch();
   }
   pgc1->addTab(ts3, QStringLiteral("远程连接"));
+  // Hidden is not enough: Ctrl+Tab and the wheel over the tab row would
+  // still reach the page. A disabled tab is skipped by both.
   pgc1->setTabVisible(2, false);
+  pgc1->setTabEnabled(2, false);
 
   column->addLayout(ButtonRow(this, btn_ok, btn2));
   connect(btn_ok, &QPushButton::clicked, this, [this] {
@@ -140,7 +145,13 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
 }
 
 void Tconnect_type_form::ShowInternetPage() {
+  pgc1->setTabEnabled(2, true);
   pgc1->setTabVisible(2, true);
+  pgc1->setCurrentIndex(2);
+}
+
+void Tconnect_type_form::OpenOnInternetPage() {
+  pgc1->setTabEnabled(2, true);
   pgc1->setCurrentIndex(2);
 }
 
@@ -162,7 +173,7 @@ void Tconnect_type_form::tmr1Timer() {
   } else {
     lbl_usb_state->setText(QStringLiteral("The print server is not connect"));
     lbl_usb_state->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(255,0,0);"));
-    lbl_usb_memo->setText(QStringLiteral("Please connect the power cord of the product to \rthis computer and use the computer to "
+    lbl_usb_memo->setText(QStringLiteral("Please connect the power cord of the product to \nthis computer and use the computer to "
                                          "supply power"));
   }
   if (!deviceList_) return;

@@ -35,7 +35,11 @@ class Tconnect_type_form : public QDialog {
 
   void btn_okClick();
   void tmr1Timer();
+  // The administrators' chord: the Internet page gets its tab and is shown.
   void ShowInternetPage();
+  // Opening while the connection is an Internet one (which only the chord
+  // can have made): that page is selected, its tab stays out of the row.
+  void OpenOnInternetPage();
 
  private:
   void PageShown(int index);

@@ -1,7 +1,8 @@
 #include "discovery/DiscoveryListener.h"
 
-#include <QNetworkDatagram>
 #include <QTreeWidget>
+#include <cerrno>
+#include <cstring>
 
 #include "protocol/DiscoveryDatagram.h"
 #include "util/ErrorReport.h"
@@ -10,55 +11,62 @@ namespace discovery {
 
 namespace {
 // Larger datagrams never reach the handler.
-constexpr qint64 kReceiveBuffer = 8192;
+constexpr size_t kReceiveBuffer = 8192;
 }  // namespace
 
-void UpdateDeviceList(QTreeWidget& list, const QString& sender, const QString& text) {
-  for (int i = 0; i < list.topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = list.topLevelItem(i);
-    if (item->text(0) == sender) {
-      item->setText(1, text);
-      return;
-    }
-  }
-  list.addTopLevelItem(new QTreeWidgetItem(QStringList{sender, text}));
+DiscoveryListener::DiscoveryListener(QTreeWidget& deviceList, quint16 port) : list_(deviceList), port_(port) {
+  QAbstractItemModel* model = list_.model();
+  connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex& parent, int first, int last) {
+    if (parent.isValid()) return;
+    for (int row = first; row <= last; ++row) Forget(list_.topLevelItem(row));
+  });
+  connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+    if (parent.isValid()) return;
+    for (int row = first; row <= last; ++row) Learn(list_.topLevelItem(row));
+  });
+  connect(model, &QAbstractItemModel::modelReset, this, [this] { Rebuild(); });
+  Rebuild();
 }
-
-DiscoveryListener::DiscoveryListener(QTreeWidget& deviceList, quint16 port) : list_(deviceList), port_(port) {}
 
 DiscoveryListener::~DiscoveryListener() = default;
 
 void DiscoveryListener::Activate() {
-  auto v4 = std::make_unique<QUdpSocket>();
-  if (!v4->bind(QHostAddress::AnyIPv4, port_, QAbstractSocket::DontShareAddress)) {
-    if (v4->error() == QAbstractSocket::AddressInUseError)
+  sockets_.clear();
+  auto v4 = std::make_unique<Socket>();
+  if (const int err = v4->udp.Bind(platform::UdpSocket::Family::IPv4, port_)) {
+    if (err == EADDRINUSE)
       throw SFunc::AppError(QStringLiteral("Could not bind socket. Address and port are already in use."));
-    throw SFunc::AppError(v4->errorString());
+    throw SFunc::AppError(QString::fromLocal8Bit(std::strerror(err)));
   }
   sockets_.push_back(std::move(v4));
-  auto v6 = std::make_unique<QUdpSocket>();
-  if (v6->bind(QHostAddress::AnyIPv6, port_, QAbstractSocket::DontShareAddress)) sockets_.push_back(std::move(v6));
+  auto v6 = std::make_unique<Socket>();
+  if (v6->udp.Bind(platform::UdpSocket::Family::IPv6, Port()) == 0) sockets_.push_back(std::move(v6));
   for (auto& s : sockets_) {
-    QUdpSocket* raw = s.get();
-    connect(raw, &QUdpSocket::readyRead, this, [this, raw] { ReadPending(raw); });
+    Socket* raw = s.get();
+    s->notifier = std::make_unique<QSocketNotifier>(raw->udp.Fd(), QSocketNotifier::Read);
+    connect(s->notifier.get(), &QSocketNotifier::activated, this, [this, raw] { ReadPending(raw->udp); });
   }
 }
 
-void DiscoveryListener::ReadPending(QUdpSocket* socket) {
-  // readyRead comes again only once every pending datagram has been read.
-  while (socket->hasPendingDatagrams()) {
-    const qint64 size = socket->pendingDatagramSize();
-    if (size > kReceiveBuffer) {
-      socket->receiveDatagram(0);
-      continue;
+quint16 DiscoveryListener::Port() const { return sockets_.empty() ? port_ : sockets_.front()->udp.LocalPort(); }
+
+void DiscoveryListener::ReadPending(platform::UdpSocket& socket) {
+  char buf[kReceiveBuffer];
+  QString sender;
+  for (int n = 0; n < kBatch; ++n) {
+    size_t len = 0;
+    switch (socket.Receive(buf, sizeof buf, len, sender)) {
+      case platform::UdpSocket::Recv::Nothing:
+      case platform::UdpSocket::Recv::Failed:
+        return;
+      case platform::UdpSocket::Recv::TooLarge:
+        ++received_;
+        continue;
+      case platform::UdpSocket::Recv::Got:
+        ++received_;
+        idpsrvr1UDPRead(QByteArray::fromRawData(buf, qsizetype(len)), sender);
+        continue;
     }
-    const QNetworkDatagram d = socket->receiveDatagram(kReceiveBuffer);
-    if (!d.isValid()) continue;
-    QHostAddress sender = d.senderAddress();
-    bool mapped = false;
-    const quint32 v4 = sender.toIPv4Address(&mapped);
-    if (mapped) sender = QHostAddress(v4);
-    idpsrvr1UDPRead(d.data(), sender.toString());
   }
 }
 
@@ -66,7 +74,41 @@ void DiscoveryListener::idpsrvr1UDPRead(const QByteArray& data, const QString& p
   const auto payload = ComPacket::DecodeAnnouncement(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
   if (!payload) return;
   // One character per byte: the text is kept as the bytes came.
-  UpdateDeviceList(list_, peerIP, QString::fromLatin1(*payload));
+  const QString text = QString::fromLatin1(*payload);
+  const auto found = index_.find(peerIP);
+  if (found != index_.end()) {
+    byAge_.splice(byAge_.end(), byAge_, found->age);
+    if (found->item->text(1) != text) found->item->setText(1, text);
+    return;
+  }
+  if (index_.size() >= kMaxBoxes && !byAge_.empty()) {
+    QTreeWidgetItem* oldest = index_.value(byAge_.front()).item;
+    delete list_.takeTopLevelItem(list_.indexOfTopLevelItem(oldest));  // Forget runs on the way
+  }
+  list_.addTopLevelItem(new QTreeWidgetItem(QStringList{peerIP, text}));  // Learn runs on the way
+}
+
+void DiscoveryListener::Learn(QTreeWidgetItem* item) {
+  if (!item) return;
+  const QString key = item->text(0);
+  // An address listed twice (added by someone else): the first entry is the
+  // one that gets the news.
+  if (index_.contains(key)) return;
+  index_.insert(key, Entry{item, byAge_.insert(byAge_.end(), key)});
+}
+
+void DiscoveryListener::Forget(QTreeWidgetItem* item) {
+  if (!item) return;
+  const auto found = index_.find(item->text(0));
+  if (found == index_.end() || found->item != item) return;
+  byAge_.erase(found->age);
+  index_.erase(found);
+}
+
+void DiscoveryListener::Rebuild() {
+  index_.clear();
+  byAge_.clear();
+  for (int i = 0; i < list_.topLevelItemCount(); ++i) Learn(list_.topLevelItem(i));
 }
 
 }  // namespace discovery

@@ -45,7 +45,7 @@ QString SectionPrefix(Section s) {
   return QString();
 }
 
-QString LegacyToolDownloadUrl() { return QStringLiteral("https://download.ruze3.example/upload/software/veru2.zip"); }
+QString LegacyToolDownloadUrl() { return QStringLiteral(RUZE_LEGACY_TOOL_URL); }
 
 bool ValidateAddresses(const PageView& view, Section s) {
   if (view.Index(Ctl(s, "cbb", "dhcp")) != 0) return true;
@@ -202,11 +202,17 @@ bool FillApLists(const QString& reply, ApLists& lists) {
 
 bool ScanWifi(PageContext& ctx, ApLists& lists) {
   if (ctx.view.Text(QStringLiteral("edt_version")).contains(QStringLiteral("20220331.1"))) {
+    const QString url = LegacyToolDownloadUrl();
+    if (url.isEmpty()) {
+      // Nowhere to download it from: name the tool and offer nothing.
+      Warn(QStringLiteral("The product software version is relatively low, please use the veru2 configuration tool to set."));
+      return false;
+    }
     const int answer =
         MSGDLG(SFunc::kMsgConfirm, QString(),
                QStringLiteral("The product software version is relatively low, please use the veru2 configuration tool to "
                               "set, \r Do you need to download it now?"));
-    if (answer == SFunc::kMsgResultOk) platform::Shell().OpenUrl(QUrl(LegacyToolDownloadUrl()));
+    if (answer == SFunc::kMsgResultOk) platform::Shell().OpenUrl(QUrl(url));
     return false;
   }
   if (!ctx.checkConnect()) return false;

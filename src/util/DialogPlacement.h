@@ -3,6 +3,7 @@
 // belong to. Header-only: only widget code includes it.
 #include <QDialog>
 #include <QPoint>
+#include <QScreen>
 
 namespace SFunc {
 
@@ -14,6 +15,14 @@ inline void CentreOver(QWidget* dialog, QWidget* owner) {
   if (!owner) return;
   dialog->adjustSize();
   dialog->move(owner->frameGeometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+// Centred on the screen the window is on (the primary one before it is shown).
+inline void CentreOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
 }  // namespace SFunc

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <cctype>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -15,7 +17,12 @@ namespace SFunc {
 bool IsLegalIP(const QString& text) {
   if (GetSubStrCount(QStringLiteral("."), text) != 3) return false;
   const QByteArray narrow = text.toLocal8Bit();
-  if (narrow.contains('\0')) return false;
+  // The C library stops reading at a blank and ignores what follows; that
+  // text would then go to the box as its address. Only the four numbers
+  // (decimal, octal or hex, as the library reads them) and their dots.
+  for (char c : narrow) {
+    if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'x' && c != 'X') return false;
+  }
   return inet_addr(narrow.constData()) != INADDR_NONE;
 }
 

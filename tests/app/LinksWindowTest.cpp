@@ -81,26 +81,40 @@ TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
   EXPECT_FALSE(w.View().Text(QStringLiteral("edt_wlan_ip")).isEmpty());
 }
 
-TEST(UsbWindow, ASilentTimeoutSettingIsReportedAndTheSaveGoesOn) {
-  usbtest::FakeUsbTree tree;
-  const std::string link = tree.NodePath("lp0").toStdString() + ".pty";
-  Boxsim box("127.0.0.49", {"--usb-symlink", link, "--misbehave", "silent", "--misbehave-only", "set_recvtimeout"});
-  ASSERT_TRUE(box.ready()) << box.Output();
-  tree.AddDevice("1-1", "0525", "a4a8", "lp0", link);
-  app::AppLinks::SetUsbPaths(tree.paths());
-  MessageRecorder rec;
-  app::Tmain w;
-  w.tmr1->stop();
-  w.show();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return w.PanelText(0) == QStringLiteral("USB"); }, std::chrono::seconds(3)));
-  w.conntype = 0;
-  w.View().SetText(QStringLiteral("edt_name"), QStringLiteral("Kept"));
-  w.View().SetText(QStringLiteral("edt_recv_timeout"), QStringLiteral("20"));
-  w.findChild<QPushButton*>(QStringLiteral("btn2"))->click();
-  EXPECT_EQ(rec.Summary(), QStringLiteral("3:Failed to set the timeout time for receiving data"));
-  const auto requests = box.Requests();
-  ASSERT_EQ(requests.size(), 4u);
-  EXPECT_EQ(requests[2], R"({"cmd":"set_reboot","reboot":"0"})");
-  EXPECT_EQ(requests[3], R"({"cmd":"set_mDNS_enable","mDNS":"0"})");
-  app::AppLinks::SetUsbPaths(UsbPaths{});
+// Over USB a silent box fails a command. A failed name, auto-restart or
+// discovery setting ends the Save; a failed receive time-out is reported and
+// the rest is still sent.
+TEST(UsbWindow, SaveStopsOrCarriesOnAfterASilentCommand) {
+  const struct {
+    const char* silentOn;
+    const char* message;
+    size_t sent;
+  } cases[] = {
+      {"set_system_name", "3:Failed to set device name", 1},
+      {"set_recvtimeout", "3:Failed to set the timeout time for receiving data", 4},
+      {"set_reboot", "3:Failed to set auto restart parameters", 3},
+      {"set_mDNS_enable", "3:Failed to set mac OS auto-discovery parameters", 4},
+  };
+  for (const auto& c : cases) {
+    usbtest::FakeUsbTree tree;
+    const std::string link = tree.NodePath("lp0").toStdString() + ".pty";
+    Boxsim box("127.0.0.49", {"--usb-symlink", link, "--misbehave", "silent", "--misbehave-only", c.silentOn});
+    ASSERT_TRUE(box.ready()) << box.Output();
+    tree.AddDevice("1-1", "0525", "a4a8", "lp0", link);
+    app::AppLinks::SetUsbPaths(tree.paths());
+    MessageRecorder rec;
+    app::Tmain w;
+    w.tmr1->stop();
+    w.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return w.PanelText(0) == QStringLiteral("USB"); }, std::chrono::seconds(3)));
+    w.conntype = 0;
+    w.View().SetText(QStringLiteral("edt_name"), QStringLiteral("Kept"));
+    w.View().SetText(QStringLiteral("edt_recv_timeout"), QStringLiteral("20"));
+    w.findChild<QPushButton*>(QStringLiteral("btn2"))->click();
+    EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message)) << c.silentOn;
+    const auto requests = box.Requests();
+    ASSERT_EQ(requests.size(), c.sent) << c.silentOn;
+    if (c.sent == 4) EXPECT_EQ(requests[3], R"({"cmd":"set_mDNS_enable","mDNS":"0"})");
+    app::AppLinks::SetUsbPaths(UsbPaths{});
+  }
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QUdpSocket>
 #include <QWheelEvent>
@@ -18,6 +19,8 @@
 #include "app/MainWindow.h"
 #include "app/UpdateForm.h"
 #include "discovery/ConnectTypeForm.h"
+#include "protocol/ComPacket.h"
+#include "protocol/Commands.h"
 #include "util/ErrorReport.h"
 #include "util/SFunc.h"
 
@@ -230,6 +233,24 @@ TEST(MainWindow, DoworkReportsAnErrorClosesTheWindowAndGoesOn) {
   EXPECT_TRUE(rec.messages().empty());
 }
 
+// The work cannot be cancelled: neither Esc nor the window manager's close
+// ends the progress window while the work runs.
+TEST(MainWindow, ProgressWindowStaysUntilTheWorkEnds) {
+  MessageRecorder rec;
+  Window win;
+  bool stayed = false;
+  win.w.dowork(nullptr, QStringLiteral("Querying..."), true, [&] {
+    QWidget* form = win.w.WaitForm;
+    QTest::keyClick(form, Qt::Key_Escape);
+    form->close();
+    QCoreApplication::processEvents();
+    stayed = form->isVisible() && win.w.WaitForm == form;
+  });
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(win.w.WaitForm, nullptr);
+  EXPECT_TRUE(rec.messages().empty());
+}
+
 TEST(MainWindow, PageButtonsWheelAndCentring) {
   MessageRecorder rec;
   Window win;
@@ -321,7 +342,7 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
   dlg.tmr1Timer();
   EXPECT_TRUE(dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
   EXPECT_EQ(dlg.lbl_usb_memo->text(),
-            QStringLiteral("Please connect the power cord of the product to \rthis computer and use the computer to supply power"));
+            QStringLiteral("Please connect the power cord of the product to \nthis computer and use the computer to supply power"));
   usb = true;
   dlg.tmr1Timer();
   EXPECT_EQ(dlg.lbl_usb_state->text(), QStringLiteral("Printer server connected"));
@@ -340,6 +361,24 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
   dlg.show();
   dlg.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  // Ordinary users cannot reach the hidden page: not by the keyboard's page
+  // switching, not by the wheel over the tab row.
+  auto* bar = dlg.pgc1->tabBar();
+  dlg.pgc1->setCurrentIndex(1);
+  QTest::keyClick(dlg.pgc1, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(dlg.pgc1->currentIndex(), 0) << "Ctrl+Tab switches pages, past the hidden one";
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(dlg.pgc1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "Ctrl+Tab " << i;
+    QTest::keyClick(dlg.pgc1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "Ctrl+Shift+Tab " << i;
+    for (int dy : {-120, 120}) {
+      QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(bar, &wheel);
+      EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "wheel " << dy;
+    }
+  }
   QTest::keyClick(&dlg, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_TRUE(dlg.pgc1->isTabVisible(2));
   EXPECT_EQ(dlg.pgc1->currentIndex(), 2);
@@ -360,4 +399,19 @@ TEST(MainWindow, InstallButtonEmptiesTheBoxListAndOpensTheWizard) {
   win.Get<QPushButton>("btn3")->click();
   EXPECT_EQ(title, QStringLiteral("Printer Setup Wizard"));
   EXPECT_EQ(listed, 0);
+}
+
+// The exchange must not go on using the links of a window that is gone.
+TEST(MainWindow, ClosingTheWindowTakesItsLinksOutOfTheExchange) {
+  MessageRecorder rec;
+  {
+    Window win;
+    const ComPacket::Links installed = ComPacket::SetLinks({});
+    ComPacket::SetLinks(installed);
+    ASSERT_NE(installed.net, nullptr);
+  }
+  QString ret;
+  for (int way : {ComPacket::kWayUsb, ComPacket::kWayNetwork, ComPacket::kWayInternet}) {
+    EXPECT_THROW(ComPacket::get_system_info(way, ret), SFunc::AppError) << "way " << way;
+  }
 }

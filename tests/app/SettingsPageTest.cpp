@@ -251,6 +251,20 @@ TEST(WifiPage, ScanListsNetworksAndSaveSendsTheChosenOne) {
             R"({"cmd":"set_wlan_config","utf8":"1","ssid":"","bssid":"aa:bb","password":"pa\"ss","dhcp":"1","ip":"","mask":"","gateway":"","dns":""})");
 }
 
+TEST(WifiPage, AnEmptyScanSaysSoAndEmptiesTheList) {
+  Boxsim box("127.0.0.66", {"--reply", R"(get_wlan_ap_by_iwlist={"ap":[]})"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  Page page(box.address());
+  page.w.APList = {QStringList{"41"}, QStringList{"m"}, QStringList{"-1"}, QStringList{"A (m)"}};
+  page.Click("btn1");
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:No nearby WIFI hotspots found, please try again."));
+  auto* list = page.w.findChild<QComboBox*>(QStringLiteral("cbb_wlan_ap"));
+  list->hidePopup();
+  EXPECT_EQ(list->count(), 0);
+  for (const QStringList& l : page.w.APList) EXPECT_TRUE(l.isEmpty());
+}
+
 TEST(WifiPage, FailedScanKeepsTheEarlierNetworks) {
   MessageRecorder rec;
   Page page("127.0.0.58");  // nothing answers: the link cannot open

@@ -23,7 +23,8 @@ TEST(SFunc, IsLegalIPTable) {
       {"192.168.1.1", true},  {"0.0.0.0", true},        {"010.1.1.1", true},  {"0x7f.0.0.1", true},
       {"192.168.1", false},   {"1.2.3.4.5", false},     {"1.2.3.256", false}, {"1..2.3", false},
       {"", false},            {"255.255.255.255", false}, {"a.b.c.d", false}, {" 1.2.3.4", false},
-      {"09.1.1.1", false},    {"1.2.3.-1", false},
+      {"09.1.1.1", false},    {"1.2.3.-1", false},      {"192.168.1.10 ", false}, {"1.2.3.4 abc", false},
+      {"1.2.3.4\t", false},   {"1.2.3.4\n5", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsLegalIP(QString::fromLatin1(c.text)), c.legal) << c.text;
 }

@@ -1,5 +1,6 @@
 #include "links/usb/UsbLink.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
@@ -63,6 +64,12 @@ QString UsbLink::PresencePoll() {
     usbComm.FindPrinter();
     if (usbComm.USBInfo().isFindPrint) {
       statusText_ = QStringLiteral("USB");
+      const QString node = usbComm.USBInfo().PrintAddr;
+      if (!usbComm.Opened() && (node.isEmpty() || !QFileInfo::exists(node))) {
+        if (++notReadyPolls_ == kNotReadyPolls) ReportOnce(DeviceMissingText(node));
+        return statusText_;
+      }
+      notReadyPolls_ = 0;
       // A reader that ended on a device error leaves a dead link behind.
       if (usbComm.Opened() && !usbComm.ReaderAlive()) usbComm.StopComm();
       if (!usbComm.Opened()) {
@@ -72,6 +79,7 @@ QString UsbLink::PresencePoll() {
     } else {
       statusText_.clear();
       reportedError_.clear();
+      notReadyPolls_ = 0;
       usbComm.StopComm();
     }
   } catch (const std::exception& e) {
@@ -82,4 +90,22 @@ QString UsbLink::PresencePoll() {
     }
   }
   return statusText_;
+}
+
+void UsbLink::ReportOnce(const QString& text) {
+  if (text == reportedError_) return;
+  reportedError_ = text;
+  SFunc::ReportError(SFunc::AppError(text));
+}
+
+QString UsbLink::DeviceMissingText(const QString& node) {
+  if (node.isEmpty()) {
+    return QStringLiteral(
+        "The print server is connected by USB, but the system has made no printer device for it. "
+        "The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in again.");
+  }
+  return QStringLiteral(
+             "The print server is connected by USB, but its printer device %1 is not there. "
+             "The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in again.")
+      .arg(node);
 }

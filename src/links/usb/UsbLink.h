@@ -38,7 +38,10 @@ class UsbLink : public QObject, public ComPacket::UsbOps {
   // The presence poll, run every second: finds the box, opens or closes the
   // link, and returns the text for status bar panel 0 ("USB" or empty).
   // Never raises: a failure to open is reported once per plug-in and tried
-  // again on every later poll.
+  // again on every later poll. A box whose printer device the kernel has not
+  // made (yet) is present but not ready: the driver may still be probing, so
+  // only after kNotReadyPolls polls in a row is that reported, once.
+  static constexpr int kNotReadyPolls = 5;
   QString PresencePoll();
   QString StatusText() const { return statusText_; }
 
@@ -49,8 +52,12 @@ class UsbLink : public QObject, public ComPacket::UsbOps {
   ComPacket::FrameReader RecvBuf{kRecvBufSize};
 
  private:
+  void ReportOnce(const QString& text);
+  static QString DeviceMissingText(const QString& node);
+
   SFunc::EventWait wait_;  // the running ReadUSB wait, woken by each chunk
   QString statusText_;
   QString reportedError_;
   bool polling_ = false;  // the open failure already shown for this plug-in
+  int notReadyPolls_ = 0;  // polls in a row that found the box without its device
 };

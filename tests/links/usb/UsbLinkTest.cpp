@@ -291,7 +291,7 @@ TEST_F(UsbLinkTest, WaitingForNoReplyLeavesTheProcessorIdle) {
 TEST(UsbLinkPoll, AFailedOpenIsReportedOnceAndRetried) {
   testsupport::MessageRecorder messages;
   usbtest::FakeUsbTree tree;
-  tree.AddDevice("1-1", "0525", "a4a8", "lp0", "/nonexistent/pts/99");
+  tree.AddDevice("1-1", "0525", "a4a8", "lp0", "/etc/hostname");  // there, but no device
   UsbLink link(tree.paths());
   EXPECT_EQ(link.PresencePoll(), "USB");
   EXPECT_EQ(link.PresencePoll(), "USB");
@@ -388,3 +388,40 @@ TEST(UsbComm, ChunksArriveInOrderOnTheUiThread) {
 }
 
 }  // namespace
+
+// The kernel makes the printer device a moment after the box appears, or not
+// at all when its driver is missing: quiet for a few polls, then one message
+// that names what is missing, and the link opens once the device is there.
+TEST(UsbLinkPoll, APresentBoxWithoutItsDeviceIsReportedOnceAfterAFewPolls) {
+  const struct {
+    const char* what;
+    std::string lp;
+    const char* named;
+  } cases[] = {
+      {"device named but not made", "lp0", "/usb/lp0 is not there"},
+      {"no printer interface at all", "", "has made no printer device"},
+  };
+  for (const auto& c : cases) {
+    testsupport::MessageRecorder messages;
+    usbtest::FakeUsbTree tree;
+    tree.AddDevice("1-1", "0525", "a4a8", c.lp);
+    UsbLink link(tree.paths());
+    for (int i = 1; i < UsbLink::kNotReadyPolls; ++i) EXPECT_EQ(link.PresencePoll(), "USB") << c.what;
+    EXPECT_TRUE(messages.messages().empty()) << c.what;
+    for (int i = 0; i < 3; ++i) link.PresencePoll();
+    ASSERT_EQ(messages.messages().size(), 1u) << c.what;
+    EXPECT_TRUE(messages.Summary().contains(QString::fromLatin1(c.named))) << c.what << ": " << messages.Summary().toStdString();
+    EXPECT_TRUE(messages.Summary().contains(QStringLiteral("modprobe usblp"))) << c.what;
+    EXPECT_FALSE(link.usbComm.Opened());
+
+    usbtest::PtyBox box;
+    if (c.lp.empty()) {
+      tree.RemoveDevice("1-1");
+      tree.AddDevice("1-1", "0525", "a4a8", "lp0");
+    }
+    tree.LinkNode("lp0", box.node());
+    EXPECT_EQ(link.PresencePoll(), "USB") << c.what;
+    EXPECT_TRUE(link.usbComm.ReaderAlive()) << c.what;
+    EXPECT_EQ(messages.messages().size(), 1u) << c.what;
+  }
+}
