@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once normally, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer + LeakSanitizer, and the
+# tests of threaded code once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -10,4 +11,10 @@ scripts/build.sh
 (cd build && ctest --output-on-failure -j2 --timeout 300)
 
 SANITIZE=1 scripts/build.sh
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2 --timeout 300)
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2 --timeout 300)
+
+THREADED_TESTS=(boxsim util_tests protocol_tests install_spooler_tests boxsim_tests netlink_tests
+  boxsim_exchange_tests mqtt_client_test mqtt_link_test usb_link_test usb_boxsim_test)
+TSAN=1 scripts/build.sh "${THREADED_TESTS[@]}"
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j2 --timeout 300)

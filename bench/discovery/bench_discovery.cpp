@@ -21,21 +21,14 @@
 #include <thread>
 #include <vector>
 
+#include "HandFrame.h"
 #include "discovery/DiscoveryListener.h"
 
 namespace {
 
 QByteArray Announcement(int i) {
   const QByteArray payload = QByteArrayLiteral(R"({"name":"box )") + QByteArray::number(i) + QByteArrayLiteral(R"(","port":1})");
-  uint32_t sum = 0;
-  for (char c : payload) sum += uint8_t(c);
-  QByteArray f;
-  f += char(0xAA);
-  f += char(0x55);
-  f += char(payload.size() & 0xFF);
-  f += char(payload.size() >> 8);
-  for (int k = 0; k < 4; ++k) f += char(sum >> (8 * k));
-  return f + payload;
+  return testframe::HandFrame(payload, -1, testframe::Magic::Announcement);
 }
 
 void RaiseDescriptorLimit() {

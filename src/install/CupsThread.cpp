@@ -5,9 +5,12 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QThread>
 #include <cstdlib>
 #include <string>
+
+#include "util/HandOff.h"
 
 namespace cupscall_detail {
 
@@ -19,6 +22,17 @@ void StateBase::Finish() {
   cv.notify_all();
 }
 
+namespace {
+
+// Work for the application's thread. Made by the first Then, which runs on
+// that thread; never destroyed, so that it outlives every spooler call.
+SFunc::HandOff<std::function<void()>>& AppThreadJobs() {
+  static auto* jobs = new SFunc::HandOff<std::function<void()>>([](std::function<void()>& job) { job(); });
+  return *jobs;
+}
+
+}  // namespace
+
 void StateBase::WaitDone() {
   std::unique_lock<std::mutex> hold(m);
   const bool hasLoop = QCoreApplication::instance() && QAbstractEventDispatcher::instance(QThread::currentThread());
@@ -26,23 +40,29 @@ void StateBase::WaitDone() {
     cv.wait(hold, [this] { return done; });
     return;
   }
+  // The spooler thread only signals a counter that this thread's loop
+  // watches: no Qt object of this thread is touched from there.
+  SFunc::WakeCounter wake;
+  QSocketNotifier woken(wake.Fd(), QSocketNotifier::Read);
   while (!done) {
     QEventLoop loop;
+    const QMetaObject::Connection quit = QObject::connect(&woken, &QSocketNotifier::activated, &loop, [&] {
+      wake.Reset();
+      loop.quit();
+    });
     const int id = nextId++;
-    // Only posts: the loop is removed from the list below before it dies.
-    notify.emplace_back(id, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    notify.emplace_back(id, [&wake] { wake.Signal(); });
     hold.unlock();
     loop.exec();
     hold.lock();
+    QObject::disconnect(quit);
     std::erase_if(notify, [id](const auto& n) { return n.first == id; });
   }
 }
 
 void StateBase::OnDone(std::function<void()> fn) {
-  auto post = [fn = std::move(fn)] {
-    if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, fn, Qt::QueuedConnection);
-  };
+  SFunc::HandOff<std::function<void()>>& jobs = AppThreadJobs();
+  auto post = [&jobs, fn = std::move(fn)]() mutable { jobs.Push(std::move(fn)); };
   std::lock_guard<std::mutex> hold(m);
   if (done) {
     post();

@@ -25,7 +25,7 @@ struct StateBase {
   std::condition_variable cv;
   bool done = false;
   std::exception_ptr error;
-  std::vector<std::pair<int, std::function<void()>>> notify;  // each only posts
+  std::vector<std::pair<int, std::function<void()>>> notify;  // each only signals or hands over
   int nextId = 0;
 
   // Marks the call done and wakes every waiter.
@@ -33,7 +33,8 @@ struct StateBase {
   // Returns once done: in a nested event loop on a thread that has one,
   // else on the condition variable.
   void WaitDone();
-  // Runs fn on the application's thread once done (at once if done).
+  // Runs fn on the application's thread once done (at once if done). Call
+  // it on that thread.
   void OnDone(std::function<void()> fn);
 };
 

@@ -114,7 +114,9 @@ TEST(UsbWindow, SaveStopsOrCarriesOnAfterASilentCommand) {
     EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message)) << c.silentOn;
     const auto requests = box.Requests();
     ASSERT_EQ(requests.size(), c.sent) << c.silentOn;
-    if (c.sent == 4) EXPECT_EQ(requests[3], R"({"cmd":"set_mDNS_enable","mDNS":"0"})");
+    if (c.sent == 4) {
+      EXPECT_EQ(requests[3], R"({"cmd":"set_mDNS_enable","mDNS":"0"})");
+    }
     app::AppLinks::SetUsbPaths(UsbPaths{});
   }
 }

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QMetaObject>
 #include <cerrno>
 #include <utility>
 
@@ -125,11 +124,10 @@ void TMQTTClient::Execute() {
         Mqtt::RemainingLengthToInt(reinterpret_cast<const uint8_t*>(msg.RL.constData()), size_t(msg.RL.size()), length,
                                    used);
         if ((msg.FixedHeader >> 4) != Mqtt::PUBLISH) continue;
-        QMetaObject::invokeMethod(this, [this, length] { Raise(OnTooLargePublish, this, length); },
-                                  Qt::QueuedConnection);
+        incoming_.Push(Incoming{{}, true, length});
         continue;
       }
-      QMetaObject::invokeMethod(this, [this, msg] { HandleData(msg); }, Qt::QueuedConnection);
+      incoming_.Push(Incoming{std::move(msg), false, 0});
     }
     if (st == Mqtt::DecodeStatus::Malformed) {
       // The stream cannot be framed any more: end the connection, so that
@@ -139,6 +137,13 @@ void TMQTTClient::Execute() {
     }
   }
   readerRunning_ = false;
+}
+
+void TMQTTClient::Deliver(Incoming& in) {
+  if (in.tooLarge)
+    Raise(OnTooLargePublish, this, in.length);
+  else
+    HandleData(in.msg);
 }
 
 void TMQTTClient::HandleData(const Mqtt::TMQTTMessage& msg) {

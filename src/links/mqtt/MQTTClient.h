@@ -1,10 +1,10 @@
 #pragma once
 // A small MQTT 3.1.1 client: one TCP connection to a broker, QoS 0 publish,
 // single-topic subscribe and unsubscribe. A reader thread frames the incoming
-// stream and hands each packet to the thread that created the client as a
-// queued call, so every event runs there, in arrival order, whenever that
-// thread processes its events. The reader never waits for the handler, which
-// is what lets Disconnect stop and join it at any time.
+// stream and hands each packet over to the thread that created the client,
+// so every event runs there, in arrival order, whenever that thread
+// processes its events. The reader never waits for the handler, which is
+// what lets Disconnect stop and join it at any time.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -15,6 +15,7 @@
 #include "MqttCodec.h"
 #include "platform/TcpSocket.h"
 #include "protocol/ComPacket.h"
+#include "util/HandOff.h"
 
 class TMQTTClient;
 
@@ -79,6 +80,14 @@ class TMQTTClient : public QObject {
   void StopReader();
   void CloseSocket();
   void Execute();  // reader thread body
+  // One packet from the reader: a whole one, or the length of a PUBLISH
+  // that was too long to take.
+  struct Incoming {
+    Mqtt::TMQTTMessage msg;
+    bool tooLarge = false;
+    uint32_t length = 0;
+  };
+  void Deliver(Incoming& in);
   void HandleData(const Mqtt::TMQTTMessage& msg);
 
   QString FHostname;
@@ -87,6 +96,7 @@ class TMQTTClient : public QObject {
   int stopPipe_[2] = {-1, -1};
   std::thread FReadThread;
   std::atomic<bool> readerRunning_{false};
+  SFunc::HandOff<Incoming> incoming_{[this](Incoming& in) { Deliver(in); }};
   int FMessageID = 1;
   bool FisConnected = false;
 };

@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -154,9 +153,8 @@ void TUSBComm::ReadLoop(int fd, int stopFd) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
       emptyReads = 0;
-      // Each chunk travels as its own copy; queued calls keep the order.
-      QByteArray chunk(reinterpret_cast<const char*>(buffer), int(n));
-      QMetaObject::invokeMethod(this, [this, chunk] { ReceiveData(chunk); }, Qt::QueuedConnection);
+      // Each chunk travels as its own copy, in order.
+      chunks_.Push(QByteArray(reinterpret_cast<const char*>(buffer), int(n)));
       continue;
     }
     if (n == 0) {

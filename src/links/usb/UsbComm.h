@@ -12,6 +12,7 @@
 
 #include "links/usb/UsbHelper.h"
 #include "util/ErrorReport.h"
+#include "util/HandOff.h"
 
 class ECommsError : public SFunc::AppError {
  public:
@@ -77,4 +78,5 @@ class TUSBComm : public QObject {
   int stopFd_ = -1;  // eventfd that wakes the reader to stop
   std::thread readThread_;
   std::atomic<bool> readerEnded_{false};
+  SFunc::HandOff<QByteArray> chunks_{[this](QByteArray& chunk) { ReceiveData(chunk); }};
 };

@@ -178,6 +178,7 @@ TEST(NetLink, CloseAfterPartOfTheReplyKeepsIt) {
   const Read r = Exchange(link, kRequest);
   EXPECT_EQ(r.bytes, partial);
   EXPECT_LT(r.ms, 2000);
+  box.Join();  // the session uses partial
 }
 
 TEST(NetLink, RefusedConnectWarns) {

@@ -1,0 +1,57 @@
+// The box's JSON replies as the windows read them: system and network
+// information, the WLAN scan, the advanced window's reads and the USB paths,
+// and the printer list the wizard builds from system information. A reader
+// may refuse a reply (JsonError) but must not crash or hang. The printer
+// list made from a reply must read back to the ports it was made from.
+#include <cstdint>
+
+#include "../tests/settings/FakePageView.h"
+#include "FuzzInput.h"
+#include "install/ui/PrinterListText.h"
+#include "settings/NetworkReader.h"
+#include "settings/PageActions.h"
+#include "settings/SysInfoReader.h"
+#include "settings/ui/AdminValues.h"
+#include "util/JsonRead.h"
+#include "util/MsgDlg.h"
+
+namespace {
+
+struct Quiet : SFunc::MessagePresenter {
+  int Show(int, const QString&, const QString&) override { return SFunc::kMsgResultOk; }
+};
+
+template <class F>
+void Refusable(F&& read) {
+  try {
+    read();
+  } catch (const SFunc::AppError&) {
+    // A refused reply is an answer, not a finding.
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Quiet quiet;
+  SFunc::SetMessagePresenter(&quiet);
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  FakePageView view;
+  Refusable([&] { settings::Set_SysInfo_Value(text, view); });
+  Refusable([&] { settings::Set_Network_Value(text, view); });
+  Refusable([&] { settings::ReadAdminInfo(text, view); });
+  Refusable([&] { settings::ReadUsbPaths(text, view); });
+  Refusable([&] {
+    settings::ApLists lists;
+    if (settings::FillApLists(text, lists)) {
+      for (const QStringList& l : lists) fuzz::Check(l.size() == lists[0].size());
+    }
+  });
+  Refusable([&] {
+    const install::TServerEntry server = install::ServerFromSystemInfo(text);
+    const auto rows = install::PrinterRows(server.printerList, QStringLiteral("192.0.2.1"));
+    fuzz::Check(!server.printerList.isEmpty() && !rows.empty());
+    for (const install::TPrinterRow& row : rows) fuzz::Check(!row.port.isEmpty());
+  });
+  return 0;
+}
