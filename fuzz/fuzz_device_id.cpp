@@ -19,8 +19,8 @@ std::vector<TModel> Catalogue() {
       {"HP", "HP LaserJet Pro M404", "MFG:HP;MDL:HP LaserJet Pro M404;CMD:PCL,PJL,POSTSCRIPT;"},
       {"Brother", "Brother HL-L2350DW series", "MFG:Brother;MDL:HL-L2350DW series;CMD:PJL,PCL,PCLXL;"},
       {"Epson", "Epson ET-2750 Series", ""},
-      {"Generic", "Generic PostScript Printer", ""},
-      {"Generic", "Generic PCL 6/PCL XL Printer", ""},
+      {"Generic", "Generic PostScript Printer", "MFG:Generic;MDL:PostScript Printer;CMD:POSTSCRIPT;"},
+      {"Generic", "Generic PCL 6/PCL XL Printer", "MFG:Generic;MDL:PCL 6/PCL XL Printer;CMD:PCL,PCLXL;"},
       {"Zebra", "Zebra ZPL Label Printer", "MFG:Zebra;CMD:ZPL;"},
   };
   std::vector<TModel> out;

@@ -95,11 +95,15 @@ void DiscoveryListener::Learn(QTreeWidgetItem* item) {
   // one that gets the news.
   if (index_.contains(key)) return;
   index_.insert(key, Entry{item, byAge_.insert(byAge_.end(), key)});
+  keyOf_.insert(item, key);
 }
 
 void DiscoveryListener::Forget(QTreeWidgetItem* item) {
-  if (!item) return;
-  const auto found = index_.find(item->text(0));
+  // By the key it was learnt under: its caption may have been changed since.
+  const auto key = keyOf_.find(item);
+  if (key == keyOf_.end()) return;
+  const auto found = index_.find(*key);
+  keyOf_.erase(key);
   if (found == index_.end() || found->item != item) return;
   byAge_.erase(found->age);
   index_.erase(found);
@@ -107,6 +111,7 @@ void DiscoveryListener::Forget(QTreeWidgetItem* item) {
 
 void DiscoveryListener::Rebuild() {
   index_.clear();
+  keyOf_.clear();
   byAge_.clear();
   for (int i = 0; i < list_.topLevelItemCount(); ++i) Learn(list_.topLevelItem(i));
 }

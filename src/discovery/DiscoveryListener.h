@@ -71,7 +71,8 @@ class DiscoveryListener : public QObject {
   QTreeWidget& list_;
   quint16 port_;
   std::vector<std::unique_ptr<Socket>> sockets_;
-  QHash<QString, Entry> index_;  // by sender address
+  QHash<QString, Entry> index_;             // by sender address
+  QHash<QTreeWidgetItem*, QString> keyOf_;  // the address each entry was learnt under
   std::list<QString> byAge_;     // longest silent first
   quint64 received_ = 0;
 };

@@ -61,6 +61,8 @@ void StateBase::WaitDone() {
 }
 
 void StateBase::OnDone(std::function<void()> fn) {
+  // The jobs' notifier belongs to the thread that makes it.
+  Q_ASSERT(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread());
   SFunc::HandOff<std::function<void()>>& jobs = AppThreadJobs();
   auto post = [&jobs, fn = std::move(fn)]() mutable { jobs.Push(std::move(fn)); };
   std::lock_guard<std::mutex> hold(m);

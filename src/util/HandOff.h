@@ -67,19 +67,39 @@ class HandOff {
       : deliver_(std::move(deliver)), notifier_(queue_.Wake().Fd(), QSocketNotifier::Read) {
     QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { DeliverAll(); });
   }
+  ~HandOff() { *alive_ = false; }
+  HandOff(const HandOff&) = delete;
+  HandOff& operator=(const HandOff&) = delete;
+
   void Push(T item) { queue_.Push(std::move(item)); }
   // Delivers what is waiting. One item is taken at a time: a handler that
   // runs a nested event loop gets the later items delivered in there, still
-  // in order, and this loop then finds them gone.
+  // in order, and this loop then finds them gone. A handler may destroy the
+  // HandOff; a handler that throws leaves the rest for the next turn.
   void DeliverAll() {
+    const std::shared_ptr<bool> alive = alive_;
     queue_.Wake().Reset();
-    while (std::optional<T> item = queue_.Pop()) deliver_(*item);
+    while (std::optional<T> item = queue_.Pop()) {
+      try {
+        deliver_(*item);
+      } catch (...) {
+        if (*alive) queue_.Wake().Signal();
+        throw;
+      }
+      if (!*alive) return;
+    }
+  }
+  // Drops what has not been delivered yet (on the owner's thread).
+  void Discard() {
+    while (queue_.Pop()) {
+    }
   }
 
  private:
   std::function<void(T&)> deliver_;
   HandOffQueue<T> queue_;
   QSocketNotifier notifier_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace SFunc

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -29,4 +30,17 @@ TEST(HandOff, DeliversInOrderOnTheOwnersThreadAcrossNestedLoops) {
   producer.join();
   EXPECT_FALSE(elsewhere);
   for (int i = 0; i < kItems; ++i) ASSERT_EQ(got[size_t(i)], i);
+}
+
+// A handler that throws does not strand the items behind it.
+TEST(HandOff, AThrowingHandlerLeavesTheRestForTheNextTurn) {
+  std::vector<int> got;
+  SFunc::HandOff<int> handOff([&](int& v) {
+    got.push_back(v);
+    if (v == 1) throw std::runtime_error("handler failed");
+  });
+  for (int i = 1; i <= 3; ++i) handOff.Push(i);
+  EXPECT_THROW(handOff.DeliverAll(), std::runtime_error);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return got.size() == 3; }, std::chrono::seconds(5)));
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
 }

@@ -52,6 +52,9 @@ class TUSBComm : public QObject {
   // Returns the number of bytes written; 0 when the link is closed.
   int WriteData(const uint8_t* wbuf, int wlen);
 
+  // Drops the chunks read but not yet delivered.
+  void DiscardReceived() { chunks_.Discard(); }
+
   bool Opened() const { return fd_ >= 0; }
   // False once the reader has ended on its own (device error, end of data)
   // while the link is still open.

@@ -23,7 +23,9 @@ void UsbLink::CLearBuffer() { RecvBuf.Clear(); }
 
 bool UsbLink::WriteUSB(const uint8_t* frame, int len) {
   // Cleared whatever happens next: the reply of an earlier command must never
-  // pass for the reply to this one.
+  // pass for the reply to this one, not even the chunks of it still on their
+  // way from the reader.
+  usbComm.DiscardReceived();
   CLearBuffer();
   if (!isFindPrint()) return false;
   usbComm.WriteData(frame, len);
@@ -64,14 +66,14 @@ QString UsbLink::PresencePoll() {
     usbComm.FindPrinter();
     if (usbComm.USBInfo().isFindPrint) {
       statusText_ = QStringLiteral("USB");
+      // A reader that ended on a device error leaves a dead link behind.
+      if (usbComm.Opened() && !usbComm.ReaderAlive()) usbComm.StopComm();
       const QString node = usbComm.USBInfo().PrintAddr;
       if (!usbComm.Opened() && (node.isEmpty() || !QFileInfo::exists(node))) {
         if (++notReadyPolls_ == kNotReadyPolls) ReportOnce(DeviceMissingText(node));
         return statusText_;
       }
       notReadyPolls_ = 0;
-      // A reader that ended on a device error leaves a dead link behind.
-      if (usbComm.Opened() && !usbComm.ReaderAlive()) usbComm.StopComm();
       if (!usbComm.Opened()) {
         usbComm.StartComm();
         reportedError_.clear();

@@ -425,3 +425,24 @@ TEST(UsbLinkPoll, APresentBoxWithoutItsDeviceIsReportedOnceAfterAFewPolls) {
     EXPECT_EQ(messages.messages().size(), 1u) << c.what;
   }
 }
+
+// The box starts anew while its link is open: the reader ends on the old
+// device, and the new one is not there yet. That is the same grace, not an
+// open failure at once.
+TEST(UsbLinkPoll, ABoxThatStartsAnewGetsTheSameGrace) {
+  testsupport::MessageRecorder messages;
+  usbtest::FakeUsbTree tree;
+  usbtest::PtyBox box;
+  tree.AddDevice("1-1", "0525", "a4a8", "lp0", box.node());
+  UsbLink link(tree.paths());
+  ASSERT_EQ(link.PresencePoll(), "USB");
+  ASSERT_TRUE(link.usbComm.ReaderAlive());
+  box.Close();
+  tree.LinkNode("lp0", "/nonexistent/lp0");
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !link.usbComm.ReaderAlive(); }, std::chrono::seconds(5)));
+  for (int i = 1; i < UsbLink::kNotReadyPolls; ++i) EXPECT_EQ(link.PresencePoll(), "USB");
+  EXPECT_TRUE(messages.messages().empty()) << messages.Summary().toStdString();
+  EXPECT_FALSE(link.usbComm.Opened());
+  link.PresencePoll();
+  EXPECT_EQ(messages.messages().size(), 1u);
+}
