@@ -134,7 +134,35 @@ void BM_LoadVsRead(benchmark::State& state) {
   state.counters["ratio"] = double(loadNs) / double(readNs);
 }
 
+// One printer INF file with many makers, each with its own models section:
+// reading must grow with the file, not with the square of its sections.
+// Goal: 20,000 makers within 15 times the time of 2,000.
+void BM_ManyMakers(benchmark::State& state) {
+  const int makers = int(state.range(0));
+  QByteArray t = "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\n[Manufacturer]\r\n";
+  for (int m = 0; m < makers; ++m) t += "%M" + QByteArray::number(m) + "% = Maker" + QByteArray::number(m) + ",NTamd64\r\n";
+  for (int m = 0; m < makers; ++m)
+    t += "[Maker" + QByteArray::number(m) + ".NTamd64]\r\n\"Model " + QByteArray::number(m) + "\" = I" +
+         QByteArray::number(m) + ", USBPRINT\\M" + QByteArray::number(m) + "\r\n";
+  t += "[Strings]\r\n";
+  for (int m = 0; m < makers; ++m) t += "M" + QByteArray::number(m) + " = \"Maker " + QByteArray::number(m) + "\"\r\n";
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("many.inf"));
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(t);
+  f.close();
+  int entries = 0;
+  for (auto _ : state) {
+    TPrinterList list;
+    SetupApiPrinter::LoadPrintDriverDefsFromFile(path, list);
+    benchmark::DoNotOptimize(entries = list.Count());
+  }
+  state.counters["entries"] = entries;
+}
+
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyMakers)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadVsRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);

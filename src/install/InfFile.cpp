@@ -1,8 +1,13 @@
 #include "InfFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace SetupApiPrinter {
@@ -106,18 +111,37 @@ QString InfText(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-bool InfFile::ReadBytes(const QString& path, QByteArray* bytes, InfError* error) {
-  QFile file(path);
+bool InfFile::OpenRegular(const QString& path, QFile& file, InfError* error) {
   auto fail = [&](const QString& why) {
     if (error) *error = InfError{path, 0, why};
     return false;
   };
-  if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
-  if (file.size() > kMaxFileSize) return fail(QStringLiteral("file too large"));
-  // A regular file reads as its size says; anything else reads in pieces,
-  // never past the limit.
-  *bytes = file.isSequential() ? file.read(kMaxFileSize + 1) : file.readAll();
-  if (bytes->size() > kMaxFileSize) return fail(QStringLiteral("file too large"));
+  // Without O_NONBLOCK, opening a FIFO that happens to be called x.inf would
+  // wait for a writer for ever; a device would be read as if it were text.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fail(QStringLiteral("not a regular file"));
+    if (error) error->notADriver = true;  // nothing a user would call a driver file
+    return false;
+  }
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return fail(file.errorString());
+  }
+  return true;
+}
+
+bool InfFile::ReadBytes(const QString& path, QByteArray* bytes, InfError* error) {
+  QFile file;
+  if (!OpenRegular(path, file, error)) return false;
+  if (file.size() > kMaxFileSize) {
+    if (error) *error = InfError{path, 0, QStringLiteral("file too large")};
+    return false;
+  }
+  *bytes = file.readAll();
   return true;
 }
 
@@ -135,6 +159,7 @@ bool InfFile::Parse(const QByteArray& input, const QString& fileName, InfError* 
 
 bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* error) {
   headers_.clear();
+  byName_.clear();
   loaded_.clear();
   strings_.clear();
   fileName_ = fileName;
@@ -157,7 +182,16 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
   auto fail = [&](int line, const QString& why) {
     if (error) *error = InfError{fileName, line, why};
     headers_.clear();
+    byName_.clear();
     return false;
+  };
+  // Lines are counted once, as the search moves on.
+  size_t counted = 0;
+  int lines = 0;
+  auto lineOf = [&](size_t at) {
+    lines += int(std::count(text.begin() + counted, text.begin() + at, '\n'));
+    counted = at;
+    return lines;
   };
   // Find the headers: a "[" first on a line that does not continue the one
   // before. What lies between belongs to the header above and is only read
@@ -188,44 +222,40 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
     const std::string_view phys = text.substr(header, end - header);
     const size_t open = phys.find('[');
     const size_t close = phys.find(']', open + 1);
-    if (close == std::string_view::npos)
-      return fail(1 + int(std::count(text.begin(), text.begin() + header, '\n')),
-                  QStringLiteral("section header without \"]\""));
+    if (close == std::string_view::npos) return fail(1 + lineOf(header), QStringLiteral("section header without \"]\""));
     std::string_view name = phys.substr(open + 1, close - open - 1);
     while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
     while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
     pos = std::min(end + 1, text.size());
-    headers_.push_back({name, pos, text.size()});
+    byName_[Lower(name)].push_back(headers_.size());
+    headers_.push_back({name, pos, text.size(), lineOf(pos)});
   }
   return true;
 }
 
 bool InfFile::Load(std::string_view section, InfError* error) {
   const std::string lower = Lower(section);
-  for (const auto& [name, s] : loaded_)
-    if (name == lower) return true;
-  if (!LoadOne(section, error)) return false;
+  if (loaded_.count(lower)) return true;
+  if (!LoadOne(lower, error)) return false;
   if (lower == "strings") IndexStrings();
   return true;
 }
 
-bool InfFile::LoadOne(std::string_view sectionName, InfError* error) {
-  bool exists = false;
-  for (const Header& h : headers_) exists = exists || EqualNoCase(h.name, sectionName);
-  if (!exists) return true;
-  loaded_.emplace_back(Lower(sectionName), Section());
-  Section& section = loaded_.back().second;
+bool InfFile::LoadOne(const std::string& lower, InfError* error) {
+  const auto headers = byName_.find(lower);
+  if (headers == byName_.end()) return true;
+  Section& section = loaded_[lower];
   const std::string_view text(text_.constData(), size_t(text_.size()));
-  for (const Header& chunk : headers_) {
-    if (!EqualNoCase(chunk.name, sectionName)) continue;
+  for (const size_t h : headers->second) {
+    const Header& chunk = headers_[h];
     size_t pos = chunk.begin;
-    // Line numbers only for what is read: most sections never are.
-    int physical = int(std::count(text.begin(), text.begin() + chunk.begin, '\n'));
+    int physical = chunk.firstLine;
     if (const void* nul = std::memchr(text.data() + chunk.begin, '\0', chunk.end - chunk.begin)) {
       const auto at = static_cast<const char*>(nul) - text.data();
       if (error)
         *error = InfError{fileName_, 1 + int(std::count(text.begin(), text.begin() + at, '\n')),
                           QStringLiteral("NUL byte: not a text file")};
+      loaded_.erase(lower);
       return false;
     }
     while (pos < chunk.end) {
@@ -295,7 +325,7 @@ bool InfFile::LoadOne(std::string_view sectionName, InfError* error) {
         }
         if (inQuote) {
           if (error) *error = InfError{fileName_, physical, QStringLiteral("quoted text not closed on its line")};
-          section.lines.clear();
+          loaded_.erase(lower);
           return false;
         }
         if (backslashAt != std::string::npos && field.keep == backslashAt + 1) {
@@ -325,16 +355,11 @@ void InfFile::IndexStrings() {
 }
 
 const InfFile::Section* InfFile::FindSection(std::string_view name) const {
-  for (const auto& [lower, s] : loaded_)
-    if (EqualNoCase(lower, name)) return &s;
-  return nullptr;
+  const auto found = loaded_.find(Lower(name));
+  return found == loaded_.end() ? nullptr : &found->second;
 }
 
-bool InfFile::HasSection(std::string_view name) const {
-  for (const Header& h : headers_)
-    if (EqualNoCase(h.name, name)) return true;
-  return false;
-}
+bool InfFile::HasSection(std::string_view name) const { return byName_.count(Lower(name)) > 0; }
 
 int InfFile::LineCount(std::string_view section) const {
   if (!HasSection(section)) return -1;

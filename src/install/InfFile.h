@@ -7,6 +7,7 @@
 // %name% replaced from the [Strings] section ("%%" is one percent sign).
 // Field 0 of a line is its key; a line without "=" has its first field there.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <optional>
 #include <string>
@@ -36,7 +37,10 @@ class InfFile {
   // Larger files are refused rather than read into memory.
   static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
 
-  // Reads a whole file of at most kMaxFileSize bytes.
+  // Opens path for reading when it is a regular file (never waiting on a
+  // FIFO or reading a device); false with error filled otherwise.
+  static bool OpenRegular(const QString& path, QFile& file, InfError* error);
+  // Reads a whole regular file of at most kMaxFileSize bytes.
   static bool ReadBytes(const QString& path, QByteArray* bytes, InfError* error);
   // Reads and parses a file. False with error filled when it cannot be read
   // or is malformed (an unclosed section header or quote, a NUL byte).
@@ -72,18 +76,22 @@ class InfFile {
   struct Header {
     std::string_view name;  // into text_, as written
     size_t begin, end;      // bytes of text_ up to the next header
+    int firstLine;          // physical line number of begin, less one
   };
   struct Section {
     std::vector<Line> lines;
   };
   const Section* FindSection(std::string_view name) const;
-  bool LoadOne(std::string_view name, InfError* error);
+  bool LoadOne(const std::string& lowerName, InfError* error);
   void IndexStrings();
 
   // Headers in file order; a section is every header of its name (names
-  // ignore case). Only the sections read so far have lines.
+  // ignore case), found through byName_. Only the sections read so far have
+  // lines. Every look-up is by hash, so that reading a file with tens of
+  // thousands of sections stays linear.
   std::vector<Header> headers_;
-  std::vector<std::pair<std::string, Section>> loaded_;  // lower-case name
+  std::unordered_map<std::string, std::vector<size_t>> byName_;  // lower-case name -> headers_
+  std::unordered_map<std::string, Section> loaded_;              // lower-case name
   QByteArray text_;  // the file's text, UTF-8 or narrow
   QString fileName_;
   std::unordered_map<std::string, std::string> strings_;  // lower-case key

@@ -147,11 +147,8 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
 bool LoadPpdFile(const QString& filename, TPrinterList& list, InfError* error) {
   InfError scratch;
   InfError& err = error ? *error : scratch;
-  QFile file(filename);
-  if (!file.open(QIODevice::ReadOnly)) {
-    err = InfError{filename, 0, file.errorString()};
-    return false;
-  }
+  QFile file;
+  if (!InfFile::OpenRegular(filename, file, &err)) return false;
   // The keywords we need stand near the top; a PPD is never megabytes of header.
   constexpr int kMaxLines = 5000;
   QString manufacturer, nickName, modelName, deviceId;

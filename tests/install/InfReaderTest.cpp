@@ -1,5 +1,6 @@
 // The INF reader and the catalogue loader, on small INF files written here.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,11 @@ TEST(DriverCatalogue, ViewsAndFolderLoad) {
                                 "*PPD-Adobe: \"4.3\"\n*Manufacturer: \"Acme\"\n*ModelName: \"Acme L80\"\n"
                                 "*NickName: \"Acme Label 80, 1.0\"\n*1284DeviceID: \"MFG:Acme;MDL:L80;CMD:ZPL;\"\n");
   WriteFile(dir, "drivers/not-really.ppd", "hello\n");
+  // Named pipes with a driver's name: opening one for reading would wait for
+  // a writer for ever.
+  for (const char* fifo : {"drivers/pipe.inf", "drivers/sub/pipe.ppd"}) {
+    ASSERT_EQ(::mkfifo(dir.File(fifo).c_str(), 0600), 0) << fifo;
+  }
 
   TPrinterList list;
   std::vector<QString> errors;
