@@ -281,7 +281,7 @@ TActionResult OpenSystemPrinterWindow(const UrlOpener& openUrl) {
   return OpenToolOrPage({}, QUrl(SpoolerWebBase() + QStringLiteral("/printers/")), openUrl);
 }
 
-TActionResult PrintTestPage(const QString& printerName) {
+TActionResult PrintTestPage(const QString& printerName, int waitMs) {
   Spooler::Status status;
   const std::vector<Spooler::QueueInfo> queues = Queues(&status);
   if (!status.ok) return {false, RefusalText(status)};
@@ -315,7 +315,43 @@ TActionResult PrintTestPage(const QString& printerName) {
   const int job = CupsThread::Instance().Run(
       [&] { return Spooler::PrintFile(name, path, QStringLiteral("Test page"), format, &status); });
   if (job <= 0) return {false, RefusalText(status)};
-  return {true, QStringLiteral("Test page sent as job %1 to %2").arg(job).arg(name)};
+  return FollowTestPage(job, name, waitMs);
+}
+
+TActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
+  // A job is only printed when the spooler says so: a driver whose filter
+  // fails, or a box that does not take the data, ends the job after it was
+  // accepted. The page is followed to its end, the window kept alive.
+  QElapsedTimer clock;
+  clock.start();
+  Spooler::JobInfo info;
+  for (;;) {
+    Spooler::Status status;
+    info = CupsThread::Instance().Run([&] { return Spooler::GetJob(job, &status); });
+    if (!status.ok) return {false, RefusalText(status)};
+    if (info.Ended() || clock.elapsed() >= waitMs) break;
+    SFunc::Delay(kJobPollMs);
+  }
+  const QString why = info.stateMessage.isEmpty() ? info.reasons.join(QStringLiteral(", ")) : info.stateMessage;
+  switch (info.state) {
+    case 9:
+      return {true, QStringLiteral("The test page was printed (job %1 on %2).").arg(job).arg(queue)};
+    case 7:
+      return {false, QStringLiteral("The test page (job %1 on %2) was canceled%3.")
+                         .arg(job)
+                         .arg(queue, why.isEmpty() ? QString() : QStringLiteral(": ") + why)};
+    case 8:
+      return {false, QStringLiteral("The test page (job %1 on %2) was not printed: %3. Check that the driver suits "
+                                    "the printer (choose another one in the wizard), and that the printer is on "
+                                    "and connected to the print server.")
+                         .arg(job)
+                         .arg(queue, why.isEmpty() ? QStringLiteral("the spooler gave up on it") : why)};
+    default:
+      return {false, QStringLiteral("The test page (job %1 on %2) is not printed yet%3. The printer may be off or "
+                                    "busy; the spooler keeps trying.")
+                         .arg(job)
+                         .arg(queue, why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'))};
+  }
 }
 
 }  // namespace SetupApiPrinter

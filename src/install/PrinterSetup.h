@@ -101,9 +101,15 @@ TActionResult OpenSystemPrinterWindow(const UrlOpener& openUrl);
 // spooler is reached through a local socket.
 QString SpoolerWebBase();
 
-// Sends a test page through the queue of printerName: the spooler's own
-// test page, or for a raw queue a small text page the printer can print
-// as it is. ok with the job number in message.
-TActionResult PrintTestPage(const QString& printerName);
+// Sends a test page through the queue of printerName (the spooler's own
+// test page, or for a raw queue a small text page the printer can print as
+// it is) and follows it up to waitMs, polling every kJobPollMs with events
+// running: ok only when the spooler reports the job completed; otherwise
+// the spooler's own reason and what the user can do.
+constexpr int kTestPageWaitMs = 60000;
+constexpr int kJobPollMs = 250;
+TActionResult PrintTestPage(const QString& printerName, int waitMs = kTestPageWaitMs);
+// The following alone, for a job already sent.
+TActionResult FollowTestPage(int job, const QString& queue, int waitMs);
 
 }  // namespace SetupApiPrinter

@@ -219,4 +219,29 @@ int PrintFile(const QString& queue, const QString& path, const QString& title, c
   return job;
 }
 
+JobInfo GetJob(int jobId, Status* status) {
+  JobInfo job;
+  Http http = Connect(status);
+  if (!http) return job;
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const kWanted[] = {"job-state", "job-printer-state-message", "job-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  Ipp response(cupsDoRequest(http.get(), request, "/"));
+  if (status) *status = LastStatus();
+  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
+    if (status) status->ok = false;
+    return job;
+  }
+  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM)) job.state = ippGetInteger(a, 0);
+  job.stateMessage = Text(ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT));
+  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < ippGetCount(a); ++i) job.reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
+  }
+  return job;
+}
+
 }  // namespace Spooler

@@ -3,6 +3,7 @@
 // here must run on the spooler thread (CupsThread); the functions of
 // PrinterSetup.h take them there.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "install/PrinterCatalogue.h"
@@ -49,5 +50,14 @@ Status AddQueue(const QueueRequest& request);
 // bytes to the printer unchanged.
 int PrintFile(const QString& queue, const QString& path, const QString& title, const QString& format,
               Status* status);
+
+// Where a job stands (Get-Job-Attributes).
+struct JobInfo {
+  int state = 0;          // job-state: 3 pending ... 7 canceled, 8 aborted, 9 completed
+  QString stateMessage;   // job-printer-state-message: a filter's or backend's last words
+  QStringList reasons;    // job-state-reasons
+  bool Ended() const { return state >= 7; }
+};
+JobInfo GetJob(int jobId, Status* status);
 
 }  // namespace Spooler

@@ -131,7 +131,17 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
     ASSERT_TRUE(page.ok) << page.message.toStdString();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return sink.Jobs().size() >= 2; }, 60s)) << cups.Log();
     EXPECT_TRUE(sink.Jobs()[1].startsWith(c.testPageStart)) << sink.Jobs()[1].left(80).toStdString();
+    EXPECT_TRUE(page.message.startsWith(QStringLiteral("The test page was printed"))) << page.message.toStdString();
   }
+
+  // Nobody takes the page: it is not reported printed, and the user hears why.
+  const QString portName = PortNameFor(ps->name, QStringLiteral("127.0.0.1"), QStringLiteral("1"));
+  ASSERT_TRUE(AddPrinterPort(portName, QStringLiteral("127.0.0.1"), 1));
+  const TInstallResult r = AddPrinterQueue(QStringLiteral("Switched off"), ps->name, portName, ps->infFileName);
+  ASSERT_TRUE(r.ok) << r.reason.toStdString();
+  const TActionResult page = PrintTestPage(QStringLiteral("Switched off"), 1500);
+  EXPECT_FALSE(page.ok);
+  EXPECT_TRUE(page.message.contains(QStringLiteral("is not printed yet"))) << page.message.toStdString();
 }
 
 TEST(Spooler, RefusalsReturnTheSpoolersReasonAtOnce) {

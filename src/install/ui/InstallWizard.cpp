@@ -423,7 +423,9 @@ void TInstallWizard::InstallSteps(const QString& printerName, const QString& dri
 }
 
 void TInstallWizard::btn_testpageClick() {
-  const SetupApiPrinter::TActionResult sent = SetupApiPrinter::PrintTestPage(installedName_);
+  SetupApiPrinter::TActionResult sent;
+  context_.dowork(QStringLiteral("Printing the test page..."),
+                  [this, &sent] { sent = SetupApiPrinter::PrintTestPage(installedName_); });
   MSGDLG(sent.ok ? SFunc::kMsgInfo : SFunc::kMsgWarning, QString(), sent.message);
 }
 

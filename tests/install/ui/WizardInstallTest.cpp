@@ -102,7 +102,8 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   // The test page goes through the driver and comes out at the box.
   messages.Clear();
   wizard.btn_testpage->click();
-  EXPECT_TRUE(messages.Summary().startsWith(QLatin1String("1:Test page sent"))) << messages.Summary().toStdString();
+  EXPECT_TRUE(messages.Summary().startsWith(QLatin1String("1:The test page was printed"))) << messages.Summary().toStdString();
+  EXPECT_EQ(main.progress.count(QStringLiteral("Printing the test page...")), 1);
   const QDir jobDir(QString::fromStdString(jobs.path()));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !jobDir.entryList(QDir::Files).isEmpty(); }, 60s)) << cups.Log();
   QFile job(jobDir.filePath(jobDir.entryList(QDir::Files).first()));
