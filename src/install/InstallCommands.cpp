@@ -131,7 +131,8 @@ int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStr
   }
   out << "installing printer...\n";
   out.flush();
-  const SetupApiPrinter::TInstallResult r = SetupApiPrinter::AddPrinterQueue(name, driver->model, portName, driver->file);
+  const SetupApiPrinter::TInstallResult r = SetupApiPrinter::AddPrinterQueue(
+      name, driver->model, portName, driver->file, SetupApiPrinter::BoxLocation(QString(), ip));
   if (!r.ok) {
     err << r.reason << '\n';
     return 1;

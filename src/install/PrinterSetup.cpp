@@ -171,8 +171,13 @@ QString RefusalText(const Spooler::Status& status) {
   return text;
 }
 
+QString BoxLocation(const QString& boxName, const QString& address) {
+  return boxName.trimmed().isEmpty() ? QStringLiteral("Print server %1").arg(address)
+                                     : QStringLiteral("%1 (%2)").arg(boxName.trimmed(), address);
+}
+
 TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelName, const QString& PortName,
-                                    const QString& inffile) {
+                               const QString& inffile, const QString& location) {
   TInstallResult r;
   const QString uri = PortDeviceUri(PortName);
   if (uri.isEmpty()) {
@@ -182,6 +187,7 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
   Spooler::QueueRequest req;
   req.info = DisplayName;
   req.deviceUri = uri;
+  req.location = location;
   if (IsInfFile(inffile)) {
     req.ppdName = QStringLiteral("raw");
     r.rawQueue = true;

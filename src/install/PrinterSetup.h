@@ -61,8 +61,13 @@ struct TInstallResult {
 // file inffile, or, for an INF file (Windows drivers cannot run here), a
 // raw queue. Returns at once with the spooler's reason when it refuses.
 // An existing queue is never changed: the name gets a "_2", "_3"... suffix.
+// location (printer-location) says where the printer is; see BoxLocation.
 TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelName, const QString& PortName,
-                                    const QString& inffile);
+                               const QString& inffile, const QString& location = {});
+
+// The location text of a printer on a box: "NAME (ADDRESS)", or
+// "Print server ADDRESS" when the box's name is not known.
+QString BoxLocation(const QString& boxName, const QString& address);
 
 // True when a queue is named exactly name or carries it as description,
 // asked afresh on every call; false when the spooler cannot be asked.

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "install/CupsThread.h"
@@ -74,15 +75,6 @@ QByteArray PrinterUri(const QString& name) {
   return QByteArray(uri);
 }
 
-// Sends a request that only needs printer-uri and the user name.
-bool SimplePrinterOp(http_t* http, ipp_op_t op, const QByteArray& uri) {
-  ipp_t* request = ippNewRequest(op);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  Ipp response(cupsDoRequest(http, request, "/admin/"));
-  return cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST;
-}
-
 }  // namespace
 
 std::vector<TModel> GetDrivers(Status* status) {
@@ -138,9 +130,11 @@ std::vector<QueueInfo> GetQueues(Status* status) {
   Http http = Connect(status);
   if (!http) return out;
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-  static const char* const kWanted[] = {"printer-name", "printer-info", "device-uri", "printer-make-and-model",
-                                        "printer-is-accepting-jobs", "printer-state"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6, nullptr, kWanted);
+  static const char* const kWanted[] = {"printer-name",     "printer-info",         "device-uri",
+                                        "printer-make-and-model", "printer-is-accepting-jobs", "printer-state",
+                                        "printer-location", "printer-is-shared",    "printer-error-policy"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kWanted)), nullptr,
+                kWanted);
   Ipp response(cupsDoRequest(http.get(), request, "/"));
   if (status) *status = LastStatus();
   // No printers at all is "not found": an empty list, not a failure.
@@ -169,6 +163,9 @@ std::vector<QueueInfo> GetQueues(Status* status) {
     else if (!std::strcmp(name, "printer-make-and-model")) q.makeAndModel = Text(a);
     else if (!std::strcmp(name, "printer-is-accepting-jobs")) q.accepting = ippGetBoolean(a, 0);
     else if (!std::strcmp(name, "printer-state")) q.state = ippGetInteger(a, 0);
+    else if (!std::strcmp(name, "printer-location")) q.location = Text(a);
+    else if (!std::strcmp(name, "printer-is-shared")) q.shared = ippGetBoolean(a, 0);
+    else if (!std::strcmp(name, "printer-error-policy")) q.errorPolicy = Text(a);
   }
   flush();
   return out;
@@ -187,16 +184,18 @@ Status AddQueue(const QueueRequest& r) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, r.ppdName.toUtf8().constData());
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, r.deviceUri.toUtf8().constData());
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, r.info.toUtf8().constData());
+  if (!r.location.isEmpty())
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr, r.location.toUtf8().constData());
+  ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-shared", 0);
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr, "retry-job");
+  // A new queue would start stopped and refusing jobs: it is made ready in
+  // the same request, so a failure later cannot leave a stopped one.
+  ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+  ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
   const QByteArray ppdFile = r.ppdFile.toLocal8Bit();
   Ipp response(r.ppdFile.isEmpty() ? cupsDoRequest(http.get(), request, "/admin/")
                                    : cupsDoFileRequest(http.get(), request, "/admin/", ppdFile.constData()));
-  status = LastStatus();
-  if (!status.ok) return status;
-  // A new queue starts stopped and refusing jobs.
-  if (!SimplePrinterOp(http.get(), IPP_OP_CUPS_ACCEPT_JOBS, uri) ||
-      !SimplePrinterOp(http.get(), IPP_OP_RESUME_PRINTER, uri))
-    return LastStatus();
-  return status;
+  return LastStatus();
 }
 
 int PrintFile(const QString& queue, const QString& path, const QString& title, const QString& format,

@@ -24,6 +24,9 @@ struct QueueInfo {
   QString makeAndModel;  // printer-make-and-model
   bool accepting = false;
   int state = 0;  // printer-state: 3 idle, 4 processing, 5 stopped
+  QString location;     // printer-location
+  bool shared = false;  // printer-is-shared
+  QString errorPolicy;  // printer-error-policy
 };
 
 struct QueueRequest {
@@ -32,6 +35,7 @@ struct QueueRequest {
   QString deviceUri;
   QString ppdName;    // a driver of the spooler's list, or "raw"
   QString ppdFile;    // a PPD file to upload instead of ppdName
+  QString location;   // where the printer is: the box's name and address
 };
 
 // CUPS-Get-PPDs: one entry per driver (company = ppd-make, name and
@@ -42,7 +46,10 @@ std::vector<TModel> GetDrivers(Status* status);
 // CUPS-Get-Printers.
 std::vector<QueueInfo> GetQueues(Status* status);
 
-// CUPS-Add-Modify-Printer, then CUPS-Accept-Jobs and Resume-Printer.
+// CUPS-Add-Modify-Printer, as lpadmin -E makes a queue: accepting and idle
+// in the creating request itself (no stopped queue is left behind), not
+// shared, and retrying a job when the box does not answer for a while (a
+// box that reboots must not stop the queue).
 Status AddQueue(const QueueRequest& request);
 
 // Sends a file to a queue; returns the job id (0 with status filled on

@@ -98,7 +98,8 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
     EXPECT_TRUE(CheckTcpPortExist(portName)) << c.typed;
     EXPECT_FALSE(CheckInstalledPrintName(typed));
 
-    const TInstallResult r = AddPrinterQueue(typed, c.driverName, portName, c.driverFile);
+    const TInstallResult r =
+        AddPrinterQueue(typed, c.driverName, portName, c.driverFile, BoxLocation(QStringLiteral("Front desk"), QStringLiteral("127.0.0.1")));
     ASSERT_TRUE(r.ok) << c.typed << ": " << r.reason.toStdString() << cups.Log();
     EXPECT_EQ(r.rawQueue, c.raw) << c.typed;
     EXPECT_EQ(r.note.isEmpty(), !c.raw) << c.typed;
@@ -112,6 +113,10 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
     EXPECT_EQ(q->deviceUri, QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(port));
     EXPECT_TRUE(q->accepting);
     EXPECT_EQ(q->state, 3);
+    // As lpadmin -E makes it: private, and a box that reboots does not stop it.
+    EXPECT_FALSE(q->shared);
+    EXPECT_EQ(q->errorPolicy, QStringLiteral("retry-job"));
+    EXPECT_EQ(q->location, QStringLiteral("Front desk (127.0.0.1)"));
     if (!c.raw) {
       EXPECT_EQ(q->makeAndModel, ps->name);
     }

@@ -358,15 +358,18 @@ void TInstallWizard::btn11Click() {
     return;
   }
   btn_testpage->setEnabled(false);
+  const QTreeWidgetItem* server = Selected(lv_device);
+  const QString location = SetupApiPrinter::BoxLocation(server ? server->text(0) : QString(), edt_ip_addr->text());
   context_.dowork(QStringLiteral("Installing printer..."),
                   [this, name, driver = edt_driver_name->text(), portName = edt_port_name->text(),
-                   inf = edt_inf_path->text(), ip = edt_ip_addr->text(), port = edt_port->text()] {
-                    InstallSteps(name, driver, portName, inf, ip, port);
+                   inf = edt_inf_path->text(), ip = edt_ip_addr->text(), port = edt_port->text(), location] {
+                    InstallSteps(name, driver, portName, inf, ip, port, location);
                   });
 }
 
 void TInstallWizard::InstallSteps(const QString& printerName, const QString& driverName, const QString& portName,
-                                  const QString& infPath, const QString& ip, const QString& portText) {
+                                  const QString& infPath, const QString& ip, const QString& portText,
+                                  const QString& location) {
   Progress(QStringLiteral("Adding port..."));
   bool isNumber = false;
   const int port = portText.toInt(&isNumber);
@@ -379,7 +382,7 @@ void TInstallWizard::InstallSteps(const QString& printerName, const QString& dri
 
   Progress(QStringLiteral("installing printer..."));
   const SetupApiPrinter::TInstallResult result =
-      SetupApiPrinter::AddPrinterQueue(printerName, driverName, portName, infPath);
+      SetupApiPrinter::AddPrinterQueue(printerName, driverName, portName, infPath, location);
   if (!result.ok) {
     // The spooler said no (no right to add printers, a driver it lacks):
     // its reason now, not a time-out half a minute later.

@@ -125,7 +125,8 @@ class TInstallWizard : public QDialog {
   void Preselect();
   void SelectManufacturer(const QString& company);
   void InstallSteps(const QString& printerName, const QString& driverName, const QString& portName,
-                    const QString& infPath, const QString& ip, const QString& portText);
+                    const QString& infPath, const QString& ip, const QString& portText,
+                    const QString& location);
   void Progress(const QString& text);
   QTreeWidgetItem* SelectedPrinter() const;
 
