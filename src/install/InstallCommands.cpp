@@ -122,6 +122,14 @@ int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStr
     err << "The printer name is the same, please modify it before installing\n";
     return 1;
   }
+  // One printer, one queue: a second queue for the same printer only splits
+  // its jobs and settings.
+  if (const auto existing = SetupApiPrinter::QueueForPrinter(ip, port)) {
+    out << "The printer at " << ip << ':' << port << " already has the queue " << existing->first << " (\""
+        << existing->second << "\"); use that one. No second queue was made.\n";
+    out.flush();
+    return 0;
+  }
   out << "Adding port...\n";
   out.flush();
   const QString portName = SetupApiPrinter::PortNameFor(name, ip, args[3]);

@@ -157,16 +157,45 @@ QString QueueNameFor(const QString& printerName) {
   return out.isEmpty() ? QStringLiteral("printer") : out;
 }
 
+QString SpoolerAdminGroup(const QString& serverRoot) {
+  // cupsd lets the members of its SystemGroup administer printers; Debian
+  // names lpadmin there. The first group named that exists is the one to join.
+  const QString root = serverRoot.isEmpty() ? qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups")) : serverRoot;
+  QFile conf(root + QStringLiteral("/cups-files.conf"));
+  QFile fallback(root + QStringLiteral("/cupsd.conf"));
+  for (QFile* f : {&conf, &fallback}) {
+    QString ignored;
+    if (!f->open(QIODevice::ReadOnly)) continue;
+    for (int n = 0; n < 2000 && !f->atEnd(); ++n) {
+      const QStringList words = QString::fromUtf8(f->readLine(4096)).simplified().split(QLatin1Char(' '));
+      if (words.size() < 2 || words[0].compare(QLatin1String("SystemGroup"), Qt::CaseInsensitive) != 0) continue;
+      for (int i = 1; i < words.size(); ++i) {
+        const QByteArray name = words[i].toLocal8Bit();
+        if (name != "root" && getgrnam(name.constData())) return words[i];
+      }
+      if (words.size() > 1) return words[1];
+    }
+  }
+  return QStringLiteral("lpadmin");
+}
+
 QString RefusalText(const Spooler::Status& status) {
+  if (status.unreachable) {
+    return QStringLiteral(
+               "The print spooler is not running, or cannot be reached: %1\n"
+               "Start it (sudo systemctl start cups) and try again.")
+        .arg(status.reason);
+  }
   QString text = QStringLiteral("The print spooler refused: %1").arg(status.reason);
   if (status.denied) {
+    const QString group = SpoolerAdminGroup();
     text += QStringLiteral(
-        "\nAdding printers needs the right to administer printers. "
-        "Ask an administrator to add your user to the lpadmin group "
-        "(sudo usermod -aG lpadmin %1), then log in again.")
-                .arg(QString::fromLocal8Bit(qgetenv("USER")));
-    if (InGroup("lpadmin"))
-      text += QStringLiteral("\nYou are in the lpadmin group already: the spooler's policy refuses it.");
+                "\nAdding printers needs the right to administer printers. "
+                "Ask an administrator to add your user to the %1 group "
+                "(sudo usermod -aG %1 %2), then log in again.")
+                .arg(group, QString::fromLocal8Bit(qgetenv("USER")));
+    if (InGroup(group.toLocal8Bit().constData()))
+      text += QStringLiteral("\nYou are in the %1 group already: the spooler's policy refuses it.").arg(group);
   }
   return text;
 }
@@ -227,6 +256,17 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
 }
 
 bool CheckInstalledPrintName(const QString& name) { return !FindQueueFor(name).isEmpty(); }
+
+std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port) {
+  const QString wanted = SocketUri(ip, port);
+  const QString bare = wanted.left(wanted.indexOf(QLatin1Char('/'), int(qstrlen("socket://"))));
+  for (const Spooler::QueueInfo& q : Queues(nullptr)) {
+    const QString uri = q.deviceUri;
+    if (uri == bare || uri.startsWith(bare + QLatin1Char('/')) || uri.startsWith(bare + QLatin1Char('?')))
+      return std::make_pair(q.name, q.info);
+  }
+  return std::nullopt;
+}
 
 QString FindQueueFor(const QString& name) {
   for (const Spooler::QueueInfo& q : Queues(nullptr))

@@ -12,6 +12,8 @@
 // spooler thread and waits for them in a nested event loop: windows stay
 // alive, and other handlers may run meanwhile.
 #include <QString>
+#include <optional>
+#include <utility>
 #include <QUrl>
 #include <functional>
 #include <vector>
@@ -72,11 +74,20 @@ QString BoxLocation(const QString& boxName, const QString& address);
 // True when a queue is named exactly name or carries it as description,
 // asked afresh on every call; false when the spooler cannot be asked.
 bool CheckInstalledPrintName(const QString& name);
+// The first queue that already prints to the printer at ip:port (its device
+// URI names the same address and port, with or without options), as
+// {queue name, description}; nullopt when none does or the spooler cannot
+// be asked.
+std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port);
 // The queue for a printer name (queue name or description); empty if none.
 QString FindQueueFor(const QString& name);
 // Explains a refusal: the spooler's reason, and for a want of rights the
 // group that grants them.
 QString RefusalText(const Spooler::Status& status);
+// The group whose members may administer printers: the first existing group
+// of cupsd's SystemGroup line (in serverRoot, /etc/cups or $CUPS_SERVERROOT
+// when empty); "lpadmin" when none can be read.
+QString SpoolerAdminGroup(const QString& serverRoot = {});
 
 // ---- driver catalogue from the spooler ----
 

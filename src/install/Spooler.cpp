@@ -51,6 +51,7 @@ Http Connect(Status* status) {
     const int err = errno;
     Status s;
     s.ok = false;
+    s.unreachable = true;
     s.ipp = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     s.reason = QStringLiteral("Cannot reach the print spooler at %1:%2 (%3)")
                    .arg(QString::fromUtf8(cupsServer()))

@@ -15,6 +15,7 @@ struct Status {
   int ipp = 0;       // the IPP status code of the failed request
   QString reason;    // the spooler's own words when it refused
   bool denied = false;  // refused for want of rights
+  bool unreachable = false;  // no spooler answered at all: not running, or elsewhere
 };
 
 struct QueueInfo {

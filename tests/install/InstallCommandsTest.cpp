@@ -102,4 +102,10 @@ TEST(InstallCommands, InstallPrinterMakesAQueueThatLpReaches) {
     EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String(c.errHas))) << r.err.toStdString();
   }
+
+  // Another name for the same printer: the queue it has is named, no second one is made.
+  const CmdRun again = Call(RunInstallPrinterCommand, {"Second name", "Generic PostScript Printer", "127.0.0.1", port});
+  EXPECT_EQ(again.code, 0) << again.err.toStdString();
+  EXPECT_TRUE(again.out.contains(QLatin1String("already has the queue Desk_Printer"))) << again.out.toStdString();
+  EXPECT_FALSE(SetupApiPrinter::CheckInstalledPrintName(QStringLiteral("Second name")));
 }

@@ -87,6 +87,7 @@ TEST(PrinterSetup, PortsAreRecordedForTheRun) {
   const TInstallResult r = AddPrinterQueue(QStringLiteral("P"), QStringLiteral("x"), QStringLiteral("octal"),
                                                 QStringLiteral("raw"));
   EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.reason.startsWith(QLatin1String("The print spooler is not running"))) << r.reason.toStdString();
   EXPECT_TRUE(r.reason.contains(QLatin1String("Cannot reach the print spooler"))) << r.reason.toStdString();
   const TInstallResult noPort =
       AddPrinterQueue(QStringLiteral("P"), QStringLiteral("x"), QStringLiteral("no such port"), QStringLiteral("raw"));
@@ -137,5 +138,26 @@ TEST(PrinterSetup, OpensSettingsToolElseWebPageElseSays) {
       got = args.readAll().toStdString();
     }
     EXPECT_EQ(got, c.opened) << c.what;
+  }
+}
+
+// The advice about rights names the group cupsd lets administer printers.
+TEST(PrinterSetup, AdminGroupComesFromTheSpoolersSystemGroup) {
+  testsupport::TempDir dir;
+  const struct {
+    const char* conf;
+    const char* group;
+  } cases[] = {
+      {"# comment\nSystemGroup lpadmin\n", "lpadmin"},
+      {"systemgroup   nosuchgroup-ruze root   sys\n", "sys"},
+      {"SystemGroup root\n", "root"},
+      {"LogLevel warn\n", "lpadmin"},
+  };
+  for (const auto& c : cases) {
+    QFile f(QString::fromStdString(dir.File("cups-files.conf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.conf);
+    f.close();
+    EXPECT_EQ(SpoolerAdminGroup(QString::fromStdString(dir.File(""))), QString::fromLatin1(c.group)) << c.conf;
   }
 }

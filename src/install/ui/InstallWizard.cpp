@@ -357,6 +357,21 @@ void TInstallWizard::btn11Click() {
     MSGDLG(SFunc::kMsgWarning, QString(), kSameName);
     return;
   }
+  bool portIsNumber = false;
+  const int boxPort = edt_port->text().toInt(&portIsNumber);
+  if (portIsNumber) {
+    if (const auto existing = SetupApiPrinter::QueueForPrinter(edt_ip_addr->text(), boxPort)) {
+      const QString ask = QStringLiteral(
+                              "This printer already has the queue %1 (\"%2\"). Use that queue instead of "
+                              "making a second one?")
+                              .arg(existing->first, existing->second);
+      if (MSGDLG(SFunc::kMsgConfirm, QString(), ask) == SFunc::kMsgResultOk) {
+        installedName_ = existing->first;
+        btn_testpage->setEnabled(true);
+        return;
+      }
+    }
+  }
   btn_testpage->setEnabled(false);
   const QTreeWidgetItem* server = Selected(lv_device);
   const QString location = SetupApiPrinter::BoxLocation(server ? server->text(0) : QString(), edt_ip_addr->text());

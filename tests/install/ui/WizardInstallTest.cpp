@@ -118,6 +118,18 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   EXPECT_EQ(messages.Summary(),
             kConfirm + QStringLiteral("\n3:The printer name is the same, please modify it before installing"));
   EXPECT_TRUE(main.progress.isEmpty());
+
+  // Another name for the same printer: its queue is offered, and taken.
+  messages.Clear();
+  wizard.edt_printer_name->setText(QStringLiteral("Same printer, other name"));
+  wizard.btn_testpage->setEnabled(false);
+  wizard.btn11->click();
+  ASSERT_EQ(messages.messages().size(), 2u) << messages.Summary().toStdString();
+  EXPECT_TRUE(messages.messages()[1].text.startsWith(QStringLiteral("This printer already has the queue ") + queue->name))
+      << messages.Summary().toStdString();
+  EXPECT_TRUE(main.progress.isEmpty());
+  EXPECT_TRUE(wizard.btn_testpage->isEnabled());
+  EXPECT_FALSE(SetupApiPrinter::CheckInstalledPrintName(QStringLiteral("Same printer, other name")));
 }
 
 TEST(WizardInstall, RefusalsAndBadInputEndAtOnce) {
