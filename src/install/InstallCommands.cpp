@@ -141,6 +141,11 @@ int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStr
   out.flush();
   const SetupApiPrinter::TInstallResult r = SetupApiPrinter::AddPrinterQueue(
       name, driver->model, portName, driver->file, SetupApiPrinter::BoxLocation(QString(), ip));
+  if (r.needsRawConsent) {
+    err << "No driver of the spooler fits \"" << driver->model << "\", and its INF driver cannot run here. "
+        << "To make a queue that passes jobs unchanged, give the driver raw.\n";
+    return 1;
+  }
   if (!r.ok) {
     err << r.reason << '\n';
     return 1;

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "install/DriverMatch.h"
 #include "util/SFunc.h"
 
 namespace SetupApiPrinter {
@@ -206,7 +207,7 @@ QString BoxLocation(const QString& boxName, const QString& address) {
 }
 
 TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelName, const QString& PortName,
-                               const QString& inffile, const QString& location) {
+                               const QString& inffile, const QString& location, bool rawIfNoDriver) {
   TInstallResult r;
   const QString uri = PortDeviceUri(PortName);
   if (uri.isEmpty()) {
@@ -218,17 +219,38 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
   req.deviceUri = uri;
   req.location = location;
   if (IsInfFile(inffile)) {
-    req.ppdName = QStringLiteral("raw");
-    r.rawQueue = true;
-    r.note = QStringLiteral(
-                 "The driver \"%1\" comes from a Windows INF file, which this computer cannot run. "
-                 "The queue was made as a raw queue: jobs reach the printer unchanged, so only "
-                 "programs that send the printer's own language can print to it.")
-                 .arg(ModelName);
+    // The printer's own CUPS driver, when the spooler has one of that model.
+    auto [drivers, status] = RequestSystemDrivers().Wait();
+    const TDriverRecommendation match = status.ok ? RecommendDriver(drivers, ModelName, QString()) : TDriverRecommendation();
+    if (match.fit == TDriverFit::Exact) {
+      const TModel& own = drivers[size_t(match.index)];
+      req.ppdName = own.infFileName;
+      r.note = QStringLiteral(
+                   "The driver \"%1\" comes from a Windows INF file, which this computer cannot run; "
+                   "the spooler's driver \"%2\" for the same printer was used instead.")
+                   .arg(ModelName, own.name);
+    } else if (!rawIfNoDriver) {
+      r.needsRawConsent = true;
+      r.reason = QStringLiteral(
+                     "The driver \"%1\" comes from a Windows INF file, which this computer cannot run, and the "
+                     "spooler has no driver for this printer. A raw queue would pass jobs to the printer "
+                     "unchanged: only programs that send the printer's own language could print to it. "
+                     "Make a raw queue?")
+                     .arg(ModelName);
+      return r;
+    } else {
+      req.ppdName = kRawPpdName;
+    }
   } else if (IsPpdFile(inffile)) {
     req.ppdFile = inffile;
   } else {
     req.ppdName = inffile;
+  }
+  if (req.ppdName == kRawPpdName) {
+    r.rawQueue = true;
+    r.note = QStringLiteral(
+        "The queue was made as a raw queue: jobs reach the printer unchanged, so only programs that send the "
+        "printer's own language (labels, receipts) can print to it.");
   }
 
   // All spooler work in one go on its thread: pick a free name, then add.
@@ -280,6 +302,15 @@ CupsCall<std::pair<std::vector<TModel>, Spooler::Status>> RequestSystemDrivers()
   return CupsThread::Instance().Post([] {
     Spooler::Status s;
     std::vector<TModel> drivers = Spooler::GetDrivers(&s);
+    if (s.ok) {
+      TModel raw;
+      raw.company = kRawDriverCompany;
+      raw.name = raw.displayName = kRawDriverName;
+      raw.infFileName = kRawPpdName;
+      raw.source = TDriverSource::Spooler;
+      raw.driverInstalled = true;
+      drivers.push_back(std::move(raw));
+    }
     return std::make_pair(std::move(drivers), s);
   });
 }

@@ -52,10 +52,19 @@ struct TInstallResult {
   bool ok = false;
   QString queueName;  // the queue made (or that would have been made)
   bool rawQueue = false;
-  QString note;       // said to the user on success (why the queue is raw)
+  QString note;       // said to the user on success (why the queue is raw, which driver stood in)
   QString reason;     // the spooler's reason on failure, ready to show
   bool denied = false;
+  // Nothing was made: the INF driver has no counterpart in the spooler, and
+  // a raw queue needs the user's word first (reason says so, as a question).
+  bool needsRawConsent = false;
 };
+
+// The spooler's list gets this entry for printers that take their own
+// language as it comes (label and receipt printers): a queue without driver.
+inline const QString kRawDriverName = QStringLiteral("Raw queue (no driver)");
+inline const QString kRawDriverCompany = QStringLiteral("Raw queue");
+inline const QString kRawPpdName = QStringLiteral("raw");
 
 // Creates the queue for DisplayName on the port PortName: CUPS-Add-Modify-
 // Printer with the port's device URI and the driver, then enables it and
@@ -64,8 +73,11 @@ struct TInstallResult {
 // raw queue. Returns at once with the spooler's reason when it refuses.
 // An existing queue is never changed: the name gets a "_2", "_3"... suffix.
 // location (printer-location) says where the printer is; see BoxLocation.
+// An INF driver cannot run here: the spooler's own driver for the same
+// model is used instead; without one, a raw queue is made only when rawIfNoDriver
+// (otherwise needsRawConsent).
 TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelName, const QString& PortName,
-                               const QString& inffile, const QString& location = {});
+                               const QString& inffile, const QString& location = {}, bool rawIfNoDriver = false);
 
 // The location text of a printer on a box: "NAME (ADDRESS)", or
 // "Print server ADDRESS" when the box's name is not known.

@@ -97,7 +97,7 @@ std::vector<TModel> GetDrivers(Status* status) {
     // "everywhere" and the driverless drivers talk IPP to the printer; a
     // raw TCP port on the box cannot use them.
     if (have && entry.infFileName != QLatin1String("everywhere") &&
-        !entry.infFileName.startsWith(QLatin1String("driverless:")))
+        !entry.infFileName.startsWith(QLatin1String("driverless")))  // "driverless:" and "driverless-fax:"
       out.push_back(entry);
     entry = TModel();
     entry.source = TDriverSource::Spooler;

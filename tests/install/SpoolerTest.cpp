@@ -58,7 +58,14 @@ TEST(Spooler, DriverListComesFromTheSpooler) {
   EXPECT_FALSE(ps->infFileName.isEmpty());
   EXPECT_TRUE(ps->deviceId.contains(QLatin1String("CMD:PS")));
   EXPECT_EQ(ps->source, TDriverSource::Spooler);
-  for (const TModel& m : all) EXPECT_NE(m.infFileName, QStringLiteral("everywhere"));
+  for (const TModel& m : all) {
+    EXPECT_NE(m.infFileName, QStringLiteral("everywhere"));
+    EXPECT_FALSE(m.infFileName.startsWith(QStringLiteral("driverless"))) << m.infFileName.toStdString();
+  }
+  // Label and receipt printers can have a queue without driver, by choice.
+  const auto raw = PrinterList()->FindByName(kRawDriverName);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->infFileName, kRawPpdName);
 
   // A printer no driver names, that speaks PostScript, gets the generic one.
   const TDriverRecommendation r =
@@ -98,8 +105,17 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
     EXPECT_TRUE(CheckTcpPortExist(portName)) << c.typed;
     EXPECT_FALSE(CheckInstalledPrintName(typed));
 
-    const TInstallResult r =
-        AddPrinterQueue(typed, c.driverName, portName, c.driverFile, BoxLocation(QStringLiteral("Front desk"), QStringLiteral("127.0.0.1")));
+    const QString location = BoxLocation(QStringLiteral("Front desk"), QStringLiteral("127.0.0.1"));
+    if (c.raw) {
+      // An INF driver without a spooler driver for its model: nothing is made
+      // until the user agrees to a raw queue.
+      const TInstallResult asked = AddPrinterQueue(typed, c.driverName, portName, c.driverFile, location);
+      EXPECT_FALSE(asked.ok);
+      EXPECT_TRUE(asked.needsRawConsent);
+      EXPECT_TRUE(asked.reason.endsWith(QStringLiteral("Make a raw queue?"))) << asked.reason.toStdString();
+      EXPECT_FALSE(CheckInstalledPrintName(typed));
+    }
+    const TInstallResult r = AddPrinterQueue(typed, c.driverName, portName, c.driverFile, location, c.raw);
     ASSERT_TRUE(r.ok) << c.typed << ": " << r.reason.toStdString() << cups.Log();
     EXPECT_EQ(r.rawQueue, c.raw) << c.typed;
     EXPECT_EQ(r.note.isEmpty(), !c.raw) << c.typed;
@@ -138,6 +154,20 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
     EXPECT_TRUE(sink.Jobs()[1].startsWith(c.testPageStart)) << sink.Jobs()[1].left(80).toStdString();
     EXPECT_TRUE(page.message.startsWith(QStringLiteral("The test page was printed"))) << page.message.toStdString();
   }
+
+  // An INF driver of a model the spooler has its own driver for: that one stands in.
+  const QString psInf = WriteTemp(dir, "ps.inf",
+                                  "[Version]\nClass=Printer\n[Manufacturer]\nGeneric=Generic\n[Generic]\n"
+                                  "\"Generic PostScript Printer\"=ps\n");
+  ASSERT_TRUE(AddPrinterPort(QStringLiteral("inf_127.0.0.1_2"), QStringLiteral("127.0.0.1"), 2));
+  const TInstallResult standIn = AddPrinterQueue(QStringLiteral("From an INF"), QStringLiteral("Generic PostScript Printer"),
+                                                 QStringLiteral("inf_127.0.0.1_2"), psInf);
+  ASSERT_TRUE(standIn.ok) << standIn.reason.toStdString();
+  EXPECT_FALSE(standIn.rawQueue);
+  EXPECT_TRUE(standIn.note.contains(QStringLiteral("was used instead"))) << standIn.note.toStdString();
+  const auto standInQueue = Queue(standIn.queueName);
+  ASSERT_TRUE(standInQueue);
+  EXPECT_EQ(standInQueue->makeAndModel, ps->name);
 
   // Nobody takes the page: it is not reported printed, and the user hears why.
   const QString portName = PortNameFor(ps->name, QStringLiteral("127.0.0.1"), QStringLiteral("1"));

@@ -396,8 +396,12 @@ void TInstallWizard::InstallSteps(const QString& printerName, const QString& dri
   }
 
   Progress(QStringLiteral("installing printer..."));
-  const SetupApiPrinter::TInstallResult result =
+  SetupApiPrinter::TInstallResult result =
       SetupApiPrinter::AddPrinterQueue(printerName, driverName, portName, infPath, location);
+  if (result.needsRawConsent) {
+    if (MSGDLG(SFunc::kMsgConfirm, QString(), result.reason) != SFunc::kMsgResultOk) return;
+    result = SetupApiPrinter::AddPrinterQueue(printerName, driverName, portName, infPath, location, true);
+  }
   if (!result.ok) {
     // The spooler said no (no right to add printers, a driver it lacks):
     // its reason now, not a time-out half a minute later.
