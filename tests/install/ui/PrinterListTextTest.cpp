@@ -141,7 +141,7 @@ TEST(ChooseDriver, ExactNameFirstThenTheRecommendation) {
       {"HP LaserJet 1020", "MFG:HP;MDL:HP LaserJet 1020;", "HP Inc", 0, TDriverFit::Exact},
       {"HP LaserJet 1010", "", "HP", 0, TDriverFit::Exact},
       {"Label 80", "MFG:Acme;MDL:Label 80;", "Acme", 0, TDriverFit::Exact},
-      {"LaserJet 1010", "MFG:Hewlett-Packard;MDL:LaserJet 1010;", "HP", 0, TDriverFit::Close},
+      {"LaserJet 1010", "MFG:Hewlett-Packard;MDL:LaserJet 1010;", "HP", 0, TDriverFit::Exact},
       {"Office 9", "MFG:Zeta;MDL:Office 9;CMD:PCL,POSTSCRIPT;", "Generic", 0, TDriverFit::Generic},
       {"Office 7", "MFG:Zeta;MDL:Office 7;CMD:PCL;", "Generic", 1, TDriverFit::Generic},
       {"Label 9", "MFG:Zeta;MDL:Label 9;CMD:ESC;", "", -1, TDriverFit::None},
