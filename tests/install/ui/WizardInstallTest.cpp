@@ -3,6 +3,8 @@
 // printer port, and the spooler's refusals shown at once.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -130,6 +132,30 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   EXPECT_TRUE(main.progress.isEmpty());
   EXPECT_TRUE(wizard.btn_testpage->isEnabled());
   EXPECT_FALSE(SetupApiPrinter::CheckInstalledPrintName(QStringLiteral("Same printer, other name")));
+
+  // A driver from a Windows INF file that the spooler has no counterpart
+  // for: a raw queue only when the user says so.
+  testsupport::TempDir infDir;
+  QFile inf(QString::fromStdString(infDir.File("acme.inf")));
+  ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
+  inf.write("[Version]\nClass=Printer\n[Manufacturer]\nAcme=Acme\n[Acme]\n\"Acme L80\"=x\n");
+  inf.close();
+  wizard.edt_printer_name->setText(QStringLiteral("Label via INF"));
+  wizard.edt_driver_name->setText(QStringLiteral("Acme L80"));
+  wizard.edt_inf_path->setText(inf.fileName());
+  wizard.edt_port->setText(QStringLiteral("9101"));
+  wizard.edt_port_name->setText(QStringLiteral("Acme_L80_127.0.0.72_9101"));
+  messages.Clear();
+  messages.Answer({SFunc::kMsgResultOk, SFunc::kMsgResultCancel});
+  wizard.btn11->click();
+  ASSERT_EQ(messages.messages().size(), 2u) << messages.Summary().toStdString();
+  EXPECT_TRUE(messages.messages()[1].text.endsWith(QStringLiteral("Make a raw queue?"))) << messages.Summary().toStdString();
+  EXPECT_FALSE(SetupApiPrinter::CheckInstalledPrintName(QStringLiteral("Label via INF")));
+  messages.Clear();
+  WithoutDesktopTools([&] { wizard.btn11->click(); });
+  EXPECT_TRUE(SetupApiPrinter::CheckInstalledPrintName(QStringLiteral("Label via INF"))) << messages.Summary().toStdString();
+  EXPECT_TRUE(messages.Summary().contains(QStringLiteral("1:The queue was made as a raw queue")))
+      << messages.Summary().toStdString();
 }
 
 TEST(WizardInstall, RefusalsAndBadInputEndAtOnce) {
