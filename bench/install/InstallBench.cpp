@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "install/DriverMatch.h"
 #include "install/PrinterCatalogue.h"
 #include "util/SFunc.h"
 
@@ -161,7 +162,26 @@ void BM_ManyMakers(benchmark::State& state) {
   state.counters["entries"] = entries;
 }
 
+// The wizard's preselection over a collection of 10,000 drivers, as large
+// as Debian's with the usual driver packages. Goal: under 50 ms.
+void BM_RecommendAmong10000(benchmark::State& state) {
+  static const char* const makers[] = {"HP", "Brother", "Epson", "Canon", "Kyocera", "Ricoh", "Xerox", "Lexmark"};
+  std::vector<TModel> catalogue;
+  for (int i = 0; i < 10000; ++i) {
+    TModel m;
+    m.company = QString::fromLatin1(makers[i % 8]);
+    m.name = m.displayName = QStringLiteral("%1 Model %2-%3 Foomatic/drv%4").arg(m.company).arg(i).arg(i % 97).arg(i % 13);
+    m.deviceId = i % 3 ? QString() : QStringLiteral("MFG:%1;MDL:Model %2;CMD:PCL,PJL;").arg(m.company).arg(i);
+    m.infFileName = QStringLiteral("drv:///x/%1.ppd").arg(i);
+    m.source = TDriverSource::Spooler;
+    catalogue.push_back(m);
+  }
+  const QString id = QStringLiteral("MFG:Acme;MDL:Unknown 1;CMD:PCLXL,PCL;");  // no match: the whole list is walked
+  for (auto _ : state) benchmark::DoNotOptimize(RecommendDriver(catalogue, QStringLiteral("Unknown 1"), id));
+}
+
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecommendAmong10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyMakers)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

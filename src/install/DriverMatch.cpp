@@ -1,6 +1,6 @@
 #include "DriverMatch.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 TDeviceId ParseDeviceId(const QString& ieee1284) {
   TDeviceId id;
@@ -21,9 +21,23 @@ TDeviceId ParseDeviceId(const QString& ieee1284) {
 
 namespace {
 
+// Lower case, every run of other characters than letters and digits one
+// blank, no blank at either end. By hand: it runs for every driver of a
+// collection of thousands.
 QString Simplify(const QString& text) {
-  static const QRegularExpression punct(QStringLiteral("[^\\p{L}\\p{N}]+"));
-  return text.toLower().replace(punct, QStringLiteral(" ")).simplified();
+  QString out;
+  out.reserve(text.size());
+  bool gap = false;
+  for (const QChar c : text) {
+    if (c.isLetterOrNumber()) {
+      if (gap && !out.isEmpty()) out += QLatin1Char(' ');
+      gap = false;
+      out += c.toLower();
+    } else {
+      gap = true;
+    }
+  }
+  return out;
 }
 
 // Separators do not tell models apart: "HL-L2350DW" is "HLL2350DW".
@@ -56,7 +70,8 @@ bool Speaks(const TDeviceId& id, const QStringList& names) {
 }
 
 bool IsGeneric(const TModel& m) {
-  return Simplify(m.company) == QLatin1String("generic") || Simplify(m.name).startsWith(QLatin1String("generic "));
+  return m.company.compare(QLatin1String("generic"), Qt::CaseInsensitive) == 0 ||
+         m.name.startsWith(QLatin1String("generic "), Qt::CaseInsensitive);
 }
 
 // Among drivers that fit alike: one the collection marks recommended, then
@@ -67,15 +82,6 @@ int Preference(const TModel& m) {
   if (name.contains(QLatin1String("foomatic"))) return 0;
   if (name.contains(QLatin1String("gutenprint"))) return 1;
   return 2;
-}
-
-// The maker and model a driver is for: its device id where it gives them,
-// else its company and name.
-std::pair<QString, QString> DriverMakeModel(const TModel& m) {
-  const TDeviceId id = ParseDeviceId(m.deviceId);
-  const QString make = NormalizeMake(id.manufacturer.isEmpty() ? m.company : id.manufacturer);
-  const QString model = NormalizeModel(id.model.isEmpty() ? m.name : id.model, make);
-  return {make, model};
 }
 
 // A page description language: the command-set names printers give for it,
@@ -143,15 +149,40 @@ QString NormalizeMake(const QString& make) {
 }
 
 QString NormalizeModel(const QString& model, const QString& make) {
-  // Words that name the driver rather than the printer.
-  static const QRegularExpression version(QStringLiteral("\\d+(\\.\\d+)+"));
-  static const QRegularExpression driverWords(QStringLiteral(
-      "\\b(series|cups|foomatic|postscript|ps|pdf|pcl( ?[3456])?( ?xl)?|pxl|driver)\\b"));
-  QString m = Simplify(StripDriverSuffix(model).toLower().remove(version));
+  // Version numbers ("1.2.3") name the driver, not the printer.
+  QString text = StripDriverSuffix(model);
+  for (qsizetype i = 0; i < text.size();) {
+    if (!text[i].isDigit() || (i > 0 && text[i - 1].isLetterOrNumber())) {
+      ++i;
+      continue;
+    }
+    qsizetype j = i, dots = 0;
+    while (j < text.size() && (text[j].isDigit() || (text[j] == QLatin1Char('.') && j + 1 < text.size() && text[j + 1].isDigit()))) {
+      if (text[j] == QLatin1Char('.')) ++dots;
+      ++j;
+    }
+    if (dots > 0) text.remove(i, j - i);
+    else i = j;
+  }
+  QString m = Simplify(text);
   m = DropLeading(m, NormalizeMake(make));
   // Drivers often spell the maker out while the id abbreviates it.
   for (const QString& word : {QStringLiteral("hewlett packard"), QStringLiteral("hp")}) m = DropLeading(m, word);
-  return m.replace(driverWords, QStringLiteral(" ")).simplified();
+  // Words that name the driver or its language rather than the printer:
+  // "series", "cups", "pcl 6", "pcl xl", "postscript"...
+  static const QStringList driverWords = {"series", "cups", "foomatic", "postscript", "ps", "pdf", "pxl", "driver",
+                                          "pcl3",   "pcl4", "pcl5",     "pcl6",       "pclxl"};
+  const QStringList words = m.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QStringList kept;
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    if (words[i] == QLatin1String("pcl")) {
+      if (i + 1 < words.size() && words[i + 1].size() == 1 && QStringLiteral("3456").contains(words[i + 1])) ++i;
+      if (i + 1 < words.size() && words[i + 1] == QLatin1String("xl")) ++i;
+      continue;
+    }
+    if (!driverWords.contains(words[i])) kept << words[i];
+  }
+  return kept.join(QLatin1Char(' '));
 }
 
 TDriverRecommendation RecommendDriver(const std::vector<TModel>& catalogue, const QString& printerModel,
@@ -170,16 +201,25 @@ TDriverRecommendation RecommendDriver(const std::vector<TModel>& catalogue, cons
   if (!make.isEmpty() && !model.isEmpty()) {
     // The same maker and model, by the driver's device id or its name.
     std::vector<int> same;
+    // "MG3600" may match "PIXMA MG3600"; a short or digit-less name could
+    // end too many others.
+    const bool familyMatchable =
+        compactModel.size() >= 4 && std::any_of(compactModel.begin(), compactModel.end(), [](QChar c) { return c.isDigit(); });
     int series = -1;
     qsizetype seriesLen = 0;
     for (int i = 0; i < n; ++i) {
-      const auto [dMake, dModel] = DriverMakeModel(catalogue[size_t(i)]);
-      if (dMake != make || dModel.isEmpty()) continue;
+      const TModel& m = catalogue[size_t(i)];
+      const TDeviceId dId = ParseDeviceId(m.deviceId);
+      // The maker first: most drivers are another maker's, and their
+      // models need not be looked at.
+      const QString dMake = NormalizeMake(dId.manufacturer.isEmpty() ? m.company : dId.manufacturer);
+      if (dMake != make) continue;
+      const QString dModel = NormalizeModel(dId.model.isEmpty() ? m.name : dId.model, dMake);
+      if (dModel.isEmpty()) continue;
       const QString compactDriver = Compact(dModel);
       if (compactDriver == compactModel) {
         same.push_back(i);
-      } else if (compactModel.size() >= 4 && compactModel.contains(QRegularExpression(QStringLiteral("\\d"))) &&
-                 compactDriver.endsWith(compactModel) && seriesLen == 0) {
+      } else if (familyMatchable && compactDriver.endsWith(compactModel) && seriesLen == 0) {
         // The driver names the family too ("PIXMA MG3600" for "MG3600").
         if (series < 0 || Preference(catalogue[size_t(i)]) > Preference(catalogue[size_t(series)])) series = i;
       } else if (model.startsWith(dModel + QLatin1Char(' ')) &&

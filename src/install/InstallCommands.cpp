@@ -166,3 +166,33 @@ int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStr
   out.flush();
   return 0;
 }
+
+int RunRecommendCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  QString id, model;
+  bool haveId = false;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--model") && i + 1 < args.size()) {
+      model = args[++i];
+    } else if (!haveId) {
+      id = args[i];
+      haveId = true;
+    } else {
+      haveId = false;
+      break;
+    }
+  }
+  if (!haveId) {
+    err << "usage: recommend IEEE1284 [--model NAME]\n";
+    return 2;
+  }
+  auto [drivers, status] = SetupApiPrinter::RequestSystemDrivers().Wait();
+  if (!status.ok) {
+    err << SetupApiPrinter::RefusalText(status) << '\n';
+    return 1;
+  }
+  const TDriverRecommendation r = SetupApiPrinter::RecommendInstalledDriver(drivers, model, id);
+  if (r.index < 0) return 1;
+  const TModel& d = drivers[size_t(r.index)];
+  out << d.name << '\t' << d.infFileName << '\t' << DriverFitText(r.fit) << '\n';
+  return 0;
+}

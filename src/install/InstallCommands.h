@@ -16,3 +16,10 @@ int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& er
 // or a .ppd or .inf file), then the wait until the printer is listed.
 // Returns 0 when installed, 1 when refused or timed out, 2 on bad use.
 int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// recommend IEEE1284 [--model NAME]
+// The driver the wizard would preselect for a printer with that device id,
+// from the spooler's drivers whose programs are installed, as one line
+// "MAKE-AND-MODEL<TAB>PPD-NAME<TAB>FIT". Returns 0, 1 when nothing fits or
+// the spooler cannot be asked (nothing on standard output), 2 on bad use.
+int RunRecommendCommand(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -279,6 +279,94 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
 
 bool CheckInstalledPrintName(const QString& name) { return !FindQueueFor(name).isEmpty(); }
 
+DriverPrograms ProgramsOfPpd(const QByteArray& ppdText) {
+  DriverPrograms out;
+  // A value in quotes may run over several lines (Foomatic's command line does).
+  auto quoted = [&](qsizetype from) -> QByteArray {
+    const qsizetype open = ppdText.indexOf('"', from);
+    const qsizetype eol = ppdText.indexOf('\n', from);
+    if (open < 0 || (eol >= 0 && open > eol)) return {};
+    const qsizetype close = ppdText.indexOf('"', open + 1);
+    return close < 0 ? QByteArray() : ppdText.mid(open + 1, close - open - 1);
+  };
+  for (qsizetype at = 0; at < ppdText.size();) {
+    qsizetype eol = ppdText.indexOf('\n', at);
+    if (eol < 0) eol = ppdText.size();
+    const QByteArray line = ppdText.mid(at, eol - at);
+    if (line.startsWith("*cupsFilter:") || line.startsWith("*cupsFilter2:")) {
+      const QList<QByteArray> words = quoted(at).simplified().split(' ');
+      if (!words.isEmpty() && words.last() != "-" && !words.last().isEmpty())
+        out.filters << QString::fromUtf8(words.last());
+    } else if (line.startsWith("*FoomaticRIPCommandLine:")) {
+      // "&&" stands for a line break in Foomatic's own notation.
+      const QByteArray command = quoted(at).replace("&&", " ");
+      for (const QByteArray& step : command.split('|')) {
+        for (QByteArray word : step.simplified().split(' ')) {
+          while (word.startsWith('(')) word.remove(0, 1);
+          if (word.isEmpty() || word.startsWith('%') || word.startsWith('-') || word.contains('=')) continue;
+          const QString program = QString::fromUtf8(word);
+          if (!out.renderers.contains(program)) out.renderers << program;
+          break;
+        }
+      }
+    }
+    at = eol + 1;
+  }
+  return out;
+}
+
+QStringList MissingPrograms(const DriverPrograms& programs) {
+  QStringList missing;
+  const QString serverBin = qEnvironmentVariable("CUPS_SERVERBIN", QStringLiteral("/usr/lib/cups"));
+  for (const QString& f : programs.filters) {
+    const QString path = f.startsWith(QLatin1Char('/')) ? f : serverBin + QStringLiteral("/filter/") + f;
+    if (!QFileInfo(path).isExecutable() && !missing.contains(f)) missing << f;
+  }
+  for (const QString& r : programs.renderers) {
+    const bool found = r.startsWith(QLatin1Char('/')) ? QFileInfo(r).isExecutable()
+                                                      : !QStandardPaths::findExecutable(r).isEmpty();
+    if (!found && !missing.contains(r)) missing << r;
+  }
+  return missing;
+}
+
+QStringList MissingDriverPrograms(const TModel& driver) {
+  QByteArray text;
+  if (driver.source == TDriverSource::Spooler) {
+    if (driver.infFileName == kRawPpdName) return {};
+    Spooler::Status status;
+    const QString ppd = driver.infFileName;
+    text = CupsThread::Instance().Run([&] { return Spooler::GetPpdText(ppd, &status); });
+    if (!status.ok) return {};
+  } else if (driver.source == TDriverSource::PpdFile) {
+    QFile file;
+    if (!InfFile::OpenRegular(driver.infFileName, file, nullptr)) return {};
+    text = file.read(8 * 1024 * 1024);
+  } else {
+    return {};
+  }
+  return MissingPrograms(ProgramsOfPpd(text));
+}
+
+TDriverRecommendation RecommendInstalledDriver(const std::vector<TModel>& catalogue, const QString& printerModel,
+                                               const QString& ieee1284,
+                                               const std::function<QStringList(const TModel&)>& missing) {
+  // Only the chosen driver is checked (asking for every PPD of a large
+  // collection would take long); a few tries are plenty in practice.
+  constexpr int kTries = 8;
+  std::vector<TModel> left = catalogue;
+  std::vector<int> original(catalogue.size());
+  for (size_t i = 0; i < original.size(); ++i) original[i] = int(i);
+  for (int t = 0; t < kTries; ++t) {
+    const TDriverRecommendation r = RecommendDriver(left, printerModel, ieee1284);
+    if (r.index < 0) return r;
+    if (missing(left[size_t(r.index)]).isEmpty()) return {original[size_t(r.index)], r.fit};
+    left.erase(left.begin() + r.index);
+    original.erase(original.begin() + r.index);
+  }
+  return {};
+}
+
 std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port) {
   const QString wanted = SocketUri(ip, port);
   const QString bare = wanted.left(wanted.indexOf(QLatin1Char('/'), int(qstrlen("socket://"))));

@@ -12,13 +12,14 @@
 // spooler thread and waits for them in a nested event loop: windows stay
 // alive, and other handlers may run meanwhile.
 #include <QString>
-#include <optional>
-#include <utility>
 #include <QUrl>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "install/CupsThread.h"
+#include "install/DriverMatch.h"
 #include "install/Spooler.h"
 
 namespace SetupApiPrinter {
@@ -86,6 +87,29 @@ QString BoxLocation(const QString& boxName, const QString& address);
 // True when a queue is named exactly name or carries it as description,
 // asked afresh on every call; false when the spooler cannot be asked.
 bool CheckInstalledPrintName(const QString& name);
+// The programs a driver's PPD text names: its filters (*cupsFilter,
+// *cupsFilter2: the last word of each) and, for a Foomatic driver, the
+// programs of its *FoomaticRIPCommandLine (the first word of each step of
+// the pipeline).
+struct DriverPrograms {
+  QStringList filters;
+  QStringList renderers;
+};
+DriverPrograms ProgramsOfPpd(const QByteArray& ppdText);
+// Of those, the ones this computer lacks: a filter is looked for in the
+// spooler's filter folder ($CUPS_SERVERBIN/filter, /usr/lib/cups/filter),
+// a renderer on the PATH.
+QStringList MissingPrograms(const DriverPrograms& programs);
+// The programs a driver needs that this computer lacks; empty when all are
+// there, when it names none, or when its PPD cannot be had (then the
+// spooler is left to say so).
+QStringList MissingDriverPrograms(const TModel& driver);
+// RecommendDriver over the drivers whose programs are installed: a choice
+// that lacks one is passed over for the next best.
+TDriverRecommendation RecommendInstalledDriver(
+    const std::vector<TModel>& catalogue, const QString& printerModel, const QString& ieee1284,
+    const std::function<QStringList(const TModel&)>& missing = MissingDriverPrograms);
+
 // The first queue that already prints to the printer at ip:port (its device
 // URI names the same address and port, with or without options), as
 // {queue name, description}; nullopt when none does or the spooler cannot

@@ -3,6 +3,8 @@
 #include <cups/cups.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QTemporaryFile>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -217,6 +219,27 @@ int PrintFile(const QString& queue, const QString& path, const QString& title, c
     if (job == 0) status->ok = false;
   }
   return job;
+}
+
+QByteArray GetPpdText(const QString& ppdName, Status* status) {
+  Http http = Connect(status);
+  if (!http) return {};
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/ruze-ppd-XXXXXX"));
+  if (!file.open()) {
+    if (status) *status = Status{false, 0, file.errorString()};
+    return {};
+  }
+  // CUPS-Get-PPD: the PPD comes back as the response's document data.
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PPD);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, ppdName.toUtf8().constData());
+  Ipp response(cupsDoIORequest(http.get(), request, "/", -1, file.handle()));
+  if (status) *status = LastStatus();
+  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
+    if (status) status->ok = false;
+    return {};
+  }
+  file.seek(0);
+  return file.read(8 * 1024 * 1024);
 }
 
 JobInfo GetJob(int jobId, Status* status) {

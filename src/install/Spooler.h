@@ -2,6 +2,7 @@
 // The print spooler (CUPS) requests the installation needs. Every function
 // here must run on the spooler thread (CupsThread); the functions of
 // PrinterSetup.h take them there.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -58,6 +59,9 @@ Status AddQueue(const QueueRequest& request);
 // bytes to the printer unchanged.
 int PrintFile(const QString& queue, const QString& path, const QString& title, const QString& format,
               Status* status);
+
+// The PPD text of one of the spooler's drivers (CUPS-Get-PPD by ppd-name).
+QByteArray GetPpdText(const QString& ppdName, Status* status);
 
 // Where a job stands (Get-Job-Attributes).
 struct JobInfo {

@@ -10,7 +10,9 @@
 #include "CupsFixture.h"
 #include "JobSink.h"
 #include "install/InstallCommands.h"
+#include "install/CupsThread.h"
 #include "install/PrinterSetup.h"
+#include "install/Spooler.h"
 
 using namespace std::chrono_literals;
 
@@ -108,4 +110,30 @@ TEST(InstallCommands, InstallPrinterMakesAQueueThatLpReaches) {
   EXPECT_EQ(again.code, 0) << again.err.toStdString();
   EXPECT_TRUE(again.out.contains(QLatin1String("already has the queue Desk_Printer"))) << again.out.toStdString();
   EXPECT_FALSE(SetupApiPrinter::CheckInstalledPrintName(QStringLiteral("Second name")));
+}
+
+// The recommendation as the wizard makes it, from the spooler's drivers.
+TEST(InstallCommands, RecommendPrintsTheChosenDriverOrNothing) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start()) << cups.Log();
+  const CmdRun ps = Call(RunRecommendCommand, {"MFG:Nobody;MDL:Mystery 9;CMD:PJL,POSTSCRIPT;"});
+  ASSERT_EQ(ps.code, 0) << ps.err.toStdString();
+  const QStringList fields = ps.out.trimmed().split(QLatin1Char('\t'));
+  ASSERT_EQ(fields.size(), 3) << ps.out.toStdString();
+  EXPECT_EQ(fields[0], QStringLiteral("Generic PostScript Printer"));
+  EXPECT_EQ(fields[2], QStringLiteral("generic"));
+  // The driver's PPD comes from the spooler, and names nothing missing.
+  TModel chosen;
+  chosen.name = fields[0];
+  chosen.infFileName = fields[1];
+  chosen.source = TDriverSource::Spooler;
+  EXPECT_TRUE(SetupApiPrinter::MissingDriverPrograms(chosen).isEmpty());
+  Spooler::Status status;
+  const QByteArray text = CupsThread::Instance().Run([&] { return Spooler::GetPpdText(fields[1], &status); });
+  EXPECT_TRUE(text.startsWith("*PPD-Adobe")) << status.reason.toStdString();
+
+  const CmdRun none = Call(RunRecommendCommand, {"MFG:Nobody;MDL:Dot 9;CMD:ESC/P;"});
+  EXPECT_EQ(none.code, 1);
+  EXPECT_TRUE(none.out.isEmpty());
+  EXPECT_EQ(Call(RunRecommendCommand, {}).code, 2);
 }

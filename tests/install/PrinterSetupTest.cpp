@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QUrl>
 #include <chrono>
+#include <fstream>
+#include <filesystem>
 #include <cstdlib>
 
 #include "ChildProcess.h"
@@ -160,4 +162,57 @@ TEST(PrinterSetup, AdminGroupComesFromTheSpoolersSystemGroup) {
     f.close();
     EXPECT_EQ(SpoolerAdminGroup(QString::fromStdString(dir.File(""))), QString::fromLatin1(c.group)) << c.conf;
   }
+}
+
+// What a driver needs to run, read from its PPD: a filter per *cupsFilter
+// line, and the pipeline steps of a Foomatic command line.
+TEST(DriverPrograms, ReadFromThePpdAndLookedFor) {
+  const QByteArray ppd =
+      "*PPD-Adobe: \"4.3\"\n"
+      "*cupsFilter: \"application/vnd.cups-raster 0 rastertoruze\"\n"
+      "*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-raw 100 /opt/ruze/psfilter\"\n"
+      "*cupsFilter2: \"application/pdf application/pdf 0 -\"\n"
+      "*FoomaticRIPCommandLine: \"gs -q -dBATCH -sDEVICE=ijs -sIjsServer=hpijs%A%B -sOutputFile=- -&&\n"
+      "| (ruze-renderer -z %Z) | cat\"\n"
+      "*End\n";
+  const DriverPrograms p = ProgramsOfPpd(ppd);
+  EXPECT_EQ(p.filters, (QStringList{"rastertoruze", "/opt/ruze/psfilter"}));
+  EXPECT_EQ(p.renderers, (QStringList{"gs", "ruze-renderer", "cat"}));
+
+  testsupport::TempDir bin;
+  std::filesystem::create_directories(bin.File("filter"));
+  const std::string filter = bin.File("filter/rastertoruze");
+  { std::ofstream(filter) << "#!/bin/sh\n"; }
+  std::filesystem::permissions(filter, std::filesystem::perms::owner_all);
+  const QByteArray before = qgetenv("CUPS_SERVERBIN");
+  qputenv("CUPS_SERVERBIN", QByteArray::fromStdString(bin.path()));
+  const QStringList missing = MissingPrograms(p);
+  qputenv("CUPS_SERVERBIN", before);
+  EXPECT_TRUE(missing.contains(QStringLiteral("/opt/ruze/psfilter")));
+  EXPECT_TRUE(missing.contains(QStringLiteral("ruze-renderer")));
+  EXPECT_FALSE(missing.contains(QStringLiteral("rastertoruze")));
+  EXPECT_FALSE(missing.contains(QStringLiteral("cat")));
+}
+
+TEST(DriverPrograms, ADriverThatLacksAProgramIsPassedOver) {
+  auto driver = [](const char* name) {
+    TModel m;
+    m.company = QStringLiteral("Generic");
+    m.name = m.displayName = QString::fromLatin1(name);
+    m.source = TDriverSource::Spooler;
+    return m;
+  };
+  const std::vector<TModel> catalogue = {driver("Generic PCL 6/PCL XL Printer Foomatic/hpijs-pcl5c (recommended)"),
+                                         driver("Generic PCL 6/PCL XL Printer Foomatic/pxlcolor"),
+                                         driver("Generic PostScript Printer")};
+  const QString id = QStringLiteral("MFG:Acme;MDL:Laser 6;CMD:PCLXL;");
+  const auto lacksHpijs = [](const TModel& m) {
+    return m.name.contains(QLatin1String("hpijs")) ? QStringList{QStringLiteral("hpijs")} : QStringList{};
+  };
+  EXPECT_EQ(RecommendDriver(catalogue, QString(), id).index, 0);
+  const TDriverRecommendation r = RecommendInstalledDriver(catalogue, QString(), id, lacksHpijs);
+  EXPECT_EQ(r.index, 1);
+  EXPECT_EQ(r.fit, TDriverFit::Generic);
+  const auto lacksAll = [](const TModel&) { return QStringList{QStringLiteral("x")}; };
+  EXPECT_EQ(RecommendInstalledDriver(catalogue, QString(), id, lacksAll).index, -1);
 }

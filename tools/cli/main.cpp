@@ -56,6 +56,10 @@ const std::vector<Subcommand>& Subcommands() {
        "print the driver catalogue (company, name, file; tab-separated): the spooler's drivers, or the INF/PPD files "
        "of PATH's folder and subfolders",
        false, [](const std::vector<std::string>& args, const cli::ActiveLink*) { return RunInstall(&RunDriversCommand, args); }},
+      {"recommend", "recommend IEEE1284 [--model NAME]",
+       "print the driver chosen for a printer with that device id (make and model, ppd-name, fit; tab-separated); "
+       "exit status 1 when nothing fits",
+       false, [](const std::vector<std::string>& args, const cli::ActiveLink*) { return RunInstall(&RunRecommendCommand, args); }},
       {"install-printer", "install-printer NAME DRIVER IP PORT",
        "create the port and the printer queue for the printer at IP:PORT, as the wizard does", false,
        [](const std::vector<std::string>& args, const cli::ActiveLink*) {

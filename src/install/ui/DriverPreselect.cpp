@@ -1,5 +1,7 @@
 #include "DriverPreselect.h"
 
+#include "install/PrinterSetup.h"
+
 namespace install {
 
 namespace {
@@ -29,7 +31,9 @@ TPreselection ChooseDriver(const std::vector<TModel>& catalogue, const QString& 
     choice.fit = TDriverFit::Exact;
     return choice;
   }
-  const TDriverRecommendation r = RecommendDriver(catalogue, printerModel, ieee1284);
+  // Never a driver whose programs this computer lacks: its test page would
+  // fail in the spooler.
+  const TDriverRecommendation r = SetupApiPrinter::RecommendInstalledDriver(catalogue, printerModel, ieee1284);
   if (r.index < 0 || size_t(r.index) >= catalogue.size() || r.fit == TDriverFit::None) return choice;
   choice.company = catalogue[size_t(r.index)].company;
   choice.driverRow = RowInCompany(catalogue, size_t(r.index));
