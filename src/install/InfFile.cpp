@@ -35,19 +35,22 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 // One field while it is being read: quoted text is kept as it stands (its
-// blanks are never trimmed, its "%" doubled so that substitution leaves it
-// alone), unquoted blanks at either end are dropped.
+// blanks are never trimmed; %name% inside it is substituted like anywhere
+// else), unquoted blanks at either end are dropped, and so are the blanks
+// that begin a line continuing the one before.
 struct FieldBuilder {
   std::string text;
   size_t keep = 0;  // length up to the last character that is not a trimmable blank
   bool started = false;
+  bool joining = false;  // the next unquoted text continues a line: no blanks before it
 
   void Unquoted(std::string_view span) {
     size_t b = 0;
-    if (!started) {
+    if (!started || joining) {
       while (b < span.size() && IsBlank(span[b])) ++b;
       if (b == span.size()) return;
       started = true;
+      joining = false;
     }
     text.append(span.substr(b));
     size_t last = span.size();
@@ -56,14 +59,8 @@ struct FieldBuilder {
   }
   void Quoted(std::string_view span) {
     started = true;
-    if (span.find('%') == std::string_view::npos) {
-      text.append(span);
-    } else {
-      for (char c : span) {
-        text.push_back(c);
-        if (c == '%') text.push_back('%');
-      }
-    }
+    joining = false;
+    text.append(span);
     keep = text.size();
   }
   std::string Take() {
@@ -72,6 +69,7 @@ struct FieldBuilder {
     text.clear();
     keep = 0;
     started = false;
+    joining = false;
     return out;
   }
 };
@@ -108,7 +106,20 @@ QString InfText(const std::string& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
   if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+  // Narrow text of Windows files is Windows-1252: Latin-1 but for 0x80-0x9F
+  // (0x80 is the euro sign, 0x99 the trade mark sign); the five bytes it
+  // leaves undefined stay as Latin-1 reads them.
+  static const char16_t k80to9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  QString out;
+  out.reserve(qsizetype(bytes.size()));
+  for (const char c : bytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    out += (b >= 0x80 && b <= 0x9F) ? QChar(k80to9F[b - 0x80]) : QChar(char16_t(b));
+  }
+  return out;
 }
 
 bool InfFile::OpenRegular(const QString& path, QFile& file, InfError* error) {
@@ -177,6 +188,10 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
   } else {
     text_ = input;
   }
+  // As Windows reads them: byte 0x1A (the old end-of-file mark) ends the
+  // text, and a NUL byte reads as a blank.
+  if (const qsizetype eof = text_.indexOf('\x1A'); eof >= 0) text_.truncate(eof);
+  if (text_.contains('\0')) text_.replace('\0', ' ');
   const std::string_view text(text_.constData(), size_t(text_.size()));
 
   auto fail = [&](int line, const QString& why) {
@@ -233,31 +248,25 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
   return true;
 }
 
-bool InfFile::Load(std::string_view section, InfError* error) {
+bool InfFile::Load(std::string_view section, InfError*) {
+  // Every text of a section reads (as Windows reads it), so loading one
+  // cannot fail; the errors are those of Index.
   const std::string lower = Lower(section);
   if (loaded_.count(lower)) return true;
-  if (!LoadOne(lower, error)) return false;
+  LoadOne(lower);
   if (lower == "strings") IndexStrings();
   return true;
 }
 
-bool InfFile::LoadOne(const std::string& lower, InfError* error) {
+void InfFile::LoadOne(const std::string& lower) {
   const auto headers = byName_.find(lower);
-  if (headers == byName_.end()) return true;
+  if (headers == byName_.end()) return;
   Section& section = loaded_[lower];
   const std::string_view text(text_.constData(), size_t(text_.size()));
   for (const size_t h : headers->second) {
     const Header& chunk = headers_[h];
     size_t pos = chunk.begin;
     int physical = chunk.firstLine;
-    if (const void* nul = std::memchr(text.data() + chunk.begin, '\0', chunk.end - chunk.begin)) {
-      const auto at = static_cast<const char*>(nul) - text.data();
-      if (error)
-        *error = InfError{fileName_, 1 + int(std::count(text.begin(), text.begin() + at, '\n')),
-                          QStringLiteral("NUL byte: not a text file")};
-      loaded_.erase(lower);
-      return false;
-    }
     while (pos < chunk.end) {
       // One logical line: physical lines joined where one ends in "\".
       Line line;
@@ -323,17 +332,15 @@ bool InfFile::LoadOne(const std::string& lower, InfError* error) {
             field.Unquoted(std::string_view(&phys[j], 1));
           }
         }
-        if (inQuote) {
-          if (error) *error = InfError{fileName_, physical, QStringLiteral("quoted text not closed on its line")};
-          loaded_.erase(lower);
-          return false;
-        }
+        // A quote left open ends with its line, as Windows reads it.
+        inQuote = false;
         if (backslashAt != std::string::npos && field.keep == backslashAt + 1) {
           // Drop the "\" and the blanks before it; the next line goes on here.
           field.keep = backslashAt;
           while (field.keep > 0 && IsBlank(field.text[field.keep - 1])) --field.keep;
           field.text.resize(field.keep);
           field.started = field.keep > 0;
+          field.joining = true;
           continued = true;
         }
       }
@@ -342,7 +349,6 @@ bool InfFile::LoadOne(const std::string& lower, InfError* error) {
       section.lines.push_back(std::move(line));
     }
   }
-  return true;
 }
 
 void InfFile::IndexStrings() {

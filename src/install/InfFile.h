@@ -2,9 +2,11 @@
 // Reader for driver description files in the Windows setup information
 // format (INF). Linux has no parser for them, so this is our own: sections
 // (names ignore case, repeated sections are merged), "key = value" lines,
-// comma-separated fields, quoted text ("" stands for one quote), comments
-// from ";" on, a "\" at the end of a line continuing it on the next one, and
-// %name% replaced from the [Strings] section ("%%" is one percent sign).
+// comma-separated fields, quoted text ("" stands for one quote; a quote left
+// open ends with its line), comments from ";" on, a "\" at the end of a line
+// continuing it on the next one (joined without the blanks around it), and
+// %name% replaced from the [Strings] section, inside quotes too ("%%" is one
+// percent sign). A NUL byte reads as a blank; byte 0x1A ends the file.
 // Field 0 of a line is its key; a line without "=" has its first field there.
 #include <QByteArray>
 #include <QFile>
@@ -43,7 +45,7 @@ class InfFile {
   // Reads a whole regular file of at most kMaxFileSize bytes.
   static bool ReadBytes(const QString& path, QByteArray* bytes, InfError* error);
   // Reads and parses a file. False with error filled when it cannot be read
-  // or is malformed (an unclosed section header or quote, a NUL byte).
+  // or is malformed (an unclosed section header).
   bool Open(const QString& path, InfError* error);
   // Parses bytes already read, every section.
   bool Parse(const QByteArray& bytes, const QString& fileName, InfError* error);
@@ -82,7 +84,7 @@ class InfFile {
     std::vector<Line> lines;
   };
   const Section* FindSection(std::string_view name) const;
-  bool LoadOne(const std::string& lowerName, InfError* error);
+  void LoadOne(const std::string& lowerName);
   void IndexStrings();
 
   // Headers in file order; a section is every header of its name (names
@@ -98,7 +100,7 @@ class InfFile {
 };
 
 // Text that a file's narrow bytes stand for: UTF-8 when they are valid
-// UTF-8, else Latin-1.
+// UTF-8, else Windows-1252.
 QString InfText(const std::string& bytes);
 
 }  // namespace SetupApiPrinter

@@ -56,6 +56,12 @@ TEST(InfReader, LinesFieldsQuotesCommentsContinuationAndStrings) {
       {"comments", "; top\n[S] ; header comment\nk = v ; note\n ; only a comment\nq = \"v;x\"\n", "S",
        "k = v\nq = v;x\n"},
       {"continued line", "[S]\nk = a, \\\n   b \\ \n , c\nnext = 1\n", "S", "k = a,b,c\nnext = 1\n"},
+      {"a continued line joins without the blanks around the break", "[S]\nk = Acme \\\n  Cont\n", "S",
+       "k = AcmeCont\n"},
+      {"%name% inside quotes, %% as one percent sign", "[Strings]\nM1 = \"Acme L80\"\n[S]\nk = \"%M1%\", \"Acme 100%% Duty\"\n",
+       "S", "k = Acme L80,Acme 100% Duty\n"},
+      {"a quote left open ends with its line", "[S]\nk = \"open, still\nnext = 1\n", "S", "k = open, still\nnext = 1\n"},
+      {"NUL reads as a blank, 0x1A ends the file", QByteArray("[S]\nk = a\0b\n\x1A[T]\nx=1\n", 20), "S", "k = a b\n"},
       {"string substitution, %% and unknown names",
        "[Strings]\nMfg = \"Acme Corp\"\n[S]\n%Mfg% = %mfg%.NTamd64, 100%%, %nothere%, \"50%\"\n", "S",
        "Acme Corp = Acme Corp.NTamd64,100%,%nothere%,50%\n"},
@@ -79,6 +85,11 @@ TEST(InfReader, LinesFieldsQuotesCommentsContinuationAndStrings) {
   EXPECT_EQ(inf.LineCount("Missing"), -1);
 }
 
+TEST(InfReader, NarrowTextIsWindows1252UnlessItIsUtf8) {
+  EXPECT_EQ(SetupApiPrinter::InfText("Acme\x99 \x80 5 \xe9t\xe9"), QString::fromUtf8("Acme\u2122 \u20ac 5 \u00e9t\u00e9"));
+  EXPECT_EQ(SetupApiPrinter::InfText("caf\xc3\xa9"), QString::fromUtf8("caf\u00e9"));
+}
+
 TEST(InfReader, BrokenFilesNameFileAndLine) {
   struct Case {
     const char* what;
@@ -87,8 +98,6 @@ TEST(InfReader, BrokenFilesNameFileAndLine) {
   };
   const Case cases[] = {
       {"unclosed section header", "[Version]\nClass=Printer\n[Manufacturer\n", 3},
-      {"unclosed quote", "[S]\nk = \"open\nmore\n", 2},
-      {"NUL byte", QByteArray("[S]\nk=v\nx\0y\n", 12), 3},
   };
   testsupport::TempDir dir;
   for (const Case& c : cases) {

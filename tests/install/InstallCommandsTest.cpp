@@ -51,13 +51,13 @@ TEST(InstallCommands, DriversFromSpoolerAndFromInfFolders) {
   inf.close();
   QFile broken(QString::fromStdString(dir.File("disk/broken.inf")));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write("[Version]\nClass=\"Printer\n");
+  broken.write("[Version]\nClass=Printer\n[Manufacturer\n");
   broken.close();
   // A file given stands for its folder and everything below it.
   const CmdRun fromDisk = Call(RunDriversCommand, {QStringLiteral("--inf"), broken.fileName()});
   EXPECT_EQ(fromDisk.code, 0);
   EXPECT_EQ(fromDisk.out, QStringLiteral("Acme\tAcme L80\t%1\nAcme\tAcme L90\t%1\n").arg(inf.fileName()));
-  EXPECT_TRUE(fromDisk.err.contains(broken.fileName() + QStringLiteral(":2:"))) << fromDisk.err.toStdString();
+  EXPECT_TRUE(fromDisk.err.contains(broken.fileName() + QStringLiteral(":3:"))) << fromDisk.err.toStdString();
 
   for (const QStringList& bad : {QStringList{"--inf"}, QStringList{"--bogus"},
                                  QStringList{"--inf", QString::fromStdString(dir.File("nowhere"))}})
