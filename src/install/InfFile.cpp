@@ -200,14 +200,7 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
     byName_.clear();
     return false;
   };
-  // Lines are counted once, as the search moves on.
-  size_t counted = 0;
-  int lines = 0;
-  auto lineOf = [&](size_t at) {
-    lines += int(std::count(text.begin() + counted, text.begin() + at, '\n'));
-    counted = at;
-    return lines;
-  };
+  auto lineOf = [&](size_t at) { return int(std::count(text.begin(), text.begin() + at, '\n')); };
   // Find the headers: a "[" first on a line that does not continue the one
   // before. What lies between belongs to the header above and is only read
   // when that section is asked for.
@@ -242,8 +235,7 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
     while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
     while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
     pos = std::min(end + 1, text.size());
-    byName_[Lower(name)].push_back(headers_.size());
-    headers_.push_back({name, pos, text.size(), lineOf(pos)});
+    headers_.push_back({name, pos, text.size(), -1});
   }
   return true;
 }
@@ -258,15 +250,59 @@ bool InfFile::Load(std::string_view section, InfError*) {
   return true;
 }
 
+int InfFile::FirstLine(size_t h) {
+  // Counted in file order and kept: a section near the top costs little, and
+  // the whole file is counted at most once.
+  size_t from = 0;
+  int lines = 0;
+  for (size_t i = h + 1; i-- > 0;) {
+    if (headers_[i].firstLine >= 0) {
+      from = headers_[i].begin;
+      lines = headers_[i].firstLine;
+      for (size_t j = i + 1; j <= h; ++j) {
+        lines += int(std::count(text_.constData() + from, text_.constData() + headers_[j].begin, '\n'));
+        from = headers_[j].begin;
+        headers_[j].firstLine = lines;
+      }
+      return headers_[h].firstLine;
+    }
+  }
+  for (size_t j = 0; j <= h; ++j) {
+    lines += int(std::count(text_.constData() + from, text_.constData() + headers_[j].begin, '\n'));
+    from = headers_[j].begin;
+    headers_[j].firstLine = lines;
+  }
+  return headers_[h].firstLine;
+}
+
+const std::vector<size_t>* InfFile::HeadersNamed(const std::string& lower) const {
+  // Most files have a few dozen sections and only [Version] is ever read:
+  // a look along the list. The index pays only for the large ones.
+  constexpr size_t kIndexFrom = 64;
+  if (headers_.size() < kIndexFrom) {
+    scratch_.clear();
+    for (size_t i = 0; i < headers_.size(); ++i)
+      if (EqualNoCase(headers_[i].name, lower)) scratch_.push_back(i);
+    return scratch_.empty() ? nullptr : &scratch_;
+  }
+  if (byName_.empty()) {
+    byName_.reserve(headers_.size());
+    for (size_t i = 0; i < headers_.size(); ++i) byName_[Lower(headers_[i].name)].push_back(i);
+  }
+  const auto found = byName_.find(lower);
+  return found == byName_.end() ? nullptr : &found->second;
+}
+
 void InfFile::LoadOne(const std::string& lower) {
-  const auto headers = byName_.find(lower);
-  if (headers == byName_.end()) return;
+  const std::vector<size_t>* headers = HeadersNamed(lower);
+  if (!headers) return;
+  const std::vector<size_t> chunks = *headers;  // scratch_ may be reused below
   Section& section = loaded_[lower];
   const std::string_view text(text_.constData(), size_t(text_.size()));
-  for (const size_t h : headers->second) {
+  for (const size_t h : chunks) {
     const Header& chunk = headers_[h];
     size_t pos = chunk.begin;
-    int physical = chunk.firstLine;
+    int physical = FirstLine(h);
     while (pos < chunk.end) {
       // One logical line: physical lines joined where one ends in "\".
       Line line;
@@ -365,7 +401,7 @@ const InfFile::Section* InfFile::FindSection(std::string_view name) const {
   return found == loaded_.end() ? nullptr : &found->second;
 }
 
-bool InfFile::HasSection(std::string_view name) const { return byName_.count(Lower(name)) > 0; }
+bool InfFile::HasSection(std::string_view name) const { return HeadersNamed(Lower(name)) != nullptr; }
 
 int InfFile::LineCount(std::string_view section) const {
   if (!HasSection(section)) return -1;

@@ -78,13 +78,16 @@ class InfFile {
   struct Header {
     std::string_view name;  // into text_, as written
     size_t begin, end;      // bytes of text_ up to the next header
-    int firstLine;          // physical line number of begin, less one
+    int firstLine;          // physical line number of begin, less one; -1 until counted
   };
   struct Section {
     std::vector<Line> lines;
   };
   const Section* FindSection(std::string_view name) const;
   void LoadOne(const std::string& lowerName);
+  int FirstLine(size_t header);
+  // The headers of a section (lower-case name), or null when it has none.
+  const std::vector<size_t>* HeadersNamed(const std::string& lower) const;
   void IndexStrings();
 
   // Headers in file order; a section is every header of its name (names
@@ -92,7 +95,9 @@ class InfFile {
   // lines. Every look-up is by hash, so that reading a file with tens of
   // thousands of sections stays linear.
   std::vector<Header> headers_;
-  std::unordered_map<std::string, std::vector<size_t>> byName_;  // lower-case name -> headers_
+  // lower-case name -> headers_, made on the first look-up of a large file
+  mutable std::unordered_map<std::string, std::vector<size_t>> byName_;
+  mutable std::vector<size_t> scratch_;  // the answer of a look along a short list
   std::unordered_map<std::string, Section> loaded_;              // lower-case name
   QByteArray text_;  // the file's text, UTF-8 or narrow
   QString fileName_;
