@@ -130,6 +130,10 @@ int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStr
     out.flush();
     return 0;
   }
+  if (const SetupApiPrinter::TActionResult reach = SetupApiPrinter::CheckPrinterPort(ip, port); !reach.ok) {
+    err << reach.message << '\n';
+    return 1;
+  }
   out << "Adding port...\n";
   out.flush();
   const QString portName = SetupApiPrinter::PortNameFor(name, ip, args[3]);

@@ -11,7 +11,9 @@
 int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // install-printer NAME DRIVER IP PORT
-// What the wizard's install step does: the port NAME_IP_PORT, the queue for
+// What the wizard's install step does, after two checks (a queue that
+// already prints to IP:PORT is named and nothing is made; a port that does
+// not answer a TCP connection is refused): the port NAME_IP_PORT, the queue for
 // NAME with DRIVER (a driver of the spooler's list by ppd-name or by name,
 // or a .ppd or .inf file), then the wait until the printer is listed.
 // Returns 0 when installed, 1 when refused or timed out, 2 on bad use.

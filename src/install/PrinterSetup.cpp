@@ -14,6 +14,7 @@
 #include <QTemporaryFile>
 
 #include "install/DriverMatch.h"
+#include "platform/TcpSocket.h"
 #include "util/SFunc.h"
 
 namespace SetupApiPrinter {
@@ -278,6 +279,16 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
 }
 
 bool CheckInstalledPrintName(const QString& name) { return !FindQueueFor(name).isEmpty(); }
+
+TActionResult CheckPrinterPort(const QString& ip, int port, int timeoutMs) {
+  platform::TcpSocket socket;
+  if (socket.Connect(ip, uint16_t(port), timeoutMs)) return {true, {}};
+  return {false, QStringLiteral("The printer's port %1:%2 on the print server does not answer (%3). Check that the "
+                                "print server is on and reachable, and that a printer is connected to that port.")
+                     .arg(ip)
+                     .arg(port)
+                     .arg(socket.ErrorText())};
+}
 
 DriverPrograms ProgramsOfPpd(const QByteArray& ppdText) {
   DriverPrograms out;

@@ -139,6 +139,12 @@ struct TActionResult {
   QString message;  // what happened, or why nothing could be opened
 };
 
+// Whether the printer's port on the box takes a TCP connection within
+// timeoutMs: a queue for a port nobody listens on would hold its jobs. ok,
+// or the reason and what the user can check.
+constexpr int kPortCheckMs = 3000;
+TActionResult CheckPrinterPort(const QString& ip, int port, int timeoutMs = kPortCheckMs);
+
 // Opens a URL in the desktop's browser; the widget layer passes
 // QDesktopServices::openUrl, so this library needs no widgets.
 using UrlOpener = std::function<bool(const QUrl&)>;

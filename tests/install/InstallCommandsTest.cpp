@@ -95,6 +95,7 @@ TEST(InstallCommands, InstallPrinterMakesAQueueThatLpReaches) {
   const Case cases[] = {
       {args, 1, "The printer name is the same"},
       {{"Other", "No Such Driver", "127.0.0.1", port}, 1, "No driver"},
+      {{"Other", "Generic PostScript Printer", "127.0.0.1", "1"}, 1, "does not answer"},
       {{"Other", "Generic PostScript Printer", "127.0.0.300", port}, 2, "IP address"},
       {{"Other", "Generic PostScript Printer", "127.0.0.1", "99999"}, 2, "port"},
       {{"Other"}, 2, "usage"},

@@ -1,6 +1,7 @@
 #pragma once
 // A printer's raw TCP port for tests: accepts connections on a loopback
-// address and keeps what each connection sent as one job.
+// address and keeps what each connection sent as one job. A connection that
+// sent nothing (a check that the port answers) is no job, as for a printer.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -19,7 +20,7 @@ class JobSink : public QObject {
         connect(s, &QTcpSocket::readyRead, this, [this, s, slot] { open_[slot] += s->readAll(); });
         connect(s, &QTcpSocket::disconnected, this, [this, s, slot] {
           open_[slot] += s->readAll();
-          jobs_.push_back(open_[slot]);
+          if (!open_[slot].isEmpty()) jobs_.push_back(open_[slot]);
           s->deleteLater();
         });
       }

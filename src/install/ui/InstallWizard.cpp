@@ -371,6 +371,10 @@ void TInstallWizard::btn11Click() {
         return;
       }
     }
+    const SetupApiPrinter::TActionResult reach = SetupApiPrinter::CheckPrinterPort(edt_ip_addr->text(), boxPort);
+    if (!reach.ok && MSGDLG(SFunc::kMsgConfirm, QString(), reach.message + QStringLiteral("\nMake the queue anyway?")) !=
+                         SFunc::kMsgResultOk)
+      return;
   }
   btn_testpage->setEnabled(false);
   const QTreeWidgetItem* server = Selected(lv_device);

@@ -143,8 +143,8 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   wizard.edt_printer_name->setText(QStringLiteral("Label via INF"));
   wizard.edt_driver_name->setText(QStringLiteral("Acme L80"));
   wizard.edt_inf_path->setText(inf.fileName());
-  wizard.edt_port->setText(QStringLiteral("9101"));
-  wizard.edt_port_name->setText(QStringLiteral("Acme_L80_127.0.0.72_9101"));
+  wizard.edt_port->setText(QStringLiteral("9102"));
+  wizard.edt_port_name->setText(QStringLiteral("Acme_L80_127.0.0.72_9102"));
   messages.Clear();
   messages.Answer({SFunc::kMsgResultOk, SFunc::kMsgResultCancel});
   wizard.btn11->click();
@@ -191,10 +191,13 @@ TEST(WizardInstall, RefusalsAndBadInputEndAtOnce) {
   took.start();
   wizard.btn11->click();
   EXPECT_LT(took.elapsed(), 10000);
-  ASSERT_EQ(messages.messages().size(), 2u) << messages.Summary().toStdString();
-  EXPECT_EQ(messages.messages()[1].kind, SFunc::kMsgWarning);
-  EXPECT_TRUE(messages.messages()[1].text.startsWith(QLatin1String("The print spooler refused")));
-  EXPECT_TRUE(messages.messages()[1].text.contains(QLatin1String("lpadmin"))) << messages.Summary().toStdString();
+  // Nobody listens on the printer's port of this made-up box: asked first.
+  ASSERT_EQ(messages.messages().size(), 3u) << messages.Summary().toStdString();
+  EXPECT_TRUE(messages.messages()[1].text.startsWith(QLatin1String("The printer's port 127.0.0.73:9100")))
+      << messages.Summary().toStdString();
+  EXPECT_EQ(messages.messages()[2].kind, SFunc::kMsgWarning);
+  EXPECT_TRUE(messages.messages()[2].text.startsWith(QLatin1String("The print spooler refused")));
+  EXPECT_TRUE(messages.messages()[2].text.contains(QLatin1String("lpadmin"))) << messages.Summary().toStdString();
   EXPECT_FALSE(wizard.btn_testpage->isEnabled());
   EXPECT_FALSE(SetupApiPrinter::CheckInstalledPrintName(kPostScript));
 }
