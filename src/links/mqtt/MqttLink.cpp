@@ -49,6 +49,10 @@ bool MqttLink::OpenMQTT() {
     return false;
   }
   mqtt_conn = true;
+  // MQTT lets a client go on right after CONNECT; the broker takes the
+  // packets in order, and one that refuses the connection closes it, so the
+  // SUBACK never comes. Not waiting for CONNACK first saves a round trip.
+  MQTTClient->Subscribe(ReplyTopic());
   wait_.Until([this] { return mqtt_sub; }, uint32_t(times_.subAckWait));
   if (!mqtt_sub) {
     // The exchange will not call CloseMQTT: do not leave the connection open.
@@ -87,9 +91,8 @@ void MqttLink::CloseMQTT() {
   mqtt_ready = false;
 }
 
-void MqttLink::OnConnAck(TMQTTClient* Sender, int ReturnCode) {
+void MqttLink::OnConnAck(TMQTTClient*, int ReturnCode) {
   Q_UNUSED(ReturnCode);  // a refusal shows as a missing SUBACK
-  Sender->Subscribe(ReplyTopic());
 }
 
 void MqttLink::OnSubAck(TMQTTClient*, int, int) {
