@@ -5,7 +5,7 @@
 // list made from a reply must read back as rows.
 #include <cstdint>
 
-#include "../tests/settings/FakePageView.h"
+#include "FakePageView.h"
 #include "FuzzInput.h"
 #include "install/ui/PrinterListText.h"
 #include "settings/NetworkReader.h"

@@ -166,7 +166,6 @@ QString SpoolerAdminGroup(const QString& serverRoot) {
   QFile conf(root + QStringLiteral("/cups-files.conf"));
   QFile fallback(root + QStringLiteral("/cupsd.conf"));
   for (QFile* f : {&conf, &fallback}) {
-    QString ignored;
     if (!f->open(QIODevice::ReadOnly)) continue;
     for (int n = 0; n < 2000 && !f->atEnd(); ++n) {
       const QStringList words = QString::fromUtf8(f->readLine(4096)).simplified().split(QLatin1Char(' '));

@@ -57,11 +57,6 @@ void CheckFits(const QByteArray& text) {
 
 }  // namespace
 
-void ReplyTooLong() {
-  throw SFunc::AppError(
-      QStringLiteral("The print server's reply is too long (the tool takes at most %1 bytes)").arg(kMaxReplyPayload));
-}
-
 int32_t get_crc(const uint8_t* p, std::size_t size) {
   uint32_t sum = 0;
   for (std::size_t i = 0; i < size; ++i) sum += p[i];

@@ -35,9 +35,6 @@ constexpr std::size_t kRecvBufferSize = kHeadSize + kMaxReplyPayload;
 extern uint8_t SendPacketBuffer[kPacketBufferSize];
 extern uint8_t RecvPacketBuffer[kRecvBufferSize];
 
-// The one error every link raises for a reply longer than kMaxReplyPayload.
-[[noreturn]] void ReplyTooLong();
-
 // The way values of the connection state; any other value takes the MQTT path.
 constexpr int kWayUsb = 0;
 constexpr int kWayNetwork = 1;

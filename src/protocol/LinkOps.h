@@ -6,6 +6,11 @@
 
 namespace ComPacket {
 
+// The one error every link raises for a reply longer than kMaxReplyPayload.
+// It lives with the operations, not the exchange: links call it, the
+// exchange only calls links.
+[[noreturn]] void ReplyTooLong();
+
 // Way 0: the box's USB device port.
 class UsbOps {
  public:
