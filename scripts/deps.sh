@@ -13,6 +13,9 @@ PACKAGES=(
   # the real peers the tests start on loopback
   mosquitto mosquitto-clients libmosquitto-dev
   cups cups-daemon cups-client libcups2-dev cups-filters cups-filters-core-drivers ghostscript
+  # Debian's printer drivers: the recommendation is tested against them
+  foomatic-db-compressed-ppds printer-driver-hpcups printer-driver-gutenprint printer-driver-brlaser
+  printer-driver-splix printer-driver-foo2zjs printer-driver-postscript-hp
   iputils-ping iproute2
   # the console that "CMD" opens to ping an address
   xterm

@@ -1,5 +1,6 @@
 #include "DriverMatch.h"
 
+#include <QSet>
 #include <algorithm>
 
 TDeviceId ParseDeviceId(const QString& ieee1284) {
@@ -62,64 +63,183 @@ QString StripDriverSuffix(const QString& name) {
   return name.left(cut);
 }
 
-bool Speaks(const TDeviceId& id, const QStringList& names) {
-  for (const QString& c : id.commands)
-    for (const QString& n : names)
-      if (c.compare(n, Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
 bool IsGeneric(const TModel& m) {
   return m.company.compare(QLatin1String("generic"), Qt::CaseInsensitive) == 0 ||
          m.name.startsWith(QLatin1String("generic "), Qt::CaseInsensitive);
 }
 
 // Among drivers that fit alike: one the collection marks recommended, then
-// the printer maker's own or a specialised one, then Gutenprint, then Foomatic.
+// the printer maker's own or a specialised one, then Gutenprint, then
+// Foomatic. One that needs a maker's closed plugin comes last: Debian does
+// not ship it.
 int Preference(const TModel& m) {
   const QString name = m.name.toLower();
+  if (name.contains(QLatin1String("proprietary plugin"))) return -1;
   if (name.contains(QLatin1String("(recommended)"))) return 3;
   if (name.contains(QLatin1String("foomatic"))) return 0;
   if (name.contains(QLatin1String("gutenprint"))) return 1;
   return 2;
 }
 
-// A page description language: the command-set names printers give for it,
-// and the words a driver's name uses for it.
-struct Language {
-  QStringList commands;
-  QStringList nameWords;  // lower case
-  bool labelDriver;       // served by a maker's label driver, not a generic one
+// Page description languages, as bits: what a printer speaks and what a
+// driver writes.
+enum Language : unsigned {
+  kPostScript = 1u << 0,
+  kPclXl = 1u << 1,
+  kPcl5 = 1u << 2,
+  kPcl3 = 1u << 3,
+  kZpl = 1u << 4,
+  kEpl2 = 1u << 5,
+  kEpl1 = 1u << 6,
+  kCpcl = 1u << 7,
 };
+constexpr unsigned kLabelLanguages = kZpl | kEpl2 | kEpl1 | kCpcl;
 
-const std::vector<Language>& FallbackLanguages() {
-  // In order of preference: the richest language a printer speaks wins.
-  static const std::vector<Language> languages = {
-      {{"POSTSCRIPT", "PS", "PS2", "PS3", "POSTSCRIPT2", "BR-SCRIPT", "BRSCRIPT"}, {"postscript"}, false},
-      {{"PCLXL", "PCL6", "PXL"}, {"pcl 6", "pcl xl", "pclxl"}, false},
-      {{"PCL5", "PCL5E", "PCL5C", "PCL"}, {"pcl 5", "pcl laser", "pcl 4/5"}, false},
-      {{"PCL3", "PCL3GUI"}, {"pcl 3"}, false},
-      {{"ZPL", "ZPL2"}, {"zpl"}, true},
-      {{"EPL", "EPL2"}, {"epl"}, true},
-      {{"CPCL"}, {"cpcl"}, true},
-  };
-  return languages;
+// Printers spell a language many ways in their command set ("POSTSCRIPT",
+// "BR-Script", "PCL 5 Emulation", "PCL5E"): compared upper case without
+// blanks and dashes.
+unsigned LanguagesOfCommands(const QStringList& commands) {
+  unsigned out = 0;
+  for (const QString& raw : commands) {
+    QString c = raw.toUpper();
+    c.remove(QLatin1Char(' '));
+    c.remove(QLatin1Char('-'));
+    if (c.contains(QLatin1String("POSTSCRIPT")) || c.contains(QLatin1String("SCRIPT")) || c == QLatin1String("PS") ||
+        c == QLatin1String("PS2") || c == QLatin1String("PS3") || c == QLatin1String("KPDL"))
+      out |= kPostScript;
+    else if (c.contains(QLatin1String("PCLXL")) || c == QLatin1String("PCL6") || c == QLatin1String("PXL"))
+      out |= kPclXl;
+    else if (c.startsWith(QLatin1String("PCL3")))
+      out |= kPcl3;
+    else if (c.startsWith(QLatin1String("PCL")) && !c.startsWith(QLatin1String("PCLM")))
+      out |= kPcl5;
+    else if (c.startsWith(QLatin1String("ZPL")))
+      out |= kZpl;
+    else if (c == QLatin1String("EPL2"))
+      out |= kEpl2;
+    else if (c == QLatin1String("EPL") || c == QLatin1String("EPL1"))
+      out |= kEpl1;
+    else if (c == QLatin1String("CPCL"))
+      out |= kCpcl;
+  }
+  return out;
 }
 
-bool DriverSpeaks(const TModel& m, const Language& language) {
-  if (Speaks(ParseDeviceId(m.deviceId), language.commands)) return true;
-  const QString name = m.name.toLower();
-  for (const QString& w : language.nameWords)
-    if (name.contains(w)) return true;
-  return false;
+// What a driver writes, from the words of its name ("Postscript",
+// "PCL 6/PCL XL", "Foomatic/pxlmono", "hpijs-pcl5e", "ZPL") and its own
+// device id. Words, not parts of words: "eplaser" is no EPL driver.
+unsigned LanguagesOfDriver(const TModel& m) {
+  unsigned out = LanguagesOfCommands(ParseDeviceId(m.deviceId).commands);
+  const QStringList words = Simplify(m.name).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    const QString& w = words[i];
+    const QString next = i + 1 < words.size() ? words[i + 1] : QString();
+    if (w == QLatin1String("postscript") || w == QLatin1String("postscript1") || w == QLatin1String("ps") ||
+        w == QLatin1String("ps2") || w == QLatin1String("ps3") || w == QLatin1String("kpdl"))
+      out |= kPostScript;
+    else if (w == QLatin1String("pxlmono") || w == QLatin1String("pxlcolor") || w == QLatin1String("pclxl") ||
+             w == QLatin1String("pcl6"))
+      out |= kPclXl;
+    else if (w == QLatin1String("pcl5") || w == QLatin1String("pcl5e") || w == QLatin1String("pcl5c") ||
+             w == QLatin1String("ljet4") || w == QLatin1String("ljet4d") || w == QLatin1String("lj4dith") ||
+             w == QLatin1String("lj5gray") || w == QLatin1String("cljet5"))
+      out |= kPcl5;
+    else if (w == QLatin1String("pcl3"))
+      out |= kPcl3;
+    else if (w == QLatin1String("pcl")) {
+      if (next == QLatin1String("6") || next == QLatin1String("xl")) out |= kPclXl;
+      else if (next == QLatin1String("3")) out |= kPcl3;
+      else out |= kPcl5;  // "PCL 5", "PCL 5e", "PCL Laser"
+    } else if (w == QLatin1String("zpl") || w == QLatin1String("zpl2"))
+      out |= kZpl;
+    else if (w == QLatin1String("epl2"))
+      out |= kEpl2;
+    else if (w == QLatin1String("epl1") || w == QLatin1String("epl"))
+      out |= kEpl1;
+    else if (w == QLatin1String("cpcl"))
+      out |= kCpcl;
+  }
+  return out;
 }
 
-// The preferred of the candidates, -1 when there are none.
-int Preferred(const std::vector<TModel>& catalogue, const std::vector<int>& candidates) {
+// How a driver's language suits the printer: -1 the printer does not speak
+// it (never a fit), 1 it does, 0 the driver names no language or the
+// printer's id lists none.
+int LanguageFit(const TModel& m, unsigned printerLanguages) {
+  const unsigned driver = LanguagesOfDriver(m);
+  if (driver == 0 || printerLanguages == 0) return 0;
+  return (driver & printerLanguages) ? 1 : -1;
+}
+
+// The spooler's own generic drivers need no program beyond what every
+// spooler has; a PostScript Level 1 driver throws away what later levels do.
+int GenericPreference(const TModel& m) {
+  int p = Preference(m);
+  if (m.infFileName.startsWith(QLatin1String("drv:///sample.drv/"))) p += 10;
+  if (m.name.contains(QLatin1String("level 1"), Qt::CaseInsensitive)) p -= 10;
+  return p;
+}
+
+// The best of the candidates by the given preference, -1 when there are none.
+template <typename Pref>
+int Preferred(const std::vector<TModel>& catalogue, const std::vector<int>& candidates, Pref pref) {
   int best = -1;
   for (int i : candidates)
-    if (best < 0 || Preference(catalogue[size_t(i)]) > Preference(catalogue[size_t(best)])) best = i;
+    if (best < 0 || pref(catalogue[size_t(i)]) > pref(catalogue[size_t(best)])) best = i;
   return best;
+}
+
+bool HasDigit(const QString& s) {
+  return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// "m404dn" -> {"m", 404}; {"", -1} when the word does not start with
+// letters followed by a number.
+std::pair<QString, long> ModelNumber(const QString& word) {
+  qsizetype i = 0;
+  while (i < word.size() && word[i].isLetter()) ++i;
+  qsizetype j = i;
+  while (j < word.size() && word[j].isDigit() && j - i < 9) ++j;
+  if (j == i) return {QString(), -1};
+  return {word.left(i), word.mid(i, j - i).toLong()};
+}
+
+// A driver for a range of models ("LaserJet Pro M404-M405") covers a
+// printer whose model is the same but for one number within the range
+// ("LaserJet Pro M404dn"); one for a model number ("LaserJet 4200") covers
+// that number's variants ("LaserJet 4200dtn").
+bool InRange(const QStringList& printer, const QStringList& driver) {
+  if (!driver.isEmpty() && printer.size() == driver.size()) {
+    for (qsizetype i = 0; i + 1 < printer.size(); ++i)
+      if (printer[i] != driver[i]) return false;
+    const QString& number = driver.last();
+    const QString& variant = printer.last();
+    if (!number.back().isDigit() || !variant.startsWith(number) || variant.size() == number.size()) return false;
+    return std::all_of(variant.begin() + number.size(), variant.end(), [](QChar c) { return c.isLetter(); }) &&
+           ModelNumber(number).second >= 0;
+  }
+  if (driver.size() < 2 || printer.size() != driver.size() - 1) return false;
+  for (qsizetype i = 0; i + 1 < printer.size(); ++i)
+    if (printer[i] != driver[i]) return false;
+  const auto [fromLetters, from] = ModelNumber(driver[driver.size() - 2]);
+  const auto [toLetters, to] = ModelNumber(driver.last());
+  const auto [letters, number] = ModelNumber(printer.last());
+  return from >= 0 && to > from && number >= 0 && fromLetters == toLetters && letters == fromLetters &&
+         number >= from && number <= to;
+}
+
+// How many of the driver's words lie beyond the printer's model when that
+// model, separators ignored, is a run of whole driver words ("et2750" in
+// "expression et 2750 ecotank": 2); -1 when it is not.
+int ExtraWords(const QString& compactModel, const QStringList& driverWords) {
+  for (qsizetype from = 0; from < driverWords.size(); ++from) {
+    QString run;
+    for (qsizetype to = from; to < driverWords.size() && run.size() < compactModel.size(); ++to) {
+      run += driverWords[to];
+      if (run == compactModel) return int(driverWords.size() - (to - from + 1));
+    }
+  }
+  return -1;
 }
 
 }  // namespace
@@ -186,62 +306,98 @@ QString NormalizeModel(const QString& model, const QString& make) {
 }
 
 TDriverRecommendation RecommendDriver(const std::vector<TModel>& catalogue, const QString& printerModel,
-                                      const QString& ieee1284) {
+                                      const QString& ieee1284, const QStringList& spoolerMatches) {
   const int n = int(catalogue.size());
+  const TDeviceId id = ParseDeviceId(ieee1284);
+  const unsigned speaks = LanguagesOfCommands(id.commands);
+  // Exact fits that write a language the printer speaks come before those
+  // whose language is unknown; a driver for a language it does not speak
+  // is no fit at all.
+  auto exactPref = [speaks](const TModel& m) { return LanguageFit(m, speaks) * 100 + Preference(m); };
+
   std::vector<int> named;
   for (int i = 0; i < n; ++i)
-    if (catalogue[size_t(i)].name == printerModel) named.push_back(i);
-  if (!named.empty()) return {Preferred(catalogue, named), TDriverFit::Exact};
+    if (catalogue[size_t(i)].name == printerModel && LanguageFit(catalogue[size_t(i)], speaks) >= 0) named.push_back(i);
+  if (!named.empty()) return {Preferred(catalogue, named, exactPref), TDriverFit::Exact};
 
-  const TDeviceId id = ParseDeviceId(ieee1284);
   const QString make = NormalizeMake(id.manufacturer);
   const QString model = NormalizeModel(id.model.isEmpty() ? printerModel : id.model, make);
   const QString compactModel = Compact(model);
+  const QStringList modelWords = model.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  // The spooler's own match on the device id names the same maker and model.
+  const QSet<QString> spoolerSame(spoolerMatches.begin(), spoolerMatches.end());
 
   if (!make.isEmpty() && !model.isEmpty()) {
-    // The same maker and model, by the driver's device id or its name.
     std::vector<int> same;
-    // "MG3600" may match "PIXMA MG3600"; a short or digit-less name could
-    // end too many others.
-    const bool familyMatchable =
-        compactModel.size() >= 4 && std::any_of(compactModel.begin(), compactModel.end(), [](QChar c) { return c.isDigit(); });
+    // "MG3600" may be a run of words of "PIXMA MG3600"; a short or
+    // digit-less name would be found in too many others.
+    const bool familyMatchable = compactModel.size() >= 4 && HasDigit(compactModel);
+    int family = -1, familyExtra = 0;
+    int range = -1;
     int series = -1;
     qsizetype seriesLen = 0;
     for (int i = 0; i < n; ++i) {
       const TModel& m = catalogue[size_t(i)];
+      if (!spoolerSame.isEmpty() && spoolerSame.contains(m.infFileName) && !IsGeneric(m) &&
+          LanguageFit(m, speaks) >= 0) {
+        same.push_back(i);
+        continue;
+      }
       const TDeviceId dId = ParseDeviceId(m.deviceId);
       // The maker first: most drivers are another maker's, and their
       // models need not be looked at.
       const QString dMake = NormalizeMake(dId.manufacturer.isEmpty() ? m.company : dId.manufacturer);
       if (dMake != make) continue;
       const QString dModel = NormalizeModel(dId.model.isEmpty() ? m.name : dId.model, dMake);
-      if (dModel.isEmpty()) continue;
+      if (dModel.isEmpty() || LanguageFit(m, speaks) < 0) continue;
       const QString compactDriver = Compact(dModel);
       if (compactDriver == compactModel) {
         same.push_back(i);
-      } else if (familyMatchable && compactDriver.endsWith(compactModel) && seriesLen == 0) {
-        // The driver names the family too ("PIXMA MG3600" for "MG3600").
-        if (series < 0 || Preference(catalogue[size_t(i)]) > Preference(catalogue[size_t(series)])) series = i;
-      } else if (model.startsWith(dModel + QLatin1Char(' ')) &&
+        continue;
+      }
+      const QStringList driverWords = dModel.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      if (familyMatchable) {
+        // The driver names the family or the edition too ("Expression
+        // ET-2750 EcoTank" for "ET-2750"): the fewest extra words win.
+        const int extra = ExtraWords(compactModel, driverWords);
+        if (extra > 0 && (family < 0 || extra < familyExtra ||
+                          (extra == familyExtra && exactPref(m) > exactPref(catalogue[size_t(family)])))) {
+          family = i;
+          familyExtra = extra;
+          continue;
+        }
+      }
+      if (InRange(modelWords, driverWords)) {
+        if (range < 0 || exactPref(m) > exactPref(catalogue[size_t(range)])) range = i;
+      } else if (HasDigit(dModel) && model.startsWith(dModel + QLatin1Char(' ')) &&
                  (dModel.size() > seriesLen ||
-                  (dModel.size() == seriesLen && Preference(catalogue[size_t(i)]) > Preference(catalogue[size_t(series)])))) {
-        // A series the model belongs to: the longest, most specific one.
+                  (dModel.size() == seriesLen && exactPref(m) > exactPref(catalogue[size_t(series)])))) {
+        // A series the model belongs to ("MG3600" for "MG3600 a"): the
+        // longest, most specific one. It must name a model number: "HP
+        // LaserJet" is not the series of every LaserJet.
         series = i;
         seriesLen = dModel.size();
       }
     }
-    if (!same.empty()) return {Preferred(catalogue, same), TDriverFit::Exact};
+    if (!same.empty()) return {Preferred(catalogue, same, exactPref), TDriverFit::Exact};
+    if (family >= 0) return {family, TDriverFit::Close};
+    if (range >= 0) return {range, TDriverFit::Close};
     if (series >= 0) return {series, TDriverFit::Close};
   }
 
-  for (const Language& language : FallbackLanguages()) {
-    if (!Speaks(id, language.commands)) continue;
+  // A generic driver for the richest language the printer speaks; label
+  // languages go to the label drivers of their maker.
+  static const unsigned kOrder[] = {kPostScript, kPclXl, kPcl5, kPcl3, kZpl, kEpl2, kEpl1, kCpcl};
+  for (const unsigned language : kOrder) {
+    if (!(speaks & language)) continue;
     std::vector<int> fits;
     for (int i = 0; i < n; ++i) {
       const TModel& m = catalogue[size_t(i)];
-      if ((language.labelDriver || IsGeneric(m)) && DriverSpeaks(m, language)) fits.push_back(i);
+      const bool kind = (language & kLabelLanguages) ? m.name.contains(QLatin1String("label"), Qt::CaseInsensitive)
+                                                      : IsGeneric(m);
+      if (kind && (LanguagesOfDriver(m) & language)) fits.push_back(i);
     }
-    if (!fits.empty()) return {Preferred(catalogue, fits), TDriverFit::Generic};
+    if (!fits.empty()) return {Preferred(catalogue, fits, GenericPreference), TDriverFit::Generic};
   }
   return {};
 }

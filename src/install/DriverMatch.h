@@ -36,12 +36,17 @@ QString NormalizeMake(const QString& make);
 // ("series", "pcl 6", "postscript", "cups", a version) dropped.
 QString NormalizeModel(const QString& model, const QString& make);
 
-// First an entry named exactly as printerModel; else one whose device id
-// names the same maker and model; else one of the same maker whose model
-// equals the printer's or is the series it begins with (the longest wins);
-// else a generic PostScript driver, then a generic PCL one, when the
-// printer's command set has that language.
+// First an entry named exactly as printerModel; else one of the same maker
+// and model, by its device id, its name or the spooler's own match
+// (spoolerMatches: the ppd-names CUPS-Get-PPDs with ppd-device-id gave);
+// else a close one of the same maker: the model within the driver's name
+// ("Expression ET-2750 EcoTank"), within its range ("M404-M405"), or the
+// numbered series it begins with; else a generic driver for the richest
+// language the printer speaks (PostScript, PCL XL, PCL 5, PCL 3), or a
+// label driver for ZPL, EPL and CPCL. A driver that writes a language the
+// printer's command set lacks is never chosen; among the exact ones, one
+// whose language the printer names comes first.
 TDriverRecommendation RecommendDriver(const std::vector<TModel>& catalogue, const QString& printerModel,
-                                      const QString& ieee1284);
+                                      const QString& ieee1284, const QStringList& spoolerMatches = {});
 
 QString DriverFitText(TDriverFit fit);  // "exact", "close", "generic", "none"

@@ -1,5 +1,6 @@
 #include "PrinterSetup.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <grp.h>
 #include <unistd.h>
@@ -308,15 +309,25 @@ DriverPrograms ProgramsOfPpd(const QByteArray& ppdText) {
       if (!words.isEmpty() && words.last() != "-" && !words.last().isEmpty())
         out.filters << QString::fromUtf8(words.last());
     } else if (line.startsWith("*FoomaticRIPCommandLine:")) {
-      // "&&" stands for a line break in Foomatic's own notation.
-      const QByteArray command = quoted(at).replace("&&", " ");
+      // A "&&" at the end of a line joins it to the next, even within a word.
+      const QByteArray command = quoted(at).replace("&&\r\n", "").replace("&&\n", "").replace("&&", " ");
       for (const QByteArray& step : command.split('|')) {
-        for (QByteArray word : step.simplified().split(' ')) {
+        const QList<QByteArray> words = step.simplified().split(' ');
+        for (QByteArray word : words) {
           while (word.startsWith('(')) word.remove(0, 1);
           if (word.isEmpty() || word.startsWith('%') || word.startsWith('-') || word.contains('=')) continue;
           const QString program = QString::fromUtf8(word);
           if (!out.renderers.contains(program)) out.renderers << program;
           break;
+        }
+        // Ghostscript's IJS device starts the named server, a program of its
+        // own ("-sIjsServer=hpijs%A%B": Foomatic's options follow the %).
+        constexpr qsizetype kIjs = sizeof("-sIjsServer=") - 1;
+        for (const QByteArray& word : words) {
+          if (!word.startsWith("-sIjsServer=")) continue;
+          const QByteArray server = word.mid(kIjs).split('%').first();
+          if (!server.isEmpty() && !out.renderers.contains(QString::fromUtf8(server)))
+            out.renderers << QString::fromUtf8(server);
         }
       }
     }
@@ -340,13 +351,15 @@ QStringList MissingPrograms(const DriverPrograms& programs) {
   return missing;
 }
 
-QStringList MissingDriverPrograms(const TModel& driver) {
+namespace {
+
+// On the spooler's thread: the PPD comes from the spooler.
+QStringList MissingDriverProgramsHere(const TModel& driver) {
   QByteArray text;
   if (driver.source == TDriverSource::Spooler) {
     if (driver.infFileName == kRawPpdName) return {};
     Spooler::Status status;
-    const QString ppd = driver.infFileName;
-    text = CupsThread::Instance().Run([&] { return Spooler::GetPpdText(ppd, &status); });
+    text = Spooler::GetPpdText(driver.infFileName, &status);
     if (!status.ok) return {};
   } else if (driver.source == TDriverSource::PpdFile) {
     QFile file;
@@ -358,17 +371,44 @@ QStringList MissingDriverPrograms(const TModel& driver) {
   return MissingPrograms(ProgramsOfPpd(text));
 }
 
+}  // namespace
+
+QStringList MissingDriverPrograms(const TModel& driver) {
+  return CupsThread::Instance().Run([driver] { return MissingDriverProgramsHere(driver); });
+}
+
+CupsCall<QStringList> RequestMissingDriverPrograms(const TModel& driver) {
+  return CupsThread::Instance().Post([driver] { return MissingDriverProgramsHere(driver); });
+}
+
+QString DriverNeedsText(const QStringList& missing) {
+  return missing.isEmpty() ? QString() : QStringLiteral("needs ") + missing.join(QStringLiteral(", "));
+}
+
+QStringList SpoolerDriversForDevice(const QString& ieee1284) {
+  if (ieee1284.trimmed().isEmpty()) return {};
+  return CupsThread::Instance().Run([ieee1284] {
+    Spooler::Status status;
+    return Spooler::DriversForDevice(ieee1284, &status);
+  });
+}
+
 TDriverRecommendation RecommendInstalledDriver(const std::vector<TModel>& catalogue, const QString& printerModel,
                                                const QString& ieee1284,
-                                               const std::function<QStringList(const TModel&)>& missing) {
+                                               const std::function<QStringList(const TModel&)>& missing,
+                                               const std::function<QStringList(const QString&)>& spoolerMatches) {
   // Only the chosen driver is checked (asking for every PPD of a large
   // collection would take long); a few tries are plenty in practice.
   constexpr int kTries = 8;
+  // The spooler's own match only adds to ours when the drivers are its own.
+  const bool fromSpooler = std::any_of(catalogue.begin(), catalogue.end(),
+                                       [](const TModel& m) { return m.source == TDriverSource::Spooler; });
+  const QStringList matched = fromSpooler && spoolerMatches ? spoolerMatches(ieee1284) : QStringList();
   std::vector<TModel> left = catalogue;
   std::vector<int> original(catalogue.size());
   for (size_t i = 0; i < original.size(); ++i) original[i] = int(i);
   for (int t = 0; t < kTries; ++t) {
-    const TDriverRecommendation r = RecommendDriver(left, printerModel, ieee1284);
+    const TDriverRecommendation r = RecommendDriver(left, printerModel, ieee1284, matched);
     if (r.index < 0) return r;
     if (missing(left[size_t(r.index)]).isEmpty()) return {original[size_t(r.index)], r.fit};
     left.erase(left.begin() + r.index);

@@ -90,7 +90,7 @@ bool CheckInstalledPrintName(const QString& name);
 // The programs a driver's PPD text names: its filters (*cupsFilter,
 // *cupsFilter2: the last word of each) and, for a Foomatic driver, the
 // programs of its *FoomaticRIPCommandLine (the first word of each step of
-// the pipeline).
+// the pipeline, and the server Ghostscript's IJS device starts).
 struct DriverPrograms {
   QStringList filters;
   QStringList renderers;
@@ -104,11 +104,21 @@ QStringList MissingPrograms(const DriverPrograms& programs);
 // there, when it names none, or when its PPD cannot be had (then the
 // spooler is left to say so).
 QStringList MissingDriverPrograms(const TModel& driver);
+// The same without waiting: the answer comes through Then().
+CupsCall<QStringList> RequestMissingDriverPrograms(const TModel& driver);
+// How the driver list marks a driver that lacks programs: "needs hpijs";
+// empty when nothing is missing.
+QString DriverNeedsText(const QStringList& missing);
+// The spooler's own drivers for a device id (Spooler::DriversForDevice on
+// the spooler's thread); empty when it finds none or cannot be asked.
+QStringList SpoolerDriversForDevice(const QString& ieee1284);
 // RecommendDriver over the drivers whose programs are installed: a choice
-// that lacks one is passed over for the next best.
+// that lacks one is passed over for the next best. When the catalogue is
+// the spooler's, the spooler's own match for the device id is graded with ours.
 TDriverRecommendation RecommendInstalledDriver(
     const std::vector<TModel>& catalogue, const QString& printerModel, const QString& ieee1284,
-    const std::function<QStringList(const TModel&)>& missing = MissingDriverPrograms);
+    const std::function<QStringList(const TModel&)>& missing = MissingDriverPrograms,
+    const std::function<QStringList(const QString&)>& spoolerMatches = SpoolerDriversForDevice);
 
 // The first queue that already prints to the printer at ip:port (its device
 // URI names the same address and port, with or without options), as

@@ -128,6 +128,34 @@ std::vector<TModel> GetDrivers(Status* status) {
   return out;
 }
 
+QStringList DriversForDevice(const QString& ieee1284, Status* status) {
+  QStringList out;
+  if (ieee1284.trimmed().isEmpty()) return out;
+  Http http = Connect(status);
+  if (!http) return out;
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PPDS);
+  static const char* const kWanted[] = {"ppd-name"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, kWanted);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "ppd-device-id", nullptr, ieee1284.toUtf8().constData());
+  // The spooler sorts by how well a driver matches; the best few are enough.
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", 50);
+  Ipp response(cupsDoRequest(http.get(), request, "/"));
+  if (status) *status = LastStatus();
+  // "not found" is an answer: no driver names this printer.
+  if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+    if (status) *status = Status{};
+    return out;
+  }
+  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
+    if (status) status->ok = false;
+    return out;
+  }
+  for (ipp_attribute_t* a = ippFindAttribute(response.get(), "ppd-name", IPP_TAG_ZERO); a;
+       a = ippFindNextAttribute(response.get(), "ppd-name", IPP_TAG_ZERO))
+    out << Text(a);
+  return out;
+}
+
 std::vector<QueueInfo> GetQueues(Status* status) {
   std::vector<QueueInfo> out;
   Http http = Connect(status);

@@ -45,6 +45,11 @@ struct QueueRequest {
 // ppd-device-id). Drivers that only serve IPP printers are left out.
 std::vector<TModel> GetDrivers(Status* status);
 
+// CUPS-Get-PPDs with ppd-device-id, as `lpinfo --device-id` asks: the
+// ppd-names of the drivers the spooler itself finds for that device id,
+// best first. Empty when none does.
+QStringList DriversForDevice(const QString& ieee1284, Status* status);
+
 // CUPS-Get-Printers.
 std::vector<QueueInfo> GetQueues(Status* status);
 

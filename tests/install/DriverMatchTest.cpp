@@ -56,13 +56,23 @@ TEST(DriverMatch, RecommendsByNameIdSeriesThenLanguage) {
       Driver("Zebra", "Zebra ZPL Label Printer", ""),                                            // 5
       Driver("HP", "HP DesignJet 600 pcl, 1.0", ""),                                             // 6
       Driver("Epson", "Epson 24-Pin Series", ""),                                                // 7
+      Driver("HP", "HP LaserJet 4200 Postscript (recommended)", "MFG:HP;MDL:HP LaserJet 4200;"),   // 8
+      Driver("HP", "HP LaserJet Pro M404-M405 Postscript", ""),                                  // 9
   };
   ExpectRecommendations(catalogue, {
       {"name equal to a driver's name", "Zebra ZPL Label Printer", "", 5, TDriverFit::Exact},
       {"device id names the same maker (alias) and model", "Color LaserJet CM3530 MFP",
-       "MFG:HP;MDL:HP Color LaserJet CM3530 MFP;CMD:PCL;", 4, TDriverFit::Exact},
-      {"member of a series the driver's id names", "HP LaserJet 1020", "MFG:Hewlett-Packard;MDL:HP LaserJet 1020;CMD:PCL;",
-       2, TDriverFit::Close},
+       "MFG:HP;MDL:HP Color LaserJet CM3530 MFP;CMD:PJL,PCLXL;", 4, TDriverFit::Exact},
+      {"the same model, but its driver writes languages the printer does not speak", "Color LaserJet CM3530 MFP",
+       "MFG:HP;MDL:HP Color LaserJet CM3530 MFP;CMD:PCL;", 0, TDriverFit::Generic},
+      {"a maker's series without a model number is no fit", "HP LaserJet 1020",
+       "MFG:Hewlett-Packard;MDL:HP LaserJet 1020;CMD:PCL;", 0, TDriverFit::Generic},
+      {"a variant of the driver's model number", "HP LaserJet 4200dtn", "MFG:HP;MDL:HP LaserJet 4200dtn;CMD:PCL,POSTSCRIPT;",
+       8, TDriverFit::Close},
+      {"a model within the driver's range", "HP LaserJet Pro M404dn", "MFG:HP;MDL:HP LaserJet Pro M404dn;CMD:POSTSCRIPT;", 9,
+       TDriverFit::Close},
+      {"outside the range", "HP LaserJet Pro M406dn", "MFG:HP;MDL:HP LaserJet Pro M406dn;CMD:POSTSCRIPT;", 1,
+       TDriverFit::Generic},
       {"same model once driver words and version are dropped", "DesignJet 600", "MFG:HP;MDL:DesignJet 600;", 6,
        TDriverFit::Exact},
       {"same model by maker and name without an id, \"Series\" ignored", "Epson 24-Pin", "MFG:EPSON;MDL:24-Pin;CMD:ESC/P;", 7,

@@ -165,7 +165,8 @@ TEST(PrinterSetup, AdminGroupComesFromTheSpoolersSystemGroup) {
 }
 
 // What a driver needs to run, read from its PPD: a filter per *cupsFilter
-// line, and the pipeline steps of a Foomatic command line.
+// line, and the pipeline steps of a Foomatic command line with the IJS
+// server Ghostscript starts.
 TEST(DriverPrograms, ReadFromThePpdAndLookedFor) {
   const QByteArray ppd =
       "*PPD-Adobe: \"4.3\"\n"
@@ -177,7 +178,7 @@ TEST(DriverPrograms, ReadFromThePpdAndLookedFor) {
       "*End\n";
   const DriverPrograms p = ProgramsOfPpd(ppd);
   EXPECT_EQ(p.filters, (QStringList{"rastertoruze", "/opt/ruze/psfilter"}));
-  EXPECT_EQ(p.renderers, (QStringList{"gs", "ruze-renderer", "cat"}));
+  EXPECT_EQ(p.renderers, (QStringList{"gs", "hpijs", "ruze-renderer", "cat"}));
 
   testsupport::TempDir bin;
   std::filesystem::create_directories(bin.File("filter"));

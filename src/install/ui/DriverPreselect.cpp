@@ -56,4 +56,11 @@ QString PreselectionText(const TPreselection& choice, const QString& printerMode
                                 : QStringLiteral("No driver in the list suits %1; please pick one").arg(printerModel);
 }
 
+QString MissingProgramsText(const QString& driverName, const QString& needs) {
+  return QStringLiteral(
+             "The driver \"%1\" %2, which this computer lacks: the spooler would fail every page sent "
+             "through it. Install the package that has it, or pick another driver.")
+      .arg(driverName, needs);
+}
+
 }  // namespace install

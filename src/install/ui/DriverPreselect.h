@@ -26,4 +26,8 @@ TPreselection ChooseDriver(const std::vector<TModel>& catalogue, const QString& 
 // the printer and how well it fits.
 QString PreselectionText(const TPreselection& choice, const QString& printerModel, const QString& driverName);
 
+// What the wizard says of a driver that lacks programs (needs: "needs
+// hpijs", as the list marks it) and what the user can do.
+QString MissingProgramsText(const QString& driverName, const QString& needs);
+
 }  // namespace install

@@ -36,6 +36,9 @@ const QString kPortFailed = QStringLiteral("Failed to add port, please try again
 
 constexpr int kIdRole = Qt::UserRole;           // lv_Printer: the printer's IEEE 1284 id
 constexpr int kUnknownRole = Qt::UserRole + 1;  // lv_Printer: the row stands for an unknown model
+constexpr int kSourceRole = Qt::UserRole + 2;   // lv_PrinterDriver: where the driver comes from (TDriverSource)
+constexpr int kNameRole = Qt::UserRole + 3;     // lv_PrinterDriver: the driver's name when the row shows more
+constexpr int kNeedsRole = Qt::UserRole + 4;    // lv_PrinterDriver: "needs hpijs" once checked, "" when nothing lacks
 
 QTreeWidgetItem* Selected(const QTreeWidget* list) {
   const QList<QTreeWidgetItem*> items = list->selectedItems();
@@ -55,6 +58,12 @@ struct LoadingGuard {
   explicit LoadingGuard(bool& f) : flag(f) { flag = true; }
   ~LoadingGuard() { flag = false; }
 };
+
+// The driver's own name: a row that lacks programs says so after it.
+QString DriverName(const QTreeWidgetItem* driver) {
+  const QVariant name = driver->data(0, kNameRole);
+  return name.isValid() ? name.toString() : driver->text(0);
+}
 
 QString PrinterKey(const QTreeWidgetItem* item) {
   if (!item) return {};
@@ -168,6 +177,14 @@ void TInstallWizard::btn_NextClick() {
     MSGDLG(SFunc::kMsgWarning, QString(), kSelectDriver);
     return;
   }
+  if (page == 1) {
+    const QTreeWidgetItem* driver = Selected(lv_PrinterDriver);
+    const QString needs = driver->data(0, kNeedsRole).toString();
+    if (!needs.isEmpty() && MSGDLG(SFunc::kMsgConfirm, QString(), MissingProgramsText(DriverName(driver), needs)
+                                                                     + QStringLiteral("\nUse it anyway?")) !=
+                                SFunc::kMsgResultOk)
+      return;
+  }
   if (page < 2) pgc_step->setCurrentIndex(page + 1);
 }
 
@@ -267,7 +284,7 @@ void TInstallWizard::Preselect() {
     QCoreApplication::processEvents();
     if (QTreeWidgetItem* driver = lv_PrinterDriver->topLevelItem(choice.driverRow)) {
       Select(lv_PrinterDriver, driver);
-      driverName = driver->text(0);
+      driverName = DriverName(driver);
     }
   }
   lbl_fit->setText(PreselectionText(choice, model, driverName));
@@ -318,12 +335,37 @@ void TInstallWizard::lv_companySelectItem() {
   lv_PrinterDriver->setToolTip(QString());
   const QTreeWidgetItem* company = Selected(lv_company);
   if (!company) return;
-  for (const TModel& m : SetupApiPrinter::PrinterList()->ModelsOf(company->text(0)))
-    new QTreeWidgetItem(lv_PrinterDriver, {m.name, m.infFileName});
+  ++driverRows_;
+  for (const TModel& m : SetupApiPrinter::PrinterList()->ModelsOf(company->text(0))) {
+    auto* item = new QTreeWidgetItem(lv_PrinterDriver, {m.name, m.infFileName});
+    item->setData(0, kSourceRole, int(m.source));
+  }
 }
 
 void TInstallWizard::lv_PrinterDriverSelectItem() {
-  if (const QTreeWidgetItem* driver = Selected(lv_PrinterDriver)) lv_PrinterDriver->setToolTip(driver->text(1));
+  QTreeWidgetItem* driver = Selected(lv_PrinterDriver);
+  if (!driver) return;
+  lv_PrinterDriver->setToolTip(driver->text(1));
+  if (driver->data(0, kNeedsRole).isValid()) return;  // checked before
+  driver->setData(0, kNeedsRole, QString());
+  // Checking every driver of a maker would ask the spooler for hundreds of
+  // PPDs; the one picked is checked, off this thread, and marked.
+  TModel m;
+  m.name = DriverName(driver);
+  m.infFileName = driver->text(1);
+  m.source = TDriverSource(driver->data(0, kSourceRole).toInt());
+  const int row = lv_PrinterDriver->indexOfTopLevelItem(driver);
+  const int rows = driverRows_;
+  SetupApiPrinter::RequestMissingDriverPrograms(m).Then(this, [this, row, rows, name = m.name](const QStringList& missing) {
+    if (rows != driverRows_ || missing.isEmpty()) return;  // the list was filled anew meanwhile
+    QTreeWidgetItem* item = lv_PrinterDriver->topLevelItem(row);
+    if (!item || DriverName(item) != name) return;
+    const QString needs = SetupApiPrinter::DriverNeedsText(missing);
+    item->setData(0, kNameRole, name);
+    item->setData(0, kNeedsRole, needs);
+    item->setText(0, QStringLiteral("%1 (%2)").arg(name, needs));
+    if (Selected(lv_PrinterDriver) == item) lbl_fit->setText(MissingProgramsText(name, needs));
+  });
 }
 
 // ---- page 3: names and installation --------------------------------------------
@@ -335,10 +377,10 @@ void TInstallWizard::ts3Show() {
     edt_port->setText(printer->text(2));
   }
   if (const QTreeWidgetItem* driver = Selected(lv_PrinterDriver)) {
-    edt_printer_name->setText(driver->text(0));
+    edt_printer_name->setText(DriverName(driver));
     // The picked entry itself: with two drivers of one name, the one chosen.
     edt_inf_path->setText(driver->text(1));
-    edt_driver_name->setText(driver->text(0));
+    edt_driver_name->setText(DriverName(driver));
   }
   btn_Previous->setEnabled(true);
   btn_Next->setEnabled(false);

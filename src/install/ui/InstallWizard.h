@@ -134,6 +134,7 @@ class TInstallWizard : public QDialog {
   QString preselectedFor_;  // the printer row the current preselection was made for
   QString installedName_;
   bool loading_ = false;  // a driver load is running
+  int driverRows_ = 0;    // counts fillings of the driver list: a late check of a row of an older one is dropped
 };
 
 }  // namespace install
