@@ -64,13 +64,16 @@ struct FieldBuilder {
     keep = text.size();
   }
   std::string Take() {
-    text.resize(keep);
-    std::string out = std::move(text);
+    // A copy of the exact size; the buffer stays for the next field.
+    std::string out(text, 0, keep);
+    Reset();
+    return out;
+  }
+  void Reset() {
     text.clear();
     keep = 0;
     started = false;
     joining = false;
-    return out;
   }
 };
 
@@ -95,6 +98,27 @@ struct SpecialChars {
 };
 const SpecialChars kSpecial;
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the byte tricks below read words little-endian");
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
+
+// Bit 7 of each byte of x that is not zero; no carry crosses bytes.
+constexpr uint64_t NonZeroBytes(uint64_t x) { return (((x & kLow7) + kLow7) | x) & kHigh; }
+
+// The first special character in text from i on, or text.size(). Eight
+// bytes at a time: most of a driver file is plain text between them.
+size_t FindSpecial(std::string_view text, size_t i) {
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t v;
+    std::memcpy(&v, text.data() + i, 8);
+    const uint64_t zero = ~(NonZeroBytes(v ^ (kOnes * '"')) & NonZeroBytes(v ^ (kOnes * ';')) &
+                            NonZeroBytes(v ^ (kOnes * '=')) & NonZeroBytes(v ^ (kOnes * ','))) &
+                          kHigh;
+    if (zero) return i + size_t(__builtin_ctzll(zero) >> 3);
+  }
+  while (i < text.size() && !kSpecial.is[uchar(text[i])]) ++i;
+  return i;
+}
+
 }  // namespace
 
 QString InfError::ToString() const {
@@ -102,7 +126,10 @@ QString InfError::ToString() const {
   return QStringLiteral("%1: %2").arg(file, message);
 }
 
-QString InfText(const std::string& bytes) {
+QString InfText(std::string_view bytes) {
+  // Nearly every name is plain ASCII, the same in every reading.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
   if (!utf8.hasError()) return text;
@@ -145,14 +172,56 @@ bool InfFile::OpenRegular(const QString& path, QFile& file, InfError* error) {
   return true;
 }
 
+RegularFile::~RegularFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RegularFile::Open(const QString& path, qint64 maxSize, InfError* error) {
+  auto fail = [&](const QString& why, bool notADriver = false) {
+    if (error) *error = InfError{path, 0, why, notADriver};
+    return false;
+  };
+  // Without O_NONBLOCK, opening a FIFO that happens to be called x.inf would
+  // wait for a writer for ever; a device would be read as if it were text.
+  fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+    return fail(QStringLiteral("not a regular file"), true);  // nothing a user would call a driver file
+  if (st.st_size > maxSize) return fail(QStringLiteral("file too large"));
+  size_ = st.st_size;
+  return true;
+}
+
+bool RegularFile::ReadMore(QByteArray* out, qint64 n) {
+  // A file may shrink or grow while it is read: what is there is read.
+  const qsizetype old = out->size();
+  out->resize(old + qsizetype(std::max<qint64>(0, std::min(n, size_ - read_))));
+  qsizetype got = old;
+  while (got < out->size()) {
+    const ssize_t r = ::read(fd_, out->data() + got, size_t(out->size() - got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      out->resize(got);
+      return false;
+    }
+    if (r == 0) break;
+    got += r;
+  }
+  read_ += got - old;
+  out->resize(got);
+  if (got - old < n) read_ = size_;  // at the end, whatever the size said
+  return true;
+}
+
 bool InfFile::ReadBytes(const QString& path, QByteArray* bytes, InfError* error) {
-  QFile file;
-  if (!OpenRegular(path, file, error)) return false;
-  if (file.size() > kMaxFileSize) {
-    if (error) *error = InfError{path, 0, QStringLiteral("file too large")};
+  RegularFile file;
+  bytes->clear();
+  if (!file.Open(path, kMaxFileSize, error)) return false;
+  if (!file.ReadMore(bytes, kMaxFileSize)) {
+    if (error) *error = InfError{path, 0, QString::fromLocal8Bit(std::strerror(errno))};
     return false;
   }
-  *bytes = file.readAll();
   return true;
 }
 
@@ -171,6 +240,8 @@ bool InfFile::Parse(const QByteArray& input, const QString& fileName, InfError* 
 bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* error) {
   headers_.clear();
   byName_.clear();
+  looks_ = 0;
+  lastSection_ = nullptr;
   loaded_.clear();
   strings_.clear();
   fileName_ = fileName;
@@ -198,6 +269,8 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
     if (error) *error = InfError{fileName, line, why};
     headers_.clear();
     byName_.clear();
+    lastSection_ = nullptr;
+    loaded_.clear();
     return false;
   };
   auto lineOf = [&](size_t at) { return int(std::count(text.begin(), text.begin() + at, '\n')); };
@@ -221,8 +294,20 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
       header = start;
       break;
     }
-    // Lines before the first header belong to no section.
-    if (!headers_.empty()) headers_.back().end = header;
+    if (headers_.empty()) {
+      // Before the first header only blanks and comments may stand.
+      const std::string_view before = text.substr(0, std::min(header, text.size()));
+      for (size_t at = 0; at < before.size();) {
+        size_t eol = before.find('\n', at);
+        if (eol == std::string_view::npos) eol = before.size();
+        size_t k = at;
+        while (k < eol && (IsBlank(before[k]) || before[k] == '\r')) ++k;
+        if (k < eol && before[k] != ';') return fail(1 + lineOf(at), QStringLiteral("text before the first section header"));
+        at = eol + 1;
+      }
+    } else {
+      headers_.back().end = header;
+    }
     if (header >= text.size()) break;
 
     size_t end = text.find('\n', header);
@@ -234,8 +319,23 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
     std::string_view name = phys.substr(open + 1, close - open - 1);
     while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
     while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+    if (name.size() > kMaxSectionName)
+      return fail(1 + lineOf(header), QStringLiteral("section name longer than %1 characters").arg(kMaxSectionName));
     pos = std::min(end + 1, text.size());
-    headers_.push_back({name, pos, text.size(), -1});
+    headers_.push_back({name, pos, text.size()});
+  }
+  // Only a file that says what it is opens: Windows refuses the rest.
+  const Line* signature = nullptr;
+  if (HasSection("Version")) {
+    Load("Version", nullptr);
+    signature = FindLine("Version", "Signature");
+  }
+  const std::string kind = signature ? Lower(LineText(*signature)) : std::string();
+  if (kind != "$windows nt$" && kind != "$chicago$" && kind != "$windows 95$") {
+    fail(0, signature ? QStringLiteral("unknown Signature \"%1\" in [Version]").arg(InfText(LineText(*signature)))
+                      : QStringLiteral("no Signature in [Version]: not a driver information file"));
+    if (error) error->notADriver = true;
+    return false;
   }
   return true;
 }
@@ -243,43 +343,43 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
 bool InfFile::Load(std::string_view section, InfError*) {
   // Every text of a section reads (as Windows reads it), so loading one
   // cannot fail; the errors are those of Index.
+  if (FindSection(section)) return true;
   const std::string lower = Lower(section);
-  if (loaded_.count(lower)) return true;
   LoadOne(lower);
   if (lower == "strings") IndexStrings();
   return true;
 }
 
-int InfFile::FirstLine(size_t h) {
-  // Counted in file order and kept: a section near the top costs little, and
-  // the whole file is counted at most once.
-  size_t from = 0;
-  int lines = 0;
-  for (size_t i = h + 1; i-- > 0;) {
-    if (headers_[i].firstLine >= 0) {
-      from = headers_[i].begin;
-      lines = headers_[i].firstLine;
-      for (size_t j = i + 1; j <= h; ++j) {
-        lines += int(std::count(text_.constData() + from, text_.constData() + headers_[j].begin, '\n'));
-        from = headers_[j].begin;
-        headers_[j].firstLine = lines;
-      }
-      return headers_[h].firstLine;
-    }
+namespace {
+
+// Line feeds in [p, end), eight bytes at a time: counting the lines of a
+// large file byte by byte showed in the catalogue's load time.
+int CountLineFeeds(const char* p, const char* end) {
+  size_t n = 0;
+  for (; end - p >= 8; p += 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    // Line feeds become zero bytes; the others are summed by one multiplication.
+    n += 8 - size_t(((NonZeroBytes(v ^ (kOnes * '\n')) >> 7) * kOnes) >> 56);
   }
-  for (size_t j = 0; j <= h; ++j) {
-    lines += int(std::count(text_.constData() + from, text_.constData() + headers_[j].begin, '\n'));
-    from = headers_[j].begin;
-    headers_[j].firstLine = lines;
-  }
-  return headers_[h].firstLine;
+  for (; p < end; ++p) n += *p == '\n';
+  return int(n);
+}
+
+}  // namespace
+
+int InfFile::LineNumber(const Line& line) const {
+  // Counted when asked (for a message), never while reading.
+  const size_t at = std::min(line.offset, size_t(text_.size()));
+  return 1 + CountLineFeeds(text_.constData(), text_.constData() + at);
 }
 
 const std::vector<size_t>* InfFile::HeadersNamed(const std::string& lower) const {
-  // Most files have a few dozen sections and only [Version] is ever read:
-  // a look along the list. The index pays only for the large ones.
-  constexpr size_t kIndexFrom = 64;
-  if (headers_.size() < kIndexFrom) {
+  // Most files are asked for a handful of sections: a look along the list.
+  // The index pays once the looks would cost more than making it, so a file
+  // of thousands of sections read section by section stays linear.
+  constexpr size_t kLooksBeforeIndex = 8;
+  if (byName_.empty() && (headers_.size() < 64 || ++looks_ <= kLooksBeforeIndex)) {
     scratch_.clear();
     for (size_t i = 0; i < headers_.size(); ++i)
       if (EqualNoCase(headers_[i].name, lower)) scratch_.push_back(i);
@@ -299,25 +399,31 @@ void InfFile::LoadOne(const std::string& lower) {
   const std::vector<size_t> chunks = *headers;  // scratch_ may be reused below
   Section& section = loaded_[lower];
   const std::string_view text(text_.constData(), size_t(text_.size()));
+  // At most a line per line feed (and one more per part): room for them
+  // all at once, once.
+  size_t most = 0;
+  for (const size_t h : chunks)
+    most += 1 + size_t(CountLineFeeds(text_.constData() + headers_[h].begin, text_.constData() + headers_[h].end));
+  section.lines.reserve(most);
+  FieldBuilder field;  // one buffer for every field of the section
   for (const size_t h : chunks) {
     const Header& chunk = headers_[h];
     size_t pos = chunk.begin;
-    int physical = FirstLine(h);
     while (pos < chunk.end) {
       // One logical line: physical lines joined where one ends in "\".
       Line line;
-      FieldBuilder field;
+      line.values.reserve(4);
+      field.Reset();
       bool inQuote = false;
       bool any = false;
       bool continued = true;
-      line.number = physical + 1;
+      line.offset = pos;
       while (continued && pos < chunk.end) {
         continued = false;
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos || end > chunk.end) end = chunk.end;
         const std::string_view phys = text.substr(pos, end - pos);
         pos = end + 1;
-        ++physical;
         size_t backslashAt = std::string::npos;  // an unquoted "\" ends the text so far
         const size_t n = phys.size();
         size_t i = 0;
@@ -339,7 +445,7 @@ void InfFile::LoadOne(const std::string& lower) {
             continue;
           }
           size_t j = i;
-          while (j < n && !kSpecial.is[uchar(phys[j])]) ++j;
+          j = FindSpecial(phys, j);
           if (j > i) {
             const std::string_view span = phys.substr(i, j - i);
             field.Unquoted(span);
@@ -397,16 +503,21 @@ void InfFile::IndexStrings() {
 }
 
 const InfFile::Section* InfFile::FindSection(std::string_view name) const {
+  // Readers ask for a section's size and then each of its lines in a row:
+  // the last one found answers without a look-up.
+  if (lastSection_ && EqualNoCase(lastName_, name)) return lastSection_;
   const auto found = loaded_.find(Lower(name));
-  return found == loaded_.end() ? nullptr : &found->second;
+  if (found == loaded_.end()) return nullptr;
+  lastName_ = found->first;
+  lastSection_ = &found->second;  // nodes of the map stay where they are
+  return lastSection_;
 }
 
 bool InfFile::HasSection(std::string_view name) const { return HeadersNamed(Lower(name)) != nullptr; }
 
 int InfFile::LineCount(std::string_view section) const {
-  if (!HasSection(section)) return -1;
-  const Section* s = FindSection(section);
-  return s ? int(s->lines.size()) : 0;
+  if (const Section* s = FindSection(section)) return int(s->lines.size());
+  return HasSection(section) ? 0 : -1;
 }
 
 const InfFile::Line* InfFile::LineAt(std::string_view section, int index) const {
@@ -426,16 +537,36 @@ const InfFile::Line* InfFile::FindLine(std::string_view section, std::string_vie
   return nullptr;
 }
 
-std::optional<std::string> InfFile::Field(const Line& line, int index) const {
-  if (index < 0) return std::nullopt;
+namespace {
+
+const std::string* RawField(const InfFile::Line& line, int index) {
+  if (index < 0) return nullptr;
   if (line.hasKey) {
-    if (index == 0) return Substitute(line.key);
-    if (size_t(index) > line.values.size()) return std::nullopt;
-    return Substitute(line.values[size_t(index) - 1]);
+    if (index == 0) return &line.key;
+    if (size_t(index) > line.values.size()) return nullptr;
+    return &line.values[size_t(index) - 1];
   }
+  // A line of several fields without "=" has no key; a line of one field
+  // is its own key.
+  if (index == 0 && line.values.size() > 1) return nullptr;
   const size_t at = index == 0 ? 0 : size_t(index) - 1;
-  if (at >= line.values.size()) return std::nullopt;
-  return Substitute(line.values[at]);
+  return at < line.values.size() ? &line.values[at] : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> InfFile::Field(const Line& line, int index) const {
+  const std::string* raw = RawField(line, index);
+  if (!raw) return std::nullopt;
+  return Substitute(*raw);
+}
+
+std::optional<std::string_view> InfFile::Field(const Line& line, int index, std::string& scratch) const {
+  const std::string* raw = RawField(line, index);
+  if (!raw) return std::nullopt;
+  if (raw->find('%') == std::string::npos) return std::string_view(*raw);
+  scratch = Substitute(*raw);
+  return std::string_view(scratch);
 }
 
 std::string InfFile::LineText(const Line& line) const {

@@ -7,7 +7,11 @@
 // continuing it on the next one (joined without the blanks around it), and
 // %name% replaced from the [Strings] section, inside quotes too ("%%" is one
 // percent sign). A NUL byte reads as a blank; byte 0x1A ends the file.
-// Field 0 of a line is its key; a line without "=" has its first field there.
+// Field 0 of a line is its key; a line of one field without "=" is its own
+// key, a line of several has none. A file opens only when its [Version]
+// has a Signature ("$Windows NT$", "$Chicago$", "$Windows 95$"), no text
+// stands before its first section header and no section name is longer
+// than 255 characters.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -27,15 +31,41 @@ struct InfError {
   QString ToString() const;  // "file:line: message" or "file: message"
 };
 
+// A regular file read with plain system calls, in as many steps as the
+// reader wants: the first page of a file often decides that the rest is
+// not needed.
+class RegularFile {
+ public:
+  RegularFile() = default;
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  // Opens path when it is a regular file of at most maxSize bytes, never
+  // waiting on a FIFO or reading a device; false with error filled otherwise
+  // (notADriver for what is not a regular file).
+  bool Open(const QString& path, qint64 maxSize, InfError* error);
+  // Appends up to n more bytes to out; false on a read error.
+  bool ReadMore(QByteArray* out, qint64 n);
+  bool AtEnd() const { return read_ >= size_; }
+
+ private:
+  int fd_ = -1;
+  qint64 size_ = 0;
+  qint64 read_ = 0;
+};
+
 class InfFile {
  public:
   struct Line {
-    int number = 0;  // physical line where the logical line starts (from 1)
+    size_t offset = 0;  // where the logical line starts in the text (LineNumber tells its line)
     bool hasKey = false;
     std::string key;                  // raw, before substitution
     std::vector<std::string> values;  // raw fields after "=" (or all fields)
   };
 
+  // Longer section names are refused, as Windows refuses them.
+  static constexpr size_t kMaxSectionName = 255;
   // Larger files are refused rather than read into memory.
   static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
 
@@ -63,10 +93,15 @@ class InfFile {
   const Line* LineAt(std::string_view section, int index) const;
   // First line of the section whose key equals key, ignoring case.
   const Line* FindLine(std::string_view section, std::string_view key) const;
+  // The physical line (from 1) where a line of this file starts.
+  int LineNumber(const Line& line) const;
 
   // Field index of a line with substitution applied (0 = the key); nullopt
   // when the line has no such field.
   std::optional<std::string> Field(const Line& line, int index) const;
+  // The same without a copy when there is nothing to substitute: a view of
+  // the line's own text, or of scratch.
+  std::optional<std::string_view> Field(const Line& line, int index, std::string& scratch) const;
   // The fields after "=" (all fields for a line without a key) with
   // substitution applied, joined by ",".
   std::string LineText(const Line& line) const;
@@ -78,27 +113,28 @@ class InfFile {
   struct Header {
     std::string_view name;  // into text_, as written
     size_t begin, end;      // bytes of text_ up to the next header
-    int firstLine;          // physical line number of begin, less one; -1 until counted
   };
   struct Section {
     std::vector<Line> lines;
   };
   const Section* FindSection(std::string_view name) const;
   void LoadOne(const std::string& lowerName);
-  int FirstLine(size_t header);
   // The headers of a section (lower-case name), or null when it has none.
   const std::vector<size_t>* HeadersNamed(const std::string& lower) const;
   void IndexStrings();
 
   // Headers in file order; a section is every header of its name (names
   // ignore case), found through byName_. Only the sections read so far have
-  // lines. Every look-up is by hash, so that reading a file with tens of
-  // thousands of sections stays linear.
+  // lines. After a few looks along a long list every look-up is by hash,
+  // so that reading a file with tens of thousands of sections stays linear.
   std::vector<Header> headers_;
   // lower-case name -> headers_, made on the first look-up of a large file
   mutable std::unordered_map<std::string, std::vector<size_t>> byName_;
   mutable std::vector<size_t> scratch_;  // the answer of a look along a short list
+  mutable size_t looks_ = 0;             // looks along the list of a large file so far
   std::unordered_map<std::string, Section> loaded_;              // lower-case name
+  mutable std::string lastName_;                                 // the section FindSection found last
+  mutable const Section* lastSection_ = nullptr;
   QByteArray text_;  // the file's text, UTF-8 or narrow
   QString fileName_;
   std::unordered_map<std::string, std::string> strings_;  // lower-case key
@@ -106,6 +142,6 @@ class InfFile {
 
 // Text that a file's narrow bytes stand for: UTF-8 when they are valid
 // UTF-8, else Windows-1252.
-QString InfText(const std::string& bytes);
+QString InfText(std::string_view bytes);
 
 }  // namespace SetupApiPrinter

@@ -1,6 +1,8 @@
 #include "PrinterCatalogue.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <QFileInfo>
 #include <memory>
 
@@ -9,6 +11,15 @@
 void TPrinterList::Append(TModel entry) {
   QMutexLocker hold(&lock_);
   items_.push_back(std::move(entry));
+}
+
+void TPrinterList::AppendAll(std::vector<TModel>&& entries) {
+  QMutexLocker hold(&lock_);
+  if (items_.empty()) {
+    items_ = std::move(entries);
+    return;
+  }
+  items_.insert(items_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
 }
 
 void TPrinterList::Clear() {
@@ -89,8 +100,28 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
     err = InfError{filename, line, why, notADriver};
     return false;
   };
+  RegularFile file;
+  if (!file.Open(filename, InfFile::kMaxFileSize, &err)) return false;
+  // Most files of a driver folder are of other classes, and [Version]
+  // stands at the top: the first page decides for them, and the rest of
+  // such a file is never read.
+  constexpr qint64 kHead = 4096;
   QByteArray bytes;
-  if (!InfFile::ReadBytes(filename, &bytes, &err)) return false;
+  if (!file.ReadMore(&bytes, kHead)) return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
+  const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+  if (!file.AtEnd() && !utf16) {
+    InfFile head;
+    const qsizetype cut = bytes.lastIndexOf('\n');
+    if (cut > 0 && head.Index(bytes.left(cut + 1), filename, nullptr) && head.Load("Version", nullptr)) {
+      const InfFile::Line* cls = head.FindLine("Version", "Class");
+      if (cls) {
+        const std::string text = head.LineText(*cls);
+        if (text.find('%') == std::string::npos && text != "Printer")
+          return fail(head.LineNumber(*cls), QStringLiteral("class is not \"Printer\""), true);
+      }
+    }
+  }
+  if (!file.ReadMore(&bytes, InfFile::kMaxFileSize)) return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
 
   // Most files of a driver folder are of other classes: read [Version]
   // first, and the other sections only as a printer driver needs them.
@@ -105,40 +136,49 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
   }
   if (!cls) return fail(0, QStringLiteral("no Class in [Version]"), true);
   const std::string clsText = inf.LineText(*cls);
-  if (clsText.size() >= kTextBuffer) return fail(cls->number, QStringLiteral("Class text too long"));
-  if (clsText != kPrinter) return fail(cls->number, QStringLiteral("class is not \"Printer\""), true);
+  if (clsText.size() >= kTextBuffer) return fail(inf.LineNumber(*cls), QStringLiteral("Class text too long"));
+  if (clsText != kPrinter) return fail(inf.LineNumber(*cls), QStringLiteral("class is not \"Printer\""), true);
   if (!inf.Load("Strings", &err) || !inf.Load("Manufacturer", &err)) return false;
 
+  // The models found go into the list in one step, also those found before
+  // a fault ends the file.
+  std::vector<TModel> found;
+  struct AppendOnExit {
+    TPrinterList& list;
+    std::vector<TModel>& found;
+    ~AppendOnExit() { list.AppendAll(std::move(found)); }
+  } appendOnExit{list, found};
   const int makers = inf.LineCount("Manufacturer");
   if (makers < 0) return fail(0, QStringLiteral("no [Manufacturer] section"), true);
   for (int i = 0; i < makers; ++i) {
     const InfFile::Line* maker = inf.LineAt("Manufacturer", i);
     const std::optional<std::string> makerName = inf.Field(*maker, 0);
     if (!makerName || makerName->size() >= kTextBuffer)
-      return fail(maker->number, QStringLiteral("manufacturer name cannot be read"));
+      return fail(inf.LineNumber(*maker), QStringLiteral("manufacturer name cannot be read"));
     const std::string value = inf.LineText(*maker);
-    if (value.size() >= kTextBuffer) return fail(maker->number, QStringLiteral("manufacturer line too long"));
+    if (value.size() >= kTextBuffer) return fail(inf.LineNumber(*maker), QStringLiteral("manufacturer line too long"));
     const QStringList pieces = SFunc::StrToList(InfText(value), QStringLiteral(","));
     const QString company = pieces.front();
+    const QString companyCut = Cut(company);
     const QString models = pieces.size() > 1 ? company + QLatin1Char('.') + pieces.back() : company;
     const std::string modelsKey = models.toStdString();
     if (!inf.Load(modelsKey, &err)) return false;
     const int count = inf.LineCount(modelsKey);
     if (count <= 0)
-      return fail(maker->number, QStringLiteral("models section [%1] %2")
+      return fail(inf.LineNumber(*maker), QStringLiteral("models section [%1] %2")
                                      .arg(models, count < 0 ? QStringLiteral("missing") : QStringLiteral("empty")));
+    std::string scratch;
     for (int j = 0; j < count; ++j) {
       const InfFile::Line* line = inf.LineAt(modelsKey, j);
-      const std::optional<std::string> model = inf.Field(*line, 0);
+      const std::optional<std::string_view> model = inf.Field(*line, 0, scratch);
       if (!model || model->size() >= kTextBuffer)
-        return fail(line->number, QStringLiteral("model name cannot be read"));
-      if (model->find('{') != std::string::npos) continue;
-      TModel entry;
+        return fail(inf.LineNumber(*line), QStringLiteral("model name cannot be read"));
+      if (model->find('{') != std::string_view::npos) continue;
+      TModel& entry = found.emplace_back();
       entry.infFileName = filename;
       entry.name = entry.displayName = Cut(InfText(*model));
-      entry.company = Cut(company);
+      entry.company = companyCut;
       entry.source = TDriverSource::InfFile;
-      list.Append(std::move(entry));
     }
   }
   return true;

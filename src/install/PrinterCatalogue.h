@@ -33,6 +33,7 @@ struct TModel {
 class TPrinterList {
  public:
   void Append(TModel entry);
+  void AppendAll(std::vector<TModel>&& entries);  // in order, under one lock
   void Clear();
   int Count() const;
   std::vector<TModel> Snapshot() const;

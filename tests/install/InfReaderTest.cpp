@@ -24,6 +24,14 @@ QString WriteFile(const testsupport::TempDir& dir, const std::string& name, cons
   return path;
 }
 
+const QByteArray kVersion = "[Version]\nSignature=\"$Windows NT$\"\n";
+
+QByteArray Utf16(const QByteArray& ascii) {
+  QByteArray out;
+  for (const char c : ascii) out += QByteArray(1, c) + QByteArray(1, '\0');
+  return out;
+}
+
 // Each line of a section as "field0 = line text".
 std::string Dump(const InfFile& inf, const std::string& section) {
   std::string out;
@@ -61,26 +69,29 @@ TEST(InfReader, LinesFieldsQuotesCommentsContinuationAndStrings) {
       {"%name% inside quotes, %% as one percent sign", "[Strings]\nM1 = \"Acme L80\"\n[S]\nk = \"%M1%\", \"Acme 100%% Duty\"\n",
        "S", "k = Acme L80,Acme 100% Duty\n"},
       {"a quote left open ends with its line", "[S]\nk = \"open, still\nnext = 1\n", "S", "k = open, still\nnext = 1\n"},
-      {"NUL reads as a blank, 0x1A ends the file", QByteArray("[S]\nk = a\0b\n\x1A[T]\nx=1\n", 20), "S", "k = a b\n"},
+      {"NUL reads as a blank, 0x1A ends the file", kVersion + QByteArray("[S]\nk = a\0b\n\x1A[T]\nx=1\n", 20), "S", "k = a b\n"},
       {"string substitution, %% and unknown names",
        "[Strings]\nMfg = \"Acme Corp\"\n[S]\n%Mfg% = %mfg%.NTamd64, 100%%, %nothere%, \"50%\"\n", "S",
        "Acme Corp = Acme Corp.NTamd64,100%,%nothere%,50%\n"},
-      {"line without key: field 0 is its first field", "[S]\nfoo, bar\n", "S", "foo = foo,bar\n"},
+      {"a line of one field is its own key; of several fields, it has none", "[S]\nfoo\nfoo, bar\n", "S",
+       "foo = foo\n? = foo,bar\n"},
       {"empty value and quoted key", "[S]\nk =\n\"a=b\" = c\n", "S", "k = \na=b = c\n"},
       {"section names ignore case; repeats merge", "[s]\na=1\n[Other]\nx=y\n[ S ]\nb=2\n", "S", "a = 1\nb = 2\n"},
       {"CRLF line ends", "[S]\r\nk = v\r\n", "S", "k = v\n"},
       {"UTF-8 byte order mark", "\xEF\xBB\xBF[S]\nk=v\n", "S", "k = v\n"},
-      {"UTF-16LE with byte order mark", QByteArray("\xFF\xFE", 2) + QByteArray("[\0S\0]\0\n\0k\0=\0v\0", 14), "S",
-       "k = v\n"},
+      {"UTF-16LE with byte order mark", QByteArray("\xFF\xFE", 2) + Utf16(kVersion + "[S]\nk=v"), "S", "k = v\n"},
   };
   for (const Case& c : cases) {
     InfFile inf;
     InfError err;
-    ASSERT_TRUE(inf.Parse(c.text, QStringLiteral("t.inf"), &err)) << c.what << ": " << err.ToString().toStdString();
+    // Every file needs its Signature; where it stands does not matter.
+    const bool hasVersion = c.text.contains("Signature") || c.text.startsWith("\xFF\xFE");
+    const QByteArray text = hasVersion ? c.text : c.text + "\n" + kVersion;
+    ASSERT_TRUE(inf.Parse(text, QStringLiteral("t.inf"), &err)) << c.what << ": " << err.ToString().toStdString();
     EXPECT_EQ(Dump(inf, c.section), c.expected) << c.what;
   }
   InfFile inf;
-  ASSERT_TRUE(inf.Parse("[Empty]\n[S]\n", QStringLiteral("t.inf"), nullptr));
+  ASSERT_TRUE(inf.Parse("[Empty]\n[S]\n" + kVersion, QStringLiteral("t.inf"), nullptr));
   EXPECT_EQ(inf.LineCount("Empty"), 0);
   EXPECT_EQ(inf.LineCount("Missing"), -1);
 }
@@ -97,7 +108,12 @@ TEST(InfReader, BrokenFilesNameFileAndLine) {
     int line;
   };
   const Case cases[] = {
-      {"unclosed section header", "[Version]\nClass=Printer\n[Manufacturer\n", 3},
+      {"unclosed section header", "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer\n", 4},
+      {"text before the first section header", "; fine\n\nClass=Printer\n[Version]\nSignature=\"$Chicago$\"\n", 3},
+      {"a section name of 256 characters", kVersion + "[" + QByteArray(256, 'n') + "]\n", 3},
+      {"no Signature", "[Version]\nClass=Printer\n", 0},
+      {"no [Version] at all", "[Manufacturer]\nA=A\n", 0},
+      {"a Signature of another kind", "[Version]\nSignature=\"$Other$\"\n", 0},
   };
   testsupport::TempDir dir;
   for (const Case& c : cases) {
@@ -139,9 +155,9 @@ TEST(DriverCatalogue, LoadsPrinterModelsByTheRules) {
        true, "HP|HP LaserJet 1020\nHP|HP LaserJet 1020\nHP|HP LaserJet 1020\nHP|HP LaserJet 2000\n"},
       {"plain models section", version + "[Manufacturer]\nAcme = Foo\n[Foo]\nLabel 80 = l80\n", true,
        "Foo|Label 80\n"},
-      {"class in lower case", "[Version]\nClass=printer\n[Manufacturer]\nA=A\n[A]\nm=1\n", false, ""},
-      {"other class", "[Version]\nClass=Image\n[Manufacturer]\nA=A\n[A]\nm=1\n", false, ""},
-      {"class through strings", "[Version]\nClass=%c%\n[Manufacturer]\nA=A\n[A]\nm=1\n[Strings]\nc=Printer\n", true,
+      {"class in lower case", "[Version]\nSignature=\"$Windows NT$\"\nClass=printer\n[Manufacturer]\nA=A\n[A]\nm=1\n", false, ""},
+      {"other class", "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n[Manufacturer]\nA=A\n[A]\nm=1\n", false, ""},
+      {"class through strings", "[Version]\nSignature=\"$Windows NT$\"\nClass=%c%\n[Manufacturer]\nA=A\n[A]\nm=1\n[Strings]\nc=Printer\n", true,
        "A|m\n"},
       {"no manufacturer section", version, false, ""},
       {"empty manufacturer section", version + "[Manufacturer]\n", true, ""},
@@ -151,6 +167,8 @@ TEST(DriverCatalogue, LoadsPrinterModelsByTheRules) {
       {"empty models section", version + "[Manufacturer]\nA = A\n[A]\n", false, ""},
       {"names cut at 255 characters", version + "[Manufacturer]\nA = A\n[A]\n" + longName + " = x\n", true,
        "A|" + longName.substr(0, 255) + "\n"},
+      {"a model line of several fields and no key ends the file, earlier entries stay",
+       version + "[Manufacturer]\nA = A\n[A]\nm1 = 1\nm2, 2\nm3 = 3\n", false, "A|m1\n"},
       {"a name that does not fit the 1024-character buffer", version + "[Manufacturer]\nA = A\n[A]\nok = 1\n" +
                                                                 hugeName + " = x\n",
        false, "A|ok\n"},
@@ -172,14 +190,14 @@ TEST(DriverCatalogue, LoadsPrinterModelsByTheRules) {
 
 TEST(DriverCatalogue, ViewsAndFolderLoad) {
   testsupport::TempDir dir;
-  const std::string head = "[Version]\nClass=Printer\n[Manufacturer]\n";
+  const std::string head = "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\n";
   const QString a = WriteFile(dir, "drivers/a.inf",
                               QByteArray::fromStdString(head + "Acme=Acme\nZed=Zed\n[Acme]\nP1=1\nP2=2\n[Zed]\nZ=1\n"));
   const QString b = WriteFile(dir, "drivers/sub/deeper/b.INF", QByteArray::fromStdString(head + "acme=acme\nAcme=Acme\n"
                                                                                                 "[acme]\nP1=1\n"));
-  WriteFile(dir, "drivers/sub/camera.inf", "[Version]\nClass=Image\n");
+  WriteFile(dir, "drivers/sub/camera.inf", "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
   const QString broken = WriteFile(dir, "drivers/broken.inf", "[Version\n");
-  WriteFile(dir, "drivers/readme.txt", "[Version]\nClass=Printer\n");
+  WriteFile(dir, "drivers/readme.txt", "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n");
   const QString ppd = WriteFile(dir, "drivers/sub/label.ppd",
                                 "*PPD-Adobe: \"4.3\"\n*Manufacturer: \"Acme\"\n*ModelName: \"Acme L80\"\n"
                                 "*NickName: \"Acme Label 80, 1.0\"\n*1284DeviceID: \"MFG:Acme;MDL:L80;CMD:ZPL;\"\n");

@@ -47,17 +47,17 @@ TEST(InstallCommands, DriversFromSpoolerAndFromInfFolders) {
   QDir().mkpath(sub);
   QFile inf(sub + QStringLiteral("/a.inf"));
   ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
-  inf.write("[Version]\nClass=Printer\n[Manufacturer]\nAcme=Acme,NTamd64\n[Acme.NTamd64]\n\"Acme L80\"=x\n\"Acme L90\"=y\n");
+  inf.write("[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\nAcme=Acme,NTamd64\n[Acme.NTamd64]\n\"Acme L80\"=x\n\"Acme L90\"=y\n");
   inf.close();
   QFile broken(QString::fromStdString(dir.File("disk/broken.inf")));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write("[Version]\nClass=Printer\n[Manufacturer\n");
+  broken.write("[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer\n");
   broken.close();
   // A file given stands for its folder and everything below it.
   const CmdRun fromDisk = Call(RunDriversCommand, {QStringLiteral("--inf"), broken.fileName()});
   EXPECT_EQ(fromDisk.code, 0);
   EXPECT_EQ(fromDisk.out, QStringLiteral("Acme\tAcme L80\t%1\nAcme\tAcme L90\t%1\n").arg(inf.fileName()));
-  EXPECT_TRUE(fromDisk.err.contains(broken.fileName() + QStringLiteral(":3:"))) << fromDisk.err.toStdString();
+  EXPECT_TRUE(fromDisk.err.contains(broken.fileName() + QStringLiteral(":4:"))) << fromDisk.err.toStdString();
 
   for (const QStringList& bad : {QStringList{"--inf"}, QStringList{"--bogus"},
                                  QStringList{"--inf", QString::fromStdString(dir.File("nowhere"))}})

@@ -81,7 +81,7 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
   testsupport::TempDir dir;
   const auto ps = SpoolerDriver(QStringLiteral("Generic PostScript Printer"));
   ASSERT_TRUE(ps);
-  const QString inf = WriteTemp(dir, "acme.inf", "[Version]\nClass=Printer\n[Manufacturer]\nAcme=Acme\n[Acme]\nAcme L80=x\n");
+  const QString inf = WriteTemp(dir, "acme.inf", "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\nAcme=Acme\n[Acme]\nAcme L80=x\n");
 
   struct Case {
     const char* typed;
@@ -157,7 +157,7 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
 
   // An INF driver of a model the spooler has its own driver for: that one stands in.
   const QString psInf = WriteTemp(dir, "ps.inf",
-                                  "[Version]\nClass=Printer\n[Manufacturer]\nGeneric=Generic\n[Generic]\n"
+                                  "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\nGeneric=Generic\n[Generic]\n"
                                   "\"Generic PostScript Printer\"=ps\n");
   ASSERT_TRUE(AddPrinterPort(QStringLiteral("inf_127.0.0.1_2"), QStringLiteral("127.0.0.1"), 2));
   const TInstallResult standIn = AddPrinterQueue(QStringLiteral("From an INF"), QStringLiteral("Generic PostScript Printer"),

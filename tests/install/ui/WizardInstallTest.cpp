@@ -138,7 +138,7 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   testsupport::TempDir infDir;
   QFile inf(QString::fromStdString(infDir.File("acme.inf")));
   ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
-  inf.write("[Version]\nClass=Printer\n[Manufacturer]\nAcme=Acme\n[Acme]\n\"Acme L80\"=x\n");
+  inf.write("[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\nAcme=Acme\n[Acme]\n\"Acme L80\"=x\n");
   inf.close();
   wizard.edt_printer_name->setText(QStringLiteral("Label via INF"));
   wizard.edt_driver_name->setText(QStringLiteral("Acme L80"));

@@ -213,12 +213,12 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
   testsupport::TempDir dir;
   const QString root = QString::fromStdString(dir.path());
   WriteFile(root + QStringLiteral("/a.inf"),
-            "[Version]\nClass=Printer\n[Manufacturer]\nAcme=Acme,NTamd64\n[Acme.NTamd64]\n\"Acme L80\"=x\n\"Acme L90\"=y\n");
+            "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\nAcme=Acme,NTamd64\n[Acme.NTamd64]\n\"Acme L80\"=x\n\"Acme L90\"=y\n");
   WriteFile(root + QStringLiteral("/sub/b.inf"),
-            "[Version]\nClass=Printer\n[Manufacturer]\nBolt=Bolt\n[Bolt]\n\"Bolt B1\"=z\n");
+            "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\nBolt=Bolt\n[Bolt]\n\"Bolt B1\"=z\n");
   WriteFile(root + QStringLiteral("/sub/c.ppd"),
             "*PPD-Adobe: \"4.3\"\n*Manufacturer: \"Cone\"\n*NickName: \"Cone C2\"\n*ModelName: \"Cone C2\"\n");
-  WriteFile(root + QStringLiteral("/image.inf"), "[Version]\nClass=Image\n");
+  WriteFile(root + QStringLiteral("/image.inf"), "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
 
   WizardRig rig;
   auto& [main, messages, wizard] = rig;
@@ -249,7 +249,7 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
 
   // A folder without printer drivers says so.
   const QString empty = root + QStringLiteral("/empty");
-  WriteFile(empty + QStringLiteral("/image.inf"), "[Version]\nClass=Image\n");
+  WriteFile(empty + QStringLiteral("/image.inf"), "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
   pick(empty + QStringLiteral("/image.inf"));
   EXPECT_EQ(wizard.lv_company->topLevelItemCount(), 0);
   EXPECT_EQ(messages.Summary(), QStringLiteral("3:No printer driver was found in %1").arg(empty));
