@@ -17,6 +17,8 @@ PACKAGES=(
   foomatic-db-compressed-ppds printer-driver-hpcups printer-driver-gutenprint printer-driver-brlaser
   printer-driver-splix printer-driver-foo2zjs printer-driver-postscript-hp
   iputils-ping iproute2
+  # a private message bus for the printer administration service's stand-in
+  dbus-daemon
   # the console that "CMD" opens to ping an address
   xterm
   # a display for screenshots without a desktop, and the CJK font

@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include "install/DriverMatch.h"
+#include "platform/PrinterAdminBus.h"
 #include "platform/TcpSocket.h"
 #include "util/SFunc.h"
 
@@ -275,6 +276,26 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
   r.ok = status.ok;
   r.denied = status.denied;
   if (!status.ok) r.reason = RefusalText(status);
+  if (status.denied) {
+    // A desktop user outside the administrators' group: the desktop's
+    // printer administration service asks the system's authentication
+    // prompt and makes the queue. Off this thread, the prompt may take long.
+    platform::AdminQueueRequest admin{req.name, req.deviceUri, req.ppdName, req.ppdFile,
+                                      req.info, req.location, QStringLiteral("retry-job")};
+    const platform::AdminResult through = CupsThread::Instance().Run([&admin] {
+      if (!platform::PrinterAdminServiceAvailable()) return platform::AdminResult{false, true, QString()};
+      return platform::AddQueueThroughService(admin);
+    });
+    r.throughAdminService = !through.unavailable;
+    if (through.ok) {
+      r.ok = true;
+      r.denied = false;
+      r.reason.clear();
+    } else if (!through.unavailable) {
+      r.reason += QStringLiteral("\nThe system's printer administration service did not make it either: %1")
+                      .arg(through.error);
+    }
+  }
   return r;
 }
 

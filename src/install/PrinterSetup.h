@@ -56,6 +56,9 @@ struct TInstallResult {
   QString note;       // said to the user on success (why the queue is raw, which driver stood in)
   QString reason;     // the spooler's reason on failure, ready to show
   bool denied = false;
+  // The spooler refused this user, and the desktop's printer administration
+  // service was asked (it made the queue when ok).
+  bool throughAdminService = false;
   // Nothing was made: the INF driver has no counterpart in the spooler, and
   // a raw queue needs the user's word first (reason says so, as a question).
   bool needsRawConsent = false;

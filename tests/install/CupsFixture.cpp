@@ -77,6 +77,7 @@ bool CupsFixture::Start(const Options& options) {
                                                              : "";
   std::ostringstream conf;
   conf << "Listen 127.0.0.1:" << port_ << "\n"
+       << "Listen " << LocalSocket() << "\n"
        << "LogLevel info\nBrowsing Off\nWebInterface No\nDefaultAuthType Basic\n"
        << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
        << "<Policy default>" << adminPolicy << "\n"

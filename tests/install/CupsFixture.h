@@ -29,6 +29,9 @@ class CupsFixture {
   void Stop();
 
   std::string Server() const;  // 127.0.0.1:PORT, also put in CUPS_SERVER
+  // The spooler's local socket: a client of the same user as cupsd (an
+  // administrator here) is known there by its credentials, with no password.
+  std::string LocalSocket() const { return dir_.File("cups.sock"); }
   std::string Log() const;     // cupsd's output and error log
   const std::string& Root() const { return dir_.path(); }
 

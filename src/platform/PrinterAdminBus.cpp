@@ -1,0 +1,82 @@
+#include "PrinterAdminBus.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariant>
+
+namespace platform {
+
+namespace {
+
+const QString kService = QStringLiteral("org.opensuse.CupsPkHelper.Mechanism");
+const QString kPath = QStringLiteral("/");
+const QString kInterface = QStringLiteral("org.opensuse.CupsPkHelper.Mechanism");
+constexpr int kBusQuestionMs = 3000;
+
+// One method; the service answers with an error text, empty on success.
+AdminResult Call(const QString& method, const QVariantList& args, int waitMs) {
+  QDBusConnection bus = QDBusConnection::systemBus();
+  AdminResult r;
+  if (!bus.isConnected()) {
+    r.unavailable = true;
+    r.error = QStringLiteral("no system bus");
+    return r;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+  call.setArguments(args);
+  // The user may take a while to answer the authentication prompt.
+  call.setInteractiveAuthorizationAllowed(true);
+  const QDBusMessage reply = bus.call(call, QDBus::Block, waitMs);
+  if (reply.type() == QDBusMessage::ErrorMessage) {
+    r.error = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+    r.unavailable = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown");
+    return r;
+  }
+  const QString said = reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
+  r.ok = said.isEmpty();
+  r.error = said;
+  return r;
+}
+
+}  // namespace
+
+bool PrinterAdminServiceAvailable() {
+  QDBusConnection bus = QDBusConnection::systemBus();
+  if (!bus.isConnected()) return false;
+  auto ask = [&bus](const char* method, const QVariantList& args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                    QStringLiteral("/org/freedesktop/DBus"),
+                                                    QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+    m.setArguments(args);
+    const QDBusMessage reply = bus.call(m, QDBus::Block, kBusQuestionMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() ? reply.arguments().first()
+                                                                                       : QVariant();
+  };
+  // Running now, or started by the bus when first called.
+  return ask("NameHasOwner", {kService}).toBool() ||
+         ask("ListActivatableNames", {}).toStringList().contains(kService);
+}
+
+AdminResult AddQueueThroughService(const AdminQueueRequest& q, int waitMs) {
+  AdminResult r = q.ppdFile.isEmpty()
+                      ? Call(QStringLiteral("PrinterAdd"), {q.name, q.deviceUri, q.ppdName, q.info, q.location}, waitMs)
+                      : Call(QStringLiteral("PrinterAddWithPpdFile"), {q.name, q.deviceUri, q.ppdFile, q.info, q.location},
+                             waitMs);
+  if (!r.ok) return r;
+  // The user has answered by now; the rest are quick.
+  const QList<std::pair<QString, QVariantList>> steps = {
+      {QStringLiteral("PrinterSetEnabled"), {q.name, true}},
+      {QStringLiteral("PrinterSetAcceptJobs"), {q.name, true, QString()}},
+      {QStringLiteral("PrinterSetShared"), {q.name, false}},
+  };
+  for (const auto& [method, args] : steps) {
+    r = Call(method, args, waitMs);
+    if (!r.ok) return r;
+  }
+  if (!q.errorPolicy.isEmpty())
+    r = Call(QStringLiteral("PrinterAddOption"),
+             {q.name, QStringLiteral("printer-error-policy"), QStringList{q.errorPolicy}}, waitMs);
+  return r;
+}
+
+}  // namespace platform

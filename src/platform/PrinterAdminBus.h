@@ -1,0 +1,37 @@
+#pragma once
+// The desktop's printer administration service on the system bus
+// (org.opensuse.CupsPkHelper.Mechanism, from the cups-pk-helper package):
+// it makes queues for a user who may not administer the spooler, after
+// asking the system's authentication prompt. Printer tools of the desktops
+// go the same way.
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+struct AdminQueueRequest {
+  QString name;       // a valid queue name
+  QString deviceUri;
+  QString ppdName;    // a driver of the spooler's list, or "raw"
+  QString ppdFile;    // a PPD file to upload instead of ppdName
+  QString info;       // the name the user gave
+  QString location;
+  QString errorPolicy;  // e.g. "retry-job"; empty leaves the spooler's default
+};
+
+struct AdminResult {
+  bool ok = false;
+  bool unavailable = false;  // no system bus, or no such service on it
+  QString error;             // the service's or the bus's own words
+};
+
+// Whether the service is on the system bus or can be started by it. Each
+// question to the bus has a bound of a few seconds.
+bool PrinterAdminServiceAvailable();
+
+// Makes the queue through the service: added, then enabled, accepting,
+// not shared and with the error policy. waitMs bounds each call, the first
+// one long enough for the user to answer the authentication prompt.
+AdminResult AddQueueThroughService(const AdminQueueRequest& request, int waitMs = 120000);
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// A user the spooler refuses gets the queue through the desktop's printer
+// administration service on the system bus: here a private bus with a
+// stand-in for the service, and a private cupsd that wants a password for
+// adding printers.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <chrono>
+#include <cstdlib>
+
+#include "ChildProcess.h"
+#include "CupsFixture.h"
+#include "install/CupsThread.h"
+#include "install/PrinterSetup.h"
+
+using namespace SetupApiPrinter;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A message bus of its own, taken as the system bus by this process. Set up
+// before anything here asks for the system bus: the connection is kept.
+class PrivateSystemBus {
+ public:
+  PrivateSystemBus() {
+    const std::string socket = dir_.File("bus");
+    QFile conf(QString::fromStdString(dir_.File("bus.conf")));
+    if (!conf.open(QIODevice::WriteOnly)) return;
+    conf.write(QByteArray("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                          "<busconfig>\n  <listen>unix:path=") +
+               QByteArray::fromStdString(socket) +
+               "</listen>\n  <auth>EXTERNAL</auth>\n"
+               "  <policy context=\"default\">\n    <allow send_destination=\"*\"/>\n    <allow own=\"*\"/>\n"
+               "    <allow receive_sender=\"*\"/>\n"
+               "  </policy>\n</busconfig>\n");
+    conf.close();
+    ready_ = daemon_.Start("dbus-daemon", {"--config-file=" + dir_.File("bus.conf"), "--nofork", "--nopidfile"}) &&
+             testsupport::WaitUntil([&] { return QFile::exists(QString::fromStdString(socket)); }, 30s);
+    address_ = "unix:path=" + socket;
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
+  }
+  bool ready() const { return ready_; }
+  std::string Log() const { return daemon_.Log(); }
+
+ private:
+  testsupport::TempDir dir_;
+  testsupport::ChildProcess daemon_;
+  std::string address_;
+  bool ready_ = false;
+};
+
+std::optional<Spooler::QueueInfo> Queue(const QString& name) {
+  for (const Spooler::QueueInfo& q : CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
+    if (q.name == name) return q;
+  return std::nullopt;
+}
+
+}  // namespace
+
+TEST(AdminService, RefusedUserGetsTheQueueThroughTheService) {
+  // cupsd first: it would talk to the bus given it, and this one is not the system's.
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start({/*adminNeedsPassword=*/true})) << cups.Log();
+  PrivateSystemBus bus;
+  ASSERT_TRUE(bus.ready()) << bus.Log();
+  auto [drivers, status] = RequestSystemDrivers().Wait();
+  ASSERT_TRUE(status.ok);
+  QString ps;
+  for (const TModel& m : drivers)
+    if (m.name == QLatin1String("Generic PostScript Printer")) ps = m.infFileName;
+  ASSERT_FALSE(ps.isEmpty());
+  const QString portName = QStringLiteral("desk_127.0.0.1_9100");
+  ASSERT_TRUE(AddPrinterPort(portName, QStringLiteral("127.0.0.1"), 9100));
+  const QString location = BoxLocation(QStringLiteral("Front desk"), QStringLiteral("127.0.0.1"));
+
+  // No such service on the bus: the spooler's refusal, with its advice.
+  const TInstallResult alone = AddPrinterQueue(QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
+  EXPECT_FALSE(alone.ok);
+  EXPECT_TRUE(alone.denied);
+  EXPECT_FALSE(alone.throughAdminService);
+  EXPECT_TRUE(alone.reason.contains(QLatin1String("usermod"))) << alone.reason.toStdString();
+
+  // The user dismisses the authentication prompt: nothing is made, and both refusals are told.
+  {
+    testsupport::ChildProcess refusing;
+    ASSERT_TRUE(refusing.Start(testsupport::BinPath("admin_service_standin"), {"--cups", cups.LocalSocket(), "--refuse"}));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return refusing.Log().find("ready") != std::string::npos; }, 30s))
+        << refusing.Log();
+    const TInstallResult r = AddPrinterQueue(QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.throughAdminService);
+    EXPECT_TRUE(r.reason.endsWith(QLatin1String("did not make it either: Not authorized"))) << r.reason.toStdString();
+    EXPECT_FALSE(Queue(QStringLiteral("Desk")));
+  }
+
+  // The user answers it: the queue is made as the spooler would have made it.
+  testsupport::ChildProcess service;
+  ASSERT_TRUE(service.Start(testsupport::BinPath("admin_service_standin"), {"--cups", cups.LocalSocket()}));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return service.Log().find("ready") != std::string::npos; }, 30s))
+      << service.Log();
+  const TInstallResult r = AddPrinterQueue(QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
+  ASSERT_TRUE(r.ok) << r.reason.toStdString() << service.Log() << cups.Log();
+  EXPECT_TRUE(r.throughAdminService);
+  const auto q = Queue(r.queueName);
+  ASSERT_TRUE(q) << service.Log();
+  EXPECT_EQ(q->deviceUri, PortDeviceUri(portName));
+  EXPECT_EQ(q->info, QStringLiteral("Desk"));
+  EXPECT_EQ(q->location, location);
+  EXPECT_TRUE(q->accepting);
+  EXPECT_EQ(q->state, 3);
+  EXPECT_FALSE(q->shared);
+  EXPECT_EQ(q->errorPolicy, QStringLiteral("retry-job"));
+}
