@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 
 #include "Boxsim.h"
 #include "CupsFixture.h"
@@ -200,4 +201,41 @@ TEST(WizardInstall, RefusalsAndBadInputEndAtOnce) {
   EXPECT_TRUE(messages.messages()[2].text.contains(QLatin1String("lpadmin"))) << messages.Summary().toStdString();
   EXPECT_FALSE(wizard.btn_testpage->isEnabled());
   EXPECT_FALSE(SetupApiPrinter::CheckInstalledPrintName(kPostScript));
+}
+
+// A driver whose program this computer lacks is marked once picked, and
+// taken only when the user says so, under its own name.
+TEST(WizardInstall, ADriverLackingAProgramIsMarkedAndAskedAbout) {
+  if (!QStandardPaths::findExecutable(QStringLiteral("hpijs")).isEmpty()) GTEST_SKIP() << "hpijs is installed here";
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start()) << cups.Log();
+  WizardRig rig;
+  auto& [main, messages, wizard] = rig;
+  ASSERT_TRUE(rig.Discover(QStringLiteral("127.0.0.74"),
+                           Announcement("Lab Box", {{"MFG:Acme;MDL:Laser 5;CMD:PJL,PCL5C;", "9100"}})));
+  ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Lab Box")));
+  ASSERT_TRUE(Pick(wizard.lv_Printer, QStringLiteral("Laser 5")));
+  wizard.btn_Next->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.lv_PrinterDriver).isEmpty(); }, 60s));
+  // Of the generic PCL 5 drivers, one this computer can run.
+  EXPECT_EQ(SelectedText(wizard.lv_company), QStringLiteral("Generic"));
+  EXPECT_FALSE(SelectedText(wizard.lv_PrinterDriver).contains(QLatin1String("hpijs")));
+
+  const QString hpijs = QStringLiteral("Generic PCL 5c Printer Foomatic/hpijs-pcl5c (recommended)");
+  ASSERT_TRUE(Pick(wizard.lv_PrinterDriver, hpijs));
+  const QString marked = hpijs + QStringLiteral(" (needs hpijs)");
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return SelectedText(wizard.lv_PrinterDriver) == marked; }, 30s));
+  EXPECT_TRUE(wizard.lbl_fit->text().contains(QLatin1String("needs hpijs, which this computer lacks")))
+      << wizard.lbl_fit->text().toStdString();
+
+  messages.Clear();
+  messages.Answer({SFunc::kMsgResultCancel});
+  wizard.btn_Next->click();
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_TRUE(messages.messages()[0].text.endsWith(QLatin1String("Use it anyway?"))) << messages.Summary().toStdString();
+  EXPECT_EQ(wizard.pgc_step->currentIndex(), 1);
+  messages.Clear();
+  wizard.btn_Next->click();
+  EXPECT_EQ(wizard.pgc_step->currentIndex(), 2);
+  EXPECT_EQ(wizard.edt_driver_name->text(), hpijs);
 }
