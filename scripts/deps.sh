@@ -21,6 +21,8 @@ PACKAGES=(
   dbus-daemon
   # the console that "CMD" opens to ping an address
   xterm
+  # the package: manual pages from --help, and its checks
+  help2man lintian desktop-file-utils appstream dpkg-dev fakeroot
   # a display for screenshots without a desktop, and the CJK font
   xvfb xauth x11-utils imagemagick fonts-wqy-microhei
 )

@@ -10,6 +10,19 @@ export QT_QPA_PLATFORM=offscreen
 scripts/build.sh
 (cd build && ctest --output-on-failure -j2 --timeout 300)
 
+# The package: built, checked by lintian, installed on this machine, and the
+# installed programs started.
+scripts/package.sh
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+$SUDO dpkg -i build/ruze3_*.deb || $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -f install -y -qq
+ruze3-cli --help > /dev/null
+set +e
+timeout 5 ruze3
+rc=$?
+set -e
+if [ "$rc" -ne 124 ]; then echo "the installed ruze3 ended by itself (exit status $rc)"; exit 1; fi
+
 SANITIZE=1 scripts/build.sh
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2 --timeout 300)

@@ -95,8 +95,8 @@ class CountingPresenter final : public SFunc::MessagePresenter {
 void PrintHelp(FILE* out) {
   std::fprintf(out,
                "Usage: ruze3-cli LINK COMMAND [ARGS...]\n"
-               "       ruze3-cli SUBCOMMAND [ARGS...]\n"
-               "       ruze3-cli --help\n\n"
+               "  or:  ruze3-cli SUBCOMMAND [ARGS...]\n"
+               "  or:  ruze3-cli --help\n\n"
                "Runs one command on a print server box and prints its reply.\n"
                "Exit status: 0 success, 1 failure, 2 usage error.\n\nLinks:\n");
   for (const auto& c : cli::LinkChoices()) {

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the Debian package (build/ruze3_VERSION_ARCH.deb) and checks it
+# with lintian: any error fails. Install it with
+#   sudo apt install ./build/ruze3_*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh
+rm -f build/ruze3_*.deb
+(cd build && cpack -G DEB >/dev/null)
+deb=$(ls build/ruze3_*.deb)
+# lintian reports no error and no warning; left at the level of information:
+# the .comment section strip leaves in, which holds only the compiler's name.
+lintian --fail-on error,warning "$deb"
+echo "$deb"
