@@ -4,6 +4,10 @@
 include(GNUInstallDirs)
 
 install(TARGETS ruze3 ruze3-cli boxsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The spooler's backend, where the spooler looks for backends (not a
+# multiarch folder); readable and runnable by all, so it runs as the
+# spooler's own user.
+install(TARGETS ruze3-backend RUNTIME DESTINATION lib/cups/backend)
 install(FILES data/net.ruze3.ruze3.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/net.ruze3.ruze3.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/icons/ruze3.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

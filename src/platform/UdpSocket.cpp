@@ -15,6 +15,10 @@ int UdpSocket::Bind(Family family, uint16_t port) {
   const int domain = family == Family::IPv4 ? AF_INET : AF_INET6;
   const int fd = ::socket(domain, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return errno;
+  // The spooler's backend listens for the same announcements while it looks
+  // for a box: the port is shared, neither locks the other out.
+  const int reuse = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   int rc = 0;
   if (family == Family::IPv4) {
     sockaddr_in a{};

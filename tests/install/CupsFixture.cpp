@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -75,6 +76,21 @@ bool CupsFixture::Start(const Options& options) {
     Order deny,allow
   </Limit>)"
                                                              : "";
+  // The system's programs, and the extra backend beside its backends.
+  std::string serverBin = "/usr/lib/cups";
+  if (!options.extraBackend.empty()) {
+    serverBin = root + "/serverbin";
+    MakeDir(serverBin, 0755);
+    MakeDir(serverBin + "/backend", 0755);
+    for (const char* part : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"})
+      if (::symlink((std::string("/usr/lib/cups/") + part).c_str(), (serverBin + "/" + part).c_str()) != 0) return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/cups/backend"))
+      std::filesystem::create_symlink(entry.path(), serverBin + "/backend/" + entry.path().filename().string());
+    const std::string ours = serverBin + "/backend/" + std::filesystem::path(options.extraBackend).filename().string();
+    std::error_code failed;
+    std::filesystem::copy_file(options.extraBackend, ours, std::filesystem::copy_options::overwrite_existing, failed);
+    if (failed || ::chmod(ours.c_str(), 0700) != 0) return false;
+  }
   std::ostringstream conf;
   conf << "Listen 127.0.0.1:" << port_ << "\n"
        << "Listen " << LocalSocket() << "\n"
@@ -87,7 +103,8 @@ bool CupsFixture::Start(const Options& options) {
         << "CacheDir " << root << "/cache\nStateDir " << root << "/state\n"
         << "AccessLog " << root << "/log/access_log\nErrorLog " << root << "/log/error_log\n"
         << "PageLog " << root << "/log/page_log\nPrintcap " << root << "/printcap\n"
-        << "SystemGroup root\n";
+        << "SystemGroup root\nServerBin " << serverBin << "\n";
+  for (const auto& [name, value] : options.environment) files << "SetEnv " << name << " " << value << "\n";
   if (!WriteFile(root + "/cupsd.conf", conf.str()) || !WriteFile(root + "/cups-files.conf", files.str()))
     return false;
 

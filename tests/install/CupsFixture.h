@@ -4,6 +4,8 @@
 // loopback port, found by the code under test through CUPS_SERVER. Stopped
 // (and CUPS_SERVER restored) when the fixture goes.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ChildProcess.h"
 
@@ -15,6 +17,11 @@ class CupsFixture {
     // Adding and changing printers needs an administrator's password, as on
     // a desktop where the user is not in the printer administrators' group.
     bool adminNeedsPassword = false;
+    // A backend program of our own beside the system's ones (run as root,
+    // as the spooler runs a backend only its owner may run).
+    std::string extraBackend;
+    // Set in the environment of the spooler's filters and backends.
+    std::vector<std::pair<std::string, std::string>> environment;
   };
 
   CupsFixture() = default;

@@ -1,0 +1,33 @@
+#pragma once
+// Waiting for the boxes' announcements on UDP port 5001 without an event
+// loop, for the command-line programs (ruze3-cli discover, the spooler's
+// backend). The port is shared (SO_REUSEADDR): a tool listening at the same
+// time and these programs do not lock each other out.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace discovery {
+
+struct AnnouncedPrinter {
+  uint16_t port = 0;
+  std::string ieee1284;
+};
+
+struct AnnouncedBox {
+  std::string address;
+  std::string payload;  // the announcement's text
+  bool readable = false;  // the text is what boxes send: name and printers below
+  std::string name;
+  std::vector<AnnouncedPrinter> printers;
+};
+
+// Calls seen once per announcing address (valid frames only) until it
+// returns true or the time is up. False (with error) when the port cannot
+// be listened on.
+bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(const AnnouncedBox&)>& seen,
+                    std::string* error);
+
+}  // namespace discovery

@@ -1,0 +1,119 @@
+// The backend as the spooler runs it: a private cupsd with the backend
+// beside its own, and boxsim announcing itself on loopback.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <chrono>
+
+#include "Boxsim.h"
+#include "CupsFixture.h"
+#include "install/CupsThread.h"
+#include "install/Spooler.h"
+#include "platform/UdpSocket.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const kSerial = "RZTEST0001";
+
+testsupport::CupsFixture::Options WithBackend() {
+  testsupport::CupsFixture::Options o;
+  o.extraBackend = RUZE_BACKEND_PATH;
+  // Short looks, so that a box that never comes ends the job's try soon.
+  o.environment = {{"RUZE3_BACKEND_FIND_SECONDS", "3"}, {"RUZE3_BACKEND_LIST_SECONDS", "2"}};
+  return o;
+}
+
+Spooler::Status AddQueue(const QString& name, const QString& uri) {
+  return CupsThread::Instance().Run([&] {
+    Spooler::QueueRequest q;
+    q.name = q.info = name;
+    q.deviceUri = uri;
+    q.ppdName = QStringLiteral("raw");
+    return Spooler::AddQueue(q);
+  });
+}
+
+int Print(const QString& queue, const QString& path) {
+  return CupsThread::Instance().Run([&] {
+    Spooler::Status s;
+    return Spooler::PrintFile(queue, path, QStringLiteral("follow test"), QStringLiteral("raw"), &s);
+  });
+}
+
+Spooler::JobInfo Job(int id) {
+  return CupsThread::Instance().Run([id] { return Spooler::GetJob(id, nullptr); });
+}
+
+}  // namespace
+
+TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start(WithBackend())) << cups.Log();
+  testsupport::TempDir jobs;
+  testsupport::Boxsim box("127.0.9.70", {"--serial", kSerial, "--name", "Desk Box", "--announce-to", "127.0.0.1",
+                                         "--announce-interval", "300", "--jobs-dir", jobs.path()});
+  ASSERT_TRUE(box.ready()) << box.Output();
+
+  // The tool may be listening on the announcement port at the same time:
+  // the port is shared, the backend is not locked out.
+  platform::UdpSocket toolsListener;
+  ASSERT_EQ(toolsListener.Bind(platform::UdpSocket::Family::IPv4, 5001), 0);
+
+  // As every desktop's printer dialog asks: one line per printer on the box.
+  QProcess lpinfo;
+  lpinfo.start(QStringLiteral("lpinfo"), {"--include-schemes", "ruze3", "-l", "-v"});
+  ASSERT_TRUE(lpinfo.waitForFinished(60000));
+  const QString listed = QString::fromUtf8(lpinfo.readAllStandardOutput());
+  for (const char* expected :
+       {"uri = ruze3://RZTEST0001/9100?host=127.0.9.70\n        class = network\n        info = Desk Box 9100\n"
+        "        make-and-model = Generic PostScript Printer\n"
+        "        device-id = MFG:Generic;MDL:PostScript Printer;CMD:POSTSCRIPT;",
+        "uri = ruze3://RZTEST0001/9101?host=127.0.9.70\n"})
+    EXPECT_TRUE(listed.contains(QString::fromLatin1(expected)))
+        << expected << "\nnot in:\n" << listed.toStdString() << lpinfo.readAllStandardError().toStdString();
+
+  // The address the queue knows is stale: the job still reaches the box.
+  const Spooler::Status made =
+      AddQueue(QStringLiteral("Follow"), QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.99"));
+  ASSERT_TRUE(made.ok) << made.reason.toStdString() << cups.Log();
+  QFile page(QString::fromStdString(jobs.File("../page.prn")));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  const QByteArray bytes = QByteArray("%!PS\n") + QByteArray(200000, 'x') + "\nshowpage\n";
+  page.write(bytes);
+  page.close();
+  const int job = Print(QStringLiteral("Follow"), page.fileName());
+  ASSERT_GT(job, 0) << cups.Log();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 90s)) << cups.Log();
+  EXPECT_EQ(Job(job).state, 9) << Job(job).stateMessage.toStdString() << cups.Log();
+  const QDir dir(QString::fromStdString(jobs.path()));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return dir.entryList(QDir::Files).size() == 1; }, 30s));
+  QFile received(dir.filePath(dir.entryList(QDir::Files).first()));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return received.size() == bytes.size(); }, 30s)) << received.size();
+  ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(received.readAll() == bytes);
+}
+
+TEST(BackendSpooler, ABoxThatNeverAppearsIsTriedAgainAndSaysSo) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start(WithBackend())) << cups.Log();
+  const Spooler::Status made = AddQueue(QStringLiteral("Lost"), QStringLiteral("ruze3://NOPE42/9100?host=127.0.9.98"));
+  ASSERT_TRUE(made.ok) << made.reason.toStdString();
+  testsupport::TempDir dir;
+  QFile page(QString::fromStdString(dir.File("page.prn")));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("%!PS\nshowpage\n");
+  page.close();
+  const int job = Print(QStringLiteral("Lost"), page.fileName());
+  ASSERT_GT(job, 0);
+  // Held to be tried again, not failed; the backend's reason in the spooler's log.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).state == 4; }, 60s)) << "state " << Job(job).state << cups.Log();
+  EXPECT_TRUE(Job(job).reasons.contains(QStringLiteral("resources-are-not-ready"))) << Job(job).reasons.join(',').toStdString();
+  EXPECT_NE(cups.Log().find("[Job " + std::to_string(job) + "] The print server NOPE42 was not found on the network"),
+            std::string::npos)
+      << cups.Log();
+  EXPECT_FALSE(Job(job).Ended());  // kept to be tried again, not failed
+}

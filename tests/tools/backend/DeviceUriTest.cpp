@@ -1,0 +1,44 @@
+// The backend's device URI: what it accepts, and that it writes what it reads.
+#include <gtest/gtest.h>
+
+#include "DeviceUri.h"
+
+using backend::DeviceUri;
+using backend::ParseDeviceUri;
+
+TEST(DeviceUri, ReadsItsOwnFormAndRefusesTheRest) {
+  struct Case {
+    const char* uri;
+    bool ok;
+    const char* serial;
+    int port;
+    const char* host;
+  };
+  const Case cases[] = {
+      {"ruze3://RZ3A230815004217/9100?host=192.168.1.100", true, "RZ3A230815004217", 9100, "192.168.1.100"},
+      {"ruze3://box-1_a/1", true, "box-1_a", 1, ""},
+      {"ruze3://SN/65535?host=printer.example.net", true, "SN", 65535, "printer.example.net"},
+      {"ruze3://SN/9100?host=fe80::1", true, "SN", 9100, "fe80::1"},
+      {"socket://192.168.1.100:9100", false, "", 0, ""},
+      {"ruze3:///9100", false, "", 0, ""},
+      {"ruze3://SN", false, "", 0, ""},
+      {"ruze3://SN/", false, "", 0, ""},
+      {"ruze3://SN/0", false, "", 0, ""},
+      {"ruze3://SN/65536", false, "", 0, ""},
+      {"ruze3://SN/91x0", false, "", 0, ""},
+      {"ruze3://SN/9100?port=1", false, "", 0, ""},
+      {"ruze3://S N/9100", false, "", 0, ""},
+      {"ruze3://SN/9100?host=a;rm -rf", false, "", 0, ""},
+      {"ruze3://SN/9100?host=a\"b", false, "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<DeviceUri> u = ParseDeviceUri(c.uri);
+    ASSERT_EQ(u.has_value(), c.ok) << c.uri;
+    if (!u) continue;
+    EXPECT_EQ(u->serial, c.serial) << c.uri;
+    EXPECT_EQ(u->port, c.port) << c.uri;
+    EXPECT_EQ(u->host, c.host) << c.uri;
+    EXPECT_EQ(backend::FormatDeviceUri(*u), c.uri);
+  }
+  EXPECT_FALSE(ParseDeviceUri("ruze3://" + std::string(2000, 'A') + "/9100"));
+}

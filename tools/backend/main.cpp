@@ -1,0 +1,179 @@
+// The spooler's backend for queues that follow their box (device URI
+// ruze3://SERIAL/PORT?host=ADDRESS). Run without arguments it lists the
+// printers of the boxes announcing themselves, as `lpinfo -v` asks every
+// backend; run by the spooler with a job it finds the box by its serial
+// number, at its last address or among the announcing boxes, and streams
+// the job to the printer's port there.
+//   ruze3 job-id user title copies options [file]
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "BoxFinder.h"
+#include "DeviceUri.h"
+#include "discovery/AnnouncementWait.h"
+#include "platform/TcpSocket.h"
+#include "util/MsgDlg.h"
+
+namespace {
+
+// The spooler's backend exit codes.
+constexpr int kBackendOk = 0;
+constexpr int kBackendFailed = 1;
+constexpr int kBackendRetry = 6;
+
+constexpr int kConnectMs = 10000;
+constexpr int kWriteMs = 60000;  // a printer busy with paper may take its time
+
+// How long to listen: the spooler's environment may shorten it (tests).
+std::chrono::milliseconds Seconds(const char* variable, int fallback) {
+  const char* v = std::getenv(variable);
+  const int s = v ? std::atoi(v) : 0;
+  return std::chrono::seconds(s > 0 && s <= 300 ? s : fallback);
+}
+
+// What the links would show in a window goes to the spooler's log.
+class LogPresenter final : public SFunc::MessagePresenter {
+ public:
+  LogPresenter() : previous_(SFunc::SetMessagePresenter(this)) {}
+  ~LogPresenter() override { SFunc::SetMessagePresenter(previous_); }
+  int Show(int, const QString&, const QString& text) override {
+    std::fprintf(stderr, "DEBUG: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    return SFunc::kMsgResultOk;
+  }
+
+ private:
+  SFunc::MessagePresenter* previous_;
+};
+
+// A quoted field of a device line: the spooler's parser ends it at a quote.
+std::string Quoted(std::string text) {
+  for (char& c : text)
+    if (c == '"' || c == '\n' || c == '\r') c = '\'';
+  return "\"" + text + "\"";
+}
+
+std::string Field(const std::string& ieee1284, const char* key, const char* longKey) {
+  for (size_t at = 0; at < ieee1284.size();) {
+    size_t end = ieee1284.find(';', at);
+    if (end == std::string::npos) end = ieee1284.size();
+    const std::string piece = ieee1284.substr(at, end - at);
+    const size_t colon = piece.find(':');
+    if (colon != std::string::npos) {
+      std::string k = piece.substr(0, colon);
+      while (!k.empty() && k.front() == ' ') k.erase(0, 1);
+      if (k == key || k == longKey) return piece.substr(colon + 1);
+    }
+    at = end + 1;
+  }
+  return {};
+}
+
+int ListPrinters() {
+  std::string error;
+  const bool ok = discovery::ListenForBoxes(
+      Seconds("RUZE3_BACKEND_LIST_SECONDS", 3),
+      [](const discovery::AnnouncedBox& box) {
+        if (!box.readable) return false;
+        const std::optional<std::string> serial = backend::SerialAt(box.address);
+        if (!serial) return false;
+        for (const discovery::AnnouncedPrinter& p : box.printers) {
+          if (p.ieee1284.empty()) continue;
+          const std::string make = Field(p.ieee1284, "MFG", "MANUFACTURER");
+          const std::string model = Field(p.ieee1284, "MDL", "MODEL");
+          std::string makeModel = make.empty() ? model : make + " " + model;
+          if (makeModel.empty()) makeModel = "Unknown";
+          const std::string uri = backend::FormatDeviceUri({*serial, p.port, box.address});
+          std::printf("network %s %s %s %s\n", uri.c_str(), Quoted(makeModel).c_str(),
+                      Quoted(box.name + " " + std::to_string(p.port)).c_str(), Quoted(p.ieee1284).c_str());
+        }
+        std::fflush(stdout);
+        return false;
+      },
+      &error);
+  if (!ok) std::fprintf(stderr, "DEBUG: %s\n", error.c_str());
+  return kBackendOk;
+}
+
+// Streams the job to the printer's port: the whole file once per copy.
+int Send(int fd, bool rewindable, int copies, const std::string& host, uint16_t port) {
+  platform::TcpSocket socket;
+  if (!socket.Connect(QString::fromStdString(host), port, kConnectMs)) {
+    std::fprintf(stderr, "INFO: The printer's port %s:%u does not answer; trying again later\n", host.c_str(), port);
+    return kBackendRetry;
+  }
+  std::fprintf(stderr, "STATE: -connecting-to-device\nINFO: Sending the job to %s:%u\n", host.c_str(), port);
+  long long sent = 0;
+  static char buf[64 * 1024];
+  for (int copy = 0; copy < copies; ++copy) {
+    if (copy > 0 && ::lseek(fd, 0, SEEK_SET) != 0) break;
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        std::fprintf(stderr, "ERROR: Cannot read the job: %s\n", std::strerror(errno));
+        return kBackendFailed;
+      }
+      if (n == 0) break;
+      if (socket.WriteAll(buf, size_t(n), kWriteMs) != platform::TcpSocket::Io::Done) {
+        std::fprintf(stderr, "INFO: The connection to %s:%u broke off after %lld bytes; trying again later\n",
+                     host.c_str(), port, sent);
+        return kBackendRetry;
+      }
+      sent += n;
+    }
+    if (!rewindable) break;
+  }
+  socket.Shutdown();
+  std::fprintf(stderr, "DEBUG: Sent %lld bytes\nINFO: Ready to print.\n", sent);
+  return kBackendOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // the links' waits may run an event loop
+  LogPresenter presenter;
+  if (argc == 1) return ListPrinters();
+  if (argc < 6 || argc > 7) {
+    std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
+    return kBackendFailed;
+  }
+  const char* uriText = std::getenv("DEVICE_URI");
+  const std::optional<backend::DeviceUri> uri = backend::ParseDeviceUri(uriText ? uriText : argv[0]);
+  if (!uri) {
+    std::fprintf(stderr, "ERROR: Not a device URI of this backend (ruze3://SERIAL/PORT?host=ADDRESS): %s\n",
+                 uriText ? uriText : argv[0]);
+    return kBackendFailed;
+  }
+  int fd = 0;
+  int copies = 1;
+  if (argc == 7) {
+    fd = ::open(argv[6], O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      std::fprintf(stderr, "ERROR: Cannot open the job file: %s\n", std::strerror(errno));
+      return kBackendFailed;
+    }
+    copies = std::max(1, std::min(std::atoi(argv[4]), 999));
+  }
+
+  std::fprintf(stderr, "STATE: +connecting-to-device\nINFO: Looking for the print server %s\n", uri->serial.c_str());
+  std::string error;
+  const std::optional<std::string> host =
+      backend::FindBox(uri->serial, uri->host, Seconds("RUZE3_BACKEND_FIND_SECONDS", 15), &error);
+  if (!host) {
+    if (!error.empty()) std::fprintf(stderr, "DEBUG: %s\n", error.c_str());
+    // An error line: the spooler logs it and shows it while the job waits.
+    std::fprintf(stderr, "ERROR: The print server %s was not found on the network; trying again later\n",
+                 uri->serial.c_str());
+    return kBackendRetry;
+  }
+  if (*host != uri->host)
+    std::fprintf(stderr, "INFO: The print server %s is now at %s\n", uri->serial.c_str(), host->c_str());
+  return Send(fd, argc == 7, copies, *host, uri->port);
+}
