@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "install/PrinterSetup.h"
+#include "links/net/BoxSerial.h"
 #include "util/SFunc.h"
 
 namespace {
@@ -91,9 +92,11 @@ int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& er
   return 0;
 }
 
-int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+int RunInstallPrinterCommand(const QStringList& given, QTextStream& out, QTextStream& err) {
+  QStringList args = given;
+  const bool follow = args.removeAll(QStringLiteral("--follow")) > 0;
   if (args.size() != 4) {
-    err << "usage: install-printer NAME DRIVER IP PORT\n";
+    err << "usage: install-printer NAME DRIVER IP PORT [--follow]\n";
     return 2;
   }
   const QString& name = args[0];
@@ -122,9 +125,23 @@ int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStr
     err << "The printer name is the same, please modify it before installing\n";
     return 1;
   }
+  QString serial;
+  if (follow) {
+    if (!SetupApiPrinter::FollowBackendInstalled()) {
+      err << "The spooler has no ruze3 backend to follow the box with; install the ruze3 package, or leave out "
+             "--follow\n";
+      return 1;
+    }
+    const std::optional<QString> reported = links::AskBoxSerial(ip);
+    if (!reported) {
+      err << "The box at " << ip << " did not report its serial number, which a following queue needs\n";
+      return 1;
+    }
+    serial = *reported;
+  }
   // One printer, one queue: a second queue for the same printer only splits
   // its jobs and settings.
-  if (const auto existing = SetupApiPrinter::QueueForPrinter(ip, port)) {
+  if (const auto existing = SetupApiPrinter::QueueForPrinter(ip, port, serial)) {
     out << "The printer at " << ip << ':' << port << " already has the queue " << existing->first << " (\""
         << existing->second << "\"); use that one. No second queue was made.\n";
     out.flush();
@@ -137,7 +154,8 @@ int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStr
   out << "Adding port...\n";
   out.flush();
   const QString portName = SetupApiPrinter::PortNameFor(name, ip, args[3]);
-  if (!SetupApiPrinter::AddPrinterPort(portName, ip, port)) {
+  if (!(follow ? SetupApiPrinter::AddFollowingPort(portName, serial, ip, port)
+              : SetupApiPrinter::AddPrinterPort(portName, ip, port))) {
     err << "Failed to add port, please try again\n";
     return 1;
   }

@@ -10,7 +10,9 @@
 // subfolders. Returns 0, 1 when the spooler cannot be asked, 2 on bad use.
 int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
-// install-printer NAME DRIVER IP PORT
+// install-printer NAME DRIVER IP PORT [--follow]
+// With --follow the queue's device URI is ruze3://SERIAL/PORT?host=IP, the
+// serial asked from the box: the spooler's ruze3 backend finds the box by it.
 // What the wizard's install step does, after two checks (a queue that
 // already prints to IP:PORT is named and nothing is made; a port that does
 // not answer a TCP connection is refused): the port NAME_IP_PORT, the queue for

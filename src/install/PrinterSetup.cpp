@@ -100,11 +100,44 @@ QString PortNameFor(const QString& model, const QString& ip, const QString& port
   return model + QLatin1Char('_') + ip + QLatin1Char('_') + port;
 }
 
+namespace {
+
+bool RecordPort(const QString& name, const QString& uri);
+
+}  // namespace
+
 bool AddPrinterPort(const QString& name, const QString& ip, int port) {
   if (name.isEmpty() || !SFunc::IsLegalIP(ip) || port < 1 || port > 65535) return false;
+  return RecordPort(name, SocketUri(ip, port));
+}
+
+QString FollowUri(const QString& serial, const QString& ip, int port) {
+  const bool serialOk = !serial.isEmpty() && serial.size() <= 64 &&
+                        std::all_of(serial.begin(), serial.end(), [](QChar c) {
+                          return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'));
+                        });
+  if (!serialOk || !SFunc::IsLegalIP(ip) || port < 1 || port > 65535) return {};
+  in_addr a{};
+  a.s_addr = inet_addr(ip.toLatin1().constData());
+  return QStringLiteral("ruze3://%1/%2?host=%3").arg(serial).arg(port).arg(QString::fromLatin1(inet_ntoa(a)));
+}
+
+bool AddFollowingPort(const QString& name, const QString& serial, const QString& ip, int port) {
+  const QString uri = FollowUri(serial, ip, port);
+  if (name.isEmpty() || uri.isEmpty()) return false;
+  return RecordPort(name, uri);
+}
+
+bool FollowBackendInstalled() {
+  const QString serverBin = qEnvironmentVariable("CUPS_SERVERBIN", QStringLiteral("/usr/lib/cups"));
+  return QFileInfo(serverBin + QStringLiteral("/backend/ruze3")).isExecutable();
+}
+
+namespace {
+
+bool RecordPort(const QString& name, const QString& uri) {
   {
     QMutexLocker hold(&PortsLock());
-    const QString uri = SocketUri(ip, port);
     bool found = false;
     for (TPort& p : Ports())
       if (SameAscii(p.name, name)) {
@@ -126,11 +159,14 @@ bool AddPrinterPort(const QString& name, const QString& ip, int port) {
   return CheckTcpPortExist(name);
 }
 
+}  // namespace
+
 bool IsPortExists(const QString& name) { return !PortDeviceUri(name).isEmpty(); }
 
 bool CheckTcpPortExist(const QString& name) {
   const QString recorded = RecordedUri(name);
-  if (!recorded.isEmpty()) return recorded.startsWith(QLatin1String("socket://"));
+  if (!recorded.isEmpty())
+    return recorded.startsWith(QLatin1String("socket://")) || recorded.startsWith(QLatin1String("ruze3://"));
   return !QueuePortUri(name, true).isEmpty();
 }
 
@@ -438,12 +474,15 @@ TDriverRecommendation RecommendInstalledDriver(const std::vector<TModel>& catalo
   return {};
 }
 
-std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port) {
+std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port, const QString& serial) {
   const QString wanted = SocketUri(ip, port);
   const QString bare = wanted.left(wanted.indexOf(QLatin1Char('/'), int(qstrlen("socket://"))));
+  // A queue that follows the box names it by serial, wherever it was then.
+  const QString following = serial.isEmpty() ? QString() : QStringLiteral("ruze3://%1/%2").arg(serial).arg(port);
   for (const Spooler::QueueInfo& q : Queues(nullptr)) {
     const QString uri = q.deviceUri;
-    if (uri == bare || uri.startsWith(bare + QLatin1Char('/')) || uri.startsWith(bare + QLatin1Char('?')))
+    if (uri == bare || uri.startsWith(bare + QLatin1Char('/')) || uri.startsWith(bare + QLatin1Char('?')) ||
+        (!following.isEmpty() && (uri == following || uri.startsWith(following + QLatin1Char('?')))))
       return std::make_pair(q.name, q.info);
   }
   return std::nullopt;

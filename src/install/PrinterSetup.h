@@ -30,10 +30,20 @@ namespace SetupApiPrinter {
 // true when a port of that name exists afterwards. False for an address that
 // is not a legal IPv4 address or a port outside 1..65535.
 bool AddPrinterPort(const QString& name, const QString& ip, int port);
+// The same for a queue that follows its box: recorded as FollowUri, so the
+// spooler's ruze3 backend finds the box by serial when its address changes.
+bool AddFollowingPort(const QString& name, const QString& serial, const QString& ip, int port);
+// ruze3://SERIAL/PORT?host=IP; empty for a serial of other characters than
+// letters, digits, "-" and "_" (at most 64) or an illegal address or port.
+QString FollowUri(const QString& serial, const QString& ip, int port);
+// Whether the spooler here has the ruze3 backend ($CUPS_SERVERBIN/backend,
+// /usr/lib/cups/backend): without it the spooler refuses ruze3:// queues.
+bool FollowBackendInstalled();
 // Some port of that name exists (ASCII letters compared without case): one
 // made in this run, or the device URI of an existing queue.
 bool IsPortExists(const QString& name);
-// The same, counting only raw TCP (socket://) ports.
+// The same, counting only ports that reach the box's printer port over TCP
+// (socket:// and ruze3://).
 bool CheckTcpPortExist(const QString& name);
 // The device URI of a port; empty when there is no such port.
 QString PortDeviceUri(const QString& name);
@@ -127,7 +137,7 @@ TDriverRecommendation RecommendInstalledDriver(
 // URI names the same address and port, with or without options), as
 // {queue name, description}; nullopt when none does or the spooler cannot
 // be asked.
-std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port);
+std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port, const QString& serial = {});
 // The queue for a printer name (queue name or description); empty if none.
 QString FindQueueFor(const QString& name);
 // Explains a refusal: the spooler's reason, and for a want of rights the

@@ -117,6 +117,13 @@ bool CupsFixture::Start(const Options& options) {
     oldServer_ = old;
   }
   setenv("CUPS_SERVER", Server().c_str(), 1);
+  if (!options.extraBackend.empty()) {
+    // Where this process looks for the spooler's programs, as the spooler does.
+    if (const char* old = std::getenv("CUPS_SERVERBIN")) oldServerBin_ = old;
+    hadServerBin_ = std::getenv("CUPS_SERVERBIN") != nullptr;
+    setenv("CUPS_SERVERBIN", serverBin.c_str(), 1);
+    setServerBin_ = true;
+  }
   started_ = true;
   return true;
 }
@@ -128,6 +135,13 @@ void CupsFixture::Stop() {
     setenv("CUPS_SERVER", oldServer_.c_str(), 1);
   else
     unsetenv("CUPS_SERVER");
+  if (setServerBin_) {
+    if (hadServerBin_)
+      setenv("CUPS_SERVERBIN", oldServerBin_.c_str(), 1);
+    else
+      unsetenv("CUPS_SERVERBIN");
+    setServerBin_ = false;
+  }
   started_ = false;
 }
 

@@ -48,6 +48,9 @@ class CupsFixture {
   int port_ = 0;
   bool hadServer_ = false;
   std::string oldServer_;
+  bool setServerBin_ = false;
+  bool hadServerBin_ = false;
+  std::string oldServerBin_;
   bool started_ = false;
 };
 

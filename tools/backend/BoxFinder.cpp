@@ -1,31 +1,14 @@
 #include "BoxFinder.h"
 
 #include "discovery/AnnouncementWait.h"
-#include "links/net/NetLink.h"
-#include "protocol/Commands.h"
-#include "protocol/ComPacket.h"
-#include "util/JsonRead.h"
+#include "links/net/BoxSerial.h"
 
 namespace backend {
 
 std::optional<std::string> SerialAt(const std::string& host) {
-  const QString address = QString::fromStdString(host);
-  links::NetLink net([address] { return address; });
-  ComPacket::Links links;
-  links.net = &net;
-  const ComPacket::Links previous = ComPacket::SetLinks(links);
-  QString reply;
-  const bool ok = ComPacket::get_system_info(ComPacket::kWayNetwork, reply);
-  ComPacket::SetLinks(previous);
-  if (!ok) return std::nullopt;
-  try {
-    const Json::JNode doc = Json::JNode::Parse(reply.toStdString());
-    const std::string serial = doc.Field("mqtt").AsObject().Text("dvsno").toStdString();
-    if (serial.empty()) return std::nullopt;
-    return serial;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  const std::optional<QString> serial = links::AskBoxSerial(QString::fromStdString(host));
+  if (!serial) return std::nullopt;
+  return serial->toStdString();
 }
 
 std::optional<std::string> FindBox(const std::string& serial, const std::string& lastHost,

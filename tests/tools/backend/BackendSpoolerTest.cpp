@@ -10,6 +10,8 @@
 #include "Boxsim.h"
 #include "CupsFixture.h"
 #include "install/CupsThread.h"
+#include "install/InstallCommands.h"
+#include "install/PrinterSetup.h"
 #include "install/Spooler.h"
 #include "platform/UdpSocket.h"
 
@@ -116,4 +118,37 @@ TEST(BackendSpooler, ABoxThatNeverAppearsIsTriedAgainAndSaysSo) {
             std::string::npos)
       << cups.Log();
   EXPECT_FALSE(Job(job).Ended());  // kept to be tried again, not failed
+}
+
+// ruze3-cli install-printer --follow: the queue names the box by the serial
+// it reports, and a second one for the same printer is not made.
+TEST(BackendSpooler, InstallPrinterFollowMakesAQueueByTheBoxsSerial) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start(WithBackend())) << cups.Log();
+  ASSERT_TRUE(SetupApiPrinter::FollowBackendInstalled());
+  testsupport::Boxsim box("127.0.9.71", {"--serial", kSerial});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  auto run = [](const QStringList& args, QString* output) {
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int code = RunInstallPrinterCommand(args, o, e);
+    o.flush();
+    e.flush();
+    *output = out + err;
+    return code;
+  };
+  QString said;
+  ASSERT_EQ(run({"Front desk", "raw", "127.0.9.71", "9100", "--follow"}, &said), 0) << said.toStdString() << cups.Log();
+  const QString queue = SetupApiPrinter::FindQueueFor(QStringLiteral("Front desk"));
+  ASSERT_FALSE(queue.isEmpty());
+  QString uri;
+  for (const Spooler::QueueInfo& q : CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
+    if (q.name == queue) uri = q.deviceUri;
+  EXPECT_EQ(uri, QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.71"));
+  EXPECT_EQ(run({"Front desk again", "raw", "127.0.9.71", "9100", "--follow"}, &said), 0);
+  EXPECT_TRUE(said.contains(QStringLiteral("already has the queue ") + queue)) << said.toStdString();
+  // Nothing at the address to ask for a serial: refused, nothing made.
+  EXPECT_EQ(run({"Nowhere", "raw", "127.0.9.72", "9100", "--follow"}, &said), 1);
+  EXPECT_TRUE(said.contains(QLatin1String("did not report its serial number"))) << said.toStdString();
+  EXPECT_TRUE(SetupApiPrinter::FindQueueFor(QStringLiteral("Nowhere")).isEmpty());
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The serial number a box reports (get_system_info: mqtt.dvsno), asked over
+// its own TCP connection: the box's name for itself, the same whatever
+// address DHCP gives it.
+#include <QString>
+#include <optional>
+
+namespace links {
+
+// nullopt when nothing at host answers as a box (every step bounded by the
+// TCP link's own limits) or the box reports no serial number.
+std::optional<QString> AskBoxSerial(const QString& host);
+
+}  // namespace links
