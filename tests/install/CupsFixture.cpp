@@ -76,16 +76,20 @@ bool CupsFixture::Start(const Options& options) {
     Order deny,allow
   </Limit>)"
                                                              : "";
-  // The system's programs, and the extra backend beside its backends.
-  std::string serverBin = "/usr/lib/cups";
-  if (!options.extraBackend.empty()) {
-    serverBin = root + "/serverbin";
-    MakeDir(serverBin, 0755);
-    MakeDir(serverBin + "/backend", 0755);
-    for (const char* part : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"})
-      if (::symlink((std::string("/usr/lib/cups/") + part).c_str(), (serverBin + "/" + part).c_str()) != 0) return false;
-    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/cups/backend"))
+  // The system's programs, with the system's backends but ours (an installed
+  // ruze3 package must not change what a test sees), and the extra backend.
+  // Backends that run as the spooler's user (socket, ipp) reach their
+  // programs through this folder.
+  if (::chmod(root.c_str(), 0711) != 0) return false;
+  const std::string serverBin = root + "/serverbin";
+  MakeDir(serverBin, 0755);
+  MakeDir(serverBin + "/backend", 0755);
+  for (const char* part : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"})
+    if (::symlink((std::string("/usr/lib/cups/") + part).c_str(), (serverBin + "/" + part).c_str()) != 0) return false;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/cups/backend"))
+    if (entry.path().filename() != "ruze3")
       std::filesystem::create_symlink(entry.path(), serverBin + "/backend/" + entry.path().filename().string());
+  if (!options.extraBackend.empty()) {
     const std::string ours = serverBin + "/backend/" + std::filesystem::path(options.extraBackend).filename().string();
     std::error_code failed;
     std::filesystem::copy_file(options.extraBackend, ours, std::filesystem::copy_options::overwrite_existing, failed);
@@ -117,13 +121,11 @@ bool CupsFixture::Start(const Options& options) {
     oldServer_ = old;
   }
   setenv("CUPS_SERVER", Server().c_str(), 1);
-  if (!options.extraBackend.empty()) {
-    // Where this process looks for the spooler's programs, as the spooler does.
-    if (const char* old = std::getenv("CUPS_SERVERBIN")) oldServerBin_ = old;
-    hadServerBin_ = std::getenv("CUPS_SERVERBIN") != nullptr;
-    setenv("CUPS_SERVERBIN", serverBin.c_str(), 1);
-    setServerBin_ = true;
-  }
+  // Where this process looks for the spooler's programs: the same as the spooler.
+  if (const char* old = std::getenv("CUPS_SERVERBIN")) oldServerBin_ = old;
+  hadServerBin_ = std::getenv("CUPS_SERVERBIN") != nullptr;
+  setenv("CUPS_SERVERBIN", serverBin.c_str(), 1);
+  setServerBin_ = true;
   started_ = true;
   return true;
 }

@@ -18,7 +18,8 @@ class CupsFixture {
     // a desktop where the user is not in the printer administrators' group.
     bool adminNeedsPassword = false;
     // A backend program of our own beside the system's ones (run as root,
-    // as the spooler runs a backend only its owner may run).
+    // as the spooler runs a backend only its owner may run). An installed
+    // ruze3 backend is never among the system's ones here.
     std::string extraBackend;
     // Set in the environment of the spooler's filters and backends.
     std::vector<std::pair<std::string, std::string>> environment;

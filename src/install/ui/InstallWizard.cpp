@@ -11,6 +11,7 @@
 #include "install/PrinterCatalogue.h"
 #include "install/ui/DriverPreselect.h"
 #include "install/ui/WizardPictures.h"
+#include "links/net/BoxSerial.h"
 #include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
 #include "util/MsgDlg.h"
@@ -384,6 +385,31 @@ void TInstallWizard::ts3Show() {
   }
   btn_Previous->setEnabled(true);
   btn_Next->setEnabled(false);
+  UpdateFollowChoice();
+}
+
+void TInstallWizard::UpdateFollowChoice() {
+  boxSerial_.clear();
+  chk_follow->setChecked(false);
+  chk_follow->setEnabled(false);
+  if (!SetupApiPrinter::FollowBackendInstalled()) {
+    chk_follow->setToolTip(QStringLiteral(
+        "The spooler's ruze3 backend, which finds a box by its serial number, is not installed here "
+        "(it comes with the ruze3 package)"));
+    return;
+  }
+  const QString ip = edt_ip_addr->text();
+  if (!SFunc::IsLegalIP(ip)) return;
+  context_.dowork(QStringLiteral("Asking the box for its serial number..."), [this, ip] {
+    if (const std::optional<QString> serial = links::AskBoxSerial(ip)) boxSerial_ = *serial;
+  });
+  const bool known = !boxSerial_.isEmpty();
+  chk_follow->setEnabled(known);
+  chk_follow->setChecked(known);
+  chk_follow->setToolTip(known ? QStringLiteral("The queue finds the box %1 by its serial number when DHCP gives it "
+                                                "another address")
+                                     .arg(boxSerial_)
+                               : QStringLiteral("The box at %1 did not report its serial number").arg(ip));
 }
 
 void TInstallWizard::btn11Click() {
@@ -402,7 +428,7 @@ void TInstallWizard::btn11Click() {
   bool portIsNumber = false;
   const int boxPort = edt_port->text().toInt(&portIsNumber);
   if (portIsNumber) {
-    if (const auto existing = SetupApiPrinter::QueueForPrinter(edt_ip_addr->text(), boxPort)) {
+    if (const auto existing = SetupApiPrinter::QueueForPrinter(edt_ip_addr->text(), boxPort, FollowSerial())) {
       const QString ask = QStringLiteral(
                               "This printer already has the queue %1 (\"%2\"). Use that queue instead of "
                               "making a second one?")
@@ -423,19 +449,19 @@ void TInstallWizard::btn11Click() {
   const QString location = SetupApiPrinter::BoxLocation(server ? server->text(0) : QString(), edt_ip_addr->text());
   context_.dowork(QStringLiteral("Installing printer..."),
                   [this, name, driver = edt_driver_name->text(), portName = edt_port_name->text(),
-                   inf = edt_inf_path->text(), ip = edt_ip_addr->text(), port = edt_port->text(), location] {
-                    InstallSteps(name, driver, portName, inf, ip, port, location);
-                  });
+                   inf = edt_inf_path->text(), ip = edt_ip_addr->text(), port = edt_port->text(), location,
+                   serial = FollowSerial()] { InstallSteps(name, driver, portName, inf, ip, port, location, serial); });
 }
 
 void TInstallWizard::InstallSteps(const QString& printerName, const QString& driverName, const QString& portName,
                                   const QString& infPath, const QString& ip, const QString& portText,
-                                  const QString& location) {
+                                  const QString& location, const QString& followSerial) {
   Progress(QStringLiteral("Adding port..."));
   bool isNumber = false;
   const int port = portText.toInt(&isNumber);
   if (!isNumber) throw SFunc::AppError(QStringLiteral("'%1' is not a valid integer value").arg(portText));
-  if (!SetupApiPrinter::AddPrinterPort(portName, ip, port)) {
+  if (!(followSerial.isEmpty() ? SetupApiPrinter::AddPrinterPort(portName, ip, port)
+                               : SetupApiPrinter::AddFollowingPort(portName, followSerial, ip, port))) {
     Progress(kPortFailed);
     SFunc::Delay(1000);
     return;

@@ -83,6 +83,7 @@ class TInstallWizard : public QDialog {
   QLineEdit* edt_driver_name;  // hidden
   QCheckBox* chk_OpenControlPanel;
   QCheckBox* chk_OpenProperties;
+  QCheckBox* chk_follow;  // the queue finds the box by its serial number (the spooler's ruze3 backend)
   QPushButton* btn11;        // installs
   QPushButton* btn_testpage;  // enabled after a successful installation
 
@@ -118,6 +119,10 @@ class TInstallWizard : public QDialog {
   void ts1Show();
   void ts2Show();
   void ts3Show();
+  // Offers following when the spooler has the backend and the box reports
+  // its serial number (asked under the progress window), on by default then.
+  void UpdateFollowChoice();
+  QString FollowSerial() const { return chk_follow->isChecked() ? boxSerial_ : QString(); }
 
   void AddServer(const QString& name, const QString& ip, const QString& text, int picture);
   void LoadSystemDrivers();
@@ -126,7 +131,7 @@ class TInstallWizard : public QDialog {
   void SelectManufacturer(const QString& company);
   void InstallSteps(const QString& printerName, const QString& driverName, const QString& portName,
                     const QString& infPath, const QString& ip, const QString& portText,
-                    const QString& location);
+                    const QString& location, const QString& followSerial);
   void Progress(const QString& text);
   QTreeWidgetItem* SelectedPrinter() const;
 
@@ -134,6 +139,7 @@ class TInstallWizard : public QDialog {
   QString preselectedFor_;  // the printer row the current preselection was made for
   QString installedName_;
   bool loading_ = false;  // a driver load is running
+  QString boxSerial_;  // the serial number the box on page 3 reported; empty: none
   int driverRows_ = 0;    // counts fillings of the driver list: a late check of a row of an older one is dropped
 };
 

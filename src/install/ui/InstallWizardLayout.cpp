@@ -134,6 +134,8 @@ void TInstallWizard::BuildPage3() {
   edt_ip_addr = FlatEdit(ts3, "edt_ip_addr");
   lbl9 = Named(new QLabel(QStringLiteral("Port:"), ts3), "lbl9");
   edt_port = FlatEdit(ts3, "edt_port");
+  chk_follow = Named(new QCheckBox(QStringLiteral("Follow the box when its address changes"), ts3), "chk_follow");
+  chk_follow->setEnabled(false);
   lbl112 = Grey(ts3, "lbl112", QStringLiteral("Printer Driver Information"));
   lbl121 = Named(new QLabel(QStringLiteral("Printer name:"), ts3), "lbl121");
   edt_printer_name = Named(new QLineEdit(ts3), "edt_printer_name");
@@ -174,6 +176,7 @@ void TInstallWizard::BuildPage3() {
   auto* page = new QVBoxLayout(ts3);
   page->addWidget(lbl10);
   page->addLayout(port);
+  page->addWidget(chk_follow);
   page->addSpacing(10);
   page->addWidget(lbl112);
   page->addLayout(driver);

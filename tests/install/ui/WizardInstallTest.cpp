@@ -239,3 +239,45 @@ TEST(WizardInstall, ADriverLackingAProgramIsMarkedAndAskedAbout) {
   EXPECT_EQ(wizard.pgc_step->currentIndex(), 2);
   EXPECT_EQ(wizard.edt_driver_name->text(), hpijs);
 }
+
+// With the spooler's ruze3 backend and a box that reports its serial, the
+// wizard makes the queue follow the box, and the test page still arrives.
+TEST(WizardInstall, FollowsTheBoxWhenTheSpoolerCan) {
+  testsupport::CupsFixture::Options options;
+  options.extraBackend = RUZE_BACKEND_PATH;
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start(options)) << cups.Log();
+  testsupport::TempDir jobs;
+  testsupport::Boxsim box("127.0.0.75", {"--serial", "RZWIZARD01", "--jobs-dir", jobs.path()});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  WizardRig rig;
+  auto& [main, messages, wizard] = rig;
+  ASSERT_TRUE(rig.Discover(QStringLiteral("127.0.0.75"),
+                           Announcement("Follow Box", {{"MFG:Generic;MDL:Generic PostScript Printer;CMD:POSTSCRIPT;", "9100"}})));
+  ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Follow Box")));
+  main.progress.clear();
+  ToPage3(wizard, kPostScript);
+  EXPECT_EQ(main.progress.count(QStringLiteral("Asking the box for its serial number...")), 1);
+  EXPECT_TRUE(wizard.chk_follow->isEnabled());
+  EXPECT_TRUE(wizard.chk_follow->isChecked());
+
+  WithoutDesktopTools([&] { wizard.btn11->click(); });
+  const auto queue = QueueDescribedAs(kPostScript);
+  ASSERT_TRUE(queue) << messages.Summary().toStdString() << cups.Log();
+  EXPECT_EQ(queue->deviceUri, QStringLiteral("ruze3://RZWIZARD01/9100?host=127.0.0.75"));
+  messages.Clear();
+  wizard.btn_testpage->click();
+  EXPECT_TRUE(messages.Summary().startsWith(QLatin1String("1:The test page was printed")))
+      << messages.Summary().toStdString() << cups.Log();
+  const QDir jobDir(QString::fromStdString(jobs.path()));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !jobDir.entryList(QDir::Files).isEmpty(); }, 30s));
+
+  // Without the backend the choice is not offered, and the queue is a plain one.
+  cups.Stop();
+  testsupport::CupsFixture plain;
+  ASSERT_TRUE(plain.Start()) << plain.Log();
+  wizard.btn_Previous->click();
+  wizard.btn_Next->click();
+  EXPECT_FALSE(wizard.chk_follow->isEnabled());
+  EXPECT_FALSE(wizard.chk_follow->isChecked());
+}
