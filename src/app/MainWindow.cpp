@@ -8,12 +8,14 @@
 #include <QShowEvent>
 #include <QWheelEvent>
 
+#include "AddressFollow.h"
 #include "AppLinks.h"
 #include "ClickPanel.h"
 #include "UpdateForm.h"
 #include "discovery/ConnectTypeForm.h"
 #include "discovery/DiscoveryListener.h"
 #include "install/ui/InstallWizard.h"
+#include "links/net/BoxSerial.h"
 #include "platform/DesktopShell.h"
 #include "platform/LocalAddresses.h"
 #include "protocol/ComPacket.h"
@@ -22,6 +24,7 @@
 #include "settings/ui/AdminSetting.h"
 #include "settings/SysInfoReader.h"
 #include "util/DialogPlacement.h"
+#include "util/SFunc.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
 
@@ -66,7 +69,7 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
   for (const auto& b : settingsButtons) connect(button(b.name), &QPushButton::clicked, this, Safe(this, b.handler));
   page_ = std::make_unique<settings::PageContext>(settings::PageContext{
       View(), [this] { return Check_Connect_Type(); }, [this] { return conntype; }, WorkRunner(),
-      ProgressTextSetter()});
+      ProgressTextSetter(), [this] { AfterAddressSaved(); }});
   // The Advanced button stays hidden for ordinary users; administrators
   // reach the same window with this shortcut.
   auto* advanced = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")), this);
@@ -205,6 +208,28 @@ using settings::Section;
 
 void Tmain::btn2Click() { settings::SaveGeneralSettings(*page_); }
 void Tmain::btn6Click() { settings::RebootDevice(*page_); }
+void Tmain::AfterAddressSaved() {
+  // Over USB or the broker the tool reaches the box whatever its address.
+  if (conntype != ComPacket::kWayNetwork) return;
+  const QString old = PanelText(1);
+  if (!SFunc::IsLegalIP(old)) return;
+  AddressFollowServices s;
+  s.confirm = [](const QString& q) { return MSGDLG(SFunc::kMsgConfirm, QString(), q) == SFunc::kMsgResultOk; };
+  s.tell = [](const QString& text) { MSGDLG(SFunc::kMsgInfo, QString(), text); };
+  s.progress = ProgressTextSetter();
+  s.carryOn = [] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return true;
+  };
+  s.askSerial = [](const QString& address) { return links::AskBoxSerial(address); };
+  s.reboot = [] {
+    QString ret;
+    return ComPacket::system_reboot(ComPacket::kWayNetwork, ret);
+  };
+  s.connectTo = [this](const QString& address) { SetPanelText(1, address); };
+  WorkRunner()(QStringLiteral("Following the print server..."), [&] { FollowAddressChange(old, s); });
+}
+
 void Tmain::btn21Click() { settings::SaveEth0(*page_); }
 void Tmain::btn211Click() { settings::SaveEth1(*page_); }
 void Tmain::btn33Click() { settings::CheckIpStatus(*page_, Section::Eth0); }

@@ -117,6 +117,8 @@ class Tmain : public QMainWindow {
   std::unique_ptr<settings::WidgetPageView> view_;
   std::unique_ptr<AppLinks> links_;
   std::unique_ptr<settings::PageContext> page_;
+  // After new addresses were saved: restart the box and follow it (AddressFollow).
+  void AfterAddressSaved();
   std::unique_ptr<discovery::DiscoveryListener> idpsrvr1_;
 };
 

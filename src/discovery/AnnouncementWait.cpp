@@ -19,7 +19,7 @@ namespace discovery {
 using Clock = std::chrono::steady_clock;
 
 bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(const AnnouncedBox&)>& seen,
-                    std::string* error) {
+                    std::string* error, const std::function<bool()>& carryOn) {
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   const int on = 1;
   sockaddr_in any{};
@@ -37,8 +37,9 @@ bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(con
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
+    if (carryOn && !carryOn()) break;
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, int(left)) <= 0) continue;
+    if (::poll(&p, 1, int(carryOn ? std::min<long long>(left, 100) : left)) <= 0) continue;
     uint8_t buf[8192];
     sockaddr_in from{};
     socklen_t fromLen = sizeof from;

@@ -26,8 +26,10 @@ struct AnnouncedBox {
 
 // Calls seen once per announcing address (valid frames only) until it
 // returns true or the time is up. False (with error) when the port cannot
-// be listened on.
+// be listened on. carryOn, when given, is called at least every 100 ms
+// while nothing arrives (a window keeps painting there); false from it ends
+// the wait.
 bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(const AnnouncedBox&)>& seen,
-                    std::string* error);
+                    std::string* error, const std::function<bool()>& carryOn = {});
 
 }  // namespace discovery

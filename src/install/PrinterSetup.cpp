@@ -494,6 +494,53 @@ QString FindQueueFor(const QString& name) {
   return {};
 }
 
+namespace {
+
+// "socket://IP:" with the address as the queues are made with it.
+QString SocketPrefix(const QString& ip) {
+  const QString any = SocketUri(ip, 1);
+  return any.left(any.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+// The port of a socket:// URI for the box at ip ("socket://IP:PORT", with or
+// without a path and options) and the length of the URI up to it; port 0
+// for any other URI.
+std::pair<int, qsizetype> SocketPortAt(const QString& uri, const QString& ip) {
+  const QString prefix = SocketPrefix(ip);
+  if (!uri.startsWith(prefix)) return {0, 0};
+  qsizetype end = prefix.size();
+  while (end < uri.size() && uri[end].isDigit()) ++end;
+  if (end < uri.size() && uri[end] != QLatin1Char('/') && uri[end] != QLatin1Char('?')) return {0, 0};
+  bool ok = false;
+  const int port = uri.mid(prefix.size(), end - prefix.size()).toInt(&ok);
+  return ok && port > 0 && port <= 65535 ? std::make_pair(port, end) : std::make_pair(0, qsizetype(0));
+}
+
+}  // namespace
+
+std::vector<QueueAtAddress> QueuesPrintingTo(const QString& ip) {
+  std::vector<QueueAtAddress> out;
+  if (!SFunc::IsLegalIP(ip)) return out;
+  for (const Spooler::QueueInfo& q : Queues(nullptr))
+    if (const int port = SocketPortAt(q.deviceUri, ip).first) out.push_back({q.name, q.info, port});
+  return out;
+}
+
+TActionResult MoveQueues(const QString& oldIp, const QString& newIp) {
+  if (!SFunc::IsLegalIP(oldIp) || !SFunc::IsLegalIP(newIp)) return {false, QStringLiteral("Not an IPv4 address")};
+  QStringList failed;
+  for (const Spooler::QueueInfo& q : Queues(nullptr)) {
+    const auto [port, end] = SocketPortAt(q.deviceUri, oldIp);
+    if (!port) continue;
+    // The same port and options ("/?snmp=false"), the new address.
+    const QString moved = SocketPrefix(newIp) + q.deviceUri.mid(end - QString::number(port).size());
+    const Spooler::Status s = CupsThread::Instance().Run([&] { return Spooler::SetDeviceUri(q.name, moved); });
+    if (!s.ok) failed << QStringLiteral("%1: %2").arg(q.name, RefusalText(s));
+  }
+  if (!failed.isEmpty()) return {false, QStringLiteral("Not moved:\n") + failed.join(QLatin1Char('\n'))};
+  return {true, {}};
+}
+
 // ---- driver catalogue from the spooler ----
 
 CupsCall<std::pair<std::vector<TModel>, Spooler::Status>> RequestSystemDrivers() {

@@ -140,6 +140,14 @@ TDriverRecommendation RecommendInstalledDriver(
 std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port, const QString& serial = {});
 // The queue for a printer name (queue name or description); empty if none.
 QString FindQueueFor(const QString& name);
+
+// The queues that print to the box at ip over a raw TCP port (socket://ip:PORT).
+struct QueueAtAddress {
+  QString name;
+  QString info;
+  int port = 0;
+};
+std::vector<QueueAtAddress> QueuesPrintingTo(const QString& ip);
 // Explains a refusal: the spooler's reason, and for a want of rights the
 // group that grants them.
 QString RefusalText(const Spooler::Status& status);
@@ -161,6 +169,11 @@ struct TActionResult {
   bool ok = false;
   QString message;  // what happened, or why nothing could be opened
 };
+
+// Points every queue that prints to socket://oldIp:PORT at newIp, the same
+// port and options; ok when every one was moved (message names those that
+// were not, with the spooler's reason).
+TActionResult MoveQueues(const QString& oldIp, const QString& newIp);
 
 // Whether the printer's port on the box takes a TCP connection within
 // timeoutMs: a queue for a port nobody listens on would hold its jobs. ok,

@@ -229,6 +229,19 @@ Status AddQueue(const QueueRequest& r) {
   return LastStatus();
 }
 
+Status SetDeviceUri(const QString& queue, const QString& deviceUri) {
+  Status status;
+  Http http = Connect(&status);
+  if (!http) return status;
+  const QByteArray uri = PrinterUri(queue);
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, deviceUri.toUtf8().constData());
+  Ipp response(cupsDoRequest(http.get(), request, "/admin/"));
+  return LastStatus();
+}
+
 int PrintFile(const QString& queue, const QString& path, const QString& title, const QString& format,
               Status* status) {
   Http http = Connect(status);

@@ -59,6 +59,10 @@ std::vector<QueueInfo> GetQueues(Status* status);
 // box that reboots must not stop the queue).
 Status AddQueue(const QueueRequest& request);
 
+// CUPS-Add-Modify-Printer with the device URI alone: the queue prints
+// somewhere else, everything else stays.
+Status SetDeviceUri(const QString& queue, const QString& deviceUri);
+
 // Sends a file to a queue; returns the job id (0 with status filled on
 // failure). format empty lets the spooler find the type; "raw" passes the
 // bytes to the printer unchanged.

@@ -123,23 +123,28 @@ void SaveEth0(PageContext& ctx) {
   if (!ValidateAddresses(ctx.view, Section::Eth0)) return;
   const ComPacket::TNetInfo info = NetInfoFrom(ctx.view, Section::Eth0);
   const int way = ctx.way();
-  ctx.dowork(QStringLiteral("Data communication..."), [&ctx, info, way] {
+  bool saved = false;
+  ctx.dowork(QStringLiteral("Data communication..."), [&ctx, info, way, &saved] {
     QString ret;
-    if (ComPacket::set_eth0_config(way, ret, info))
+    saved = ComPacket::set_eth0_config(way, ret, info);
+    if (saved)
       ShowSuccessForASecond(ctx, kSuccessRestart);
     else
       Warn(kSetupFailed);
   });
+  if (saved && ctx.addressSaved) ctx.addressSaved();
 }
 
 void SaveEth1(PageContext& ctx) {
   if (!ctx.checkConnect()) return;
   if (!ValidateAddresses(ctx.view, Section::Eth1)) return;
   QString ret;
-  if (ComPacket::set_eth1_config(ctx.way(), ret, NetInfoFrom(ctx.view, Section::Eth1)))
+  if (ComPacket::set_eth1_config(ctx.way(), ret, NetInfoFrom(ctx.view, Section::Eth1))) {
     MSGDLG(SFunc::kMsgInfo, QString(), kAfterRestart);
-  else
+    if (ctx.addressSaved) ctx.addressSaved();
+  } else {
     Warn(kSetupFailed);
+  }
 }
 
 void CheckIpStatus(PageContext& ctx, Section s) {
@@ -248,10 +253,12 @@ void SaveWifi(PageContext& ctx, const ApLists& lists, int selected, int apCount)
   const ComPacket::TNetInfo info = NetInfoFrom(ctx.view, Section::Wlan);
   QString ret;
   if (ComPacket::set_wlan_config(ctx.way(), ret, true, lists[0][selected], ctx.view.Text(QStringLiteral("edt_wlan_pwd")),
-                                 lists[1][selected], info))
+                                 lists[1][selected], info)) {
     MSGDLG(SFunc::kMsgInfo, QString(), kAfterRestart);
-  else
+    if (ctx.addressSaved) ctx.addressSaved();
+  } else {
     Warn(kSetupFailed);
+  }
 }
 
 void RestartWifi(PageContext& ctx) {

@@ -21,6 +21,8 @@ struct PageContext {
   std::function<void(const QString&, std::function<void()>)> dowork;
   // Sets the progress window's text and repaints it at once.
   std::function<void(const QString&)> progressText;
+  // Called after new ETH0, ETH1 or WLAN settings were saved on the box.
+  std::function<void()> addressSaved;
 };
 
 // The three configuration sections that share the address controls.

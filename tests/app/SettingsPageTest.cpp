@@ -11,11 +11,17 @@
 #include "MessageRecorder.h"
 #include "app/MainWindow.h"
 #include "platform/DesktopShell.h"
+#include "util/MsgDlg.h"
 
 using testsupport::Boxsim;
 using testsupport::MessageRecorder;
 
 namespace {
+
+// Asked after new addresses were saved over the network; the tests say no.
+const QString kRestartQuestion = QStringLiteral(
+    "2:The new addresses take effect when the print server restarts. Restart it now? The tool then looks for "
+    "it on the network for up to 90 seconds.");
 
 struct Page {
   explicit Page(const std::string& address) {
@@ -138,15 +144,21 @@ TEST(NetworkPage, SavesValidateFixedAddressesOnly) {
   EXPECT_TRUE(box.Requests().empty());
 
   rec.Clear();
+  rec.Answer({SFunc::kMsgResultCancel, SFunc::kMsgResultOk, SFunc::kMsgResultCancel});  // no restarts
   fill("eth0", 1, "", "", "", "");
   page.Click("btn21");  // DHCP: sent as it stands, success shown in the progress window
   fill("eth1", 0, "192.168.2.20", "255.255.255.0", "192.168.2.1", "192.168.2.1");
   page.Click("btn211");
+  // After each save the box is asked for its serial, to follow it after the restart that is offered.
   EXPECT_EQ(rec.Summary(),
-            QStringLiteral("1:After the setting is completed, it will take effect after restarting the print server"));
+            kRestartQuestion +
+                QStringLiteral("\n1:After the setting is completed, it will take effect after restarting the print server\n") +
+                kRestartQuestion);
   EXPECT_EQ(box.Requests(),
             (Requests{R"({"cmd":"set_eth0_config","dhcp":"1","ip":"","mask":"","gateway":"","dns":""})",
-                      R"({"cmd":"set_eth1_config","dhcp":"0","ip":"192.168.2.20","mask":"255.255.255.0","gateway":"192.168.2.1","dns":"192.168.2.1"})"}));
+                      R"({"cmd":"get_system_info"})",
+                      R"({"cmd":"set_eth1_config","dhcp":"0","ip":"192.168.2.20","mask":"255.255.255.0","gateway":"192.168.2.1","dns":"192.168.2.1"})",
+                      R"({"cmd":"get_system_info"})"}));
 }
 
 TEST(NetworkPage, SaveOverALinkThatCannotOpenFails) {
@@ -243,11 +255,15 @@ TEST(WifiPage, ScanListsNetworksAndSaveSendsTheChosenOne) {
   page.Click("btn2111");
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:Please select how to obtain an IP address for the WIFI connection"));
   rec.Clear();
+  rec.Answer({SFunc::kMsgResultOk, SFunc::kMsgResultCancel});
   page.Choose("cbb_wlan_dhcp", 1);
   page.Click("btn2111");
   EXPECT_EQ(rec.Summary(),
-            QStringLiteral("1:After the setting is completed, it will take effect after restarting the print server"));
-  EXPECT_EQ(box.Requests().back(),
+            QStringLiteral("1:After the setting is completed, it will take effect after restarting the print server\n") +
+                kRestartQuestion);
+  const auto requests = box.Requests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[requests.size() - 2],
             R"({"cmd":"set_wlan_config","utf8":"1","ssid":"","bssid":"aa:bb","password":"pa\"ss","dhcp":"1","ip":"","mask":"","gateway":"","dns":""})");
 }
 

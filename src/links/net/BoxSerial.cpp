@@ -4,10 +4,27 @@
 #include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
 #include "util/JsonRead.h"
+#include "util/MsgDlg.h"
 
 namespace links {
 
+namespace {
+
+// A box that does not answer is an answer here, not something to show.
+class Silent final : public SFunc::MessagePresenter {
+ public:
+  Silent() : previous_(SFunc::SetMessagePresenter(this)) {}
+  ~Silent() override { SFunc::SetMessagePresenter(previous_); }
+  int Show(int, const QString&, const QString&) override { return SFunc::kMsgResultOk; }
+
+ private:
+  SFunc::MessagePresenter* previous_;
+};
+
+}  // namespace
+
 std::optional<QString> AskBoxSerial(const QString& host) {
+  const Silent quiet;
   NetLink net([host] { return host; });
   ComPacket::Links through;
   through.net = &net;

@@ -8,7 +8,8 @@
 namespace links {
 
 // nullopt when nothing at host answers as a box (every step bounded by the
-// TCP link's own limits) or the box reports no serial number.
+// TCP link's own limits) or the box reports no serial number. Nothing is
+// shown to the user either way.
 std::optional<QString> AskBoxSerial(const QString& host);
 
 }  // namespace links

@@ -9,6 +9,7 @@
 
 #include "Boxsim.h"
 #include "CupsFixture.h"
+#include "RawQueue.h"
 #include "install/CupsThread.h"
 #include "install/InstallCommands.h"
 #include "install/PrinterSetup.h"
@@ -27,16 +28,6 @@ testsupport::CupsFixture::Options WithBackend() {
   // Short looks, so that a box that never comes ends the job's try soon.
   o.environment = {{"RUZE3_BACKEND_FIND_SECONDS", "3"}, {"RUZE3_BACKEND_LIST_SECONDS", "2"}};
   return o;
-}
-
-Spooler::Status AddQueue(const QString& name, const QString& uri) {
-  return CupsThread::Instance().Run([&] {
-    Spooler::QueueRequest q;
-    q.name = q.info = name;
-    q.deviceUri = uri;
-    q.ppdName = QStringLiteral("raw");
-    return Spooler::AddQueue(q);
-  });
 }
 
 int Print(const QString& queue, const QString& path) {
@@ -80,7 +71,7 @@ TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
 
   // The address the queue knows is stale: the job still reaches the box.
   const Spooler::Status made =
-      AddQueue(QStringLiteral("Follow"), QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.99"));
+      testsupport::AddRawQueue(QStringLiteral("Follow"), QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.99"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString() << cups.Log();
   QFile page(QString::fromStdString(jobs.File("../page.prn")));
   ASSERT_TRUE(page.open(QIODevice::WriteOnly));
@@ -102,7 +93,7 @@ TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
 TEST(BackendSpooler, ABoxThatNeverAppearsIsTriedAgainAndSaysSo) {
   testsupport::CupsFixture cups;
   ASSERT_TRUE(cups.Start(WithBackend())) << cups.Log();
-  const Spooler::Status made = AddQueue(QStringLiteral("Lost"), QStringLiteral("ruze3://NOPE42/9100?host=127.0.9.98"));
+  const Spooler::Status made = testsupport::AddRawQueue(QStringLiteral("Lost"), QStringLiteral("ruze3://NOPE42/9100?host=127.0.9.98"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString();
   testsupport::TempDir dir;
   QFile page(QString::fromStdString(dir.File("page.prn")));

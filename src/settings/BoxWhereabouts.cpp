@@ -1,0 +1,37 @@
+#include "settings/BoxWhereabouts.h"
+
+#include "discovery/AnnouncementWait.h"
+#include "links/net/BoxSerial.h"
+
+namespace settings {
+
+BoxWhereabouts WatchForBox(const QString& serial, const QString& oldAddress, std::chrono::milliseconds time,
+                           const std::function<bool()>& carryOn) {
+  BoxWhereabouts found;
+  discovery::ListenForBoxes(
+      time,
+      [&](const discovery::AnnouncedBox& box) {
+        const QString address = QString::fromStdString(box.address);
+        if (links::AskBoxSerial(address) != serial) return false;  // another box
+        found.where = address == oldAddress ? BoxWhereabouts::Where::SameAddress : BoxWhereabouts::Where::NewAddress;
+        found.address = address;
+        return true;
+      },
+      nullptr, carryOn);
+  return found;
+}
+
+QString BoxNotSeenText(const QString& oldAddress, int seconds) {
+  return QStringLiteral(
+             "The print server did not announce itself within %1 seconds. It may have an address this "
+             "computer cannot reach, or it is still starting.\n"
+             "What you can do:\n"
+             "- connect it with a USB cable and look at its network settings here;\n"
+             "- look for its new address in your router's list of DHCP leases;\n"
+             "- hold the box's reset button to return it to its factory settings (see its manual).\n"
+             "Printer queues made for %2 print there until they are moved.")
+      .arg(seconds)
+      .arg(oldAddress);
+}
+
+}  // namespace settings
