@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QVariant>
 
 namespace platform {
@@ -13,10 +14,24 @@ const QString kPath = QStringLiteral("/");
 const QString kInterface = QStringLiteral("org.opensuse.CupsPkHelper.Mechanism");
 constexpr int kBusQuestionMs = 3000;
 
+// Whether there is a system bus to talk to at all. Where there is none (a
+// build machine, a container) the bus library is not even started: it
+// would only fail, after starting threads of its own.
+bool SystemBusThere() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS")) return true;
+  return QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket")) ||
+         QFileInfo::exists(QStringLiteral("/var/run/dbus/system_bus_socket"));
+}
+
 // One method; the service answers with an error text, empty on success.
 AdminResult Call(const QString& method, const QVariantList& args, int waitMs) {
-  QDBusConnection bus = QDBusConnection::systemBus();
   AdminResult r;
+  if (!SystemBusThere()) {
+    r.unavailable = true;
+    r.error = QStringLiteral("no system bus");
+    return r;
+  }
+  QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) {
     r.unavailable = true;
     r.error = QStringLiteral("no system bus");
@@ -41,6 +56,7 @@ AdminResult Call(const QString& method, const QVariantList& args, int waitMs) {
 }  // namespace
 
 bool PrinterAdminServiceAvailable() {
+  if (!SystemBusThere()) return false;
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) return false;
   auto ask = [&bus](const char* method, const QVariantList& args) {
