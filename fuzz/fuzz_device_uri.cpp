@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "DeviceUri.h"
+#include "links/net/DeviceUri.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::optional<backend::DeviceUri> uri = backend::ParseDeviceUri(text);
+  const std::optional<links::DeviceUri> uri = links::ParseDeviceUri(text);
   if (!uri) return 0;
   if (uri->serial.empty() || uri->port == 0) std::abort();
-  const std::optional<backend::DeviceUri> again = backend::ParseDeviceUri(backend::FormatDeviceUri(*uri));
+  const std::optional<links::DeviceUri> again = links::ParseDeviceUri(links::FormatDeviceUri(*uri));
   if (!again || again->serial != uri->serial || again->port != uri->port || again->host != uri->host) std::abort();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include "install/DriverMatch.h"
+#include "links/net/DeviceUri.h"
 #include "platform/PrinterAdminBus.h"
 #include "platform/TcpSocket.h"
 #include "util/SFunc.h"
@@ -112,14 +113,12 @@ bool AddPrinterPort(const QString& name, const QString& ip, int port) {
 }
 
 QString FollowUri(const QString& serial, const QString& ip, int port) {
-  const bool serialOk = !serial.isEmpty() && serial.size() <= 64 &&
-                        std::all_of(serial.begin(), serial.end(), [](QChar c) {
-                          return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'));
-                        });
-  if (!serialOk || !SFunc::IsLegalIP(ip) || port < 1 || port > 65535) return {};
+  if (!SFunc::IsLegalIP(ip) || port < 1 || port > 65535) return {};
   in_addr a{};
   a.s_addr = inet_addr(ip.toLatin1().constData());
-  return QStringLiteral("ruze3://%1/%2?host=%3").arg(serial).arg(port).arg(QString::fromLatin1(inet_ntoa(a)));
+  const std::string uri = links::FormatDeviceUri({serial.toStdString(), uint16_t(port), inet_ntoa(a)});
+  // The backend's own reader decides what a serial may be.
+  return links::ParseDeviceUri(uri) ? QString::fromStdString(uri) : QString();
 }
 
 bool AddFollowingPort(const QString& name, const QString& serial, const QString& ip, int port) {
@@ -478,11 +477,11 @@ std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, in
   const QString wanted = SocketUri(ip, port);
   const QString bare = wanted.left(wanted.indexOf(QLatin1Char('/'), int(qstrlen("socket://"))));
   // A queue that follows the box names it by serial, wherever it was then.
-  const QString following = serial.isEmpty() ? QString() : QStringLiteral("ruze3://%1/%2").arg(serial).arg(port);
   for (const Spooler::QueueInfo& q : Queues(nullptr)) {
     const QString uri = q.deviceUri;
+    const std::optional<links::DeviceUri> follows = links::ParseDeviceUri(uri.toStdString());
     if (uri == bare || uri.startsWith(bare + QLatin1Char('/')) || uri.startsWith(bare + QLatin1Char('?')) ||
-        (!following.isEmpty() && (uri == following || uri.startsWith(following + QLatin1Char('?')))))
+        (!serial.isEmpty() && follows && follows->serial == serial.toStdString() && follows->port == port))
       return std::make_pair(q.name, q.info);
   }
   return std::nullopt;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "BoxFinder.h"
-#include "DeviceUri.h"
+#include "links/net/DeviceUri.h"
 #include "discovery/AnnouncementWait.h"
 #include "platform/TcpSocket.h"
 #include "util/MsgDlg.h"
@@ -88,7 +88,7 @@ int ListPrinters() {
           const std::string model = Field(p.ieee1284, "MDL", "MODEL");
           std::string makeModel = make.empty() ? model : make + " " + model;
           if (makeModel.empty()) makeModel = "Unknown";
-          const std::string uri = backend::FormatDeviceUri({*serial, p.port, box.address});
+          const std::string uri = links::FormatDeviceUri({*serial, p.port, box.address});
           std::printf("network %s %s %s %s\n", uri.c_str(), Quoted(makeModel).c_str(),
                       Quoted(box.name + " " + std::to_string(p.port)).c_str(), Quoted(p.ieee1284).c_str());
         }
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     return kBackendFailed;
   }
   const char* uriText = std::getenv("DEVICE_URI");
-  const std::optional<backend::DeviceUri> uri = backend::ParseDeviceUri(uriText ? uriText : argv[0]);
+  const std::optional<links::DeviceUri> uri = links::ParseDeviceUri(uriText ? uriText : argv[0]);
   if (!uri) {
     std::fprintf(stderr, "ERROR: Not a device URI of this backend (ruze3://SERIAL/PORT?host=ADDRESS): %s\n",
                  uriText ? uriText : argv[0]);

@@ -1,10 +1,10 @@
 // The backend's device URI: what it accepts, and that it writes what it reads.
 #include <gtest/gtest.h>
 
-#include "DeviceUri.h"
+#include "links/net/DeviceUri.h"
 
-using backend::DeviceUri;
-using backend::ParseDeviceUri;
+using links::DeviceUri;
+using links::ParseDeviceUri;
 
 TEST(DeviceUri, ReadsItsOwnFormAndRefusesTheRest) {
   struct Case {
@@ -38,7 +38,7 @@ TEST(DeviceUri, ReadsItsOwnFormAndRefusesTheRest) {
     EXPECT_EQ(u->serial, c.serial) << c.uri;
     EXPECT_EQ(u->port, c.port) << c.uri;
     EXPECT_EQ(u->host, c.host) << c.uri;
-    EXPECT_EQ(backend::FormatDeviceUri(*u), c.uri);
+    EXPECT_EQ(links::FormatDeviceUri(*u), c.uri);
   }
   EXPECT_FALSE(ParseDeviceUri("ruze3://" + std::string(2000, 'A') + "/9100"));
 }

@@ -1,9 +1,9 @@
-#include "DeviceUri.h"
+#include "links/net/DeviceUri.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace backend {
+namespace links {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::string FormatDeviceUri(const DeviceUri& uri) {
   return out;
 }
 
-}  // namespace backend
+}  // namespace links

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace backend {
+namespace links {
 
 struct DeviceUri {
   std::string serial;
@@ -20,4 +20,4 @@ struct DeviceUri {
 std::optional<DeviceUri> ParseDeviceUri(const std::string& uri);
 std::string FormatDeviceUri(const DeviceUri& uri);
 
-}  // namespace backend
+}  // namespace links
