@@ -124,12 +124,11 @@ bool Tmain::UsbPresent() const { return links_ && links_->UsbPresent(); }
 bool Tmain::Check_Connect_Type() {
   QString warning;
   if (conntype == 0 && !UsbPresent())
-    warning = QStringLiteral("USB is not connected or not recognized, please check and try again");
+    warning = tr("USB is not connected or not recognized, please check and try again");
   else if (conntype == 1 && PanelText(1).isEmpty())
-    warning = QStringLiteral(
-        "The IP address is not set, please reconnect Select the network connection, and select or enter the IP address");
+    warning = tr("The IP address is not set, please reconnect Select the network connection, and select or enter the IP address");
   else if (conntype == 2 && PanelText(1).isEmpty())
-    warning = QStringLiteral("Device ID not set, please re-enter");
+    warning = tr("Device ID not set, please re-enter");
   if (warning.isEmpty()) return true;
   SFunc::MSGDLG(SFunc::kMsgWarning, QString(), warning);
   return false;
@@ -166,7 +165,7 @@ void Tmain::btn_connectClick() {
   conntype = result == QDialog::Accepted ? dlg.pgc1->currentIndex() : 0;
   if (conntype == 1) SetPanelText(1, dlg.cbb_ip->currentText());
   if (conntype == 2) SetPanelText(1, dlg.edt_mqtt_id->text());
-  static const QString kNames[3] = {QStringLiteral("USB"), QStringLiteral("Network"), QStringLiteral("Internet")};
+  const QString kNames[3] = {tr("USB"), tr("Network"), tr("Internet")};
   SetPanelText(2, kNames[conntype]);
   findChild<QPushButton*>(QStringLiteral("btn_refresh"))->click();
 }
@@ -227,7 +226,7 @@ void Tmain::AfterAddressSaved() {
     return ComPacket::system_reboot(ComPacket::kWayNetwork, ret);
   };
   s.connectTo = [this](const QString& address) { SetPanelText(1, address); };
-  WorkRunner()(QStringLiteral("Following the print server..."), [&] { FollowAddressChange(old, s); });
+  WorkRunner()(tr("Following the print server..."), [&] { FollowAddressChange(old, s); });
 }
 
 void Tmain::btn21Click() { settings::SaveEth0(*page_); }

@@ -10,6 +10,7 @@
 
 #include "ClickPanel.h"
 #include "MainWindow.h"
+#include "util/TabOrder.h"
 
 namespace app {
 namespace {
@@ -20,8 +21,9 @@ constexpr int kFieldW = 300;
 constexpr int kRowH = 25;
 constexpr int kFirstRowY = 34;
 
-const QStringList kDhcpItems = {QStringLiteral("Set the IP address manually (recommended)"),
-                                QStringLiteral("DHCP automatically assigns addresses")};
+QStringList DhcpItems() {
+  return {Tmain::tr("Set the IP address manually (recommended)"), Tmain::tr("DHCP automatically assigns addresses")};
+}
 
 // Places the controls of one section in rows, the way the page reads.
 class SectionBuilder {
@@ -53,8 +55,9 @@ class SectionBuilder {
   }
 
   QLineEdit* Edit(const char* name, const QString& caption, int row, bool readOnly = false, int w = kFieldW) {
-    Label(caption, row);
+    QLabel* label = Label(caption, row);
     auto* e = new QLineEdit(section_);
+    label->setBuddy(e);
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(kFieldX, RowY(row), w, 22);
     if (readOnly) {
@@ -66,8 +69,9 @@ class SectionBuilder {
   }
 
   QComboBox* List(const char* name, const QString& caption, int row, const QStringList& items, int selected) {
-    Label(caption, row);
+    QLabel* label = Label(caption, row);
     auto* c = new QComboBox(section_);
+    label->setBuddy(c);
     c->setObjectName(QString::fromLatin1(name));
     c->setGeometry(kFieldX, RowY(row), kFieldW, 22);
     c->addItems(items);
@@ -99,7 +103,7 @@ QPixmap HeaderPicture() {
   f.setBold(true);
   f.setPixelSize(13);
   p.setFont(f);
-  p.drawText(QRect(48, 0, 109, 41), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Print Server"));
+  p.drawText(QRect(48, 0, 109, 41), Qt::AlignVCenter | Qt::AlignLeft, Tmain::tr("Print Server"));
   return pm;
 }
 
@@ -107,13 +111,13 @@ void AddEthSection(QWidget* page, QVBoxLayout* layout, const char* panel, const 
                    const char* checkBtn, const char* cmdBtn, const char* saveBtn, const QString& saveCaption) {
   SectionBuilder s(page, layout, panel, title, 192);
   const auto n = [eth](const char* field) { return QStringLiteral("%1_%2").arg(QString::fromLatin1(field), QString::fromLatin1(eth)).toLatin1(); };
-  s.List(n("cbb").append("_dhcp").constData(), QStringLiteral("How to obtain an IP address"), 0, kDhcpItems, 0);
-  s.Edit(n("edt").append("_ip").constData(), QStringLiteral("IP Address"), 1);
-  s.Edit(n("edt").append("_mask").constData(), QStringLiteral("Subnet mask"), 2);
-  s.Edit(n("edt").append("_gw").constData(), QStringLiteral("Gateway"), 3);
-  s.Edit(n("edt").append("_dns").constData(), QStringLiteral("DNS"), 4);
-  s.Button(checkBtn, QStringLiteral("Check IP status"), kFieldX + kFieldW + 10, s.RowY(1), 110);
-  s.Button(cmdBtn, QStringLiteral("CMD"), kFieldX + kFieldW + 125, s.RowY(1), 60);
+  s.List(n("cbb").append("_dhcp").constData(), Tmain::tr("How to obtain an IP address"), 0, DhcpItems(), 0);
+  s.Edit(n("edt").append("_ip").constData(), Tmain::tr("IP Address"), 1);
+  s.Edit(n("edt").append("_mask").constData(), Tmain::tr("Subnet mask"), 2);
+  s.Edit(n("edt").append("_gw").constData(), Tmain::tr("Gateway"), 3);
+  s.Edit(n("edt").append("_dns").constData(), Tmain::tr("DNS"), 4);
+  s.Button(checkBtn, Tmain::tr("Check IP status"), kFieldX + kFieldW + 10, s.RowY(1), 110);
+  s.Button(cmdBtn, Tmain::tr("CMD"), kFieldX + kFieldW + 125, s.RowY(1), 60);
   s.Button(saveBtn, saveCaption, kFieldX, s.RowY(5) + 4, 180);
 }
 
@@ -121,7 +125,7 @@ void AddEthSection(QWidget* page, QVBoxLayout* layout, const char* panel, const 
 
 void Tmain::BuildLayout() {
   setObjectName(QStringLiteral("main"));
-  setWindowTitle(QStringLiteral("Print Server Config Tool"));
+  setWindowTitle(tr("Print Server Config Tool"));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
   QFont base(QStringLiteral("Tahoma"));
@@ -150,8 +154,8 @@ void Tmain::BuildLayout() {
   img11->setObjectName(QStringLiteral("img11"));
   img11->setGeometry(0, 0, 33, 41);
   const char* names[4] = {"pnl_sys", "pnl_eth", "pnl_wifi", "pnl_rst"};
-  const QString captions[4] = {QStringLiteral("System Info"), QStringLiteral("ETH Config"), QStringLiteral("WiFi Config"),
-                               QStringLiteral("Install Printer")};
+  const QString captions[4] = {tr("System Info"), tr("ETH Config"), tr("WiFi Config"),
+                               tr("Install Printer")};
   auto* strip = new QHBoxLayout(pnl_top_);
   strip->setContentsMargins(0, 0, 0, 0);
   strip->setSpacing(0);
@@ -204,32 +208,32 @@ void Tmain::BuildLayout() {
   SectionBuilder(pnl_main, page, "pnl22", QString(), 17);
 
   {
-    SectionBuilder s(pnl_main, page, "pnl21", QStringLiteral("System info"), 243);
-    s.Edit("edt_version", QStringLiteral("Version"), 0, true);
-    auto* rt = s.Edit("edt_runtime", QStringLiteral("Run time"), 1, true);
+    SectionBuilder s(pnl_main, page, "pnl21", tr("System info"), 243);
+    s.Edit("edt_version", tr("Version"), 0, true);
+    auto* rt = s.Edit("edt_runtime", tr("Run time"), 1, true);
     QFont bold = rt->font();
     bold.setBold(true);
     rt->setFont(bold);
-    s.Edit("edt_name", QStringLiteral("Device Name"), 2);
-    s.Edit("edt_recv_timeout", QStringLiteral("Receive data timeout"), 3)->setText(QStringLiteral("0"));
-    s.List("cbb_restart", QStringLiteral("Auto restart"), 4,
-           {QStringLiteral("never"), QStringLiteral("1 day"), QStringLiteral("2 days"), QStringLiteral("3 days"),
-            QStringLiteral("4 days"), QStringLiteral("5 days"), QStringLiteral("6 days"), QStringLiteral("7 days")},
+    s.Edit("edt_name", tr("Device Name"), 2);
+    s.Edit("edt_recv_timeout", tr("Receive data timeout"), 3)->setText(QStringLiteral("0"));
+    s.List("cbb_restart", tr("Auto restart"), 4,
+           {tr("never"), tr("1 day"), tr("2 days"), tr("3 days"),
+            tr("4 days"), tr("5 days"), tr("6 days"), tr("7 days")},
            0);
-    s.List("cbb_mdns", QStringLiteral("Mac Autodiscover"), 5, {QStringLiteral("Disabled"), QStringLiteral("Enable")}, 0);
-    auto* note = s.Label(QStringLiteral("After this function is turned on, the virtual USB service will be turned off"), 6,
+    s.List("cbb_mdns", tr("Mac Autodiscover"), 5, {tr("Disabled"), tr("Enable")}, 0);
+    auto* note = s.Label(tr("After this function is turned on, the virtual USB service will be turned off"), 6,
                          kFieldX, 500);
     note->setObjectName(QStringLiteral("lbl2"));
     note->setStyleSheet(QStringLiteral("color: grey;"));
-    s.Button("btn2", QStringLiteral("Save"), kFieldX, s.RowY(7) + 2, 100);
+    s.Button("btn2", tr("Save"), kFieldX, s.RowY(7) + 2, 100);
   }
   {
-    SectionBuilder s(pnl_main, page, "pnl23", QStringLiteral("Network status information"), 166);
-    s.Edit("edt_eth0", QStringLiteral("ETH0 information"), 0, true);
-    s.Edit("edt_eth1", QStringLiteral("ETH1 information"), 1, true);
-    s.Edit("edt_wlan", QStringLiteral("WLAN information"), 2, true);
-    s.Edit("edt_4g", QStringLiteral("4G information"), 3, true);
-    s.Label(QStringLiteral("IP list of computer:"), 0, 545, 150);
+    SectionBuilder s(pnl_main, page, "pnl23", tr("Network status information"), 166);
+    s.Edit("edt_eth0", tr("ETH0 information"), 0, true);
+    s.Edit("edt_eth1", tr("ETH1 information"), 1, true);
+    s.Edit("edt_wlan", tr("WLAN information"), 2, true);
+    s.Edit("edt_4g", tr("4G information"), 3, true);
+    s.Label(tr("IP list of computer:"), 0, 545, 150);
     auto* memo = new QPlainTextEdit(s.section());
     memo->setObjectName(QStringLiteral("mmo_local_info"));
     memo->setReadOnly(true);
@@ -238,36 +242,39 @@ void Tmain::BuildLayout() {
     memo->setGeometry(545, s.RowY(1), 230, 100);
   }
   {
-    SectionBuilder s(pnl_main, page, "pnl24", QStringLiteral("USB printer information"), 136);
-    s.Edit("edt_usb1", QStringLiteral("USB1 Port"), 0, true, 540);
-    s.Edit("edt_usb2", QStringLiteral("USB2 Port"), 1, true, 540);
-    s.Edit("edt_usb3", QStringLiteral("USB3 Port"), 2, true, 540);
+    SectionBuilder s(pnl_main, page, "pnl24", tr("USB printer information"), 136);
+    s.Edit("edt_usb1", tr("USB1 Port"), 0, true, 540);
+    s.Edit("edt_usb2", tr("USB2 Port"), 1, true, 540);
+    s.Edit("edt_usb3", tr("USB3 Port"), 2, true, 540);
   }
-  AddEthSection(pnl_main, page, "pnl_eth_conf", QStringLiteral("ETH0 Configuration"), "eth0", "btn33", "btn4", "btn21",
-                QStringLiteral("Save ETH0 parameters"));
-  AddEthSection(pnl_main, page, "pnl_eth1", QStringLiteral("ETH1 Configuration"), "eth1", "btn331", "btn41", "btn211",
-                QStringLiteral("Save ETH1 parameters"));
+  AddEthSection(pnl_main, page, "pnl_eth_conf", tr("ETH0 Configuration"), "eth0", "btn33", "btn4", "btn21",
+                tr("Save ETH0 parameters"));
+  AddEthSection(pnl_main, page, "pnl_eth1", tr("ETH1 Configuration"), "eth1", "btn331", "btn41", "btn211",
+                tr("Save ETH1 parameters"));
   {
-    SectionBuilder s(pnl_main, page, "pnl_wlan_conf", QStringLiteral("WIFI Configuration"), 248);
-    auto* ap = s.List("cbb_wlan_ap", QStringLiteral("Select the WIFI name"), 0, {}, -1);
+    SectionBuilder s(pnl_main, page, "pnl_wlan_conf", tr("WIFI Configuration"), 248);
+    auto* ap = s.List("cbb_wlan_ap", tr("Select the WIFI name"), 0, {}, -1);
     ap->setMaxVisibleItems(20);
-    s.Button("btn1", QStringLiteral("Scan nearby WIFI"), kFieldX + kFieldW + 10, s.RowY(0), 130);
-    s.Edit("edt_wlan_pwd", QStringLiteral("Please enter WIFI password"), 1);
-    s.Button("btn32", QStringLiteral("Restart the WIFI connection"), kFieldX + kFieldW + 10, s.RowY(1), 180)->hide();
-    s.List("cbb_wlan_dhcp", QStringLiteral("How to obtain an IP address"), 2, kDhcpItems, -1);
-    s.Edit("edt_wlan_ip", QStringLiteral("IP Address"), 3);
-    s.Button("btn3311", QStringLiteral("Check IP status"), kFieldX + kFieldW + 10, s.RowY(3), 110);
-    s.Button("btn42", QStringLiteral("CMD"), kFieldX + kFieldW + 125, s.RowY(3), 60);
-    s.Edit("edt_wlan_mask", QStringLiteral("Subnet mask"), 4);
-    s.Edit("edt_wlan_gw", QStringLiteral("Gateway"), 5);
-    s.Edit("edt_wlan_dns", QStringLiteral("DNS"), 6);
-    s.Button("btn2111", QStringLiteral("Save WIFI parameters"), kFieldX, s.RowY(7) + 4, 180);
+    s.Button("btn1", tr("Scan nearby WIFI"), kFieldX + kFieldW + 10, s.RowY(0), 130);
+    s.Edit("edt_wlan_pwd", tr("Please enter WIFI password"), 1);
+    s.Button("btn32", tr("Restart the WIFI connection"), kFieldX + kFieldW + 10, s.RowY(1), 180)->hide();
+    s.List("cbb_wlan_dhcp", tr("How to obtain an IP address"), 2, DhcpItems(), -1);
+    s.Edit("edt_wlan_ip", tr("IP Address"), 3);
+    s.Button("btn3311", tr("Check IP status"), kFieldX + kFieldW + 10, s.RowY(3), 110);
+    s.Button("btn42", tr("CMD"), kFieldX + kFieldW + 125, s.RowY(3), 60);
+    s.Edit("edt_wlan_mask", tr("Subnet mask"), 4);
+    s.Edit("edt_wlan_gw", tr("Gateway"), 5);
+    s.Edit("edt_wlan_dns", tr("DNS"), 6);
+    s.Button("btn2111", tr("Save WIFI parameters"), kFieldX, s.RowY(7) + 4, 180);
   }
   {
-    SectionBuilder s(pnl_main, page, "pnl_install", QStringLiteral("Install the printer"), 136);
-    s.Button("btn3", QStringLiteral("Open the printer installation wizard"), kFieldX, s.RowY(1), 260)->setFixedHeight(32);
+    SectionBuilder s(pnl_main, page, "pnl_install", tr("Install the printer"), 136);
+    s.Button("btn3", tr("Open the printer installation wizard"), kFieldX, s.RowY(1), 260)->setFixedHeight(32);
   }
   page->addStretch(1);
+  // Tab goes through each section as it reads, not in the order built above.
+  for (QWidget* section : pnl_main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    SFunc::SetReadingTabOrder(section);
 
   // Bottom bar.
   auto* pnl2 = new QWidget(central);
@@ -283,11 +290,13 @@ void Tmain::BuildLayout() {
     const char* name;
     const char* caption;
     bool visible;
-  } buttons[] = {{"btn_connect", "Connect...", true}, {"btn_refresh", "Refresh", true},
-                 {"btn5", "Update", false},          {"btn7", "Advanced", false},
-                 {"btn6", "Reboot device", true}};
+  } buttons[] = {{"btn_connect", QT_TR_NOOP("Connect..."), true},
+                 {"btn_refresh", QT_TR_NOOP("Refresh"), true},
+                 {"btn5", QT_TR_NOOP("Update"), false},
+                 {"btn7", QT_TR_NOOP("Advanced"), false},
+                 {"btn6", QT_TR_NOOP("Reboot device"), true}};
   for (const auto& b : buttons) {
-    auto* w = new QPushButton(QString::fromLatin1(b.caption), pnl2);
+    auto* w = new QPushButton(tr(b.caption), pnl2);
     w->setObjectName(QString::fromLatin1(b.name));
     w->setMinimumWidth(100);
     w->setVisible(b.visible);

@@ -20,7 +20,7 @@ TProcessingForm::TProcessingForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
   Shape1->setGeometry(0, 0, 277, 52);
   Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: white; border: 1px solid black; }"));
 
-  lblOperation = new QLabel(QStringLiteral("Please wait...."), this);
+  lblOperation = new QLabel(tr("Please wait...."), this);
   lblOperation->setObjectName(QStringLiteral("lblOperation"));
   lblOperation->setGeometry(0, 15, 277, 24);
   lblOperation->setAlignment(Qt::AlignCenter);

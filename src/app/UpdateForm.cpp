@@ -4,7 +4,7 @@ namespace app {
 
 Tupdate_form::Tupdate_form(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("update_form"));
-  setWindowTitle(QStringLiteral("固件更新"));
+  setWindowTitle(tr("固件更新"));
   setFixedSize(517, 189);
   hide();
 }

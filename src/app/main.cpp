@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "MessageBoxPresenter.h"
 #include "RuzeApplication.h"
+#include "Translations.h"
 #include "util/AppInfo.h"
 #include "util/MsgDlg.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   app::RuzeApplication application(argc, argv);
   // No display name: the platform would add it to every window title.
   QApplication::setApplicationName(AppInfo::Title());
+  app::InstallTranslations(&application, QLocale::system());
   app::MessageBoxPresenter presenter;
   SFunc::SetMessagePresenter(&presenter);
 

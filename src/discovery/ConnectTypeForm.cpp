@@ -25,11 +25,11 @@ QLabel* PictureLabel(QWidget* parent, const char* name, Picture which) {
 QHBoxLayout* ButtonRow(QDialog* d, QPushButton*& ok, QPushButton*& close) {
   auto* row = new QHBoxLayout();
   row->addStretch();
-  ok = new QPushButton(QStringLiteral("OK(&O)"), d);
+  ok = new QPushButton(Tconnect_type_form::tr("OK(&O)"), d);
   ok->setObjectName(QStringLiteral("btn_ok"));
   ok->setDefault(true);
   ok->setAutoDefault(true);
-  close = new QPushButton(QStringLiteral("Close(&C)"), d);
+  close = new QPushButton(Tconnect_type_form::tr("Close(&C)"), d);
   close->setObjectName(QStringLiteral("btn2"));
   close->setAutoDefault(false);
   row->addWidget(ok);
@@ -45,14 +45,13 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
       usbPresent_(std::move(usbPresent)),
       deviceList_(deviceList) {
   setObjectName(QStringLiteral("connect_type_form"));
-  setWindowTitle(QStringLiteral("Please choose a connection method"));
+  setWindowTitle(tr("Please choose a connection method"));
   auto* column = new QVBoxLayout(this);
 
   pgc1 = new QTabWidget(this);
   pgc1->setObjectName(QStringLiteral("pgc1"));
   pgc1->setDocumentMode(true);
-  pgc1->setStyleSheet(QStringLiteral(
-      "QTabBar::tab { padding: 6px 14px; border: 1px solid #999; margin-right: 4px; background: #eee; }"
+  pgc1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 6px 14px; border: 1px solid #999; margin-right: 4px; background: #eee; }"
       "QTabBar::tab:selected { background: rgb(255,128,64); color: black; }"));
   column->addWidget(pgc1);
 
@@ -61,13 +60,13 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
   {
     auto* l = new QVBoxLayout(ts1);
     l->addWidget(PictureLabel(ts1, "img1", Picture::Usb));
-    lbl_usb_state = new QLabel(QStringLiteral("The print server is not connect"), ts1);
+    lbl_usb_state = new QLabel(tr("The print server is not connect"), ts1);
     lbl_usb_state->setObjectName(QStringLiteral("lbl_usb_state"));
     lbl_usb_state->setStyleSheet(QStringLiteral("font-weight: bold; color: grey;"));
     l->addWidget(lbl_usb_state);
     // Line breaks as the label shows them; a carriage return alone would be
     // drawn as a blank here.
-    lbl_usb_memo = new QLabel(QStringLiteral("Please connect the power cord of the product to \nthis computer and use the "
+    lbl_usb_memo = new QLabel(tr("Please connect the power cord of the product to \nthis computer and use the "
                                              "computer to \nsupply power"),
                               ts1);
     lbl_usb_memo->setObjectName(QStringLiteral("lbl_usb_memo"));
@@ -75,14 +74,14 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
     l->addWidget(lbl_usb_memo);
     l->addStretch();
   }
-  pgc1->addTab(ts1, QStringLiteral("Use USB connection"));
+  pgc1->addTab(ts1, tr("Use USB connection"));
 
   ts2 = new QWidget();
   ts2->setObjectName(QStringLiteral("ts2"));
   {
     auto* l = new QVBoxLayout(ts2);
     l->addWidget(PictureLabel(ts2, "img2", Picture::Network));
-    auto* lbl2 = new QLabel(QStringLiteral("Please select a print server to connect"), ts2);
+    auto* lbl2 = new QLabel(tr("Please select a print server to connect"), ts2);
     lbl2->setObjectName(QStringLiteral("lbl2"));
     l->addWidget(lbl2);
     cbb_ip = new QComboBox(ts2);
@@ -93,20 +92,20 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
     bold.setBold(true);
     cbb_ip->setFont(bold);
     l->addWidget(cbb_ip);
-    auto* lbl3 = new QLabel(QStringLiteral("Support manual input of IP address"), ts2);
+    auto* lbl3 = new QLabel(tr("Support manual input of IP address"), ts2);
     lbl3->setObjectName(QStringLiteral("lbl3"));
     lbl3->setStyleSheet(QStringLiteral("color: grey;"));
     l->addWidget(lbl3);
     l->addStretch();
   }
-  pgc1->addTab(ts2, QStringLiteral("Use network connection"));
+  pgc1->addTab(ts2, tr("Use network connection"));
 
   ts3 = new QWidget();
   ts3->setObjectName(QStringLiteral("ts3"));
   {
     auto* l = new QVBoxLayout(ts3);
     l->addWidget(PictureLabel(ts3, "img21", Picture::Internet));
-    auto* lbl21 = new QLabel(QStringLiteral("请输入打印服务器的序列号"), ts3);
+    auto* lbl21 = new QLabel(tr("请输入打印服务器的序列号"), ts3);
     lbl21->setObjectName(QStringLiteral("lbl21"));
     l->addWidget(lbl21);
     edt_mqtt_id = new QLineEdit(ts3);
@@ -117,7 +116,7 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
     l->addWidget(edt_mqtt_id);
     l->addStretch();
   }
-  pgc1->addTab(ts3, QStringLiteral("远程连接"));
+  pgc1->addTab(ts3, tr("远程连接"));
   // Hidden is not enough: Ctrl+Tab and the wheel over the tab row would
   // still reach the page. A disabled tab is skipped by both.
   pgc1->setTabVisible(2, false);
@@ -162,18 +161,18 @@ void Tconnect_type_form::PageShown(int index) {
 
 void Tconnect_type_form::btn_okClick() {
   if (pgc1->currentIndex() != 1) return;
-  if (cbb_ip->currentText().isEmpty()) SFunc::MSGDLG(SFunc::kMsgWarning, QString(), QStringLiteral("IP address is incorrect"));
+  if (cbb_ip->currentText().isEmpty()) SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("IP address is incorrect"));
 }
 
 void Tconnect_type_form::tmr1Timer() {
   if (usbPresent_ && usbPresent_()) {
-    lbl_usb_state->setText(QStringLiteral("Printer server connected"));
+    lbl_usb_state->setText(tr("Printer server connected"));
     lbl_usb_state->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(0,128,0);"));
     lbl_usb_memo->setText(QString());
   } else {
-    lbl_usb_state->setText(QStringLiteral("The print server is not connect"));
+    lbl_usb_state->setText(tr("The print server is not connect"));
     lbl_usb_state->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(255,0,0);"));
-    lbl_usb_memo->setText(QStringLiteral("Please connect the power cord of the product to \nthis computer and use the computer to "
+    lbl_usb_memo->setText(tr("Please connect the power cord of the product to \nthis computer and use the computer to "
                                          "supply power"));
   }
   if (!deviceList_) return;
@@ -192,10 +191,10 @@ void Tconnect_type_form::tmr1Timer() {
 TDevice_IP::TDevice_IP(QWidget* owner)
     : QDialog(owner, SFunc::FixedDialogFlags()) {
   setObjectName(QStringLiteral("Device_IP"));
-  setWindowTitle(QStringLiteral("Connect using IP address"));
+  setWindowTitle(tr("Connect using IP address"));
   auto* column = new QVBoxLayout(this);
   column->addWidget(PictureLabel(this, "img2", Picture::Network));
-  auto* lbl2 = new QLabel(QStringLiteral("Please enter the IP address of \r\nthe print server:"), this);
+  auto* lbl2 = new QLabel(tr("Please enter the IP address of \r\nthe print server:"), this);
   lbl2->setObjectName(QStringLiteral("lbl2"));
   column->addWidget(lbl2);
   edt_ip = new QLineEdit(this);

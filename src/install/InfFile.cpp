@@ -1,5 +1,7 @@
 #include "InfFile.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,11 @@
 namespace SetupApiPrinter {
 
 namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(InfFile)
+};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -161,7 +168,7 @@ bool InfFile::OpenRegular(const QString& path, QFile& file, InfError* error) {
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    fail(QStringLiteral("not a regular file"));
+    fail(Tr::tr("not a regular file"));
     if (error) error->notADriver = true;  // nothing a user would call a driver file
     return false;
   }
@@ -187,8 +194,8 @@ bool RegularFile::Open(const QString& path, qint64 maxSize, InfError* error) {
   if (fd_ < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
   struct stat st{};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
-    return fail(QStringLiteral("not a regular file"), true);  // nothing a user would call a driver file
-  if (st.st_size > maxSize) return fail(QStringLiteral("file too large"));
+    return fail(Tr::tr("not a regular file"), true);  // nothing a user would call a driver file
+  if (st.st_size > maxSize) return fail(Tr::tr("file too large"));
   size_ = st.st_size;
   return true;
 }
@@ -302,7 +309,7 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
         if (eol == std::string_view::npos) eol = before.size();
         size_t k = at;
         while (k < eol && (IsBlank(before[k]) || before[k] == '\r')) ++k;
-        if (k < eol && before[k] != ';') return fail(1 + lineOf(at), QStringLiteral("text before the first section header"));
+        if (k < eol && before[k] != ';') return fail(1 + lineOf(at), Tr::tr("text before the first section header"));
         at = eol + 1;
       }
     } else {
@@ -315,12 +322,12 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
     const std::string_view phys = text.substr(header, end - header);
     const size_t open = phys.find('[');
     const size_t close = phys.find(']', open + 1);
-    if (close == std::string_view::npos) return fail(1 + lineOf(header), QStringLiteral("section header without \"]\""));
+    if (close == std::string_view::npos) return fail(1 + lineOf(header), Tr::tr("section header without \"]\""));
     std::string_view name = phys.substr(open + 1, close - open - 1);
     while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
     while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
     if (name.size() > kMaxSectionName)
-      return fail(1 + lineOf(header), QStringLiteral("section name longer than %1 characters").arg(kMaxSectionName));
+      return fail(1 + lineOf(header), Tr::tr("section name longer than %1 characters").arg(kMaxSectionName));
     pos = std::min(end + 1, text.size());
     headers_.push_back({name, pos, text.size()});
   }
@@ -332,8 +339,8 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
   }
   const std::string kind = signature ? Lower(LineText(*signature)) : std::string();
   if (kind != "$windows nt$" && kind != "$chicago$" && kind != "$windows 95$") {
-    fail(0, signature ? QStringLiteral("unknown Signature \"%1\" in [Version]").arg(InfText(LineText(*signature)))
-                      : QStringLiteral("no Signature in [Version]: not a driver information file"));
+    fail(0, signature ? Tr::tr("unknown Signature \"%1\" in [Version]").arg(InfText(LineText(*signature)))
+                      : Tr::tr("no Signature in [Version]: not a driver information file"));
     if (error) error->notADriver = true;
     return false;
   }

@@ -1,5 +1,7 @@
 #include "PrinterCatalogue.h"
 
+#include <QCoreApplication>
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -64,6 +66,11 @@ namespace SetupApiPrinter {
 
 namespace {
 
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(PrinterCatalogue)
+};
+
 std::unique_ptr<TPrinterList>& Global() {
   static std::unique_ptr<TPrinterList> list;
   return list;
@@ -117,7 +124,7 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
       if (cls) {
         const std::string text = head.LineText(*cls);
         if (text.find('%') == std::string::npos && text != "Printer")
-          return fail(head.LineNumber(*cls), QStringLiteral("class is not \"Printer\""), true);
+          return fail(head.LineNumber(*cls), Tr::tr("class is not \"Printer\""), true);
       }
     }
   }
@@ -134,10 +141,10 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
     if (!inf.Load("Strings", &err)) return false;
     cls = inf.FindLine("Version", "Class");
   }
-  if (!cls) return fail(0, QStringLiteral("no Class in [Version]"), true);
+  if (!cls) return fail(0, Tr::tr("no Class in [Version]"), true);
   const std::string clsText = inf.LineText(*cls);
-  if (clsText.size() >= kTextBuffer) return fail(inf.LineNumber(*cls), QStringLiteral("Class text too long"));
-  if (clsText != kPrinter) return fail(inf.LineNumber(*cls), QStringLiteral("class is not \"Printer\""), true);
+  if (clsText.size() >= kTextBuffer) return fail(inf.LineNumber(*cls), Tr::tr("Class text too long"));
+  if (clsText != kPrinter) return fail(inf.LineNumber(*cls), Tr::tr("class is not \"Printer\""), true);
   if (!inf.Load("Strings", &err) || !inf.Load("Manufacturer", &err)) return false;
 
   // The models found go into the list in one step, also those found before
@@ -149,14 +156,14 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
     ~AppendOnExit() { list.AppendAll(std::move(found)); }
   } appendOnExit{list, found};
   const int makers = inf.LineCount("Manufacturer");
-  if (makers < 0) return fail(0, QStringLiteral("no [Manufacturer] section"), true);
+  if (makers < 0) return fail(0, Tr::tr("no [Manufacturer] section"), true);
   for (int i = 0; i < makers; ++i) {
     const InfFile::Line* maker = inf.LineAt("Manufacturer", i);
     const std::optional<std::string> makerName = inf.Field(*maker, 0);
     if (!makerName || makerName->size() >= kTextBuffer)
-      return fail(inf.LineNumber(*maker), QStringLiteral("manufacturer name cannot be read"));
+      return fail(inf.LineNumber(*maker), Tr::tr("manufacturer name cannot be read"));
     const std::string value = inf.LineText(*maker);
-    if (value.size() >= kTextBuffer) return fail(inf.LineNumber(*maker), QStringLiteral("manufacturer line too long"));
+    if (value.size() >= kTextBuffer) return fail(inf.LineNumber(*maker), Tr::tr("manufacturer line too long"));
     const QStringList pieces = SFunc::StrToList(InfText(value), QStringLiteral(","));
     const QString company = pieces.front();
     const QString companyCut = Cut(company);
@@ -165,14 +172,14 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
     if (!inf.Load(modelsKey, &err)) return false;
     const int count = inf.LineCount(modelsKey);
     if (count <= 0)
-      return fail(inf.LineNumber(*maker), QStringLiteral("models section [%1] %2")
-                                     .arg(models, count < 0 ? QStringLiteral("missing") : QStringLiteral("empty")));
+      return fail(inf.LineNumber(*maker), Tr::tr("models section [%1] %2")
+                                     .arg(models, count < 0 ? Tr::tr("missing") : Tr::tr("empty")));
     std::string scratch;
     for (int j = 0; j < count; ++j) {
       const InfFile::Line* line = inf.LineAt(modelsKey, j);
       const std::optional<std::string_view> model = inf.Field(*line, 0, scratch);
       if (!model || model->size() >= kTextBuffer)
-        return fail(inf.LineNumber(*line), QStringLiteral("model name cannot be read"));
+        return fail(inf.LineNumber(*line), Tr::tr("model name cannot be read"));
       if (model->find('{') != std::string_view::npos) continue;
       TModel& entry = found.emplace_back();
       entry.infFileName = filename;
@@ -200,7 +207,7 @@ bool LoadPpdFile(const QString& filename, TPrinterList& list, InfError* error) {
   for (int n = 0; n < kMaxLines && !file.atEnd(); ++n) {
     const QByteArray line = file.readLine(4096).trimmed();
     if (n == 0 && !line.startsWith("*PPD-Adobe:")) {
-      err = InfError{filename, 1, QStringLiteral("not a PPD file"), true};
+      err = InfError{filename, 1, Tr::tr("not a PPD file"), true};
       return false;
     }
     if (line.startsWith("*Manufacturer:")) manufacturer = quoted(line);
@@ -211,7 +218,7 @@ bool LoadPpdFile(const QString& filename, TPrinterList& list, InfError* error) {
   TModel entry;
   entry.name = entry.displayName = Cut(nickName.isEmpty() ? modelName : nickName);
   if (entry.name.isEmpty()) {
-    err = InfError{filename, 0, QStringLiteral("PPD file names no model")};
+    err = InfError{filename, 0, Tr::tr("PPD file names no model")};
     return false;
   }
   entry.company = Cut(manufacturer.isEmpty() ? entry.name.section(QLatin1Char(' '), 0, 0) : manufacturer);

@@ -1,5 +1,7 @@
 #include "PrinterSetup.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <grp.h>
@@ -23,6 +25,11 @@
 namespace SetupApiPrinter {
 
 namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
+};
 
 struct TPort {
   QString name;
@@ -219,27 +226,25 @@ QString SpoolerAdminGroup(const QString& serverRoot) {
 
 QString RefusalText(const Spooler::Status& status) {
   if (status.unreachable) {
-    return QStringLiteral(
-               "The print spooler is not running, or cannot be reached: %1\n"
+    return Tr::tr("The print spooler is not running, or cannot be reached: %1\n"
                "Start it (sudo systemctl start cups) and try again.")
         .arg(status.reason);
   }
-  QString text = QStringLiteral("The print spooler refused: %1").arg(status.reason);
+  QString text = Tr::tr("The print spooler refused: %1").arg(status.reason);
   if (status.denied) {
     const QString group = SpoolerAdminGroup();
-    text += QStringLiteral(
-                "\nAdding printers needs the right to administer printers. "
+    text += Tr::tr("\nAdding printers needs the right to administer printers. "
                 "Ask an administrator to add your user to the %1 group "
                 "(sudo usermod -aG %1 %2), then log in again.")
                 .arg(group, QString::fromLocal8Bit(qgetenv("USER")));
     if (InGroup(group.toLocal8Bit().constData()))
-      text += QStringLiteral("\nYou are in the %1 group already: the spooler's policy refuses it.").arg(group);
+      text += Tr::tr("\nYou are in the %1 group already: the spooler's policy refuses it.").arg(group);
   }
   return text;
 }
 
 QString BoxLocation(const QString& boxName, const QString& address) {
-  return boxName.trimmed().isEmpty() ? QStringLiteral("Print server %1").arg(address)
+  return boxName.trimmed().isEmpty() ? Tr::tr("Print server %1").arg(address)
                                      : QStringLiteral("%1 (%2)").arg(boxName.trimmed(), address);
 }
 
@@ -248,7 +253,7 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
   TInstallResult r;
   const QString uri = PortDeviceUri(PortName);
   if (uri.isEmpty()) {
-    r.reason = QStringLiteral("The port %1 does not exist").arg(PortName);
+    r.reason = Tr::tr("The port %1 does not exist").arg(PortName);
     return r;
   }
   Spooler::QueueRequest req;
@@ -262,14 +267,12 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
     if (match.fit == TDriverFit::Exact) {
       const TModel& own = drivers[size_t(match.index)];
       req.ppdName = own.infFileName;
-      r.note = QStringLiteral(
-                   "The driver \"%1\" comes from a Windows INF file, which this computer cannot run; "
+      r.note = Tr::tr("The driver \"%1\" comes from a Windows INF file, which this computer cannot run; "
                    "the spooler's driver \"%2\" for the same printer was used instead.")
                    .arg(ModelName, own.name);
     } else if (!rawIfNoDriver) {
       r.needsRawConsent = true;
-      r.reason = QStringLiteral(
-                     "The driver \"%1\" comes from a Windows INF file, which this computer cannot run, and the "
+      r.reason = Tr::tr("The driver \"%1\" comes from a Windows INF file, which this computer cannot run, and the "
                      "spooler has no driver for this printer. A raw queue would pass jobs to the printer "
                      "unchanged: only programs that send the printer's own language could print to it. "
                      "Make a raw queue?")
@@ -285,8 +288,7 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
   }
   if (req.ppdName == kRawPpdName) {
     r.rawQueue = true;
-    r.note = QStringLiteral(
-        "The queue was made as a raw queue: jobs reach the printer unchanged, so only programs that send the "
+    r.note = Tr::tr("The queue was made as a raw queue: jobs reach the printer unchanged, so only programs that send the "
         "printer's own language (labels, receipts) can print to it.");
   }
 
@@ -327,7 +329,7 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
       r.denied = false;
       r.reason.clear();
     } else if (!through.unavailable) {
-      r.reason += QStringLiteral("\nThe system's printer administration service did not make it either: %1")
+      r.reason += Tr::tr("\nThe system's printer administration service did not make it either: %1")
                       .arg(through.error);
     }
   }
@@ -339,7 +341,7 @@ bool CheckInstalledPrintName(const QString& name) { return !FindQueueFor(name).i
 TActionResult CheckPrinterPort(const QString& ip, int port, int timeoutMs) {
   platform::TcpSocket socket;
   if (socket.Connect(ip, uint16_t(port), timeoutMs)) return {true, {}};
-  return {false, QStringLiteral("The printer's port %1:%2 on the print server does not answer (%3). Check that the "
+  return {false, Tr::tr("The printer's port %1:%2 on the print server does not answer (%3). Check that the "
                                 "print server is on and reachable, and that a printer is connected to that port.")
                      .arg(ip)
                      .arg(port)
@@ -438,7 +440,7 @@ CupsCall<QStringList> RequestMissingDriverPrograms(const TModel& driver) {
 }
 
 QString DriverNeedsText(const QStringList& missing) {
-  return missing.isEmpty() ? QString() : QStringLiteral("needs ") + missing.join(QStringLiteral(", "));
+  return missing.isEmpty() ? QString() : Tr::tr("needs ") + missing.join(QStringLiteral(", "));
 }
 
 QStringList SpoolerDriversForDevice(const QString& ieee1284) {
@@ -526,7 +528,7 @@ std::vector<QueueAtAddress> QueuesPrintingTo(const QString& ip) {
 }
 
 TActionResult MoveQueues(const QString& oldIp, const QString& newIp) {
-  if (!SFunc::IsLegalIP(oldIp) || !SFunc::IsLegalIP(newIp)) return {false, QStringLiteral("Not an IPv4 address")};
+  if (!SFunc::IsLegalIP(oldIp) || !SFunc::IsLegalIP(newIp)) return {false, Tr::tr("Not an IPv4 address")};
   QStringList failed;
   for (const Spooler::QueueInfo& q : Queues(nullptr)) {
     const auto [port, end] = SocketPortAt(q.deviceUri, oldIp);
@@ -536,7 +538,7 @@ TActionResult MoveQueues(const QString& oldIp, const QString& newIp) {
     const Spooler::Status s = CupsThread::Instance().Run([&] { return Spooler::SetDeviceUri(q.name, moved); });
     if (!s.ok) failed << QStringLiteral("%1: %2").arg(q.name, RefusalText(s));
   }
-  if (!failed.isEmpty()) return {false, QStringLiteral("Not moved:\n") + failed.join(QLatin1Char('\n'))};
+  if (!failed.isEmpty()) return {false, Tr::tr("Not moved:\n") + failed.join(QLatin1Char('\n'))};
   return {true, {}};
 }
 
@@ -582,9 +584,9 @@ const QString kPrinterTool = QStringLiteral("system-config-printer");
 TActionResult OpenToolOrPage(const QStringList& toolArgs, const QUrl& page, const UrlOpener& openUrl) {
   const QString tool = QStandardPaths::findExecutable(kPrinterTool);
   if (!tool.isEmpty() && QProcess::startDetached(tool, toolArgs))
-    return {true, QStringLiteral("Opened %1").arg(kPrinterTool)};
-  if (openUrl && openUrl(page)) return {true, QStringLiteral("Opened %1").arg(page.toString())};
-  return {false, QStringLiteral("No printer settings tool (%1) is installed and the web page %2 could not be "
+    return {true, Tr::tr("Opened %1").arg(kPrinterTool)};
+  if (openUrl && openUrl(page)) return {true, Tr::tr("Opened %1").arg(page.toString())};
+  return {false, Tr::tr("No printer settings tool (%1) is installed and the web page %2 could not be "
                                 "opened. Install %1, or open that page in a web browser.")
                      .arg(kPrinterTool, page.toString())};
 }
@@ -612,7 +614,7 @@ TActionResult PrintTestPage(const QString& printerName, int waitMs) {
       queue = &q;
       break;
     }
-  if (!queue) return {false, QStringLiteral("There is no printer named %1").arg(printerName)};
+  if (!queue) return {false, Tr::tr("There is no printer named %1").arg(printerName)};
 
   const bool raw = queue->makeAndModel.isEmpty() || queue->makeAndModel == QLatin1String("Local Raw Printer");
   const QString dataDir = qEnvironmentVariable("CUPS_DATADIR", QStringLiteral("/usr/share/cups"));
@@ -624,7 +626,7 @@ TActionResult PrintTestPage(const QString& printerName, int waitMs) {
   } else {
     // Plain text ending in a form feed: PCL and most other printers print
     // it as it is; with a driver the spooler converts it.
-    if (!page.open()) return {false, QStringLiteral("Cannot write the test page: %1").arg(page.errorString())};
+    if (!page.open()) return {false, Tr::tr("Cannot write the test page: %1").arg(page.errorString())};
     const QString text = QStringLiteral("Test page\r\n\r\nPrinter: %1\r\nQueue: %2\r\nPort: %3\r\n\f")
                              .arg(queue->info, queue->name, queue->deviceUri);
     page.write(text.toUtf8());
@@ -656,19 +658,19 @@ TActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
   const QString why = info.stateMessage.isEmpty() ? info.reasons.join(QStringLiteral(", ")) : info.stateMessage;
   switch (info.state) {
     case 9:
-      return {true, QStringLiteral("The test page was printed (job %1 on %2).").arg(job).arg(queue)};
+      return {true, Tr::tr("The test page was printed (job %1 on %2).").arg(job).arg(queue)};
     case 7:
-      return {false, QStringLiteral("The test page (job %1 on %2) was canceled%3.")
+      return {false, Tr::tr("The test page (job %1 on %2) was canceled%3.")
                          .arg(job)
                          .arg(queue, why.isEmpty() ? QString() : QStringLiteral(": ") + why)};
     case 8:
-      return {false, QStringLiteral("The test page (job %1 on %2) was not printed: %3. Check that the driver suits "
+      return {false, Tr::tr("The test page (job %1 on %2) was not printed: %3. Check that the driver suits "
                                     "the printer (choose another one in the wizard), and that the printer is on "
                                     "and connected to the print server.")
                          .arg(job)
-                         .arg(queue, why.isEmpty() ? QStringLiteral("the spooler gave up on it") : why)};
+                         .arg(queue, why.isEmpty() ? Tr::tr("the spooler gave up on it") : why)};
     default:
-      return {false, QStringLiteral("The test page (job %1 on %2) is not printed yet%3. The printer may be off or "
+      return {false, Tr::tr("The test page (job %1 on %2) is not printed yet%3. The printer may be off or "
                                     "busy; the spooler keeps trying.")
                          .arg(job)
                          .arg(queue, why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'))};

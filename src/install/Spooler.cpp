@@ -1,5 +1,7 @@
 #include "Spooler.h"
 
+#include <QCoreApplication>
+
 #include <cups/cups.h>
 
 #include <QByteArray>
@@ -16,6 +18,11 @@
 namespace Spooler {
 
 namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(Spooler)
+};
 
 constexpr int kConnectMs = 10000;
 constexpr double kReplySeconds = 30.0;
@@ -55,7 +62,7 @@ Http Connect(Status* status) {
     s.ok = false;
     s.unreachable = true;
     s.ipp = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-    s.reason = QStringLiteral("Cannot reach the print spooler at %1:%2 (%3)")
+    s.reason = Tr::tr("Cannot reach the print spooler at %1:%2 (%3)")
                    .arg(QString::fromUtf8(cupsServer()))
                    .arg(ippPort())
                    .arg(QString::fromLocal8Bit(std::strerror(err)));

@@ -1,5 +1,7 @@
 #include "DesktopShell.h"
 
+#include <QCoreApplication>
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -7,11 +9,15 @@
 namespace platform {
 namespace {
 
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(DesktopShell)
+};
+
 // ping runs until Ctrl+C; the pause keeps the window up to read the result.
 // Ctrl+C reaches the shell too: its own trap (not an ignore, which ping
 // would inherit) keeps it alive for the pause.
-const QString kScript = QStringLiteral(
-    "trap : INT; ping \"$1\"; trap - INT; printf '\\nPress Enter to close this window...'; read -r _");
+const QString kScript = Tr::tr("trap : INT; ping \"$1\"; trap - INT; printf '\\nPress Enter to close this window...'; read -r _");
 
 class LinuxShell final : public DesktopShell {
  public:
@@ -19,12 +25,11 @@ class LinuxShell final : public DesktopShell {
     const ConsoleCommand c = PingConsoleCommand(address);
     if (c.program.isEmpty()) {
       if (reason)
-        *reason = QStringLiteral(
-            "No terminal program was found to run ping in. Please install one (for example xterm) and try again");
+        *reason = Tr::tr("No terminal program was found to run ping in. Please install one (for example xterm) and try again");
       return false;
     }
     if (!QProcess::startDetached(c.program, c.arguments)) {
-      if (reason) *reason = QStringLiteral("Could not start %1").arg(c.program);
+      if (reason) *reason = Tr::tr("Could not start %1").arg(c.program);
       return false;
     }
     return true;

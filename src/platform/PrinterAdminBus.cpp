@@ -1,5 +1,7 @@
 #include "PrinterAdminBus.h"
 
+#include <QCoreApplication>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
@@ -8,6 +10,11 @@
 namespace platform {
 
 namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(PrinterAdminBus)
+};
 
 const QString kService = QStringLiteral("org.opensuse.CupsPkHelper.Mechanism");
 const QString kPath = QStringLiteral("/");
@@ -28,13 +35,13 @@ AdminResult Call(const QString& method, const QVariantList& args, int waitMs) {
   AdminResult r;
   if (!SystemBusThere()) {
     r.unavailable = true;
-    r.error = QStringLiteral("no system bus");
+    r.error = Tr::tr("no system bus");
     return r;
   }
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) {
     r.unavailable = true;
-    r.error = QStringLiteral("no system bus");
+    r.error = Tr::tr("no system bus");
     return r;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);

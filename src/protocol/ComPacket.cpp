@@ -1,11 +1,22 @@
 #include "protocol/ComPacket.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 
 #include "util/ErrorReport.h"
 
 namespace ComPacket {
+
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(ComPacket)
+};
+
+}  // namespace
 
 uint8_t SendPacketBuffer[kPacketBufferSize];
 uint8_t RecvPacketBuffer[kRecvBufferSize];
@@ -24,8 +35,7 @@ class InFlight {
  public:
   InFlight() {
     if (g_inFlight) {
-      throw SFunc::AppError(QStringLiteral(
-          "Another command to the print server is still running; please wait for it to finish"));
+      throw SFunc::AppError(Tr::tr("Another command to the print server is still running; please wait for it to finish"));
     }
     g_inFlight = true;
   }
@@ -44,12 +54,12 @@ void PutLe32(uint8_t* p, uint32_t v) {
 }
 
 [[noreturn]] void MissingLink(const char* what) {
-  throw SFunc::AppError(QStringLiteral("No %1 link is available in this program").arg(QLatin1String(what)));
+  throw SFunc::AppError(Tr::tr("No %1 link is available in this program").arg(QLatin1String(what)));
 }
 
 void CheckFits(const QByteArray& text) {
   if (std::size_t(text.size()) > kMaxPayload) {
-    throw SFunc::AppError(QStringLiteral("The command is too long to send (%1 bytes of text; at most %2 fit)")
+    throw SFunc::AppError(Tr::tr("The command is too long to send (%1 bytes of text; at most %2 fit)")
                               .arg(text.size())
                               .arg(kMaxPayload));
   }

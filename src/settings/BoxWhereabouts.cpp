@@ -1,9 +1,20 @@
 #include "settings/BoxWhereabouts.h"
 
+#include <QCoreApplication>
+
 #include "discovery/AnnouncementWait.h"
 #include "links/net/BoxSerial.h"
 
 namespace settings {
+
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(BoxWhereabouts)
+};
+
+}  // namespace
 
 BoxWhereabouts WatchForBox(const QString& serial, const QString& oldAddress, std::chrono::milliseconds time,
                            const std::function<bool()>& carryOn) {
@@ -22,8 +33,7 @@ BoxWhereabouts WatchForBox(const QString& serial, const QString& oldAddress, std
 }
 
 QString BoxNotSeenText(const QString& oldAddress, int seconds) {
-  return QStringLiteral(
-             "The print server did not announce itself within %1 seconds. It may have an address this "
+  return Tr::tr("The print server did not announce itself within %1 seconds. It may have an address this "
              "computer cannot reach, or it is still starting.\n"
              "What you can do:\n"
              "- connect it with a USB cable and look at its network settings here;\n"

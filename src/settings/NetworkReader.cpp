@@ -1,8 +1,19 @@
 #include "settings/NetworkReader.h"
 
+#include <QCoreApplication>
+
 #include "util/JsonRead.h"
 
 namespace settings {
+
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(NetworkReader)
+};
+
+}  // namespace
 
 using Json::JNode;
 
@@ -21,7 +32,7 @@ void FillSection(const JNode& iface, const QString& prefix, PageView& view) {
 
 void Set_Network_Value(const QString& text, PageView& view) {
   const JNode doc = JNode::Parse(text);
-  if (doc.IsNothing()) throw Json::JsonError(QStringLiteral("The print server's network reply is not valid JSON"));
+  if (doc.IsNothing()) throw Json::JsonError(Tr::tr("The print server's network reply is not valid JSON"));
   const JNode root = doc.AsObject();
   FillSection(root.Field("eth0"), QStringLiteral("eth0"), view);
   const JNode eth1 = root.Field("eth1");

@@ -1,5 +1,7 @@
 #include "settings/PageActions.h"
 
+#include <QCoreApplication>
+
 #include <QStringDecoder>
 #include <chrono>
 #include <thread>
@@ -11,14 +13,21 @@
 
 namespace settings {
 
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(PageActions)
+};
+
+}  // namespace
+
 using SFunc::MSGDLG;
 
 namespace {
 
-const QString kSuccessRestart = QStringLiteral("The setting is successful, restart the print server to take effect");
 const QString kAfterRestart =
-    QStringLiteral("After the setting is completed, it will take effect after restarting the print server");
-const QString kSetupFailed = QStringLiteral("Setup failed, please try again");
+    Tr::tr("After the setting is completed, it will take effect after restarting the print server");
 
 void Warn(const QString& text) { MSGDLG(SFunc::kMsgWarning, QString(), text); }
 
@@ -51,7 +60,7 @@ bool ValidateAddresses(const PageView& view, Section s) {
   if (view.Index(Ctl(s, "cbb", "dhcp")) != 0) return true;
   for (const char* field : {"ip", "mask", "gw", "dns"}) {
     if (!SFunc::IsLegalIP(view.Text(Ctl(s, "edt", field)))) {
-      Warn(QStringLiteral("The entered IP/mask/gateway/DNS is incorrect, please re-enter"));
+      Warn(Tr::tr("The entered IP/mask/gateway/DNS is incorrect, please re-enter"));
       return false;
     }
   }
@@ -72,45 +81,44 @@ void SaveGeneralSettings(PageContext& ctx) {
   if (!ctx.checkConnect()) return;
   const QString name = ctx.view.Text(QStringLiteral("edt_name"));
   if (name.isEmpty()) {
-    Warn(QStringLiteral("Device name cannot be empty"));
+    Warn(Tr::tr("Device name cannot be empty"));
     return;
   }
   const QString timeoutText = ctx.view.Text(QStringLiteral("edt_recv_timeout"));
   const int restart = ctx.view.Index(QStringLiteral("cbb_restart"));
   const int mdns = ctx.view.Index(QStringLiteral("cbb_mdns"));
   const int way = ctx.way();
-  ctx.dowork(QStringLiteral("Data communication..."), [&ctx, name, timeoutText, restart, mdns, way] {
+  ctx.dowork(Tr::tr("Data communication..."), [&ctx, name, timeoutText, restart, mdns, way] {
     QByteArray ret;
     if (!ComPacket::set_system_name(way, ret, name.toUtf8())) {
-      Warn(QStringLiteral("Failed to set device name"));
+      Warn(Tr::tr("Failed to set device name"));
       return;
     }
     bool ok = false;
     const int timeout = timeoutText.toInt(&ok, 10);
     if (!ok || timeout < 0 || timeout > 255) {
-      Warn(QStringLiteral(
-          "The timeout time of receiving data is input incorrectly, please enter a value between 0 and 255"));
+      Warn(Tr::tr("The timeout time of receiving data is input incorrectly, please enter a value between 0 and 255"));
       return;
     }
     PauseBetweenCommands();
     if (!ComPacket::set_recvtimeout(way, ret, timeout))
-      Warn(QStringLiteral("Failed to set the timeout time for receiving data"));
+      Warn(Tr::tr("Failed to set the timeout time for receiving data"));
     PauseBetweenCommands();
     if (!ComPacket::set_autoreboot(way, ret, restart)) {
-      Warn(QStringLiteral("Failed to set auto restart parameters"));
+      Warn(Tr::tr("Failed to set auto restart parameters"));
       return;
     }
     PauseBetweenCommands();
     if (!ComPacket::set_mDNS_enable(way, ret, mdns)) {
-      Warn(QStringLiteral("Failed to set mac OS auto-discovery parameters"));
+      Warn(Tr::tr("Failed to set mac OS auto-discovery parameters"));
       return;
     }
-    ShowSuccessForASecond(ctx, kSuccessRestart);
+    ShowSuccessForASecond(ctx, Tr::tr("The setting is successful, restart the print server to take effect"));
   });
 }
 
 void RebootDevice(PageContext& ctx) {
-  if (MSGDLG(SFunc::kMsgConfirm, QString(), QStringLiteral("Are you sure you want to restart the print server?")) !=
+  if (MSGDLG(SFunc::kMsgConfirm, QString(), Tr::tr("Are you sure you want to restart the print server?")) !=
       SFunc::kMsgResultOk)
     return;
   if (!ctx.checkConnect()) return;
@@ -124,13 +132,13 @@ void SaveEth0(PageContext& ctx) {
   const ComPacket::TNetInfo info = NetInfoFrom(ctx.view, Section::Eth0);
   const int way = ctx.way();
   bool saved = false;
-  ctx.dowork(QStringLiteral("Data communication..."), [&ctx, info, way, &saved] {
+  ctx.dowork(Tr::tr("Data communication..."), [&ctx, info, way, &saved] {
     QString ret;
     saved = ComPacket::set_eth0_config(way, ret, info);
     if (saved)
-      ShowSuccessForASecond(ctx, kSuccessRestart);
+      ShowSuccessForASecond(ctx, Tr::tr("The setting is successful, restart the print server to take effect"));
     else
-      Warn(kSetupFailed);
+      Warn(Tr::tr("Setup failed, please try again"));
   });
   if (saved && ctx.addressSaved) ctx.addressSaved();
 }
@@ -143,27 +151,27 @@ void SaveEth1(PageContext& ctx) {
     MSGDLG(SFunc::kMsgInfo, QString(), kAfterRestart);
     if (ctx.addressSaved) ctx.addressSaved();
   } else {
-    Warn(kSetupFailed);
+    Warn(Tr::tr("Setup failed, please try again"));
   }
 }
 
 void CheckIpStatus(PageContext& ctx, Section s) {
   const QString address = ctx.view.Text(Ctl(s, "edt", "ip"));
   if (!SFunc::IsLegalIP(address)) {
-    Warn(QStringLiteral("Please enter the correct IP address"));
+    Warn(Tr::tr("Please enter the correct IP address"));
     return;
   }
   const bool answered = SFunc::PingHost(address);
   if (s == Section::Eth0) {
     if (answered)
-      Warn(QStringLiteral("The [%1] address you checked is active").arg(address));
+      Warn(Tr::tr("The [%1] address you checked is active").arg(address));
     else
-      MSGDLG(SFunc::kMsgPlain, QString(), QStringLiteral("The IP address is not connected or is not occupied"));
+      MSGDLG(SFunc::kMsgPlain, QString(), Tr::tr("The IP address is not connected or is not occupied"));
   } else {
     if (answered)
-      Warn(QStringLiteral("The IP address is occupied, please re-enter a new IP"));
+      Warn(Tr::tr("The IP address is occupied, please re-enter a new IP"));
     else
-      MSGDLG(SFunc::kMsgPlain, QString(), QStringLiteral("IP address is not occupied"));
+      MSGDLG(SFunc::kMsgPlain, QString(), Tr::tr("IP address is not occupied"));
   }
 }
 
@@ -189,7 +197,7 @@ bool FillApLists(const QString& reply, ApLists& lists) {
   const int count = ap.Count();
   for (auto& l : lists) l.clear();
   if (count == 0) {
-    Warn(QStringLiteral("No nearby WIFI hotspots found, please try again."));
+    Warn(Tr::tr("No nearby WIFI hotspots found, please try again."));
     return false;
   }
   for (int i = 0; i < count; ++i) {
@@ -210,22 +218,22 @@ bool ScanWifi(PageContext& ctx, ApLists& lists) {
     const QString url = LegacyToolDownloadUrl();
     if (url.isEmpty()) {
       // Nowhere to download it from: name the tool and offer nothing.
-      Warn(QStringLiteral("The product software version is relatively low, please use the veru2 configuration tool to set."));
+      Warn(Tr::tr("The product software version is relatively low, please use the veru2 configuration tool to set."));
       return false;
     }
     const int answer =
         MSGDLG(SFunc::kMsgConfirm, QString(),
-               QStringLiteral("The product software version is relatively low, please use the veru2 configuration tool to "
+               Tr::tr("The product software version is relatively low, please use the veru2 configuration tool to "
                               "set, \r Do you need to download it now?"));
     if (answer == SFunc::kMsgResultOk) platform::Shell().OpenUrl(QUrl(url));
     return false;
   }
   if (!ctx.checkConnect()) return false;
   const int way = ctx.way();
-  ctx.dowork(QStringLiteral("Searching for WIFI hotspots..."), [&lists, way] {
+  ctx.dowork(Tr::tr("Searching for WIFI hotspots..."), [&lists, way] {
     QString ret;
     if (!ComPacket::get_wlan_ap_by_iwlist(way, ret) || ret.isEmpty()) {
-      Warn(QStringLiteral("Failed to scan nearby WIFI hotspots, please try again."));
+      Warn(Tr::tr("Failed to scan nearby WIFI hotspots, please try again."));
       return;
     }
     FillApLists(ret, lists);
@@ -235,19 +243,19 @@ bool ScanWifi(PageContext& ctx, ApLists& lists) {
 
 void SaveWifi(PageContext& ctx, const ApLists& lists, int selected, int apCount) {
   if (apCount == 0) {
-    Warn(QStringLiteral("Please click \"Scan nearby WIFI\" and select the name of the WIFI you need to connect to"));
+    Warn(Tr::tr("Please click \"Scan nearby WIFI\" and select the name of the WIFI you need to connect to"));
     return;
   }
   // Before any Refresh the list shows no choice; sending dhcp -1 would leave
   // the box's WLAN with an undefined address mode.
   if (ctx.view.Index(QStringLiteral("cbb_wlan_dhcp")) < 0) {
-    Warn(QStringLiteral("Please select how to obtain an IP address for the WIFI connection"));
+    Warn(Tr::tr("Please select how to obtain an IP address for the WIFI connection"));
     return;
   }
   if (!ValidateAddresses(ctx.view, Section::Wlan)) return;
   if (!ctx.checkConnect()) return;
   if (selected < 0 || selected >= lists[0].size() || selected >= lists[1].size()) {
-    Warn(QStringLiteral("Please click \"Scan nearby WIFI\" and select the name of the WIFI you need to connect to"));
+    Warn(Tr::tr("Please click \"Scan nearby WIFI\" and select the name of the WIFI you need to connect to"));
     return;
   }
   const ComPacket::TNetInfo info = NetInfoFrom(ctx.view, Section::Wlan);
@@ -257,18 +265,18 @@ void SaveWifi(PageContext& ctx, const ApLists& lists, int selected, int apCount)
     MSGDLG(SFunc::kMsgInfo, QString(), kAfterRestart);
     if (ctx.addressSaved) ctx.addressSaved();
   } else {
-    Warn(kSetupFailed);
+    Warn(Tr::tr("Setup failed, please try again"));
   }
 }
 
 void RestartWifi(PageContext& ctx) {
   if (MSGDLG(SFunc::kMsgConfirm, QString(),
-             QStringLiteral("This function is only for checking, are you sure you want to restart WIFI?")) !=
+             Tr::tr("This function is only for checking, are you sure you want to restart WIFI?")) !=
       SFunc::kMsgResultOk)
     return;
   if (!ctx.checkConnect()) return;
   const int way = ctx.way();
-  ctx.dowork(QStringLiteral("Data communication..."), [way] {
+  ctx.dowork(Tr::tr("Data communication..."), [way] {
     QString ret;
     ComPacket::set_wlan_restart(way, ret);
   });

@@ -1,8 +1,19 @@
 #include "settings/SysInfoReader.h"
 
+#include <QCoreApplication>
+
 #include "util/JsonRead.h"
 
 namespace settings {
+
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(SysInfoReader)
+};
+
+}  // namespace
 
 using Json::JNode;
 using Json::JValue;
@@ -14,7 +25,7 @@ QString SecToString(uint32_t v) {
   r -= hours * 3600;
   const uint32_t minutes = r / 60;
   const uint32_t seconds = r - minutes * 60;
-  return QStringLiteral("Run: %1 days %2 hours %3 minutes %4 seconds").arg(days).arg(hours).arg(minutes).arg(seconds);
+  return Tr::tr("Run: %1 days %2 hours %3 minutes %4 seconds").arg(days).arg(hours).arg(minutes).arg(seconds);
 }
 
 namespace {
@@ -78,7 +89,7 @@ void Set_SysInfo_Value(const QString& text, PageView& view) {
   for (int n = 1; n <= 3; ++n) {
     const JNode usb = root.Field("usb" + std::to_string(n)).AsObject();
     QString info = usb.Field("info").Value().ToText();
-    if (info.isEmpty()) info = QStringLiteral("Not connected");
+    if (info.isEmpty()) info = Tr::tr("Not connected");
     const QString port = usb.Field("port").Value().ToText();
     view.SetText(QStringLiteral("edt_usb%1").arg(n), QStringLiteral("[%1] %2").arg(port, info));
   }

@@ -1,8 +1,19 @@
 #include "ErrorReport.h"
 
+#include <QCoreApplication>
+
 #include "MsgDlg.h"
 
 namespace SFunc {
+
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(ErrorReport)
+};
+
+}  // namespace
 
 QString ErrorReportText(const QString& message) {
   QString text = message;
@@ -19,7 +30,7 @@ void ReportError(const std::exception& e) {
 
 void ReportUnknownError() {
   try {
-    MSGDLG(kMsgError, QString(), ErrorReportText(QStringLiteral("Unknown error")));
+    MSGDLG(kMsgError, QString(), ErrorReportText(Tr::tr("Unknown error")));
   } catch (...) {
   }
 }

@@ -1,5 +1,7 @@
 #include "util/HandOff.h"
 
+#include <QCoreApplication>
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -10,8 +12,17 @@
 
 namespace SFunc {
 
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(HandOff)
+};
+
+}  // namespace
+
 WakeCounter::WakeCounter() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (fd_ < 0) throw AppError(QStringLiteral("Unable to create event"));
+  if (fd_ < 0) throw AppError(Tr::tr("Unable to create event"));
 }
 
 WakeCounter::~WakeCounter() {

@@ -1,5 +1,7 @@
 #include "JsonRead.h"
 
+#include <QCoreApplication>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,8 +12,13 @@
 namespace Json {
 namespace {
 
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(Json)
+};
+
 QString Describe(const QString& path) {
-  return path.isEmpty() ? QStringLiteral("the document") : QStringLiteral("field \"%1\"").arg(path);
+  return path.isEmpty() ? Tr::tr("the document") : Tr::tr("field \"%1\"").arg(path);
 }
 
 [[noreturn]] void Fail(const QString& message) { throw JsonError(message); }
@@ -55,7 +62,7 @@ QString JValue::ToText() const {
     case Kind::Null:
       break;
   }
-  Fail(QStringLiteral("The reply's %1 is null where a text is needed").arg(Describe(where_)));
+  Fail(Tr::tr("The reply's %1 is null where a text is needed").arg(Describe(where_)));
 }
 
 int64_t JValue::ToInt64() const {
@@ -64,13 +71,13 @@ int64_t JValue::ToInt64() const {
       if (isInteger_) return integer_;
       const double r = std::round(number_);
       if (!std::isfinite(r) || r < -9.2e18 || r > 9.2e18)
-        Fail(QStringLiteral("The reply's %1 is out of range").arg(Describe(where_)));
+        Fail(Tr::tr("The reply's %1 is out of range").arg(Describe(where_)));
       return static_cast<int64_t>(r);
     }
     case Kind::String: {
       int64_t v = 0;
       if (!ParseDecimalInteger(text_, v))
-        Fail(QStringLiteral("'%1' is not a valid integer value (%2)").arg(text_, Describe(where_)));
+        Fail(Tr::tr("'%1' is not a valid integer value (%2)").arg(text_, Describe(where_)));
       return v;
     }
     case Kind::Boolean:
@@ -78,20 +85,20 @@ int64_t JValue::ToInt64() const {
     case Kind::Null:
       break;
   }
-  Fail(QStringLiteral("The reply's %1 is null where a number is needed").arg(Describe(where_)));
+  Fail(Tr::tr("The reply's %1 is null where a number is needed").arg(Describe(where_)));
 }
 
 int32_t JValue::ToInt() const {
   const int64_t v = ToInt64();
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-    Fail(QStringLiteral("The reply's %1 is out of range").arg(Describe(where_)));
+    Fail(Tr::tr("The reply's %1 is out of range").arg(Describe(where_)));
   return static_cast<int32_t>(v);
 }
 
 JValue Join(const JValue& a, const JValue& b) {
   for (const JValue* v : {&a, &b}) {
     if (!v->IsString())
-      Fail(QStringLiteral("The reply's %1 is not a text").arg(Describe(v->where_)));
+      Fail(Tr::tr("The reply's %1 is not a text").arg(Describe(v->where_)));
   }
   return JValue::FromText(a.ToText() + b.ToText());
 }
@@ -129,38 +136,38 @@ bool JNode::IsList() const { return node_ && node_->is_array(); }
 
 JNode JNode::AsObject() const {
   if (!node_ || node_->is_object()) return *this;
-  Fail(QStringLiteral("The reply's %1 is not an object").arg(Describe(path_)));
+  Fail(Tr::tr("The reply's %1 is not an object").arg(Describe(path_)));
 }
 
 JNode JNode::AsList() const {
   if (!node_ || node_->is_array()) return *this;
-  Fail(QStringLiteral("The reply's %1 is not a list").arg(Describe(path_)));
+  Fail(Tr::tr("The reply's %1 is not a list").arg(Describe(path_)));
 }
 
 JNode JNode::Field(std::string_view name) const {
   const QString childPath =
       path_.isEmpty() ? QString::fromUtf8(name.data(), int(name.size()))
                       : path_ + QLatin1Char('.') + QString::fromUtf8(name.data(), int(name.size()));
-  if (!node_) Fail(QStringLiteral("The reply has no %1").arg(Describe(childPath)));
-  if (!node_->is_object()) Fail(QStringLiteral("The reply's %1 is not an object").arg(Describe(path_)));
+  if (!node_) Fail(Tr::tr("The reply has no %1").arg(Describe(childPath)));
+  if (!node_->is_object()) Fail(Tr::tr("The reply's %1 is not an object").arg(Describe(path_)));
   auto it = node_->find(name);
   if (it == node_->end()) return JNode(root_, nullptr, childPath);
   return JNode(root_, &*it, childPath);
 }
 
 int JNode::Count() const {
-  if (!node_ || !node_->is_array()) Fail(QStringLiteral("The reply's %1 is not a list").arg(Describe(path_)));
+  if (!node_ || !node_->is_array()) Fail(Tr::tr("The reply's %1 is not a list").arg(Describe(path_)));
   return static_cast<int>(node_->size());
 }
 
 JNode JNode::Child(int index) const {
   if (index < 0 || index >= Count())
-    Fail(QStringLiteral("The reply's %1 has no entry %2").arg(Describe(path_)).arg(index));
+    Fail(Tr::tr("The reply's %1 has no entry %2").arg(Describe(path_)).arg(index));
   return JNode(root_, &(*node_)[size_t(index)], path_ + QStringLiteral("[%1]").arg(index));
 }
 
 JValue JNode::Value() const {
-  if (!node_) Fail(QStringLiteral("The reply has no %1").arg(Describe(path_)));
+  if (!node_) Fail(Tr::tr("The reply has no %1").arg(Describe(path_)));
   JValue v;
   v.where_ = path_;
   switch (node_->type()) {
@@ -196,7 +203,7 @@ JValue JNode::Value() const {
       v.kind_ = JValue::Kind::Null;
       break;
     default:
-      Fail(QStringLiteral("The reply's %1 is not a single value").arg(Describe(path_)));
+      Fail(Tr::tr("The reply's %1 is not a single value").arg(Describe(path_)));
   }
   return v;
 }

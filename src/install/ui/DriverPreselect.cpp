@@ -1,10 +1,17 @@
 #include "DriverPreselect.h"
 
+#include <QCoreApplication>
+
 #include "install/PrinterSetup.h"
 
 namespace install {
 
 namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(DriverPreselect)
+};
 
 // Position of entry index among the entries of its company.
 int RowInCompany(const std::vector<TModel>& catalogue, size_t index) {
@@ -44,21 +51,20 @@ TPreselection ChooseDriver(const std::vector<TModel>& catalogue, const QString& 
 QString PreselectionText(const TPreselection& choice, const QString& printerModel, const QString& driverName) {
   switch (choice.fit) {
     case TDriverFit::Exact:
-      return QStringLiteral("Driver for %1: %2 (exact match)").arg(printerModel, driverName);
+      return Tr::tr("Driver for %1: %2 (exact match)").arg(printerModel, driverName);
     case TDriverFit::Close:
-      return QStringLiteral("Driver for %1: %2 (close match, same maker and model series)").arg(printerModel, driverName);
+      return Tr::tr("Driver for %1: %2 (close match, same maker and model series)").arg(printerModel, driverName);
     case TDriverFit::Generic:
-      return QStringLiteral("Driver for %1: %2 (generic driver for the printer's language)").arg(printerModel, driverName);
+      return Tr::tr("Driver for %1: %2 (generic driver for the printer's language)").arg(printerModel, driverName);
     case TDriverFit::None:
       break;
   }
   return printerModel.isEmpty() ? QString()
-                                : QStringLiteral("No driver in the list suits %1; please pick one").arg(printerModel);
+                                : Tr::tr("No driver in the list suits %1; please pick one").arg(printerModel);
 }
 
 QString MissingProgramsText(const QString& driverName, const QString& needs) {
-  return QStringLiteral(
-             "The driver \"%1\" %2, which this computer lacks: the spooler would fail every page sent "
+  return Tr::tr("The driver \"%1\" %2, which this computer lacks: the spooler would fail every page sent "
              "through it. Install the package that has it, or pick another driver.")
       .arg(driverName, needs);
 }

@@ -25,15 +25,6 @@ namespace {
 using SFunc::MSGDLG;
 
 // The texts of the wizard's messages and progress steps.
-const QString kBadAddress = QStringLiteral("The IP address entered is incorrect, please try again");
-const QString kConnectFailed = QStringLiteral("Connection failed, please try again");
-const QString kSelectPrinter = QStringLiteral("Please select the printer to be installed in the printer list");
-const QString kSelectDriver = QStringLiteral("Please select the correct printer driver in the driver list");
-const QString kConfirmInstall = QStringLiteral("Do you want to install the printer now?");
-const QString kSameName = QStringLiteral("The printer name is the same, please modify it before installing");
-const QString kNoName = QStringLiteral("Please enter the printer name");
-const QString kTimedOut = QStringLiteral("Installation timed out, please try again");
-const QString kPortFailed = QStringLiteral("Failed to add port, please try again");
 
 constexpr int kIdRole = Qt::UserRole;           // lv_Printer: the printer's IEEE 1284 id
 constexpr int kUnknownRole = Qt::UserRole + 1;  // lv_Printer: the row stands for an unknown model
@@ -146,7 +137,7 @@ void TInstallWizard::btn_add_deviceClick() {
     ip = dialog.edt_ip->text();
   }
   if (!SFunc::IsLegalIP(ip)) {
-    MSGDLG(SFunc::kMsgWarning, QString(), kBadAddress);
+    MSGDLG(SFunc::kMsgWarning, QString(), tr("The IP address entered is incorrect, please try again"));
     return;
   }
   if (context_.setTargetAddress) context_.setTargetAddress(ip);
@@ -154,7 +145,7 @@ void TInstallWizard::btn_add_deviceClick() {
   context_.dowork(QStringLiteral("Connecting..."), [this, ip] {
     QString reply;
     if (!ComPacket::get_system_info(ComPacket::kWayNetwork, reply) || reply.isEmpty()) {
-      MSGDLG(SFunc::kMsgWarning, QString(), kConnectFailed);
+      MSGDLG(SFunc::kMsgWarning, QString(), tr("Connection failed, please try again"));
       return;
     }
     const TServerEntry server = ServerFromSystemInfo(reply);
@@ -171,18 +162,18 @@ QTreeWidgetItem* TInstallWizard::SelectedPrinter() const { return Selected(lv_Pr
 void TInstallWizard::btn_NextClick() {
   const int page = pgc_step->currentIndex();
   if (page == 0 && !SelectedPrinter()) {
-    MSGDLG(SFunc::kMsgWarning, QString(), kSelectPrinter);
+    MSGDLG(SFunc::kMsgWarning, QString(), tr("Please select the printer to be installed in the printer list"));
     return;
   }
   if (page == 1 && !Selected(lv_PrinterDriver)) {
-    MSGDLG(SFunc::kMsgWarning, QString(), kSelectDriver);
+    MSGDLG(SFunc::kMsgWarning, QString(), tr("Please select the correct printer driver in the driver list"));
     return;
   }
   if (page == 1) {
     const QTreeWidgetItem* driver = Selected(lv_PrinterDriver);
     const QString needs = driver->data(0, kNeedsRole).toString();
     if (!needs.isEmpty() && MSGDLG(SFunc::kMsgConfirm, QString(), MissingProgramsText(DriverName(driver), needs)
-                                                                     + QStringLiteral("\nUse it anyway?")) !=
+                                                                     + tr("\nUse it anyway?")) !=
                                 SFunc::kMsgResultOk)
       return;
   }
@@ -194,6 +185,9 @@ void TInstallWizard::btn_PreviousClick() {
 }
 
 void TInstallWizard::PageShown(int index) {
+  // Enter moves on: to the next page, and on the last page it installs.
+  (index == 2 ? btn11 : btn_Next)->setDefault(true);
+  (index == 2 ? btn_Next : btn11)->setDefault(false);
   if (index == 0) ts1Show();
   if (index == 1) ts2Show();
   if (index == 2) ts3Show();
@@ -229,7 +223,7 @@ void TInstallWizard::tmr2Timer() {
 }
 
 void TInstallWizard::LoadSystemDrivers() {
-  context_.dowork(QStringLiteral("Loading driver list..."), [this] {
+  context_.dowork(tr("Loading driver list..."), [this] {
     const LoadingGuard guard(loading_);
     lv_company->clear();
     lv_PrinterDriver->clear();
@@ -243,7 +237,7 @@ void TInstallWizard::LoadSystemDrivers() {
     FillManufacturers();
     if (!status.ok)
       MSGDLG(SFunc::kMsgWarning, QString(),
-             QStringLiteral("The driver list could not be read. %1").arg(SetupApiPrinter::RefusalText(status)));
+             tr("The driver list could not be read. %1").arg(SetupApiPrinter::RefusalText(status)));
     Preselect();
   });
 }
@@ -253,7 +247,7 @@ void TInstallWizard::FillManufacturers() {
   lv_PrinterDriver->clear();
   for (const QString& company : SetupApiPrinter::PrinterList()->Manufacturers())
     new QTreeWidgetItem(lv_company, {company});
-  lv_company->headerItem()->setText(0, QStringLiteral("printer manufacturer"));
+  lv_company->headerItem()->setText(0, tr("printer manufacturer"));
 }
 
 void TInstallWizard::SelectManufacturer(const QString& company) {
@@ -271,7 +265,7 @@ void TInstallWizard::Preselect() {
   if (!printer) return;
   const QString model = printer->text(0);
   if (printer->data(0, kUnknownRole).toBool()) {
-    lbl_fit->setText(QStringLiteral("The printer's model is not known; please pick its driver"));
+    lbl_fit->setText(tr("The printer's model is not known; please pick its driver"));
     return;
   }
   const TPreselection choice =
@@ -300,8 +294,8 @@ void TInstallWizard::btn2Click() {
 void TInstallWizard::btn4Click() {
   QString picked;
   {
-    QFileDialog dlgOpenInf(this, QStringLiteral("Install from disk"), QString(),
-                           QStringLiteral("Driver info file (*.inf *.ppd)"));
+    QFileDialog dlgOpenInf(this, tr("Install from disk"), QString(),
+                           tr("Driver info file (*.inf *.ppd)"));
     dlgOpenInf.setObjectName(QStringLiteral("dlgOpenInf"));
     dlgOpenInf.setOption(QFileDialog::DontUseNativeDialog);
     dlgOpenInf.setFileMode(QFileDialog::ExistingFile);
@@ -325,7 +319,7 @@ void TInstallWizard::btn4Click() {
   Preselect();
   if (!Selected(lv_company) && lv_company->topLevelItemCount() > 0) Select(lv_company, lv_company->topLevelItem(0));
   if (list->Count() == 0) {
-    QString text = QStringLiteral("No printer driver was found in %1").arg(folder);
+    QString text = tr("No printer driver was found in %1").arg(folder);
     if (!unreadable.isEmpty()) text += QStringLiteral("\n") + unreadable.mid(0, 5).join(QLatin1Char('\n'));
     MSGDLG(SFunc::kMsgWarning, QString(), text);
   }
@@ -393,44 +387,42 @@ void TInstallWizard::UpdateFollowChoice() {
   chk_follow->setChecked(false);
   chk_follow->setEnabled(false);
   if (!SetupApiPrinter::FollowBackendInstalled()) {
-    chk_follow->setToolTip(QStringLiteral(
-        "The spooler's ruze3 backend, which finds a box by its serial number, is not installed here "
+    chk_follow->setToolTip(tr("The spooler's ruze3 backend, which finds a box by its serial number, is not installed here "
         "(it comes with the ruze3 package)"));
     return;
   }
   const QString ip = edt_ip_addr->text();
   if (!SFunc::IsLegalIP(ip)) return;
-  context_.dowork(QStringLiteral("Asking the box for its serial number..."), [this, ip] {
+  context_.dowork(tr("Asking the box for its serial number..."), [this, ip] {
     if (const std::optional<QString> serial = links::AskBoxSerial(ip)) boxSerial_ = *serial;
   });
   const bool known = !boxSerial_.isEmpty();
   chk_follow->setEnabled(known);
   chk_follow->setChecked(known);
-  chk_follow->setToolTip(known ? QStringLiteral("The queue finds the box %1 by its serial number when DHCP gives it "
+  chk_follow->setToolTip(known ? tr("The queue finds the box %1 by its serial number when DHCP gives it "
                                                 "another address")
                                      .arg(boxSerial_)
-                               : QStringLiteral("The box at %1 did not report its serial number").arg(ip));
+                               : tr("The box at %1 did not report its serial number").arg(ip));
 }
 
 void TInstallWizard::btn11Click() {
-  if (MSGDLG(SFunc::kMsgConfirm, QString(), kConfirmInstall) != SFunc::kMsgResultOk) return;
+  if (MSGDLG(SFunc::kMsgConfirm, QString(), tr("Do you want to install the printer now?")) != SFunc::kMsgResultOk) return;
   const QString name = edt_printer_name->text();
   if (name.trimmed().isEmpty()) {
     edt_printer_name->setFocus();
-    MSGDLG(SFunc::kMsgWarning, QString(), kNoName);
+    MSGDLG(SFunc::kMsgWarning, QString(), tr("Please enter the printer name"));
     return;
   }
   if (SetupApiPrinter::CheckInstalledPrintName(name)) {
     edt_printer_name->setFocus();
-    MSGDLG(SFunc::kMsgWarning, QString(), kSameName);
+    MSGDLG(SFunc::kMsgWarning, QString(), tr("The printer name is the same, please modify it before installing"));
     return;
   }
   bool portIsNumber = false;
   const int boxPort = edt_port->text().toInt(&portIsNumber);
   if (portIsNumber) {
     if (const auto existing = SetupApiPrinter::QueueForPrinter(edt_ip_addr->text(), boxPort, FollowSerial())) {
-      const QString ask = QStringLiteral(
-                              "This printer already has the queue %1 (\"%2\"). Use that queue instead of "
+      const QString ask = tr("This printer already has the queue %1 (\"%2\"). Use that queue instead of "
                               "making a second one?")
                               .arg(existing->first, existing->second);
       if (MSGDLG(SFunc::kMsgConfirm, QString(), ask) == SFunc::kMsgResultOk) {
@@ -440,14 +432,14 @@ void TInstallWizard::btn11Click() {
       }
     }
     const SetupApiPrinter::TActionResult reach = SetupApiPrinter::CheckPrinterPort(edt_ip_addr->text(), boxPort);
-    if (!reach.ok && MSGDLG(SFunc::kMsgConfirm, QString(), reach.message + QStringLiteral("\nMake the queue anyway?")) !=
+    if (!reach.ok && MSGDLG(SFunc::kMsgConfirm, QString(), reach.message + tr("\nMake the queue anyway?")) !=
                          SFunc::kMsgResultOk)
       return;
   }
   btn_testpage->setEnabled(false);
   const QTreeWidgetItem* server = Selected(lv_device);
   const QString location = SetupApiPrinter::BoxLocation(server ? server->text(0) : QString(), edt_ip_addr->text());
-  context_.dowork(QStringLiteral("Installing printer..."),
+  context_.dowork(tr("Installing printer..."),
                   [this, name, driver = edt_driver_name->text(), portName = edt_port_name->text(),
                    inf = edt_inf_path->text(), ip = edt_ip_addr->text(), port = edt_port->text(), location,
                    serial = FollowSerial()] { InstallSteps(name, driver, portName, inf, ip, port, location, serial); });
@@ -456,18 +448,18 @@ void TInstallWizard::btn11Click() {
 void TInstallWizard::InstallSteps(const QString& printerName, const QString& driverName, const QString& portName,
                                   const QString& infPath, const QString& ip, const QString& portText,
                                   const QString& location, const QString& followSerial) {
-  Progress(QStringLiteral("Adding port..."));
+  Progress(tr("Adding port..."));
   bool isNumber = false;
   const int port = portText.toInt(&isNumber);
-  if (!isNumber) throw SFunc::AppError(QStringLiteral("'%1' is not a valid integer value").arg(portText));
+  if (!isNumber) throw SFunc::AppError(tr("'%1' is not a valid integer value").arg(portText));
   if (!(followSerial.isEmpty() ? SetupApiPrinter::AddPrinterPort(portName, ip, port)
                                : SetupApiPrinter::AddFollowingPort(portName, followSerial, ip, port))) {
-    Progress(kPortFailed);
+    Progress(tr("Failed to add port, please try again"));
     SFunc::Delay(1000);
     return;
   }
 
-  Progress(QStringLiteral("installing printer..."));
+  Progress(tr("installing printer..."));
   SetupApiPrinter::TInstallResult result =
       SetupApiPrinter::AddPrinterQueue(printerName, driverName, portName, infPath, location);
   if (result.needsRawConsent) {
@@ -491,11 +483,11 @@ void TInstallWizard::InstallSteps(const QString& printerName, const QString& dri
       break;
     }
     const qint64 left = qMax<qint64>(0, kInstallWaitMs - since.elapsed());
-    Progress(QStringLiteral("installing printer[%1]").arg(left / 1000));
+    Progress(tr("installing printer[%1]").arg(left / 1000));
     SFunc::Delay(1000);
   }
   if (!done) {
-    MSGDLG(SFunc::kMsgInfo, QString(), kTimedOut);
+    MSGDLG(SFunc::kMsgInfo, QString(), tr("Installation timed out, please try again"));
     return;
   }
 
@@ -518,7 +510,7 @@ void TInstallWizard::InstallSteps(const QString& printerName, const QString& dri
 
 void TInstallWizard::btn_testpageClick() {
   SetupApiPrinter::TActionResult sent;
-  context_.dowork(QStringLiteral("Printing the test page..."),
+  context_.dowork(tr("Printing the test page..."),
                   [this, &sent] { sent = SetupApiPrinter::PrintTestPage(installedName_); });
   MSGDLG(sent.ok ? SFunc::kMsgInfo : SFunc::kMsgWarning, QString(), sent.message);
 }

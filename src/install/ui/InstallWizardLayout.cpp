@@ -76,14 +76,14 @@ QHBoxLayout* Header(QLabel* title, QLabel* hint, QPushButton* button) {
 
 void TInstallWizard::BuildPage1() {
   ts1 = Named(new QWidget, "ts1");
-  lbl1 = Title(ts1, "lbl1", QStringLiteral("Select the print server to install"));
+  lbl1 = Title(ts1, "lbl1", tr("Select the print server to install"));
   lbl11 = Grey(ts1, "lbl11",
-               QStringLiteral("Select a printer that needs to be installed in the list on the left,\n"
+               tr("Select a printer that needs to be installed in the list on the left,\n"
                               " and click Next after selecting it"));
-  btn_add_device = Named(new QPushButton(QStringLiteral("Connect using IP address"), ts1), "btn_add_device");
-  lv_device = List(ts1, "lv_device", {QStringLiteral("Printer server")}, 3, 32);
+  btn_add_device = Named(new QPushButton(tr("Connect using IP address"), ts1), "btn_add_device");
+  lv_device = List(ts1, "lv_device", {tr("Printer server")}, 3, 32);
   lv_Printer = List(ts1, "lv_Printer",
-                    {QStringLiteral("Printer name"), QStringLiteral("IP address"), QStringLiteral("Port")}, 3, 32);
+                    {tr("Printer name"), tr("IP address"), tr("Port")}, 3, 32);
   lv_Printer->header()->resizeSection(0, 210);
   lv_Printer->header()->resizeSection(1, 110);
   pb1 = Named(new QProgressBar(ts1), "pb1");
@@ -102,16 +102,16 @@ void TInstallWizard::BuildPage1() {
 
 void TInstallWizard::BuildPage2() {
   ts2 = Named(new QWidget, "ts2");
-  lbl12 = Title(ts2, "lbl12", QStringLiteral("Select the printer manufacturer and driver"));
+  lbl12 = Title(ts2, "lbl12", tr("Select the printer manufacturer and driver"));
   lbl111 = Grey(ts2, "lbl111",
-                QStringLiteral("Select the manufacturer of the printer, \n"
+                tr("Select the manufacturer of the printer, \n"
                                "and find the driver of your printer in the list on the right"));
-  btn2 = Named(new QPushButton(QStringLiteral("Reload the driver"), ts2), "btn2");
-  lv_company = List(ts2, "lv_company", {QStringLiteral("Printer manufacturer")}, 1, 16);
-  lv_PrinterDriver = List(ts2, "lv_PrinterDriver", {QStringLiteral("Printer Driver List")}, 2, 16);
+  btn2 = Named(new QPushButton(tr("Reload the driver"), ts2), "btn2");
+  lv_company = List(ts2, "lv_company", {tr("Printer manufacturer")}, 1, 16);
+  lv_PrinterDriver = List(ts2, "lv_PrinterDriver", {tr("Printer Driver List")}, 2, 16);
   lbl_fit = Named(new QLabel(ts2), "lbl_fit");
   lbl_fit->setWordWrap(true);
-  btn4 = Named(new QPushButton(QStringLiteral("Install from disk (*.inf)"), ts2), "btn4");
+  btn4 = Named(new QPushButton(tr("Install from disk (*.inf)"), ts2), "btn4");
 
   auto* lists = new QHBoxLayout;
   lists->addWidget(lv_company, 2);
@@ -127,17 +127,17 @@ void TInstallWizard::BuildPage2() {
 
 void TInstallWizard::BuildPage3() {
   ts3 = Named(new QWidget, "ts3");
-  lbl10 = Grey(ts3, "lbl10", QStringLiteral("Printer port information"));
-  lbl7 = Named(new QLabel(QStringLiteral("Port name:"), ts3), "lbl7");
+  lbl10 = Grey(ts3, "lbl10", tr("Printer port information"));
+  lbl7 = Named(new QLabel(tr("Port name:"), ts3), "lbl7");
   edt_port_name = FlatEdit(ts3, "edt_port_name");
-  lbl8 = Named(new QLabel(QStringLiteral("Print server IP address:"), ts3), "lbl8");
+  lbl8 = Named(new QLabel(tr("Print server IP address:"), ts3), "lbl8");
   edt_ip_addr = FlatEdit(ts3, "edt_ip_addr");
-  lbl9 = Named(new QLabel(QStringLiteral("Port:"), ts3), "lbl9");
+  lbl9 = Named(new QLabel(tr("Port:"), ts3), "lbl9");
   edt_port = FlatEdit(ts3, "edt_port");
-  chk_follow = Named(new QCheckBox(QStringLiteral("Follow the box when its address changes"), ts3), "chk_follow");
+  chk_follow = Named(new QCheckBox(tr("Follow the box when its address changes"), ts3), "chk_follow");
   chk_follow->setEnabled(false);
-  lbl112 = Grey(ts3, "lbl112", QStringLiteral("Printer Driver Information"));
-  lbl121 = Named(new QLabel(QStringLiteral("Printer name:"), ts3), "lbl121");
+  lbl112 = Grey(ts3, "lbl112", tr("Printer Driver Information"));
+  lbl121 = Named(new QLabel(tr("Printer name:"), ts3), "lbl121");
   edt_printer_name = Named(new QLineEdit(ts3), "edt_printer_name");
   edt_inf_path = Named(new QLineEdit(ts3), "edt_inf_path");
   edt_driver_name = Named(new QLineEdit(ts3), "edt_driver_name");
@@ -146,14 +146,14 @@ void TInstallWizard::BuildPage3() {
     hidden->hide();
   }
   chk_OpenControlPanel = Named(
-      new QCheckBox(QStringLiteral("Display the system printer window after the installation is complete"), ts3),
+      new QCheckBox(tr("Display the system printer window after the installation is complete"), ts3),
       "chk_OpenControlPanel");
   chk_OpenProperties = Named(
-      new QCheckBox(QStringLiteral("After the installation is complete, open the printer properties"), ts3),
+      new QCheckBox(tr("After the installation is complete, open the printer properties"), ts3),
       "chk_OpenProperties");
   chk_OpenProperties->setChecked(true);
-  btn11 = Named(new QPushButton(QStringLiteral("Now to install the printer"), ts3), "btn11");
-  btn_testpage = Named(new QPushButton(QStringLiteral("Print test page"), ts3), "btn_testpage");
+  btn11 = Named(new QPushButton(tr("Now to install the printer"), ts3), "btn11");
+  btn_testpage = Named(new QPushButton(tr("Print test page"), ts3), "btn_testpage");
   btn_testpage->setEnabled(false);
 
   auto* port = new QGridLayout;
@@ -192,7 +192,7 @@ TInstallWizard::TInstallWizard(QWidget* owner, WizardContext context)
       context_(std::move(context)) {
   using SFunc::Safe;
   setObjectName(QStringLiteral("InstallWizard"));
-  setWindowTitle(QStringLiteral("Printer Setup Wizard"));
+  setWindowTitle(tr("Printer Setup Wizard"));
 
   pgc_step = Named(new QTabWidget(this), "pgc_step");
   BuildPage1();
@@ -204,11 +204,15 @@ TInstallWizard::TInstallWizard(QWidget* owner, WizardContext context)
   pgc_step->tabBar()->hide();  // the buttons move between the pages
   pgc_step->setDocumentMode(true);
 
-  btn1 = Named(new QPushButton(QStringLiteral("Close(&C)"), this), "btn1");
-  btn_Previous = Named(new QPushButton(QStringLiteral("Previous(&P)"), this), "btn_Previous");
-  btn_Next = Named(new QPushButton(QStringLiteral("Next(&N)"), this), "btn_Next");
+  btn1 = Named(new QPushButton(tr("Close(&C)"), this), "btn1");
+  btn_Previous = Named(new QPushButton(tr("Previous(&P)"), this), "btn_Previous");
+  btn_Next = Named(new QPushButton(tr("Next(&N)"), this), "btn_Next");
   for (QPushButton* b : {btn1, btn_Previous, btn_Next, btn_add_device, btn2, btn4, btn11, btn_testpage})
     b->setAutoDefault(false);
+  btn_Next->setDefault(true);  // Enter moves on; the last page makes btn11 the default
+  // Tab follows the buttons as they stand: Previous, Next, Close.
+  setTabOrder(btn_Previous, btn_Next);
+  setTabOrder(btn_Next, btn1);
   auto* bar = new QHBoxLayout;
   bar->addStretch(1);
   bar->addWidget(btn_Previous);

@@ -1,5 +1,7 @@
 #include "links/net/NetLink.h"
 
+#include <QCoreApplication>
+
 #include <QByteArray>
 #include <algorithm>
 #include <chrono>
@@ -13,11 +15,15 @@
 namespace links {
 namespace {
 
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(NetLink)
+};
+
 using platform::TcpSocket;
 
 const QString& CannotConnectText() {
-  static const QString text = QStringLiteral(
-      "The print server you want to connect to cannot be connected or is not in the same network segment, "
+  static const QString text = Tr::tr("The print server you want to connect to cannot be connected or is not in the same network segment, "
       "please check and try again");
   return text;
 }
@@ -39,20 +45,20 @@ bool NetLink::OpenNet() {
 }
 
 bool NetLink::WriteNet(const uint8_t* frame, int len) {
-  if (!socket_.IsOpen()) throw SFunc::AppError(QStringLiteral("Not connected to the print server"));
+  if (!socket_.IsOpen()) throw SFunc::AppError(Tr::tr("Not connected to the print server"));
   switch (socket_.WriteAll(frame, size_t(std::max(len, 0)), kWriteTimeoutMs)) {
     case TcpSocket::Io::Done:
       return true;
     case TcpSocket::Io::TimedOut:
-      throw SFunc::AppError(QStringLiteral("Sending to the print server timed out"));
+      throw SFunc::AppError(Tr::tr("Sending to the print server timed out"));
     default:
-      throw SFunc::AppError(QStringLiteral("Sending to the print server failed: %1").arg(socket_.ErrorText()));
+      throw SFunc::AppError(Tr::tr("Sending to the print server failed: %1").arg(socket_.ErrorText()));
   }
 }
 
 bool NetLink::ReadNet(uint8_t* buf, uint32_t capacity, uint32_t& len) {
   len = 0;
-  if (!socket_.IsOpen()) throw SFunc::AppError(QStringLiteral("Not connected to the print server"));
+  if (!socket_.IsOpen()) throw SFunc::AppError(Tr::tr("Not connected to the print server"));
   using State = ComPacket::FrameReader::State;
   ComPacket::FrameReader reader(capacity);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
@@ -67,8 +73,8 @@ bool NetLink::ReadNet(uint8_t* buf, uint32_t capacity, uint32_t& len) {
     if (io != TcpSocket::Io::Done) {
       if (reader.Size() > 0) break;  // the peer ended after (part of) its reply: keep what came
       if (io == TcpSocket::Io::Closed)
-        throw SFunc::AppError(QStringLiteral("The print server closed the connection without answering"));
-      throw SFunc::AppError(QStringLiteral("Reading from the print server failed: %1").arg(socket_.ErrorText()));
+        throw SFunc::AppError(Tr::tr("The print server closed the connection without answering"));
+      throw SFunc::AppError(Tr::tr("Reading from the print server failed: %1").arg(socket_.ErrorText()));
     }
     reader.Feed(chunk, got);
     state = reader.Check(capacity);

@@ -1,5 +1,7 @@
 #include "links/usb/UsbComm.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -12,6 +14,16 @@
 #include <cerrno>
 #include <chrono>
 #include <system_error>
+
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(UsbComm)
+};
+
+}  // namespace
+
 
 namespace {
 
@@ -65,7 +77,7 @@ void TUSBComm::FindPrinter() {
 
 void TUSBComm::StartComm() {
   if (!info_.isFindPrint) return;
-  if (fd_ >= 0) throw ECommsError(QStringLiteral("This serial port already opened"));
+  if (fd_ >= 0) throw ECommsError(Tr::tr("This serial port already opened"));
 
   const QByteArray path = QFile::encodeName(info_.PrintAddr);
   int fd = path.isEmpty() ? -1 : ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -74,13 +86,13 @@ void TUSBComm::StartComm() {
     ::close(fd);
     fd = -1;
   }
-  if (fd < 0) throw ECommsError(QStringLiteral("Error opening serial port"));
+  if (fd < 0) throw ECommsError(Tr::tr("Error opening serial port"));
   MakeRaw(fd);
 
   const int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (stopFd < 0) {
     ::close(fd);
-    throw ECommsError(QStringLiteral("Unable to create event"));
+    throw ECommsError(Tr::tr("Unable to create event"));
   }
   readerEnded_ = false;
   try {
@@ -88,7 +100,7 @@ void TUSBComm::StartComm() {
   } catch (const std::system_error&) {
     ::close(stopFd);
     ::close(fd);
-    throw ECommsError(QStringLiteral("Unable to create read thread"));
+    throw ECommsError(Tr::tr("Unable to create read thread"));
   }
   fd_ = fd;
   stopFd_ = stopFd;

@@ -1,10 +1,22 @@
 #include "links/usb/UsbLink.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
 #include "protocol/ComPacket.h"
+
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(UsbLink)
+};
+
+}  // namespace
+
 
 UsbLink::UsbLink(UsbPaths paths, QObject* parent) : QObject(parent), usbComm(std::move(paths)) {
   usbComm.AutoConn = false;
@@ -102,12 +114,10 @@ void UsbLink::ReportOnce(const QString& text) {
 
 QString UsbLink::DeviceMissingText(const QString& node) {
   if (node.isEmpty()) {
-    return QStringLiteral(
-        "The print server is connected by USB, but the system has made no printer device for it. "
+    return Tr::tr("The print server is connected by USB, but the system has made no printer device for it. "
         "The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in again.");
   }
-  return QStringLiteral(
-             "The print server is connected by USB, but its printer device %1 is not there. "
+  return Tr::tr("The print server is connected by USB, but its printer device %1 is not there. "
              "The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in again.")
       .arg(node);
 }

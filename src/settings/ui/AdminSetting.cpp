@@ -19,28 +19,8 @@
 namespace settings {
 namespace {
 
-const QString kTitle = QStringLiteral("高级设置");
-const QString kBasicGroup = QStringLiteral("基本设置");
-const QString kUsbPortGroup = QStringLiteral("USB端口设置");
-const QString kUsbPathGroup = QStringLiteral("USB打印机端口路径");
-const QString kTranModeLabel = QStringLiteral("打印传输模式设置:");
-const QStringList kTranModes = {QStringLiteral("直接输出到打印机"), QStringLiteral("接收完成后输出到打印机(内部)"),
-                                QStringLiteral("接收完成后输出到打印机(TF卡)")};
-const QString kHeartbeatLabel = QStringLiteral("自动心跳维持：");
-const QStringList kHeartbeats = {QStringLiteral("关闭"), QStringLiteral("开启")};
-const QString kEth0MacLabel = QStringLiteral("网口EHT0的MAC地址:");
-const QString kEth1MacLabel = QStringLiteral("网口EHT1的MAC地址:");
-const QString kUsbRowLabel = QStringLiteral("USB%1端口号：");  // the same in both USB groups
 const char* const kDefaultPorts[4] = {"9103", "9100", "9101", "9102"};
-const QString kSave = QStringLiteral("保存");
-const QString kRead = QStringLiteral("从设备中读取");
-const QString kClose = QStringLiteral("关闭(&C)");
 
-const QString kReadInfoFailed = QStringLiteral("获取系统信息失败，请重试。");
-const QString kReadUsbFailed = QStringLiteral("获取USB信息失败，请重试。");
-const QString kEnterMac = QStringLiteral("请输入MAC地址");
-const QString kSaved = QStringLiteral("设置成功，重启后生效");
-const QString kSaveFailed = QStringLiteral("设置失败，请重试。");
 
 template <typename W>
 W* Named(W* widget, const char* name) {
@@ -58,7 +38,10 @@ void AddRow(QGridLayout* grid, std::vector<QLabel*>& labels, const QString& text
   labels.push_back(label);
   grid->addWidget(label, row, 0);
   grid->addWidget(control, row, 1);
-  if (save) grid->addWidget(save, row, 2);
+  if (save) {
+    grid->addWidget(save, row, 2);
+    QWidget::setTabOrder(control, save);  // the row's own button next, not after all the rows
+  }
 }
 
 QGridLayout* GroupGrid(QGroupBox* group) {
@@ -74,36 +57,36 @@ QGridLayout* GroupGrid(QGroupBox* group) {
 Tadmin_setting::Tadmin_setting(QWidget* owner, AdminContext context)
     : QDialog(owner, SFunc::FixedDialogFlags()), context_(std::move(context)) {
   setObjectName(QStringLiteral("admin_setting"));
-  setWindowTitle(kTitle);
+  setWindowTitle(tr("高级设置"));
   auto* column = new QVBoxLayout(this);
   column->setSizeConstraint(QLayout::SetFixedSize);
   column->setSpacing(10);
   std::vector<QLabel*> labels;
   std::vector<QPushButton*> saves;
   auto saveButton = [&](QWidget* parent, const char* name) {
-    auto* b = Named(new QPushButton(kSave, parent), name);
+    auto* b = Named(new QPushButton(tr("保存"), parent), name);
     b->setAutoDefault(false);
     saves.push_back(b);
     return b;
   };
 
-  grp_basic = Named(new QGroupBox(kBasicGroup, this), "grp_basic");
+  grp_basic = Named(new QGroupBox(tr("基本设置"), this), "grp_basic");
   {
     auto* grid = GroupGrid(grp_basic);
     cbb_tran_mode = Named(new QComboBox(grp_basic), "cbb_tran_mode");
-    cbb_tran_mode->addItems(kTranModes);
+    cbb_tran_mode->addItems(QStringList{tr("直接输出到打印机"), tr("接收完成后输出到打印机(内部)"), tr("接收完成后输出到打印机(TF卡)")});
     cbb_heartbeat = Named(new QComboBox(grp_basic), "cbb_heartbeat");
-    cbb_heartbeat->addItems(kHeartbeats);
+    cbb_heartbeat->addItems(QStringList{tr("关闭"), tr("开启")});
     edt_eth0_mac = Named(new QLineEdit(grp_basic), "edt_eth0_mac");
     edt_eth1_mac = Named(new QLineEdit(grp_basic), "edt_eth1_mac");
     btn1 = saveButton(grp_basic, "btn1");
     btn13 = saveButton(grp_basic, "btn13");
     btn11 = saveButton(grp_basic, "btn11");
     btn12 = saveButton(grp_basic, "btn12");
-    AddRow(grid, labels, kTranModeLabel, cbb_tran_mode, btn1);
-    AddRow(grid, labels, kHeartbeatLabel, cbb_heartbeat, btn13);
-    AddRow(grid, labels, kEth0MacLabel, edt_eth0_mac, btn11);
-    AddRow(grid, labels, kEth1MacLabel, edt_eth1_mac, btn12);
+    AddRow(grid, labels, tr("打印传输模式设置:"), cbb_tran_mode, btn1);
+    AddRow(grid, labels, tr("自动心跳维持："), cbb_heartbeat, btn13);
+    AddRow(grid, labels, tr("网口EHT0的MAC地址:"), edt_eth0_mac, btn11);
+    AddRow(grid, labels, tr("网口EHT1的MAC地址:"), edt_eth1_mac, btn12);
   }
   column->addWidget(grp_basic);
 
@@ -117,15 +100,15 @@ Tadmin_setting::Tadmin_setting(QWidget* owner, AdminContext context)
     for (int n = 0; n < 4; ++n) {
       edits[n] = new QLineEdit(group);
       edits[n]->setObjectName(QString::fromLatin1(editName).arg(n));
-      AddRow(grid, labels, kUsbRowLabel.arg(n), edits[n], n == 3 ? save : nullptr);
+      AddRow(grid, labels, tr("USB%1端口号：").arg(n), edits[n], n == 3 ? save : nullptr);
     }
     column->addWidget(group);
     return group;
   };
   QLineEdit* ports[4];
   QLineEdit* paths[4];
-  grp_usb_port = usbGroup(kUsbPortGroup, "grp_usb_port", "edt_usb%1", "btn2", ports, btn2);
-  grp_usb_path = usbGroup(kUsbPathGroup, "grp_usb_path", "edt_usb%1_path", "btn21", paths, btn21);
+  grp_usb_port = usbGroup(tr("USB端口设置"), "grp_usb_port", "edt_usb%1", "btn2", ports, btn2);
+  grp_usb_path = usbGroup(tr("USB打印机端口路径"), "grp_usb_path", "edt_usb%1_path", "btn21", paths, btn21);
   edt_usb0 = ports[0], edt_usb1 = ports[1], edt_usb2 = ports[2], edt_usb3 = ports[3];
   edt_usb0_path = paths[0], edt_usb1_path = paths[1], edt_usb2_path = paths[2], edt_usb3_path = paths[3];
   for (int n = 0; n < 4; ++n) ports[n]->setText(QString::fromLatin1(kDefaultPorts[n]));
@@ -142,9 +125,9 @@ Tadmin_setting::Tadmin_setting(QWidget* owner, AdminContext context)
   edt_eth0_mac->setMinimumWidth(cbb_tran_mode->sizeHint().width());
 
   auto* bar = new QHBoxLayout();
-  btn_read = Named(new QPushButton(kRead, this), "btn_read");
+  btn_read = Named(new QPushButton(tr("从设备中读取"), this), "btn_read");
   btn_read->setAutoDefault(false);
-  btn3 = Named(new QPushButton(kClose, this), "btn3");
+  btn3 = Named(new QPushButton(tr("关闭(&C)"), this), "btn3");
   btn3->setAutoDefault(false);
   bar->addWidget(btn_read);
   bar->addStretch();
@@ -176,13 +159,13 @@ void Tadmin_setting::btn_readClick() {
   if (!LinkUsable()) return;
   QString ret;
   if (!ComPacket::get_system_info(Way(), ret)) {
-    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), kReadInfoFailed);
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("获取系统信息失败，请重试。"));
     return;
   }
   Set_Value(ret);
   ret.clear();
   if (!ComPacket::get_usb_path(Way(), ret)) {
-    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), kReadUsbFailed);
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("获取USB信息失败，请重试。"));
     return;
   }
   Set_Usb_Path_Value(ret);
@@ -194,9 +177,9 @@ void Tadmin_setting::Set_Usb_Path_Value(const QString& text) { ReadUsbPaths(text
 
 void Tadmin_setting::ReportSave(bool ok) {
   if (ok)
-    SFunc::MSGDLG(SFunc::kMsgInfo, QString(), kSaved);
+    SFunc::MSGDLG(SFunc::kMsgInfo, QString(), tr("设置成功，重启后生效"));
   else
-    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), kSaveFailed);
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("设置失败，请重试。"));
 }
 
 void Tadmin_setting::btn1Click() {
@@ -214,7 +197,7 @@ void Tadmin_setting::btn13Click() {
 void Tadmin_setting::SaveMac(const QLineEdit* edit, bool (*command)(int, QString&, const QByteArray&)) {
   if (!LinkUsable()) return;
   if (edit->text().isEmpty()) {
-    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), kEnterMac);
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("请输入MAC地址"));
     return;
   }
   QString ret;

@@ -1,5 +1,7 @@
 #include "settings/ui/AdminValues.h"
 
+#include <QCoreApplication>
+
 #include <QRegularExpression>
 #include <string>
 
@@ -8,13 +10,22 @@
 
 namespace settings {
 
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(AdminValues)
+};
+
+}  // namespace
+
 using Json::JNode;
 
 namespace {
 
 JNode ParseObject(const QString& text) {
   const JNode doc = JNode::Parse(text);
-  if (!doc.IsObject()) throw Json::JsonError(QStringLiteral("The reply is not a JSON object"));
+  if (!doc.IsObject()) throw Json::JsonError(Tr::tr("The reply is not a JSON object"));
   return doc;
 }
 
@@ -48,7 +59,7 @@ std::array<int32_t, 4> ParseUsbPorts(const std::array<QString, 4>& texts) {
     const int value = ok ? t.toInt(&ok, 10) : 0;  // toInt fails beyond 32 bits
     if (!ok)
       throw SFunc::AppError(
-          QStringLiteral("USB%1 port number '%2' is not a valid integer").arg(n).arg(texts[size_t(n)]));
+          Tr::tr("USB%1 port number '%2' is not a valid integer").arg(n).arg(texts[size_t(n)]));
     ports[size_t(n)] = value;
   }
   return ports;

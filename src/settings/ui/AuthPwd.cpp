@@ -11,9 +11,6 @@
 namespace settings {
 namespace {
 
-const QString kTitle = QStringLiteral("管理员认证");
-const QString kPrompt = QStringLiteral("请输入管理员密码：");
-const QString kOk = QStringLiteral("确定(&O)");
 
 // Turns every letter to lower case as it is typed or pasted.
 class LowerCaseValidator : public QValidator {
@@ -29,13 +26,13 @@ class LowerCaseValidator : public QValidator {
 
 Tauth_pwd::Tauth_pwd(QWidget* owner) : QDialog(owner, SFunc::FixedDialogFlags()) {
   setObjectName(QStringLiteral("auth_pwd"));
-  setWindowTitle(kTitle);
+  setWindowTitle(tr("管理员认证"));
   auto* column = new QVBoxLayout(this);
   column->setSizeConstraint(QLayout::SetFixedSize);
   column->setContentsMargins(16, 16, 16, 12);
   column->setSpacing(10);
 
-  lbl1 = new QLabel(kPrompt, this);
+  lbl1 = new QLabel(tr("请输入管理员密码："), this);
   lbl1->setObjectName(QStringLiteral("lbl1"));
   column->addWidget(lbl1);
 
@@ -52,7 +49,7 @@ Tauth_pwd::Tauth_pwd(QWidget* owner) : QDialog(owner, SFunc::FixedDialogFlags())
 
   auto* row = new QHBoxLayout();
   row->addStretch();
-  btn_ok = new QPushButton(kOk, this);
+  btn_ok = new QPushButton(tr("确定(&O)"), this);
   btn_ok->setObjectName(QStringLiteral("btn_ok"));
   // Enter reaches OK through medt_pwdKeyDown only, not also as the default.
   btn_ok->setAutoDefault(false);

@@ -1,0 +1,40 @@
+#pragma once
+// Every window of the tool, built as the tool builds it, without a box: for
+// the tests that look at all of them at once.
+#include <QTreeWidget>
+#include <QUrl>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "app/ProcessForm.h"
+#include "app/UpdateForm.h"
+#include "discovery/ConnectTypeForm.h"
+#include "install/ui/InstallWizard.h"
+#include "protocol/ComPacket.h"
+#include "settings/ui/AdminSetting.h"
+#include "settings/ui/AuthPwd.h"
+
+namespace testsupport {
+
+struct AllWindows {
+  AllWindows() {
+    main.tmr1->stop();  // no connection dialog of its own
+    ComPacket::SetLinks({});
+  }
+  std::vector<QWidget*> All() { return {&main, &admin, &password, &wizard, &connect, &address, &update, &progress}; }
+  // The ones a user types in: the progress and update windows have nothing to reach.
+  std::vector<QWidget*> Interactive() { return {&main, &admin, &password, &wizard, &connect, &address}; }
+
+  app::Tmain main;
+  settings::Tadmin_setting admin{nullptr, {[] { return false; }, [] { return ComPacket::kWayNetwork; }}};
+  settings::Tauth_pwd password{nullptr};
+  QTreeWidget boxes;
+  install::TInstallWizard wizard{nullptr, {&boxes, [](const QString&) {}, [](const QString&, std::function<void()>) {},
+                                           [](const QString&) {}, [](const QUrl&) { return true; }}};
+  discovery::Tconnect_type_form connect{nullptr, [] { return false; }, &boxes};
+  discovery::TDevice_IP address{nullptr};
+  app::Tupdate_form update{nullptr};
+  app::TProcessingForm progress{nullptr};
+};
+
+}  // namespace testsupport

@@ -1,0 +1,1302 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>AddressFollow</name>
+    <message>
+        <source>The new addresses take effect when the print server restarts. Restart it now? The tool then looks for it on the network for up to %1 seconds.</source>
+        <translation>新地址将在打印服务器重启后生效。是否立即重启？之后本工具会在网络上查找它，最多等待%1秒。</translation>
+    </message>
+    <message>
+        <source>Restarting the print server...</source>
+        <translation>正在重启打印服务器...</translation>
+    </message>
+    <message>
+        <source>The print server did not take the restart command; restart it by hand (power off and on), then connect to it at its new address.</source>
+        <translation>打印服务器未接受重启命令，请手动重启（断电后重新上电），然后通过其新地址连接。</translation>
+    </message>
+    <message>
+        <source>The print server still answers at %1 and did not restart. Its new addresses take effect when it restarts.</source>
+        <translation>打印服务器仍在%1应答，未重启。新地址将在其重启后生效。</translation>
+    </message>
+    <message>
+        <source>Waiting for the print server to announce itself...</source>
+        <translation>正在等待打印服务器在网络上发出通告...</translation>
+    </message>
+    <message>
+        <source>The print server is back at %1.</source>
+        <translation>打印服务器已在%1重新上线。</translation>
+    </message>
+    <message>
+        <source>The print server is now at %1. Connect to it there?</source>
+        <translation>打印服务器现在的地址为%1。是否连接到该地址？</translation>
+    </message>
+    <message>
+        <source>%1 (&quot;%2&quot;, port %3)</source>
+        <translation>%1（“%2”，端口%3）</translation>
+    </message>
+    <message>
+        <source>These printer queues print to the old address %1:
+%2
+Move them to %3?</source>
+        <translation>以下打印队列仍打印到旧地址%1：
+%2
+是否将它们转移到%3？</translation>
+    </message>
+    <message>
+        <source>The queues now print to %1.</source>
+        <translation>这些打印队列现在打印到%1。</translation>
+    </message>
+</context>
+<context>
+    <name>AdminValues</name>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>回复不是JSON对象</translation>
+    </message>
+    <message>
+        <source>USB%1 port number &apos;%2&apos; is not a valid integer</source>
+        <translation>USB%1端口号“%2”不是有效的整数</translation>
+    </message>
+</context>
+<context>
+    <name>BoxWhereabouts</name>
+    <message>
+        <source>The print server did not announce itself within %1 seconds. It may have an address this computer cannot reach, or it is still starting.
+What you can do:
+- connect it with a USB cable and look at its network settings here;
+- look for its new address in your router&apos;s list of DHCP leases;
+- hold the box&apos;s reset button to return it to its factory settings (see its manual).
+Printer queues made for %2 print there until they are moved.</source>
+        <translation>打印服务器在%1秒内未在网络上发出通告。它的地址可能是本计算机无法访问的，或者它仍在启动中。
+您可以：
+- 用USB线连接打印服务器，在此处查看其网络设置；
+- 在路由器的DHCP租约列表中查找它的新地址；
+- 按住打印服务器的复位按钮，将其恢复出厂设置（参见其说明书）。
+为%2创建的打印队列在被转移之前，仍会打印到该地址。</translation>
+    </message>
+</context>
+<context>
+    <name>ComPacket</name>
+    <message>
+        <source>Another command to the print server is still running; please wait for it to finish</source>
+        <translation>另一条发往打印服务器的命令仍在执行，请等待其完成</translation>
+    </message>
+    <message>
+        <source>No %1 link is available in this program</source>
+        <translation>本程序中没有可用的%1连接</translation>
+    </message>
+    <message>
+        <source>The command is too long to send (%1 bytes of text; at most %2 fit)</source>
+        <translation>命令过长，无法发送（文本共%1字节，最多只能容纳%2字节）</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopShell</name>
+    <message>
+        <source>trap : INT; ping &quot;$1&quot;; trap - INT; printf &apos;\nPress Enter to close this window...&apos;; read -r _</source>
+        <translation>trap : INT; ping &quot;$1&quot;; trap - INT; printf &apos;\n按回车键关闭此窗口...&apos;; read -r _</translation>
+    </message>
+    <message>
+        <source>No terminal program was found to run ping in. Please install one (for example xterm) and try again</source>
+        <translation>未找到可运行ping的终端程序。请安装一个（例如xterm）后重试</translation>
+    </message>
+    <message>
+        <source>Could not start %1</source>
+        <translation>无法启动%1</translation>
+    </message>
+</context>
+<context>
+    <name>DriverPreselect</name>
+    <message>
+        <source>Driver for %1: %2 (exact match)</source>
+        <translation>%1的驱动程序：%2（完全匹配）</translation>
+    </message>
+    <message>
+        <source>Driver for %1: %2 (close match, same maker and model series)</source>
+        <translation>%1的驱动程序：%2（近似匹配，制造商和型号系列相同）</translation>
+    </message>
+    <message>
+        <source>Driver for %1: %2 (generic driver for the printer&apos;s language)</source>
+        <translation>%1的驱动程序：%2（适用于该打印机语言的通用驱动程序）</translation>
+    </message>
+    <message>
+        <source>No driver in the list suits %1; please pick one</source>
+        <translation>列表中没有适合%1的驱动程序，请手动选择一个</translation>
+    </message>
+    <message>
+        <source>The driver &quot;%1&quot; %2, which this computer lacks: the spooler would fail every page sent through it. Install the package that has it, or pick another driver.</source>
+        <translation>驱动程序“%1”%2，但本计算机缺少这些程序：打印后台程序将无法处理经由它发送的任何页面。请安装包含这些程序的软件包，或选择其他驱动程序。</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorReport</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+</context>
+<context>
+    <name>HandOff</name>
+    <message>
+        <source>Unable to create event</source>
+        <translation>无法创建事件</translation>
+    </message>
+</context>
+<context>
+    <name>InfFile</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>file too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>text before the first section header</source>
+        <translation>第一个节标题之前有文本</translation>
+    </message>
+    <message>
+        <source>section header without &quot;]&quot;</source>
+        <translation>节标题缺少“]”</translation>
+    </message>
+    <message>
+        <source>section name longer than %1 characters</source>
+        <translation>节名称超过%1个字符</translation>
+    </message>
+    <message>
+        <source>unknown Signature &quot;%1&quot; in [Version]</source>
+        <translation>[Version]中的Signature“%1”未知</translation>
+    </message>
+    <message>
+        <source>no Signature in [Version]: not a driver information file</source>
+        <translation>[Version]中没有Signature：不是驱动程序信息文件</translation>
+    </message>
+</context>
+<context>
+    <name>Json</name>
+    <message>
+        <source>the document</source>
+        <translation>根节点</translation>
+    </message>
+    <message>
+        <source>field &quot;%1&quot;</source>
+        <translation>字段“%1”</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s %1 is null where a text is needed</source>
+        <translation>回复中的%1为空值，但此处需要文本</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s %1 is out of range</source>
+        <translation>回复中的%1超出范围</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value (%2)</source>
+        <translation>“%1”不是有效的整数值（%2）</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s %1 is null where a number is needed</source>
+        <translation>回复中的%1为空值，但此处需要数字</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s %1 is not a text</source>
+        <translation>回复中的%1不是文本</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s %1 is not an object</source>
+        <translation>回复中的%1不是对象</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s %1 is not a list</source>
+        <translation>回复中的%1不是列表</translation>
+    </message>
+    <message>
+        <source>The reply has no %1</source>
+        <translation>回复中缺少%1</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s %1 has no entry %2</source>
+        <translation>回复中的%1没有索引为%2的条目</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s %1 is not a single value</source>
+        <translation>回复中的%1不是单个值</translation>
+    </message>
+</context>
+<context>
+    <name>LinkOps</name>
+    <message>
+        <source>The print server&apos;s reply is too long (the tool takes at most %1 bytes)</source>
+        <translation>打印服务器的回复过长（本工具最多接受%1字节）</translation>
+    </message>
+</context>
+<context>
+    <name>NetLink</name>
+    <message>
+        <source>The print server you want to connect to cannot be connected or is not in the same network segment, please check and try again</source>
+        <translation>无法连接到要连接的打印服务器，或它不在同一网段，请检查后重试</translation>
+    </message>
+    <message>
+        <source>Not connected to the print server</source>
+        <translation>未连接到打印服务器</translation>
+    </message>
+    <message>
+        <source>Sending to the print server timed out</source>
+        <translation>向打印服务器发送数据超时</translation>
+    </message>
+    <message>
+        <source>Sending to the print server failed: %1</source>
+        <translation>向打印服务器发送数据失败：%1</translation>
+    </message>
+    <message>
+        <source>The print server closed the connection without answering</source>
+        <translation>打印服务器未应答即关闭了连接</translation>
+    </message>
+    <message>
+        <source>Reading from the print server failed: %1</source>
+        <translation>从打印服务器读取数据失败：%1</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkReader</name>
+    <message>
+        <source>The print server&apos;s network reply is not valid JSON</source>
+        <translation>打印服务器的网络回复不是有效的JSON</translation>
+    </message>
+</context>
+<context>
+    <name>PageActions</name>
+    <message>
+        <source>After the setting is completed, it will take effect after restarting the print server</source>
+        <translation>设置完成后，需重启打印服务器才能生效</translation>
+    </message>
+    <message>
+        <source>The entered IP/mask/gateway/DNS is incorrect, please re-enter</source>
+        <translation>输入的IP/子网掩码/网关/DNS不正确，请重新输入</translation>
+    </message>
+    <message>
+        <source>Device name cannot be empty</source>
+        <translation>设备名称不能为空</translation>
+    </message>
+    <message>
+        <source>Data communication...</source>
+        <translation>正在进行数据通信...</translation>
+    </message>
+    <message>
+        <source>Failed to set device name</source>
+        <translation>设置设备名称失败</translation>
+    </message>
+    <message>
+        <source>The timeout time of receiving data is input incorrectly, please enter a value between 0 and 255</source>
+        <translation>接收数据超时时间输入有误，请输入0到255之间的数值</translation>
+    </message>
+    <message>
+        <source>Failed to set the timeout time for receiving data</source>
+        <translation>设置接收数据超时时间失败</translation>
+    </message>
+    <message>
+        <source>Failed to set auto restart parameters</source>
+        <translation>设置自动重启参数失败</translation>
+    </message>
+    <message>
+        <source>Failed to set mac OS auto-discovery parameters</source>
+        <translation>设置macOS自动发现参数失败</translation>
+    </message>
+    <message>
+        <source>The setting is successful, restart the print server to take effect</source>
+        <translation>设置成功，重启打印服务器后生效</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to restart the print server?</source>
+        <translation>确定要重启打印服务器吗？</translation>
+    </message>
+    <message>
+        <source>Setup failed, please try again</source>
+        <translation>设置失败，请重试</translation>
+    </message>
+    <message>
+        <source>Please enter the correct IP address</source>
+        <translation>请输入正确的IP地址</translation>
+    </message>
+    <message>
+        <source>The [%1] address you checked is active</source>
+        <translation>您检测的地址[%1]处于活动状态</translation>
+    </message>
+    <message>
+        <source>The IP address is not connected or is not occupied</source>
+        <translation>该IP地址无法连通或未被占用</translation>
+    </message>
+    <message>
+        <source>The IP address is occupied, please re-enter a new IP</source>
+        <translation>该IP地址已被占用，请重新输入新的IP</translation>
+    </message>
+    <message>
+        <source>IP address is not occupied</source>
+        <translation>IP地址未被占用</translation>
+    </message>
+    <message>
+        <source>No nearby WIFI hotspots found, please try again.</source>
+        <translation>未发现附近的WiFi热点，请重试。</translation>
+    </message>
+    <message>
+        <source>The product software version is relatively low, please use the veru2 configuration tool to set.</source>
+        <translation>产品软件版本较低，请使用veru2配置工具进行设置。</translation>
+    </message>
+    <message>
+        <source>The product software version is relatively low, please use the veru2 configuration tool to set, <byte value="xd"/> Do you need to download it now?</source>
+        <translation>产品软件版本较低，请使用veru2配置工具进行设置。<byte value="xd"/>是否立即下载？</translation>
+    </message>
+    <message>
+        <source>Searching for WIFI hotspots...</source>
+        <translation>正在搜索WiFi热点...</translation>
+    </message>
+    <message>
+        <source>Failed to scan nearby WIFI hotspots, please try again.</source>
+        <translation>扫描附近的WiFi热点失败，请重试。</translation>
+    </message>
+    <message>
+        <source>Please click &quot;Scan nearby WIFI&quot; and select the name of the WIFI you need to connect to</source>
+        <translation>请点击“扫描附近的WiFi”，然后选择要连接的WiFi名称</translation>
+    </message>
+    <message>
+        <source>Please select how to obtain an IP address for the WIFI connection</source>
+        <translation>请选择WiFi连接的IP地址获取方式</translation>
+    </message>
+    <message>
+        <source>This function is only for checking, are you sure you want to restart WIFI?</source>
+        <translation>此功能仅用于检测，确定要重启WiFi吗？</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterAdminBus</name>
+    <message>
+        <source>no system bus</source>
+        <translation>系统总线不可用</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterCatalogue</name>
+    <message>
+        <source>class is not &quot;Printer&quot;</source>
+        <translation>Class不是“Printer”</translation>
+    </message>
+    <message>
+        <source>no Class in [Version]</source>
+        <translation>[Version]中没有Class</translation>
+    </message>
+    <message>
+        <source>Class text too long</source>
+        <translation>Class文本过长</translation>
+    </message>
+    <message>
+        <source>no [Manufacturer] section</source>
+        <translation>没有[Manufacturer]节</translation>
+    </message>
+    <message>
+        <source>manufacturer name cannot be read</source>
+        <translation>无法读取制造商名称</translation>
+    </message>
+    <message>
+        <source>manufacturer line too long</source>
+        <translation>制造商行过长</translation>
+    </message>
+    <message>
+        <source>models section [%1] %2</source>
+        <translation>型号节[%1]：%2</translation>
+    </message>
+    <message>
+        <source>model name cannot be read</source>
+        <translation>无法读取型号名称</translation>
+    </message>
+    <message>
+        <source>not a PPD file</source>
+        <translation>不是PPD文件</translation>
+    </message>
+    <message>
+        <source>PPD file names no model</source>
+        <translation>PPD文件未指明型号</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>缺失</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>为空</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterSetup</name>
+    <message>
+        <source>The print spooler is not running, or cannot be reached: %1
+Start it (sudo systemctl start cups) and try again.</source>
+        <translation>打印后台程序未运行或无法访问：%1
+请启动它（sudo systemctl start cups）后重试。</translation>
+    </message>
+    <message>
+        <source>The print spooler refused: %1</source>
+        <translation>打印后台程序拒绝了请求：%1</translation>
+    </message>
+    <message>
+        <source>
+Adding printers needs the right to administer printers. Ask an administrator to add your user to the %1 group (sudo usermod -aG %1 %2), then log in again.</source>
+        <translation>
+添加打印机需要打印机管理权限。请让管理员将您的用户加入%1组（sudo usermod -aG %1 %2），然后重新登录。</translation>
+    </message>
+    <message>
+        <source>
+You are in the %1 group already: the spooler&apos;s policy refuses it.</source>
+        <translation>
+您已在%1组中：但打印后台程序的策略拒绝了该组。</translation>
+    </message>
+    <message>
+        <source>Print server %1</source>
+        <translation>打印服务器%1</translation>
+    </message>
+    <message>
+        <source>The port %1 does not exist</source>
+        <translation>端口%1不存在</translation>
+    </message>
+    <message>
+        <source>The driver &quot;%1&quot; comes from a Windows INF file, which this computer cannot run; the spooler&apos;s driver &quot;%2&quot; for the same printer was used instead.</source>
+        <translation>驱动程序“%1”来自Windows INF文件，本计算机无法运行；已改用打印后台程序中适用于同一打印机的驱动程序“%2”。</translation>
+    </message>
+    <message>
+        <source>The driver &quot;%1&quot; comes from a Windows INF file, which this computer cannot run, and the spooler has no driver for this printer. A raw queue would pass jobs to the printer unchanged: only programs that send the printer&apos;s own language could print to it. Make a raw queue?</source>
+        <translation>驱动程序“%1”来自Windows INF文件，本计算机无法运行，且打印后台程序中没有适用于此打印机的驱动程序。原始（raw）打印队列会将作业原样传给打印机：只有能发送该打印机自身语言的程序才能用它打印。是否创建原始打印队列？</translation>
+    </message>
+    <message>
+        <source>The queue was made as a raw queue: jobs reach the printer unchanged, so only programs that send the printer&apos;s own language (labels, receipts) can print to it.</source>
+        <translation>已创建原始打印队列：作业将原样送达打印机，因此只有能发送该打印机自身语言的程序（如标签、小票程序）才能用它打印。</translation>
+    </message>
+    <message>
+        <source>
+The system&apos;s printer administration service did not make it either: %1</source>
+        <translation>
+系统的打印机管理服务也未能创建：%1</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s port %1:%2 on the print server does not answer (%3). Check that the print server is on and reachable, and that a printer is connected to that port.</source>
+        <translation>打印服务器上的打印机端口%1:%2无应答（%3）。请检查打印服务器是否已开机且可以访问，以及该端口是否已连接打印机。</translation>
+    </message>
+    <message>
+        <source>needs </source>
+        <translation>需要 </translation>
+    </message>
+    <message>
+        <source>Not an IPv4 address</source>
+        <translation>不是IPv4地址</translation>
+    </message>
+    <message>
+        <source>Not moved:
+</source>
+        <translation>未转移：
+</translation>
+    </message>
+    <message>
+        <source>Opened %1</source>
+        <translation>已打开%1</translation>
+    </message>
+    <message>
+        <source>No printer settings tool (%1) is installed and the web page %2 could not be opened. Install %1, or open that page in a web browser.</source>
+        <translation>未安装打印机设置工具（%1），且无法打开网页%2。请安装%1，或在网页浏览器中打开该页面。</translation>
+    </message>
+    <message>
+        <source>There is no printer named %1</source>
+        <translation>不存在名为%1的打印机</translation>
+    </message>
+    <message>
+        <source>Cannot write the test page: %1</source>
+        <translation>无法写入测试页：%1</translation>
+    </message>
+    <message>
+        <source>The test page was printed (job %1 on %2).</source>
+        <translation>测试页已打印（%2上的作业%1）。</translation>
+    </message>
+    <message>
+        <source>The test page (job %1 on %2) was canceled%3.</source>
+        <translation>测试页（%2上的作业%1）已取消%3。</translation>
+    </message>
+    <message>
+        <source>The test page (job %1 on %2) was not printed: %3. Check that the driver suits the printer (choose another one in the wizard), and that the printer is on and connected to the print server.</source>
+        <translation>测试页（%2上的作业%1）未能打印：%3。请检查驱动程序是否适合该打印机（可在向导中另选一个），以及打印机是否已开机并连接到打印服务器。</translation>
+    </message>
+    <message>
+        <source>the spooler gave up on it</source>
+        <translation>打印后台程序已放弃该作业</translation>
+    </message>
+    <message>
+        <source>The test page (job %1 on %2) is not printed yet%3. The printer may be off or busy; the spooler keeps trying.</source>
+        <translation>测试页（%2上的作业%1）尚未打印%3。打印机可能未开机或正忙，打印后台程序会继续尝试。</translation>
+    </message>
+</context>
+<context>
+    <name>Spooler</name>
+    <message>
+        <source>Cannot reach the print spooler at %1:%2 (%3)</source>
+        <translation>无法访问位于%1:%2的打印后台程序（%3）</translation>
+    </message>
+</context>
+<context>
+    <name>SysInfoReader</name>
+    <message>
+        <source>Run: %1 days %2 hours %3 minutes %4 seconds</source>
+        <translation>运行：%1天%2小时%3分钟%4秒</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>未连接</translation>
+    </message>
+</context>
+<context>
+    <name>UsbComm</name>
+    <message>
+        <source>This serial port already opened</source>
+        <translation>该串口已打开</translation>
+    </message>
+    <message>
+        <source>Error opening serial port</source>
+        <translation>打开串口出错</translation>
+    </message>
+    <message>
+        <source>Unable to create event</source>
+        <translation>无法创建事件</translation>
+    </message>
+    <message>
+        <source>Unable to create read thread</source>
+        <translation>无法创建读取线程</translation>
+    </message>
+</context>
+<context>
+    <name>UsbLink</name>
+    <message>
+        <source>The print server is connected by USB, but the system has made no printer device for it. The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in again.</source>
+        <translation>打印服务器已通过USB连接，但系统未为其创建打印机设备。可能是USB打印机驱动程序未加载（sudo modprobe usblp）；加载后请拔下打印服务器再重新插上。</translation>
+    </message>
+    <message>
+        <source>The print server is connected by USB, but its printer device %1 is not there. The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in again.</source>
+        <translation>打印服务器已通过USB连接，但其打印机设备%1不存在。可能是USB打印机驱动程序未加载（sudo modprobe usblp）；加载后请拔下打印服务器再重新插上。</translation>
+    </message>
+</context>
+<context>
+    <name>app::TProcessingForm</name>
+    <message>
+        <source>Please wait....</source>
+        <translation>请稍候...</translation>
+    </message>
+</context>
+<context>
+    <name>app::Tmain</name>
+    <message>
+        <source>USB is not connected or not recognized, please check and try again</source>
+        <translation>USB未连接或无法识别，请检查后重试</translation>
+    </message>
+    <message>
+        <source>The IP address is not set, please reconnect Select the network connection, and select or enter the IP address</source>
+        <translation>未设置IP地址，请重新连接：选择网络连接方式，然后选择或输入IP地址</translation>
+    </message>
+    <message>
+        <source>Device ID not set, please re-enter</source>
+        <translation>未设置设备ID，请重新输入</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>Internet</source>
+        <translation>远程</translation>
+    </message>
+    <message>
+        <source>Following the print server...</source>
+        <translation>正在跟随打印服务器...</translation>
+    </message>
+    <message>
+        <source>Set the IP address manually (recommended)</source>
+        <translation>手动设置IP地址（推荐）</translation>
+    </message>
+    <message>
+        <source>DHCP automatically assigns addresses</source>
+        <translation>DHCP自动分配地址</translation>
+    </message>
+    <message>
+        <source>Print Server</source>
+        <translation>打印服务器</translation>
+    </message>
+    <message>
+        <source>Print Server Config Tool</source>
+        <translation>打印服务器配置工具</translation>
+    </message>
+    <message>
+        <source>System Info</source>
+        <translation>系统信息</translation>
+    </message>
+    <message>
+        <source>ETH Config</source>
+        <translation>以太网配置</translation>
+    </message>
+    <message>
+        <source>WiFi Config</source>
+        <translation>WiFi配置</translation>
+    </message>
+    <message>
+        <source>Install Printer</source>
+        <translation>安装打印机</translation>
+    </message>
+    <message>
+        <source>System info</source>
+        <translation>系统信息</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Run time</source>
+        <translation>运行时间</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>Receive data timeout</source>
+        <translation>接收数据超时</translation>
+    </message>
+    <message>
+        <source>Auto restart</source>
+        <translation>自动重启</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>从不</translation>
+    </message>
+    <message>
+        <source>1 day</source>
+        <translation>1天</translation>
+    </message>
+    <message>
+        <source>2 days</source>
+        <translation>2天</translation>
+    </message>
+    <message>
+        <source>3 days</source>
+        <translation>3天</translation>
+    </message>
+    <message>
+        <source>4 days</source>
+        <translation>4天</translation>
+    </message>
+    <message>
+        <source>5 days</source>
+        <translation>5天</translation>
+    </message>
+    <message>
+        <source>6 days</source>
+        <translation>6天</translation>
+    </message>
+    <message>
+        <source>7 days</source>
+        <translation>7天</translation>
+    </message>
+    <message>
+        <source>Mac Autodiscover</source>
+        <translation>Mac自动发现</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>After this function is turned on, the virtual USB service will be turned off</source>
+        <translation>开启此功能后，虚拟USB服务将被关闭</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Network status information</source>
+        <translation>网络状态信息</translation>
+    </message>
+    <message>
+        <source>ETH0 information</source>
+        <translation>ETH0信息</translation>
+    </message>
+    <message>
+        <source>ETH1 information</source>
+        <translation>ETH1信息</translation>
+    </message>
+    <message>
+        <source>WLAN information</source>
+        <translation>WLAN信息</translation>
+    </message>
+    <message>
+        <source>4G information</source>
+        <translation>4G信息</translation>
+    </message>
+    <message>
+        <source>IP list of computer:</source>
+        <translation>本机IP列表：</translation>
+    </message>
+    <message>
+        <source>USB printer information</source>
+        <translation>USB打印机信息</translation>
+    </message>
+    <message>
+        <source>USB1 Port</source>
+        <translation>USB1端口</translation>
+    </message>
+    <message>
+        <source>USB2 Port</source>
+        <translation>USB2端口</translation>
+    </message>
+    <message>
+        <source>USB3 Port</source>
+        <translation>USB3端口</translation>
+    </message>
+    <message>
+        <source>ETH0 Configuration</source>
+        <translation>ETH0配置</translation>
+    </message>
+    <message>
+        <source>Save ETH0 parameters</source>
+        <translation>保存ETH0参数</translation>
+    </message>
+    <message>
+        <source>ETH1 Configuration</source>
+        <translation>ETH1配置</translation>
+    </message>
+    <message>
+        <source>Save ETH1 parameters</source>
+        <translation>保存ETH1参数</translation>
+    </message>
+    <message>
+        <source>WIFI Configuration</source>
+        <translation>WiFi配置</translation>
+    </message>
+    <message>
+        <source>Select the WIFI name</source>
+        <translation>选择WiFi名称</translation>
+    </message>
+    <message>
+        <source>Scan nearby WIFI</source>
+        <translation>扫描附近的WiFi</translation>
+    </message>
+    <message>
+        <source>Please enter WIFI password</source>
+        <translation>请输入WiFi密码</translation>
+    </message>
+    <message>
+        <source>Restart the WIFI connection</source>
+        <translation>重启WiFi连接</translation>
+    </message>
+    <message>
+        <source>How to obtain an IP address</source>
+        <translation>IP地址获取方式</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Check IP status</source>
+        <translation>检测IP状态</translation>
+    </message>
+    <message>
+        <source>CMD</source>
+        <translation>CMD</translation>
+    </message>
+    <message>
+        <source>Subnet mask</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>网关</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Save WIFI parameters</source>
+        <translation>保存WiFi参数</translation>
+    </message>
+    <message>
+        <source>Install the printer</source>
+        <translation>安装打印机</translation>
+    </message>
+    <message>
+        <source>Open the printer installation wizard</source>
+        <translation>打开打印机安装向导</translation>
+    </message>
+    <message>
+        <source>Connect...</source>
+        <translation>连接...</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>Reboot device</source>
+        <translation>重启设备</translation>
+    </message>
+</context>
+<context>
+    <name>app::Tupdate_form</name>
+    <message>
+        <source>固件更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>discovery::DiscoveryListener</name>
+    <message>
+        <source>Could not bind socket. Address and port are already in use.</source>
+        <translation>无法绑定套接字。地址和端口已被占用。</translation>
+    </message>
+</context>
+<context>
+    <name>discovery::TDevice_IP</name>
+    <message>
+        <source>Connect using IP address</source>
+        <translation>使用IP地址连接</translation>
+    </message>
+    <message>
+        <source>Please enter the IP address of <byte value="xd"/>
+the print server:</source>
+        <translation>请输入打印服务器的<byte value="xd"/>
+IP地址：</translation>
+    </message>
+</context>
+<context>
+    <name>discovery::Tconnect_type_form</name>
+    <message>
+        <source>OK(&amp;O)</source>
+        <translation>确定(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Close(&amp;C)</source>
+        <translation>关闭(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Please choose a connection method</source>
+        <translation>请选择连接方式</translation>
+    </message>
+    <message>
+        <source>The print server is not connect</source>
+        <translation>未连接打印服务器</translation>
+    </message>
+    <message>
+        <source>Please connect the power cord of the product to 
+this computer and use the computer to 
+supply power</source>
+        <translation>请将本产品的电源线连接到
+此计算机，由计算机
+为其供电</translation>
+    </message>
+    <message>
+        <source>Use USB connection</source>
+        <translation>使用USB连接</translation>
+    </message>
+    <message>
+        <source>Please select a print server to connect</source>
+        <translation>请选择要连接的打印服务器</translation>
+    </message>
+    <message>
+        <source>Support manual input of IP address</source>
+        <translation>支持手动输入IP地址</translation>
+    </message>
+    <message>
+        <source>Use network connection</source>
+        <translation>使用网络连接</translation>
+    </message>
+    <message>
+        <source>请输入打印服务器的序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>远程连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP address is incorrect</source>
+        <translation>IP地址不正确</translation>
+    </message>
+    <message>
+        <source>Printer server connected</source>
+        <translation>已连接打印服务器</translation>
+    </message>
+    <message>
+        <source>Please connect the power cord of the product to 
+this computer and use the computer to supply power</source>
+        <translation>请将本产品的电源线连接到
+此计算机，由计算机为其供电</translation>
+    </message>
+</context>
+<context>
+    <name>install::TInstallWizard</name>
+    <message>
+        <source>The IP address entered is incorrect, please try again</source>
+        <translation>输入的IP地址不正确，请重试</translation>
+    </message>
+    <message>
+        <source>Connection failed, please try again</source>
+        <translation>连接失败，请重试</translation>
+    </message>
+    <message>
+        <source>Please select the printer to be installed in the printer list</source>
+        <translation>请在打印机列表中选择要安装的打印机</translation>
+    </message>
+    <message>
+        <source>Please select the correct printer driver in the driver list</source>
+        <translation>请在驱动程序列表中选择正确的打印机驱动程序</translation>
+    </message>
+    <message>
+        <source>
+Use it anyway?</source>
+        <translation>
+仍要使用吗？</translation>
+    </message>
+    <message>
+        <source>Loading driver list...</source>
+        <translation>正在加载驱动程序列表...</translation>
+    </message>
+    <message>
+        <source>The driver list could not be read. %1</source>
+        <translation>无法读取驱动程序列表。%1</translation>
+    </message>
+    <message>
+        <source>printer manufacturer</source>
+        <translation>打印机制造商</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s model is not known; please pick its driver</source>
+        <translation>无法确定打印机型号，请为其选择驱动程序</translation>
+    </message>
+    <message>
+        <source>Install from disk</source>
+        <translation>从磁盘安装</translation>
+    </message>
+    <message>
+        <source>Driver info file (*.inf *.ppd)</source>
+        <translation>驱动程序信息文件 (*.inf *.ppd)</translation>
+    </message>
+    <message>
+        <source>No printer driver was found in %1</source>
+        <translation>在%1中未找到打印机驱动程序</translation>
+    </message>
+    <message>
+        <source>The spooler&apos;s ruze3 backend, which finds a box by its serial number, is not installed here (it comes with the ruze3 package)</source>
+        <translation>本机未安装打印后台程序的ruze3后端（该后端通过序列号查找打印服务器，随ruze3软件包提供）</translation>
+    </message>
+    <message>
+        <source>Asking the box for its serial number...</source>
+        <translation>正在获取打印服务器的序列号...</translation>
+    </message>
+    <message>
+        <source>The queue finds the box %1 by its serial number when DHCP gives it another address</source>
+        <translation>当DHCP为打印服务器%1分配了其他地址时，打印队列将通过序列号找到它</translation>
+    </message>
+    <message>
+        <source>The box at %1 did not report its serial number</source>
+        <translation>位于%1的打印服务器未报告其序列号</translation>
+    </message>
+    <message>
+        <source>Do you want to install the printer now?</source>
+        <translation>是否立即安装打印机？</translation>
+    </message>
+    <message>
+        <source>Please enter the printer name</source>
+        <translation>请输入打印机名称</translation>
+    </message>
+    <message>
+        <source>The printer name is the same, please modify it before installing</source>
+        <translation>打印机名称重复，请修改后再安装</translation>
+    </message>
+    <message>
+        <source>This printer already has the queue %1 (&quot;%2&quot;). Use that queue instead of making a second one?</source>
+        <translation>此打印机已有打印队列%1（“%2”）。是否使用该队列，而不再创建新的队列？</translation>
+    </message>
+    <message>
+        <source>
+Make the queue anyway?</source>
+        <translation>
+仍要创建该打印队列吗？</translation>
+    </message>
+    <message>
+        <source>Installing printer...</source>
+        <translation>正在安装打印机...</translation>
+    </message>
+    <message>
+        <source>Adding port...</source>
+        <translation>正在添加端口...</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>“%1”不是有效的整数值</translation>
+    </message>
+    <message>
+        <source>Failed to add port, please try again</source>
+        <translation>添加端口失败，请重试</translation>
+    </message>
+    <message>
+        <source>installing printer...</source>
+        <translation>正在安装打印机...</translation>
+    </message>
+    <message>
+        <source>installing printer[%1]</source>
+        <translation>正在安装打印机[%1]</translation>
+    </message>
+    <message>
+        <source>Installation timed out, please try again</source>
+        <translation>安装超时，请重试</translation>
+    </message>
+    <message>
+        <source>Printing the test page...</source>
+        <translation>正在打印测试页...</translation>
+    </message>
+    <message>
+        <source>Select the print server to install</source>
+        <translation>选择要安装的打印服务器</translation>
+    </message>
+    <message>
+        <source>Select a printer that needs to be installed in the list on the left,
+ and click Next after selecting it</source>
+        <translation>请在左侧列表中选择需要安装的打印机，
+选好后点击“下一步”</translation>
+    </message>
+    <message>
+        <source>Connect using IP address</source>
+        <translation>使用IP地址连接</translation>
+    </message>
+    <message>
+        <source>Printer server</source>
+        <translation>打印服务器</translation>
+    </message>
+    <message>
+        <source>Printer name</source>
+        <translation>打印机名称</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Select the printer manufacturer and driver</source>
+        <translation>选择打印机制造商和驱动程序</translation>
+    </message>
+    <message>
+        <source>Select the manufacturer of the printer, 
+and find the driver of your printer in the list on the right</source>
+        <translation>请选择打印机制造商，
+然后在右侧列表中找到您的打印机的驱动程序</translation>
+    </message>
+    <message>
+        <source>Reload the driver</source>
+        <translation>重新加载驱动程序</translation>
+    </message>
+    <message>
+        <source>Printer manufacturer</source>
+        <translation>打印机制造商</translation>
+    </message>
+    <message>
+        <source>Printer Driver List</source>
+        <translation>打印机驱动程序列表</translation>
+    </message>
+    <message>
+        <source>Install from disk (*.inf)</source>
+        <translation>从磁盘安装(*.inf)</translation>
+    </message>
+    <message>
+        <source>Printer port information</source>
+        <translation>打印机端口信息</translation>
+    </message>
+    <message>
+        <source>Port name:</source>
+        <translation>端口名称：</translation>
+    </message>
+    <message>
+        <source>Print server IP address:</source>
+        <translation>打印服务器IP地址：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Follow the box when its address changes</source>
+        <translation>打印服务器地址变化时自动跟随</translation>
+    </message>
+    <message>
+        <source>Printer Driver Information</source>
+        <translation>打印机驱动程序信息</translation>
+    </message>
+    <message>
+        <source>Printer name:</source>
+        <translation>打印机名称：</translation>
+    </message>
+    <message>
+        <source>Display the system printer window after the installation is complete</source>
+        <translation>安装完成后显示系统打印机窗口</translation>
+    </message>
+    <message>
+        <source>After the installation is complete, open the printer properties</source>
+        <translation>安装完成后打开打印机属性</translation>
+    </message>
+    <message>
+        <source>Now to install the printer</source>
+        <translation>立即安装打印机</translation>
+    </message>
+    <message>
+        <source>Print test page</source>
+        <translation>打印测试页</translation>
+    </message>
+    <message>
+        <source>Printer Setup Wizard</source>
+        <translation>打印机安装向导</translation>
+    </message>
+    <message>
+        <source>Close(&amp;C)</source>
+        <translation>关闭(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Previous(&amp;P)</source>
+        <translation>上一步(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Next(&amp;N)</source>
+        <translation>下一步(&amp;N)</translation>
+    </message>
+</context>
+<context>
+    <name>settings::Tadmin_setting</name>
+    <message>
+        <source>高级设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基本设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直接输出到打印机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收完成后输出到打印机(内部)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收完成后输出到打印机(TF卡)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印传输模式设置:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动心跳维持：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网口EHT0的MAC地址:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网口EHT1的MAC地址:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB%1端口号：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB端口设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB打印机端口路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从设备中读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭(&amp;C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取系统信息失败，请重试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取USB信息失败，请重试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置成功，重启后生效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置失败，请重试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入MAC地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>settings::Tauth_pwd</name>
+    <message>
+        <source>管理员认证</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入管理员密码：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
