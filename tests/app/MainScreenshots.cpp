@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Translations.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxPresenter.h"
 #include "discovery/ConnectTypeForm.h"
@@ -20,6 +21,7 @@
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  app::InstallTranslations(&app, QLocale::system());  // LANG picks the language
   if (argc < 3) {
     std::fprintf(stderr, "usage: main_screenshots OUTDIR ADDRESS\n");
     return 2;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Translations.h"
 #include "install/PrinterCatalogue.h"
 #include "install/ui/InstallWizard.h"
 
@@ -26,6 +27,7 @@ void AddDriver(TPrinterList& list, const char* company, const char* name) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  app::InstallTranslations(&app, QLocale::system());  // LANG picks the language
   if (argc < 2) {
     std::fprintf(stderr, "usage: wizard_screenshots OUTDIR\n");
     return 2;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Translations.h"
 #include "links/net/NetLink.h"
 #include "protocol/ComPacket.h"
 #include "settings/ui/AdminSetting.h"
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  app::InstallTranslations(&app, QLocale::system());  // LANG picks the language
   if (argc < 2) {
     std::fprintf(stderr, "usage: admin_screenshots OUTDIR [BOX_ADDRESS]\n");
     return 2;
