@@ -519,6 +519,14 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <source>The test page (job %1 on %2) is not printed yet%3. The printer may be off or busy; the spooler keeps trying.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Raw queue (no driver)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raw queue</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Spooler</name>

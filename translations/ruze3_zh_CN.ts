@@ -531,6 +531,14 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <source>The test page (job %1 on %2) is not printed yet%3. The printer may be off or busy; the spooler keeps trying.</source>
         <translation>测试页（%2上的作业%1）尚未打印%3。打印机可能未开机或正忙，打印后台程序会继续尝试。</translation>
     </message>
+    <message>
+        <source>Raw queue (no driver)</source>
+        <translation>原始队列（无驱动程序）</translation>
+    </message>
+    <message>
+        <source>Raw queue</source>
+        <translation>原始队列</translation>
+    </message>
 </context>
 <context>
     <name>Spooler</name>

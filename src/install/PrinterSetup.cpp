@@ -544,14 +544,17 @@ TActionResult MoveQueues(const QString& oldIp, const QString& newIp) {
 
 // ---- driver catalogue from the spooler ----
 
+QString RawDriverName() { return Tr::tr("Raw queue (no driver)"); }
+QString RawDriverCompany() { return Tr::tr("Raw queue"); }
+
 CupsCall<std::pair<std::vector<TModel>, Spooler::Status>> RequestSystemDrivers() {
   return CupsThread::Instance().Post([] {
     Spooler::Status s;
     std::vector<TModel> drivers = Spooler::GetDrivers(&s);
     if (s.ok) {
       TModel raw;
-      raw.company = kRawDriverCompany;
-      raw.name = raw.displayName = kRawDriverName;
+      raw.company = RawDriverCompany();
+      raw.name = raw.displayName = RawDriverName();
       raw.infFileName = kRawPpdName;
       raw.source = TDriverSource::Spooler;
       raw.driverInstalled = true;

@@ -76,8 +76,9 @@ struct TInstallResult {
 
 // The spooler's list gets this entry for printers that take their own
 // language as it comes (label and receipt printers): a queue without driver.
-inline const QString kRawDriverName = QStringLiteral("Raw queue (no driver)");
-inline const QString kRawDriverCompany = QStringLiteral("Raw queue");
+// Its name and maker are shown, so they are in the user's language.
+QString RawDriverName();
+QString RawDriverCompany();
 inline const QString kRawPpdName = QStringLiteral("raw");
 
 // Creates the queue for DisplayName on the port PortName: CUPS-Add-Modify-

@@ -63,7 +63,7 @@ TEST(Spooler, DriverListComesFromTheSpooler) {
     EXPECT_FALSE(m.infFileName.startsWith(QStringLiteral("driverless"))) << m.infFileName.toStdString();
   }
   // Label and receipt printers can have a queue without driver, by choice.
-  const auto raw = PrinterList()->FindByName(kRawDriverName);
+  const auto raw = PrinterList()->FindByName(RawDriverName());
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->infFileName, kRawPpdName);
 
