@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools nlohmann-json3-dev
   # Qt's own translations of its standard buttons and dialogs
   qt6-translations-l10n

@@ -6,10 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
+stage() { echo "== $1 ($((SECONDS / 60)) min $((SECONDS % 60)) s so far)"; }
 
+stage "normal build and tests"
 scripts/build.sh
 (cd build && ctest --output-on-failure -j2 --timeout 300)
 
+stage "package"
 # The package: built, checked by lintian, installed on this machine, and the
 # installed programs started.
 scripts/package.sh
@@ -23,11 +26,14 @@ rc=$?
 set -e
 if [ "$rc" -ne 124 ]; then echo "the installed ruze3 ended by itself (exit status $rc)"; exit 1; fi
 
+stage "AddressSanitizer build and tests"
 SANITIZE=1 scripts/build.sh
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2 --timeout 300)
 
+stage "ThreadSanitizer build and tests"
 THREADED_TESTS=(boxsim util_tests protocol_tests install_spooler_tests boxsim_tests netlink_tests
   boxsim_exchange_tests mqtt_client_test mqtt_link_test usb_link_test usb_boxsim_test)
 TSAN=1 scripts/build.sh "${THREADED_TESTS[@]}"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j2 --timeout 300)
+stage "done"
