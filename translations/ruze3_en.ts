@@ -87,15 +87,15 @@ Printer queues made for %2 print there until they are moved.</source>
 <context>
     <name>DesktopShell</name>
     <message>
-        <source>trap : INT; ping &quot;$1&quot;; trap - INT; printf &apos;\nPress Enter to close this window...&apos;; read -r _</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No terminal program was found to run ping in. Please install one (for example xterm) and try again</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Could not start %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press Enter to close this window...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

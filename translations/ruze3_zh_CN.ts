@@ -94,16 +94,16 @@ Printer queues made for %2 print there until they are moved.</source>
 <context>
     <name>DesktopShell</name>
     <message>
-        <source>trap : INT; ping &quot;$1&quot;; trap - INT; printf &apos;\nPress Enter to close this window...&apos;; read -r _</source>
-        <translation>trap : INT; ping &quot;$1&quot;; trap - INT; printf &apos;\n按回车键关闭此窗口...&apos;; read -r _</translation>
-    </message>
-    <message>
         <source>No terminal program was found to run ping in. Please install one (for example xterm) and try again</source>
         <translation>未找到可运行ping的终端程序。请安装一个（例如xterm）后重试</translation>
     </message>
     <message>
         <source>Could not start %1</source>
         <translation>无法启动%1</translation>
+    </message>
+    <message>
+        <source>Press Enter to close this window...</source>
+        <translation>按回车键关闭此窗口...</translation>
     </message>
 </context>
 <context>

@@ -16,8 +16,9 @@ struct Tr {
 
 // ping runs until Ctrl+C; the pause keeps the window up to read the result.
 // Ctrl+C reaches the shell too: its own trap (not an ignore, which ping
-// would inherit) keeps it alive for the pause.
-const QString kScript = Tr::tr("trap : INT; ping \"$1\"; trap - INT; printf '\\nPress Enter to close this window...'; read -r _");
+// would inherit) keeps it alive for the pause. $1 is the pause's prompt, in
+// the user's language, $2 the address.
+const char* const kScript = "trap : INT; ping \"$2\"; trap - INT; printf '\\n%s' \"$1\"; read -r _";
 
 class LinuxShell final : public DesktopShell {
  public:
@@ -51,7 +52,8 @@ DesktopShell* SetDesktopShell(DesktopShell* shell) {
 }
 
 ConsoleCommand PingConsoleCommand(const QString& address) {
-  const QStringList inner = {QStringLiteral("sh"), QStringLiteral("-c"), kScript, QStringLiteral("sh"), address};
+  const QStringList inner = {QStringLiteral("sh"), QStringLiteral("-c"), QString::fromLatin1(kScript),
+                             QStringLiteral("sh"), Tr::tr("Press Enter to close this window..."), address};
   // The Debian alternative first: it is the terminal the user chose.
   const struct {
     const char* program;

@@ -22,10 +22,9 @@ struct Tr {
 
 using platform::TcpSocket;
 
-const QString& CannotConnectText() {
-  static const QString text = Tr::tr("The print server you want to connect to cannot be connected or is not in the same network segment, "
-      "please check and try again");
-  return text;
+QString CannotConnectText() {
+  return Tr::tr("The print server you want to connect to cannot be connected or is not in the same network segment, "
+                "please check and try again");
 }
 
 }  // namespace
