@@ -5,6 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# The menu entry and the software centre's page, checked before they ship
+# (offline: the home page need not be reachable from here).
+desktop-file-validate data/net.ruze3.ruze3.desktop
+appstreamcli validate --no-net --pedantic data/net.ruze3.ruze3.metainfo.xml
 scripts/build.sh
 rm -f build/ruze3_*.deb
 (cd build && cpack -G DEB >/dev/null)
