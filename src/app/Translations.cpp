@@ -7,7 +7,11 @@
 namespace app {
 
 QString TranslationFor(const QLocale& locale) {
-  return locale.language() == QLocale::Chinese ? QStringLiteral("zh_CN") : QStringLiteral("en");
+  // The language messages are shown in (LANGUAGE, LC_MESSAGES) may differ
+  // from the one numbers are written in; the first one asked for decides.
+  const QStringList asked = locale.uiLanguages();
+  const QLocale first = asked.isEmpty() ? locale : QLocale(asked.first());
+  return first.language() == QLocale::Chinese ? QStringLiteral("zh_CN") : QStringLiteral("en");
 }
 
 QString InstallTranslations(QCoreApplication* app, const QLocale& locale) {
