@@ -92,6 +92,9 @@ TEST_F(Translation, ChineseShowsEveryWindowInChinese) {
   const auto unreachable = SetupApiPrinter::CheckPrinterPort(QStringLiteral("127.0.0.1"), 1, 2000);
   EXPECT_FALSE(unreachable.ok);
   EXPECT_TRUE(HasChinese(unreachable.message)) << unreachable.message;
+  // Qt's own buttons (the message boxes' OK and Cancel) come from Qt's
+  // translation, which the test machine has (qt6-translations-l10n).
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 
 TEST_F(Translation, EnglishShowsNoChinese) {
