@@ -471,10 +471,6 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>needs </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Not an IPv4 address</source>
         <translation type="unfinished"></translation>
     </message>
@@ -525,6 +521,18 @@ The system&apos;s printer administration service did not make it either: %1</sou
     </message>
     <message>
         <source>Raw queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>needs %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (%1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -857,6 +865,10 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <source>Reboot device</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Querying...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>app::Tupdate_form</name>
@@ -1180,6 +1192,18 @@ and find the driver of your printer in the list on the right</source>
         <source>Next(&amp;N)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Connecting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>settings::Tadmin_setting</name>
@@ -1201,11 +1225,11 @@ and find the driver of your printer in the list on the right</source>
     </message>
     <message>
         <source>接收完成后输出到打印机(内部)</source>
-        <translation>Output to the printer when received (internal memory)</translation>
+        <translation>Output to the printer after the whole job is received (internal memory)</translation>
     </message>
     <message>
         <source>接收完成后输出到打印机(TF卡)</source>
-        <translation>Output to the printer when received (TF card)</translation>
+        <translation>Output to the printer after the whole job is received (TF card)</translation>
     </message>
     <message>
         <source>关闭</source>

@@ -482,10 +482,6 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <translation>打印服务器上的打印机端口%1:%2无应答（%3）。请检查打印服务器是否已开机且可以访问，以及该端口是否已连接打印机。</translation>
     </message>
     <message>
-        <source>needs </source>
-        <translation>需要 </translation>
-    </message>
-    <message>
         <source>Not an IPv4 address</source>
         <translation>不是IPv4地址</translation>
     </message>
@@ -538,6 +534,18 @@ The system&apos;s printer administration service did not make it either: %1</sou
     <message>
         <source>Raw queue</source>
         <translation>原始队列</translation>
+    </message>
+    <message>
+        <source>needs %1</source>
+        <translation>需要%1</translation>
+    </message>
+    <message>
+        <source>: %1</source>
+        <translation>：%1</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation>（%1）</translation>
     </message>
 </context>
 <context>
@@ -607,7 +615,7 @@ The system&apos;s printer administration service did not make it either: %1</sou
     </message>
     <message>
         <source>Device ID not set, please re-enter</source>
-        <translation>未设置设备ID，请重新输入</translation>
+        <translation>未设置序列号，请重新输入</translation>
     </message>
     <message>
         <source>USB</source>
@@ -868,6 +876,10 @@ The system&apos;s printer administration service did not make it either: %1</sou
     <message>
         <source>Reboot device</source>
         <translation>重启设备</translation>
+    </message>
+    <message>
+        <source>Querying...</source>
+        <translation>正在查询...</translation>
     </message>
 </context>
 <context>
@@ -1199,6 +1211,18 @@ and find the driver of your printer in the list on the right</source>
     <message>
         <source>Next(&amp;N)</source>
         <translation>下一步(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>正在连接...</translation>
+    </message>
+    <message>
+        <source>loading...</source>
+        <translation>正在加载...</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载...</translation>
     </message>
 </context>
 <context>

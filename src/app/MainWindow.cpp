@@ -183,7 +183,7 @@ std::function<void(const QString&)> Tmain::ProgressTextSetter() {
 void Tmain::btn_refreshClick() {
   if (!Check_Connect_Type()) return;
   const int way = conntype;
-  dowork(nullptr, QStringLiteral("Querying..."), true, [this, way] {
+  dowork(nullptr, tr("Querying..."), true, [this, way] {
     QString ret;
     if (!ComPacket::get_system_info(way, ret) && !ComPacket::get_system_info(way, ret)) return;
     settings::Set_SysInfo_Value(ret, View());

@@ -31,7 +31,7 @@ QHBoxLayout* ButtonRow(QDialog* d, QPushButton*& ok, QPushButton*& close) {
   ok->setAutoDefault(true);
   close = new QPushButton(Tconnect_type_form::tr("Close(&C)"), d);
   close->setObjectName(QStringLiteral("btn2"));
-  close->setAutoDefault(false);
+  close->setAutoDefault(true);  // Enter on a focused Close closes
   row->addWidget(ok);
   row->addWidget(close);
   QObject::connect(close, &QPushButton::clicked, d, &QDialog::reject);

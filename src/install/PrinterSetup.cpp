@@ -440,7 +440,7 @@ CupsCall<QStringList> RequestMissingDriverPrograms(const TModel& driver) {
 }
 
 QString DriverNeedsText(const QStringList& missing) {
-  return missing.isEmpty() ? QString() : Tr::tr("needs ") + missing.join(QStringLiteral(", "));
+  return missing.isEmpty() ? QString() : Tr::tr("needs %1").arg(missing.join(QStringLiteral(", ")));
 }
 
 QStringList SpoolerDriversForDevice(const QString& ieee1284) {
@@ -665,7 +665,7 @@ TActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
     case 7:
       return {false, Tr::tr("The test page (job %1 on %2) was canceled%3.")
                          .arg(job)
-                         .arg(queue, why.isEmpty() ? QString() : QStringLiteral(": ") + why)};
+                         .arg(queue, why.isEmpty() ? QString() : Tr::tr(": %1").arg(why))};
     case 8:
       return {false, Tr::tr("The test page (job %1 on %2) was not printed: %3. Check that the driver suits "
                                     "the printer (choose another one in the wizard), and that the printer is on "
@@ -676,7 +676,7 @@ TActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
       return {false, Tr::tr("The test page (job %1 on %2) is not printed yet%3. The printer may be off or "
                                     "busy; the spooler keeps trying.")
                          .arg(job)
-                         .arg(queue, why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'))};
+                         .arg(queue, why.isEmpty() ? QString() : Tr::tr(" (%1)").arg(why))};
   }
 }
 

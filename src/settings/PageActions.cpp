@@ -26,8 +26,9 @@ using SFunc::MSGDLG;
 
 namespace {
 
-const QString kAfterRestart =
-    Tr::tr("After the setting is completed, it will take effect after restarting the print server");
+QString AfterRestartText() {
+  return Tr::tr("After the setting is completed, it will take effect after restarting the print server");
+}
 
 void Warn(const QString& text) { MSGDLG(SFunc::kMsgWarning, QString(), text); }
 
@@ -148,7 +149,7 @@ void SaveEth1(PageContext& ctx) {
   if (!ValidateAddresses(ctx.view, Section::Eth1)) return;
   QString ret;
   if (ComPacket::set_eth1_config(ctx.way(), ret, NetInfoFrom(ctx.view, Section::Eth1))) {
-    MSGDLG(SFunc::kMsgInfo, QString(), kAfterRestart);
+    MSGDLG(SFunc::kMsgInfo, QString(), AfterRestartText());
     if (ctx.addressSaved) ctx.addressSaved();
   } else {
     Warn(Tr::tr("Setup failed, please try again"));
@@ -262,7 +263,7 @@ void SaveWifi(PageContext& ctx, const ApLists& lists, int selected, int apCount)
   QString ret;
   if (ComPacket::set_wlan_config(ctx.way(), ret, true, lists[0][selected], ctx.view.Text(QStringLiteral("edt_wlan_pwd")),
                                  lists[1][selected], info)) {
-    MSGDLG(SFunc::kMsgInfo, QString(), kAfterRestart);
+    MSGDLG(SFunc::kMsgInfo, QString(), AfterRestartText());
     if (ctx.addressSaved) ctx.addressSaved();
   } else {
     Warn(Tr::tr("Setup failed, please try again"));

@@ -17,7 +17,9 @@ struct Tr {
 
 QString ErrorReportText(const QString& message) {
   QString text = message;
-  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  // A translated message may end in its own language's stop.
+  static const QString kStops = QStringLiteral(".!?\u3002\uFF01\uFF1F");
+  if (text.isEmpty() || !kStops.contains(text.back())) text += QLatin1Char('.');
   return text;
 }
 

@@ -147,6 +147,10 @@ TEST(Keyboard, EnterPressesTheDefaultAndEscCancels) {
   ASSERT_EQ(rec.messages().size(), 3u);
   EXPECT_EQ(rec.messages()[1].text, QStringLiteral("Do you want to install the printer now?"));
   EXPECT_EQ(rec.messages()[2].text, QStringLiteral("Please enter the printer name"));
+  // A focused button takes Enter itself: Previous goes back, nothing installs.
+  QTest::keyClick(windows.wizard.btn_Previous, Qt::Key_Return);
+  EXPECT_EQ(windows.wizard.pgc_step->currentIndex(), 1);
+  EXPECT_EQ(rec.messages().size(), 3u);
   QSignalSpy wizardClosed(&windows.wizard, &QDialog::rejected);
   QTest::keyClick(&windows.wizard, Qt::Key_Escape);
   EXPECT_EQ(wizardClosed.count(), 1);

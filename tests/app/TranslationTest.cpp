@@ -117,7 +117,7 @@ TEST_F(Translation, FilesAreCompleteAndKeepPlaceholders) {
     const char* file;
     bool chineseTarget;
   } files[] = {{"ruze3_zh_CN.ts", true}, {"ruze3_en.ts", false}};
-  static const QRegularExpression marks(QStringLiteral("%\\d|&\\w"));
+  static const QRegularExpression marks(QStringLiteral("%\\d|&\\w|\n"));
   const auto marksOf = [](const QString& text) {
     QStringList found;
     for (auto it = marks.globalMatch(text); it.hasNext();) found << it.next().captured();

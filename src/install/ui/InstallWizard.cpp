@@ -142,7 +142,7 @@ void TInstallWizard::btn_add_deviceClick() {
   }
   if (context_.setTargetAddress) context_.setTargetAddress(ip);
   QCoreApplication::processEvents();
-  context_.dowork(QStringLiteral("Connecting..."), [this, ip] {
+  context_.dowork(tr("Connecting..."), [this, ip] {
     QString reply;
     if (!ComPacket::get_system_info(ComPacket::kWayNetwork, reply) || reply.isEmpty()) {
       MSGDLG(SFunc::kMsgWarning, QString(), tr("Connection failed, please try again"));
@@ -227,7 +227,7 @@ void TInstallWizard::LoadSystemDrivers() {
     const LoadingGuard guard(loading_);
     lv_company->clear();
     lv_PrinterDriver->clear();
-    lv_company->headerItem()->setText(0, QStringLiteral("loading..."));
+    lv_company->headerItem()->setText(0, tr("loading..."));
     // On this system the spooler's driver list stands for the system's
     // driver files. The request runs on the spooler's thread; the wait
     // keeps the windows alive.
@@ -306,7 +306,7 @@ void TInstallWizard::btn4Click() {
   tmr2->stop();
   if (loading_) return;
   const LoadingGuard guard(loading_);
-  lv_company->headerItem()->setText(0, QStringLiteral("Loading..."));
+  lv_company->headerItem()->setText(0, tr("Loading..."));
   TPrinterList* list = SetupApiPrinter::PrinterList();
   list->Clear();
   lv_company->clear();

@@ -207,12 +207,14 @@ TInstallWizard::TInstallWizard(QWidget* owner, WizardContext context)
   btn1 = Named(new QPushButton(tr("Close(&C)"), this), "btn1");
   btn_Previous = Named(new QPushButton(tr("Previous(&P)"), this), "btn_Previous");
   btn_Next = Named(new QPushButton(tr("Next(&N)"), this), "btn_Next");
-  for (QPushButton* b : {btn1, btn_Previous, btn_Next, btn_add_device, btn2, btn4, btn11, btn_testpage})
-    b->setAutoDefault(false);
-  btn_Next->setDefault(true);  // Enter moves on; the last page makes btn11 the default
-  // Tab follows the buttons as they stand: Previous, Next, Close.
+  // Enter presses the focused button, elsewhere the default: Next, and on
+  // the last page the installation (PageShown).
+  btn_Next->setDefault(true);
+  // Tab follows the buttons as they stand: Previous, Next, Close; on the
+  // last page the test page button stands left of the install button.
   setTabOrder(btn_Previous, btn_Next);
   setTabOrder(btn_Next, btn1);
+  setTabOrder(btn_testpage, btn11);
   auto* bar = new QHBoxLayout;
   bar->addStretch(1);
   bar->addWidget(btn_Previous);
