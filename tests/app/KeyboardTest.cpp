@@ -155,6 +155,16 @@ TEST(Keyboard, EnterPressesTheDefaultAndEscCancels) {
   QTest::keyClick(&windows.wizard, Qt::Key_Escape);
   EXPECT_EQ(wizardClosed.count(), 1);
 
+  // Administrator's window: no default, so Enter in a field does nothing;
+  // Enter on a focused button presses it.
+  windows.admin.show();
+  QSignalSpy adminClosed(&windows.admin, &QDialog::rejected);
+  QTest::keyClick(windows.admin.edt_eth0_mac, Qt::Key_Return);
+  EXPECT_EQ(adminClosed.count(), 0);
+  windows.admin.btn3->setFocus();
+  QTest::keyClick(windows.admin.btn3, Qt::Key_Return);
+  EXPECT_EQ(adminClosed.count(), 1);
+
   // The progress window is not closed by Esc while its work has not run.
   windows.progress.show();
   QTest::keyClick(&windows.progress, Qt::Key_Escape);

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -142,6 +143,18 @@ Tadmin_setting::Tadmin_setting(QWidget* owner, AdminContext context)
   connect(btn2, &QPushButton::clicked, this, SFunc::Safe(this, &Tadmin_setting::btn2Click));
   connect(btn21, &QPushButton::clicked, this, SFunc::Safe(this, &Tadmin_setting::btn21Click));
   connect(btn3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The window has no default button: each row saves only its own value, so
+// Enter in a field does nothing, and Enter on a focused button presses it.
+void Tadmin_setting::keyPressEvent(QKeyEvent* event) {
+  if (!event->modifiers() || (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter)) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void Tadmin_setting::showEvent(QShowEvent* event) {

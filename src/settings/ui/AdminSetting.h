@@ -72,6 +72,7 @@ class Tadmin_setting : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The readers see the window's own controls; they know more names than
