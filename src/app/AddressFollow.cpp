@@ -1,7 +1,6 @@
 #include "AddressFollow.h"
 
 #include <QCoreApplication>
-
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
@@ -41,18 +40,19 @@ void FollowAddressChange(const QString& oldAddress, const AddressFollowServices&
   if (!serial) return;  // nothing to know the box by afterwards
   const int backSeconds = int(std::chrono::duration_cast<std::chrono::seconds>(s.backWithin).count());
   if (!s.confirm(Tr::tr("The new addresses take effect when the print server restarts. Restart it now? "
-                                "The tool then looks for it on the network for up to %1 seconds.")
+                        "The tool then looks for it on the network for up to %1 seconds.")
                      .arg(backSeconds)))
     return;
   s.progress(Tr::tr("Restarting the print server..."));
   if (!s.reboot()) {
-    s.tell(Tr::tr("The print server did not take the restart command; restart it by hand (power off "
-                          "and on), then connect to it at its new address."));
+    s.tell(
+        Tr::tr("The print server did not take the restart command; restart it by hand (power off "
+               "and on), then connect to it at its new address."));
     return;
   }
   if (!GoneFrom(oldAddress, s)) {
     s.tell(Tr::tr("The print server still answers at %1 and did not restart. Its new addresses take "
-                          "effect when it restarts.")
+                  "effect when it restarts.")
                .arg(oldAddress));
     return;
   }
@@ -68,8 +68,7 @@ void FollowAddressChange(const QString& oldAddress, const AddressFollowServices&
     case settings::BoxWhereabouts::Where::NewAddress:
       break;
   }
-  if (s.confirm(Tr::tr("The print server is now at %1. Connect to it there?").arg(w.address)))
-    s.connectTo(w.address);
+  if (s.confirm(Tr::tr("The print server is now at %1. Connect to it there?").arg(w.address))) s.connectTo(w.address);
   const std::vector<SetupApiPrinter::QueueAtAddress> queues = SetupApiPrinter::QueuesPrintingTo(oldAddress);
   if (queues.empty()) return;
   QStringList names;

@@ -126,7 +126,9 @@ bool Tmain::Check_Connect_Type() {
   if (conntype == 0 && !UsbPresent())
     warning = tr("USB is not connected or not recognized, please check and try again");
   else if (conntype == 1 && PanelText(1).isEmpty())
-    warning = tr("The IP address is not set, please reconnect Select the network connection, and select or enter the IP address");
+    warning =
+        tr("The IP address is not set, please reconnect Select the network connection, and select or enter the IP "
+           "address");
   else if (conntype == 2 && PanelText(1).isEmpty())
     warning = tr("Device ID not set, please re-enter");
   if (warning.isEmpty()) return true;

@@ -154,8 +154,7 @@ void Tmain::BuildLayout() {
   img11->setObjectName(QStringLiteral("img11"));
   img11->setGeometry(0, 0, 33, 41);
   const char* names[4] = {"pnl_sys", "pnl_eth", "pnl_wifi", "pnl_rst"};
-  const QString captions[4] = {tr("System Info"), tr("ETH Config"), tr("WiFi Config"),
-                               tr("Install Printer")};
+  const QString captions[4] = {tr("System Info"), tr("ETH Config"), tr("WiFi Config"), tr("Install Printer")};
   auto* strip = new QHBoxLayout(pnl_top_);
   strip->setContentsMargins(0, 0, 0, 0);
   strip->setSpacing(0);
@@ -216,13 +215,13 @@ void Tmain::BuildLayout() {
     rt->setFont(bold);
     s.Edit("edt_name", tr("Device Name"), 2);
     s.Edit("edt_recv_timeout", tr("Receive data timeout"), 3)->setText(QStringLiteral("0"));
-    s.List("cbb_restart", tr("Auto restart"), 4,
-           {tr("never"), tr("1 day"), tr("2 days"), tr("3 days"),
-            tr("4 days"), tr("5 days"), tr("6 days"), tr("7 days")},
-           0);
+    s.List(
+        "cbb_restart", tr("Auto restart"), 4,
+        {tr("never"), tr("1 day"), tr("2 days"), tr("3 days"), tr("4 days"), tr("5 days"), tr("6 days"), tr("7 days")},
+        0);
     s.List("cbb_mdns", tr("Mac Autodiscover"), 5, {tr("Disabled"), tr("Enable")}, 0);
-    auto* note = s.Label(tr("After this function is turned on, the virtual USB service will be turned off"), 6,
-                         kFieldX, 500);
+    auto* note =
+        s.Label(tr("After this function is turned on, the virtual USB service will be turned off"), 6, kFieldX, 500);
     note->setObjectName(QStringLiteral("lbl2"));
     note->setStyleSheet(QStringLiteral("color: grey;"));
     s.Button("btn2", tr("Save"), kFieldX, s.RowY(7) + 2, 100);

@@ -51,8 +51,9 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
   pgc1 = new QTabWidget(this);
   pgc1->setObjectName(QStringLiteral("pgc1"));
   pgc1->setDocumentMode(true);
-  pgc1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 6px 14px; border: 1px solid #999; margin-right: 4px; background: #eee; }"
-      "QTabBar::tab:selected { background: rgb(255,128,64); color: black; }"));
+  pgc1->setStyleSheet(
+      QStringLiteral("QTabBar::tab { padding: 6px 14px; border: 1px solid #999; margin-right: 4px; background: #eee; }"
+                     "QTabBar::tab:selected { background: rgb(255,128,64); color: black; }"));
   column->addWidget(pgc1);
 
   ts1 = new QWidget();
@@ -67,7 +68,7 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
     // Line breaks as the label shows them; a carriage return alone would be
     // drawn as a blank here.
     lbl_usb_memo = new QLabel(tr("Please connect the power cord of the product to \nthis computer and use the "
-                                             "computer to \nsupply power"),
+                                 "computer to \nsupply power"),
                               ts1);
     lbl_usb_memo->setObjectName(QStringLiteral("lbl_usb_memo"));
     lbl_usb_memo->setWordWrap(true);
@@ -172,8 +173,9 @@ void Tconnect_type_form::tmr1Timer() {
   } else {
     lbl_usb_state->setText(tr("The print server is not connect"));
     lbl_usb_state->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(255,0,0);"));
-    lbl_usb_memo->setText(tr("Please connect the power cord of the product to \nthis computer and use the computer to "
-                                         "supply power"));
+    lbl_usb_memo->setText(
+        tr("Please connect the power cord of the product to \nthis computer and use the computer to "
+           "supply power"));
   }
   if (!deviceList_) return;
   for (int i = 0; i < deviceList_->topLevelItemCount(); ++i) {

@@ -34,8 +34,7 @@ void DiscoveryListener::Activate() {
   sockets_.clear();
   auto v4 = std::make_unique<Socket>();
   if (const int err = v4->udp.Bind(platform::UdpSocket::Family::IPv4, port_)) {
-    if (err == EADDRINUSE)
-      throw SFunc::AppError(tr("Could not bind socket. Address and port are already in use."));
+    if (err == EADDRINUSE) throw SFunc::AppError(tr("Could not bind socket. Address and port are already in use."));
     throw SFunc::AppError(QString::fromLocal8Bit(std::strerror(err)));
   }
   sockets_.push_back(std::move(v4));

@@ -1,7 +1,6 @@
 #include "PrinterCatalogue.h"
 
 #include <QCoreApplication>
-
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -172,8 +171,8 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
     if (!inf.Load(modelsKey, &err)) return false;
     const int count = inf.LineCount(modelsKey);
     if (count <= 0)
-      return fail(inf.LineNumber(*maker), Tr::tr("models section [%1] %2")
-                                     .arg(models, count < 0 ? Tr::tr("missing") : Tr::tr("empty")));
+      return fail(inf.LineNumber(*maker),
+                  Tr::tr("models section [%1] %2").arg(models, count < 0 ? Tr::tr("missing") : Tr::tr("empty")));
     std::string scratch;
     for (int j = 0; j < count; ++j) {
       const InfFile::Line* line = inf.LineAt(modelsKey, j);

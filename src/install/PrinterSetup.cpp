@@ -1,12 +1,11 @@
 #include "PrinterSetup.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <arpa/inet.h>
 #include <grp.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -226,14 +225,16 @@ QString SpoolerAdminGroup(const QString& serverRoot) {
 
 QString RefusalText(const Spooler::Status& status) {
   if (status.unreachable) {
-    return Tr::tr("The print spooler is not running, or cannot be reached: %1\n"
+    return Tr::tr(
+               "The print spooler is not running, or cannot be reached: %1\n"
                "Start it (sudo systemctl start cups) and try again.")
         .arg(status.reason);
   }
   QString text = Tr::tr("The print spooler refused: %1").arg(status.reason);
   if (status.denied) {
     const QString group = SpoolerAdminGroup();
-    text += Tr::tr("\nAdding printers needs the right to administer printers. "
+    text += Tr::tr(
+                "\nAdding printers needs the right to administer printers. "
                 "Ask an administrator to add your user to the %1 group "
                 "(sudo usermod -aG %1 %2), then log in again.")
                 .arg(group, QString::fromLocal8Bit(qgetenv("USER")));
@@ -267,12 +268,14 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
     if (match.fit == TDriverFit::Exact) {
       const TModel& own = drivers[size_t(match.index)];
       req.ppdName = own.infFileName;
-      r.note = Tr::tr("The driver \"%1\" comes from a Windows INF file, which this computer cannot run; "
+      r.note = Tr::tr(
+                   "The driver \"%1\" comes from a Windows INF file, which this computer cannot run; "
                    "the spooler's driver \"%2\" for the same printer was used instead.")
                    .arg(ModelName, own.name);
     } else if (!rawIfNoDriver) {
       r.needsRawConsent = true;
-      r.reason = Tr::tr("The driver \"%1\" comes from a Windows INF file, which this computer cannot run, and the "
+      r.reason = Tr::tr(
+                     "The driver \"%1\" comes from a Windows INF file, which this computer cannot run, and the "
                      "spooler has no driver for this printer. A raw queue would pass jobs to the printer "
                      "unchanged: only programs that send the printer's own language could print to it. "
                      "Make a raw queue?")
@@ -288,7 +291,8 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
   }
   if (req.ppdName == kRawPpdName) {
     r.rawQueue = true;
-    r.note = Tr::tr("The queue was made as a raw queue: jobs reach the printer unchanged, so only programs that send the "
+    r.note = Tr::tr(
+        "The queue was made as a raw queue: jobs reach the printer unchanged, so only programs that send the "
         "printer's own language (labels, receipts) can print to it.");
   }
 
@@ -329,8 +333,7 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
       r.denied = false;
       r.reason.clear();
     } else if (!through.unavailable) {
-      r.reason += Tr::tr("\nThe system's printer administration service did not make it either: %1")
-                      .arg(through.error);
+      r.reason += Tr::tr("\nThe system's printer administration service did not make it either: %1").arg(through.error);
     }
   }
   return r;
@@ -342,7 +345,7 @@ TActionResult CheckPrinterPort(const QString& ip, int port, int timeoutMs) {
   platform::TcpSocket socket;
   if (socket.Connect(ip, uint16_t(port), timeoutMs)) return {true, {}};
   return {false, Tr::tr("The printer's port %1:%2 on the print server does not answer (%3). Check that the "
-                                "print server is on and reachable, and that a printer is connected to that port.")
+                        "print server is on and reachable, and that a printer is connected to that port.")
                      .arg(ip)
                      .arg(port)
                      .arg(socket.ErrorText())};
@@ -586,11 +589,10 @@ const QString kPrinterTool = QStringLiteral("system-config-printer");
 
 TActionResult OpenToolOrPage(const QStringList& toolArgs, const QUrl& page, const UrlOpener& openUrl) {
   const QString tool = QStandardPaths::findExecutable(kPrinterTool);
-  if (!tool.isEmpty() && QProcess::startDetached(tool, toolArgs))
-    return {true, Tr::tr("Opened %1").arg(kPrinterTool)};
+  if (!tool.isEmpty() && QProcess::startDetached(tool, toolArgs)) return {true, Tr::tr("Opened %1").arg(kPrinterTool)};
   if (openUrl && openUrl(page)) return {true, Tr::tr("Opened %1").arg(page.toString())};
   return {false, Tr::tr("No printer settings tool (%1) is installed and the web page %2 could not be "
-                                "opened. Install %1, or open that page in a web browser.")
+                        "opened. Install %1, or open that page in a web browser.")
                      .arg(kPrinterTool, page.toString())};
 }
 
@@ -668,13 +670,13 @@ TActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
                          .arg(queue, why.isEmpty() ? QString() : Tr::tr(": %1").arg(why))};
     case 8:
       return {false, Tr::tr("The test page (job %1 on %2) was not printed: %3. Check that the driver suits "
-                                    "the printer (choose another one in the wizard), and that the printer is on "
-                                    "and connected to the print server.")
+                            "the printer (choose another one in the wizard), and that the printer is on "
+                            "and connected to the print server.")
                          .arg(job)
                          .arg(queue, why.isEmpty() ? Tr::tr("the spooler gave up on it") : why)};
     default:
       return {false, Tr::tr("The test page (job %1 on %2) is not printed yet%3. The printer may be off or "
-                                    "busy; the spooler keeps trying.")
+                            "busy; the spooler keeps trying.")
                          .arg(job)
                          .arg(queue, why.isEmpty() ? QString() : Tr::tr(" (%1)").arg(why))};
   }

@@ -1,10 +1,9 @@
 #include "Spooler.h"
 
-#include <QCoreApplication>
-
 #include <cups/cups.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryFile>
 #include <cassert>

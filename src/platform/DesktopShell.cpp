@@ -1,7 +1,6 @@
 #include "DesktopShell.h"
 
 #include <QCoreApplication>
-
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -26,7 +25,8 @@ class LinuxShell final : public DesktopShell {
     const ConsoleCommand c = PingConsoleCommand(address);
     if (c.program.isEmpty()) {
       if (reason)
-        *reason = Tr::tr("No terminal program was found to run ping in. Please install one (for example xterm) and try again");
+        *reason = Tr::tr(
+            "No terminal program was found to run ping in. Please install one (for example xterm) and try again");
       return false;
     }
     if (!QProcess::startDetached(c.program, c.arguments)) {
@@ -52,8 +52,12 @@ DesktopShell* SetDesktopShell(DesktopShell* shell) {
 }
 
 ConsoleCommand PingConsoleCommand(const QString& address) {
-  const QStringList inner = {QStringLiteral("sh"), QStringLiteral("-c"), QString::fromLatin1(kScript),
-                             QStringLiteral("sh"), Tr::tr("Press Enter to close this window..."), address};
+  const QStringList inner = {QStringLiteral("sh"),
+                             QStringLiteral("-c"),
+                             QString::fromLatin1(kScript),
+                             QStringLiteral("sh"),
+                             Tr::tr("Press Enter to close this window..."),
+                             address};
   // The Debian alternative first: it is the terminal the user chose.
   const struct {
     const char* program;

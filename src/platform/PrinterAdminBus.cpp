@@ -1,7 +1,6 @@
 #include "PrinterAdminBus.h"
 
 #include <QCoreApplication>
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>

@@ -35,7 +35,8 @@ class InFlight {
  public:
   InFlight() {
     if (g_inFlight) {
-      throw SFunc::AppError(Tr::tr("Another command to the print server is still running; please wait for it to finish"));
+      throw SFunc::AppError(
+          Tr::tr("Another command to the print server is still running; please wait for it to finish"));
     }
     g_inFlight = true;
   }
@@ -59,9 +60,8 @@ void PutLe32(uint8_t* p, uint32_t v) {
 
 void CheckFits(const QByteArray& text) {
   if (std::size_t(text.size()) > kMaxPayload) {
-    throw SFunc::AppError(Tr::tr("The command is too long to send (%1 bytes of text; at most %2 fit)")
-                              .arg(text.size())
-                              .arg(kMaxPayload));
+    throw SFunc::AppError(
+        Tr::tr("The command is too long to send (%1 bytes of text; at most %2 fit)").arg(text.size()).arg(kMaxPayload));
   }
 }
 

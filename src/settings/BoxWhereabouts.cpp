@@ -33,7 +33,8 @@ BoxWhereabouts WatchForBox(const QString& serial, const QString& oldAddress, std
 }
 
 QString BoxNotSeenText(const QString& oldAddress, int seconds) {
-  return Tr::tr("The print server did not announce itself within %1 seconds. It may have an address this "
+  return Tr::tr(
+             "The print server did not announce itself within %1 seconds. It may have an address this "
              "computer cannot reach, or it is still starting.\n"
              "What you can do:\n"
              "- connect it with a USB cable and look at its network settings here;\n"

@@ -1,7 +1,6 @@
 #include "settings/PageActions.h"
 
 #include <QCoreApplication>
-
 #include <QStringDecoder>
 #include <chrono>
 #include <thread>
@@ -225,7 +224,7 @@ bool ScanWifi(PageContext& ctx, ApLists& lists) {
     const int answer =
         MSGDLG(SFunc::kMsgConfirm, QString(),
                Tr::tr("The product software version is relatively low, please use the veru2 configuration tool to "
-                              "set, \r Do you need to download it now?"));
+                      "set, \r Do you need to download it now?"));
     if (answer == SFunc::kMsgResultOk) platform::Shell().OpenUrl(QUrl(url));
     return false;
   }

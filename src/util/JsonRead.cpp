@@ -97,8 +97,7 @@ int32_t JValue::ToInt() const {
 
 JValue Join(const JValue& a, const JValue& b) {
   for (const JValue* v : {&a, &b}) {
-    if (!v->IsString())
-      Fail(Tr::tr("The reply's %1 is not a text").arg(Describe(v->where_)));
+    if (!v->IsString()) Fail(Tr::tr("The reply's %1 is not a text").arg(Describe(v->where_)));
   }
   return JValue::FromText(a.ToText() + b.ToText());
 }
@@ -161,8 +160,7 @@ int JNode::Count() const {
 }
 
 JNode JNode::Child(int index) const {
-  if (index < 0 || index >= Count())
-    Fail(Tr::tr("The reply's %1 has no entry %2").arg(Describe(path_)).arg(index));
+  if (index < 0 || index >= Count()) Fail(Tr::tr("The reply's %1 has no entry %2").arg(Describe(path_)).arg(index));
   return JNode(root_, &(*node_)[size_t(index)], path_ + QStringLiteral("[%1]").arg(index));
 }
 

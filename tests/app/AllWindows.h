@@ -29,8 +29,9 @@ struct AllWindows {
   settings::Tadmin_setting admin{nullptr, {[] { return false; }, [] { return ComPacket::kWayNetwork; }}};
   settings::Tauth_pwd password{nullptr};
   QTreeWidget boxes;
-  install::TInstallWizard wizard{nullptr, {&boxes, [](const QString&) {}, [](const QString&, std::function<void()>) {},
-                                           [](const QString&) {}, [](const QUrl&) { return true; }}};
+  install::TInstallWizard wizard{nullptr,
+                                 {&boxes, [](const QString&) {}, [](const QString&, std::function<void()>) {},
+                                  [](const QString&) {}, [](const QUrl&) { return true; }}};
   discovery::Tconnect_type_form connect{nullptr, [] { return false; }, &boxes};
   discovery::TDevice_IP address{nullptr};
   app::Tupdate_form update{nullptr};

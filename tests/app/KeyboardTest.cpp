@@ -18,10 +18,9 @@
 #include <map>
 
 #include "AllWindows.h"
+#include "QStringPrint.h"
 #include "MessageRecorder.h"
 #include "app/ClickPanel.h"
-
-static std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
 namespace {
 

@@ -16,11 +16,9 @@
 #include <QXmlStreamReader>
 
 #include "AllWindows.h"
+#include "QStringPrint.h"
 #include "app/Translations.h"
 #include "install/PrinterSetup.h"
-
-// Texts in failure messages.
-static std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
 namespace {
 
@@ -32,8 +30,9 @@ bool HasChinese(const QString& text) {
 // English words, not counting the names and abbreviations both languages
 // write the same way.
 bool HasEnglishWords(QString text) {
-  static const QRegularExpression kept(QStringLiteral(
-      "\\b(IP|DNS|DHCP|MAC|USB\\d?|ETH\\d|WLAN|WIFI|WiFi|4G|TF|CMD|OK|MQTT|INF|inf|ppd|PPD|IEEE1284|Mac)\\b|%\\d|&\\w"));
+  static const QRegularExpression kept(
+      QStringLiteral("\\b(IP|DNS|DHCP|MAC|USB\\d?|ETH\\d|WLAN|WIFI|WiFi|4G|TF|CMD|OK|MQTT|INF|inf|ppd|PPD|IEEE1284|Mac)"
+                     "\\b|%\\d|&\\w"));
   text.remove(kept);
   static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
   return text.contains(word);

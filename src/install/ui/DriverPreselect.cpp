@@ -64,7 +64,8 @@ QString PreselectionText(const TPreselection& choice, const QString& printerMode
 }
 
 QString MissingProgramsText(const QString& driverName, const QString& needs) {
-  return Tr::tr("The driver \"%1\" %2, which this computer lacks: the spooler would fail every page sent "
+  return Tr::tr(
+             "The driver \"%1\" %2, which this computer lacks: the spooler would fail every page sent "
              "through it. Install the package that has it, or pick another driver.")
       .arg(driverName, needs);
 }

@@ -172,9 +172,9 @@ void TInstallWizard::btn_NextClick() {
   if (page == 1) {
     const QTreeWidgetItem* driver = Selected(lv_PrinterDriver);
     const QString needs = driver->data(0, kNeedsRole).toString();
-    if (!needs.isEmpty() && MSGDLG(SFunc::kMsgConfirm, QString(), MissingProgramsText(DriverName(driver), needs)
-                                                                     + tr("\nUse it anyway?")) !=
-                                SFunc::kMsgResultOk)
+    if (!needs.isEmpty() &&
+        MSGDLG(SFunc::kMsgConfirm, QString(),
+               MissingProgramsText(DriverName(driver), needs) + tr("\nUse it anyway?")) != SFunc::kMsgResultOk)
       return;
   }
   if (page < 2) pgc_step->setCurrentIndex(page + 1);
@@ -294,8 +294,7 @@ void TInstallWizard::btn2Click() {
 void TInstallWizard::btn4Click() {
   QString picked;
   {
-    QFileDialog dlgOpenInf(this, tr("Install from disk"), QString(),
-                           tr("Driver info file (*.inf *.ppd)"));
+    QFileDialog dlgOpenInf(this, tr("Install from disk"), QString(), tr("Driver info file (*.inf *.ppd)"));
     dlgOpenInf.setObjectName(QStringLiteral("dlgOpenInf"));
     dlgOpenInf.setOption(QFileDialog::DontUseNativeDialog);
     dlgOpenInf.setFileMode(QFileDialog::ExistingFile);
@@ -387,8 +386,9 @@ void TInstallWizard::UpdateFollowChoice() {
   chk_follow->setChecked(false);
   chk_follow->setEnabled(false);
   if (!SetupApiPrinter::FollowBackendInstalled()) {
-    chk_follow->setToolTip(tr("The spooler's ruze3 backend, which finds a box by its serial number, is not installed here "
-        "(it comes with the ruze3 package)"));
+    chk_follow->setToolTip(
+        tr("The spooler's ruze3 backend, which finds a box by its serial number, is not installed here "
+           "(it comes with the ruze3 package)"));
     return;
   }
   const QString ip = edt_ip_addr->text();
@@ -400,13 +400,14 @@ void TInstallWizard::UpdateFollowChoice() {
   chk_follow->setEnabled(known);
   chk_follow->setChecked(known);
   chk_follow->setToolTip(known ? tr("The queue finds the box %1 by its serial number when DHCP gives it "
-                                                "another address")
+                                    "another address")
                                      .arg(boxSerial_)
                                : tr("The box at %1 did not report its serial number").arg(ip));
 }
 
 void TInstallWizard::btn11Click() {
-  if (MSGDLG(SFunc::kMsgConfirm, QString(), tr("Do you want to install the printer now?")) != SFunc::kMsgResultOk) return;
+  if (MSGDLG(SFunc::kMsgConfirm, QString(), tr("Do you want to install the printer now?")) != SFunc::kMsgResultOk)
+    return;
   const QString name = edt_printer_name->text();
   if (name.trimmed().isEmpty()) {
     edt_printer_name->setFocus();
@@ -423,7 +424,7 @@ void TInstallWizard::btn11Click() {
   if (portIsNumber) {
     if (const auto existing = SetupApiPrinter::QueueForPrinter(edt_ip_addr->text(), boxPort, FollowSerial())) {
       const QString ask = tr("This printer already has the queue %1 (\"%2\"). Use that queue instead of "
-                              "making a second one?")
+                             "making a second one?")
                               .arg(existing->first, existing->second);
       if (MSGDLG(SFunc::kMsgConfirm, QString(), ask) == SFunc::kMsgResultOk) {
         installedName_ = existing->first;
@@ -432,8 +433,8 @@ void TInstallWizard::btn11Click() {
       }
     }
     const SetupApiPrinter::TActionResult reach = SetupApiPrinter::CheckPrinterPort(edt_ip_addr->text(), boxPort);
-    if (!reach.ok && MSGDLG(SFunc::kMsgConfirm, QString(), reach.message + tr("\nMake the queue anyway?")) !=
-                         SFunc::kMsgResultOk)
+    if (!reach.ok &&
+        MSGDLG(SFunc::kMsgConfirm, QString(), reach.message + tr("\nMake the queue anyway?")) != SFunc::kMsgResultOk)
       return;
   }
   btn_testpage->setEnabled(false);

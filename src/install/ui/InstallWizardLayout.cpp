@@ -79,11 +79,10 @@ void TInstallWizard::BuildPage1() {
   lbl1 = Title(ts1, "lbl1", tr("Select the print server to install"));
   lbl11 = Grey(ts1, "lbl11",
                tr("Select a printer that needs to be installed in the list on the left,\n"
-                              " and click Next after selecting it"));
+                  " and click Next after selecting it"));
   btn_add_device = Named(new QPushButton(tr("Connect using IP address"), ts1), "btn_add_device");
   lv_device = List(ts1, "lv_device", {tr("Printer server")}, 3, 32);
-  lv_Printer = List(ts1, "lv_Printer",
-                    {tr("Printer name"), tr("IP address"), tr("Port")}, 3, 32);
+  lv_Printer = List(ts1, "lv_Printer", {tr("Printer name"), tr("IP address"), tr("Port")}, 3, 32);
   lv_Printer->header()->resizeSection(0, 210);
   lv_Printer->header()->resizeSection(1, 110);
   pb1 = Named(new QProgressBar(ts1), "pb1");
@@ -105,7 +104,7 @@ void TInstallWizard::BuildPage2() {
   lbl12 = Title(ts2, "lbl12", tr("Select the printer manufacturer and driver"));
   lbl111 = Grey(ts2, "lbl111",
                 tr("Select the manufacturer of the printer, \n"
-                               "and find the driver of your printer in the list on the right"));
+                   "and find the driver of your printer in the list on the right"));
   btn2 = Named(new QPushButton(tr("Reload the driver"), ts2), "btn2");
   lv_company = List(ts2, "lv_company", {tr("Printer manufacturer")}, 1, 16);
   lv_PrinterDriver = List(ts2, "lv_PrinterDriver", {tr("Printer Driver List")}, 2, 16);
@@ -145,12 +144,11 @@ void TInstallWizard::BuildPage3() {
     hidden->setReadOnly(true);
     hidden->hide();
   }
-  chk_OpenControlPanel = Named(
-      new QCheckBox(tr("Display the system printer window after the installation is complete"), ts3),
-      "chk_OpenControlPanel");
-  chk_OpenProperties = Named(
-      new QCheckBox(tr("After the installation is complete, open the printer properties"), ts3),
-      "chk_OpenProperties");
+  chk_OpenControlPanel =
+      Named(new QCheckBox(tr("Display the system printer window after the installation is complete"), ts3),
+            "chk_OpenControlPanel");
+  chk_OpenProperties = Named(new QCheckBox(tr("After the installation is complete, open the printer properties"), ts3),
+                             "chk_OpenProperties");
   chk_OpenProperties->setChecked(true);
   btn11 = Named(new QPushButton(tr("Now to install the printer"), ts3), "btn11");
   btn_testpage = Named(new QPushButton(tr("Print test page"), ts3), "btn_testpage");

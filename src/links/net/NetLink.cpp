@@ -1,8 +1,7 @@
 #include "links/net/NetLink.h"
 
-#include <QCoreApplication>
-
 #include <QByteArray>
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -23,8 +22,9 @@ struct Tr {
 using platform::TcpSocket;
 
 QString CannotConnectText() {
-  return Tr::tr("The print server you want to connect to cannot be connected or is not in the same network segment, "
-                "please check and try again");
+  return Tr::tr(
+      "The print server you want to connect to cannot be connected or is not in the same network segment, "
+      "please check and try again");
 }
 
 }  // namespace

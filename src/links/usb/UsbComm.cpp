@@ -1,7 +1,5 @@
 #include "links/usb/UsbComm.h"
 
-#include <QCoreApplication>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -9,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -23,7 +22,6 @@ struct Tr {
 };
 
 }  // namespace
-
 
 namespace {
 

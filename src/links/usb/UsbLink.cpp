@@ -1,7 +1,6 @@
 #include "links/usb/UsbLink.h"
 
 #include <QCoreApplication>
-
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -16,7 +15,6 @@ struct Tr {
 };
 
 }  // namespace
-
 
 UsbLink::UsbLink(UsbPaths paths, QObject* parent) : QObject(parent), usbComm(std::move(paths)) {
   usbComm.AutoConn = false;
@@ -114,10 +112,14 @@ void UsbLink::ReportOnce(const QString& text) {
 
 QString UsbLink::DeviceMissingText(const QString& node) {
   if (node.isEmpty()) {
-    return Tr::tr("The print server is connected by USB, but the system has made no printer device for it. "
-        "The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in again.");
+    return Tr::tr(
+        "The print server is connected by USB, but the system has made no printer device for it. "
+        "The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in "
+        "again.");
   }
-  return Tr::tr("The print server is connected by USB, but its printer device %1 is not there. "
-             "The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in again.")
+  return Tr::tr(
+             "The print server is connected by USB, but its printer device %1 is not there. "
+             "The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it "
+             "in again.")
       .arg(node);
 }

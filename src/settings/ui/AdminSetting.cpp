@@ -22,7 +22,6 @@ namespace {
 
 const char* const kDefaultPorts[4] = {"9103", "9100", "9101", "9102"};
 
-
 template <typename W>
 W* Named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -75,7 +74,8 @@ Tadmin_setting::Tadmin_setting(QWidget* owner, AdminContext context)
   {
     auto* grid = GroupGrid(grp_basic);
     cbb_tran_mode = Named(new QComboBox(grp_basic), "cbb_tran_mode");
-    cbb_tran_mode->addItems(QStringList{tr("直接输出到打印机"), tr("接收完成后输出到打印机(内部)"), tr("接收完成后输出到打印机(TF卡)")});
+    cbb_tran_mode->addItems(
+        QStringList{tr("直接输出到打印机"), tr("接收完成后输出到打印机(内部)"), tr("接收完成后输出到打印机(TF卡)")});
     cbb_heartbeat = Named(new QComboBox(grp_basic), "cbb_heartbeat");
     cbb_heartbeat->addItems(QStringList{tr("关闭"), tr("开启")});
     edt_eth0_mac = Named(new QLineEdit(grp_basic), "edt_eth0_mac");

@@ -1,7 +1,6 @@
 #include "settings/ui/AdminValues.h"
 
 #include <QCoreApplication>
-
 #include <QRegularExpression>
 #include <string>
 
@@ -58,8 +57,7 @@ std::array<int32_t, 4> ParseUsbPorts(const std::array<QString, 4>& texts) {
     bool ok = decimal.match(t).hasMatch();
     const int value = ok ? t.toInt(&ok, 10) : 0;  // toInt fails beyond 32 bits
     if (!ok)
-      throw SFunc::AppError(
-          Tr::tr("USB%1 port number '%2' is not a valid integer").arg(n).arg(texts[size_t(n)]));
+      throw SFunc::AppError(Tr::tr("USB%1 port number '%2' is not a valid integer").arg(n).arg(texts[size_t(n)]));
     ports[size_t(n)] = value;
   }
   return ports;

@@ -11,7 +11,6 @@
 namespace settings {
 namespace {
 
-
 // Turns every letter to lower case as it is typed or pasted.
 class LowerCaseValidator : public QValidator {
  public:
