@@ -52,6 +52,19 @@ int build_json_command(const QByteArray& json);
 // The caller keeps ownership of the objects.
 Links SetLinks(const Links& links);
 
+// Links in place for one scope: the previous set comes back when it ends,
+// also when an exchange throws.
+class ScopedLinks {
+ public:
+  explicit ScopedLinks(const Links& links) : previous_(SetLinks(links)) {}
+  ~ScopedLinks() { SetLinks(previous_); }
+  ScopedLinks(const ScopedLinks&) = delete;
+  ScopedLinks& operator=(const ScopedLinks&) = delete;
+
+ private:
+  Links previous_;
+};
+
 // True while a command is between its open and its close; a nested event
 // loop of that command must not start another one.
 bool ExchangeInProgress();

@@ -189,9 +189,10 @@ int Run(const CommandLine& cl) {
   if (sub) return sub->run(cl.args, sub->needsLink ? &link : nullptr);
 
   CountingPresenter presenter;
-  const ComPacket::Links previous = ComPacket::SetLinks(link.links);
-  const cli::Reply reply = spec->run(link.way, cli::Args(cl.args));
-  ComPacket::SetLinks(previous);
+  const cli::Reply reply = [&] {
+    const ComPacket::ScopedLinks scope(link.links);
+    return spec->run(link.way, cli::Args(cl.args));
+  }();
   if (reply.text) {
     std::fwrite(reply.text->constData(), 1, size_t(reply.text->size()), stdout);
     std::fputc('\n', stdout);

@@ -28,12 +28,13 @@ std::optional<QString> AskBoxSerial(const QString& host) {
   NetLink net([host] { return host; });
   ComPacket::Links through;
   through.net = &net;
-  const ComPacket::Links previous = ComPacket::SetLinks(through);
-  QString reply;
-  const bool ok = ComPacket::get_system_info(ComPacket::kWayNetwork, reply);
-  ComPacket::SetLinks(previous);
-  if (!ok) return std::nullopt;
   try {
+    // A box that closes or resets the connection makes the link throw.
+    QString reply;
+    {
+      const ComPacket::ScopedLinks scope(through);
+      if (!ComPacket::get_system_info(ComPacket::kWayNetwork, reply)) return std::nullopt;
+    }
     const QString serial = Json::JNode::Parse(reply.toStdString()).Field("mqtt").AsObject().Text("dvsno");
     if (serial.isEmpty()) return std::nullopt;
     return serial;

@@ -8,6 +8,7 @@
 
 #include "Boxsim.h"
 #include "MessageRecorder.h"
+#include "links/net/BoxSerial.h"
 #include "links/net/NetLink.h"
 #include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
@@ -21,12 +22,11 @@ namespace {
 class BoxLink {
  public:
   explicit BoxLink(const std::string& address)
-      : net_([host = QString::fromStdString(address)] { return host; }), previous_(SetLinks({nullptr, &net_, nullptr})) {}
-  ~BoxLink() { SetLinks(previous_); }
+      : net_([host = QString::fromStdString(address)] { return host; }), scope_({nullptr, &net_, nullptr}) {}
 
  private:
   links::NetLink net_;
-  Links previous_;
+  ScopedLinks scope_;
 };
 
 QJsonObject Doc(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
@@ -151,6 +151,22 @@ TEST(BoxsimExchange, BrokenRepliesReachTheErrorReport) {
     EXPECT_EQ(u, QStringLiteral("kept"));
     EXPECT_FALSE(ExchangeInProgress());
   }
+}
+
+// Asking a box's serial puts its own link in place for the question; a box
+// that closes without answering makes that link throw. The answer is then
+// "no serial", silently, and the links in place before are back.
+TEST(BoxsimExchange, SerialOfABoxThatClosesIsNoneAndTheLinksStay) {
+  testsupport::Boxsim box("127.0.4.8", {"--misbehave", "close"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  links::NetLink mine([] { return QStringLiteral("127.0.4.99"); });
+  const ScopedLinks scope({nullptr, &mine, nullptr});
+  testsupport::MessageRecorder recorder;
+  EXPECT_EQ(links::AskBoxSerial(QString::fromStdString(box.address())), std::nullopt);
+  EXPECT_TRUE(recorder.messages().empty());
+  EXPECT_FALSE(ExchangeInProgress());
+  const Links now = SetLinks({nullptr, &mine, nullptr});
+  EXPECT_EQ(now.net, &mine);
 }
 
 }  // namespace
