@@ -382,7 +382,6 @@ void TInstallWizard::ts3Show() {
 }
 
 void TInstallWizard::UpdateFollowChoice() {
-  boxSerial_.clear();
   chk_follow->setChecked(false);
   chk_follow->setEnabled(false);
   if (!SetupApiPrinter::FollowBackendInstalled()) {
@@ -393,9 +392,14 @@ void TInstallWizard::UpdateFollowChoice() {
   }
   const QString ip = edt_ip_addr->text();
   if (!SFunc::IsLegalIP(ip)) return;
-  context_.dowork(tr("Asking the box for its serial number..."), [this, ip] {
-    if (const std::optional<QString> serial = links::AskBoxSerial(ip)) boxSerial_ = *serial;
-  });
+  // The box is asked again only at a new address, or when it did not answer.
+  if (ip != serialIp_ || boxSerial_.isEmpty()) {
+    serialIp_ = ip;
+    boxSerial_.clear();
+    context_.dowork(tr("Asking the box for its serial number..."), [this, ip] {
+      if (const std::optional<QString> serial = links::AskBoxSerial(ip)) boxSerial_ = *serial;
+    });
+  }
   const bool known = !boxSerial_.isEmpty();
   chk_follow->setEnabled(known);
   chk_follow->setChecked(known);
@@ -422,7 +426,7 @@ void TInstallWizard::btn11Click() {
   bool portIsNumber = false;
   const int boxPort = edt_port->text().toInt(&portIsNumber);
   if (portIsNumber) {
-    if (const auto existing = SetupApiPrinter::QueueForPrinter(edt_ip_addr->text(), boxPort, FollowSerial())) {
+    if (const auto existing = SetupApiPrinter::QueueForPrinter(edt_ip_addr->text(), boxPort, KnownSerial())) {
       const QString ask = tr("This printer already has the queue %1 (\"%2\"). Use that queue instead of "
                              "making a second one?")
                               .arg(existing->first, existing->second);

@@ -122,7 +122,10 @@ class TInstallWizard : public QDialog {
   // Offers following when the spooler has the backend and the box reports
   // its serial number (asked under the progress window), on by default then.
   void UpdateFollowChoice();
-  QString FollowSerial() const { return chk_follow->isChecked() ? boxSerial_ : QString(); }
+  // The serial of the box at the address page 3 shows now; empty when the
+  // address was changed since it was asked, or nothing answered.
+  QString KnownSerial() const { return edt_ip_addr->text() == serialIp_ ? boxSerial_ : QString(); }
+  QString FollowSerial() const { return chk_follow->isChecked() ? KnownSerial() : QString(); }
 
   void AddServer(const QString& name, const QString& ip, const QString& text, int picture);
   void LoadSystemDrivers();
@@ -139,7 +142,8 @@ class TInstallWizard : public QDialog {
   QString preselectedFor_;  // the printer row the current preselection was made for
   QString installedName_;
   bool loading_ = false;  // a driver load is running
-  QString boxSerial_;  // the serial number the box on page 3 reported; empty: none
+  QString boxSerial_;  // the serial number the box at serialIp_ reported; empty: none
+  QString serialIp_;   // the address boxSerial_ was asked at
   int driverRows_ = 0;    // counts fillings of the driver list: a late check of a row of an older one is dropped
 };
 

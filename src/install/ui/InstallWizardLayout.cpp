@@ -239,6 +239,8 @@ TInstallWizard::TInstallWizard(QWidget* owner, WizardContext context)
   connect(btn2, &QPushButton::clicked, this, Safe(this, &TInstallWizard::btn2Click));
   connect(btn4, &QPushButton::clicked, this, Safe(this, &TInstallWizard::btn4Click));
   connect(btn11, &QPushButton::clicked, this, Safe(this, &TInstallWizard::btn11Click));
+  // A typed address is another box: ask it for its serial in turn.
+  connect(edt_ip_addr, &QLineEdit::editingFinished, this, Safe(this, &TInstallWizard::UpdateFollowChoice));
   connect(btn_testpage, &QPushButton::clicked, this, Safe(this, &TInstallWizard::btn_testpageClick));
   connect(lv_device, &QTreeWidget::itemSelectionChanged, this, Safe(this, &TInstallWizard::lv_deviceSelectItem));
   connect(lv_company, &QTreeWidget::itemSelectionChanged, this, Safe(this, &TInstallWizard::lv_companySelectItem));

@@ -260,6 +260,17 @@ TEST(WizardInstall, FollowsTheBoxWhenTheSpoolerCan) {
   EXPECT_EQ(main.progress.count(QStringLiteral("Asking the box for its serial number...")), 1);
   EXPECT_TRUE(wizard.chk_follow->isEnabled());
   EXPECT_TRUE(wizard.chk_follow->isChecked());
+  // Back and forth asks nothing again. A typed address is another box: it is
+  // asked in turn, and where nothing reports a serial nothing is followed.
+  wizard.btn_Previous->click();
+  wizard.btn_Next->click();
+  EXPECT_EQ(main.progress.count(QStringLiteral("Asking the box for its serial number...")), 1);
+  wizard.edt_ip_addr->setText(QStringLiteral("127.0.0.76"));
+  Q_EMIT wizard.edt_ip_addr->editingFinished();
+  EXPECT_FALSE(wizard.chk_follow->isChecked());
+  wizard.edt_ip_addr->setText(QStringLiteral("127.0.0.75"));
+  Q_EMIT wizard.edt_ip_addr->editingFinished();
+  EXPECT_TRUE(wizard.chk_follow->isChecked());
 
   WithoutDesktopTools([&] { wizard.btn11->click(); });
   const auto queue = QueueDescribedAs(kPostScript);
