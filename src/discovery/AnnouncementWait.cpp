@@ -1,16 +1,13 @@
 #include "discovery/AnnouncementWait.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
 
+#include "platform/UdpSocket.h"
 #include "protocol/DiscoveryDatagram.h"
 #include "util/JsonRead.h"
 
@@ -19,17 +16,10 @@ namespace discovery {
 using Clock = std::chrono::steady_clock;
 
 bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(const AnnouncedBox&)>& seen,
-                    std::string* error, const std::function<bool()>& carryOn) {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  const int on = 1;
-  sockaddr_in any{};
-  any.sin_family = AF_INET;
-  any.sin_port = htons(ComPacket::kDiscoveryPort);
-  any.sin_addr.s_addr = htonl(INADDR_ANY);  // a socket bound to one address hears no broadcasts
-  if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-      ::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {
-    if (error) *error = std::string("cannot listen on UDP port 5001: ") + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
+                    std::string* error, const std::function<bool()>& carryOn, Heard which) {
+  platform::UdpSocket socket;
+  if (const int err = socket.Bind(platform::UdpSocket::Family::IPv4, ComPacket::kDiscoveryPort); err != 0) {
+    if (error) *error = std::string("cannot listen on UDP port 5001: ") + std::strerror(err);
     return false;
   }
   std::set<std::string> heard;
@@ -38,17 +28,16 @@ bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(con
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     if (carryOn && !carryOn()) break;
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{socket.Fd(), POLLIN, 0};
     if (::poll(&p, 1, int(carryOn ? std::min<long long>(left, 100) : left)) <= 0) continue;
-    uint8_t buf[8192];
-    sockaddr_in from{};
-    socklen_t fromLen = sizeof from;
-    const ssize_t n = ::recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
-    if (n < 0) continue;
-    const auto payload = ComPacket::DecodeAnnouncement(buf, size_t(n));
-    char address[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
-    if (!payload || !heard.insert(address).second) continue;
+    char buf[8192];
+    size_t n = 0;
+    QString sender;
+    if (socket.Receive(buf, sizeof buf, n, sender) != platform::UdpSocket::Recv::Got) continue;
+    const auto payload = ComPacket::DecodeAnnouncement(reinterpret_cast<const uint8_t*>(buf), n);
+    const std::string address = sender.toStdString();
+    if (!payload) continue;
+    if (which == Heard::FirstPerAddress && !heard.insert(address).second) continue;
     AnnouncedBox box;
     box.address = address;
     box.payload = std::string(payload->constData(), size_t(payload->size()));
@@ -71,7 +60,6 @@ bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(con
     }
     if (seen(box)) break;
   }
-  ::close(fd);
   return true;
 }
 

@@ -24,12 +24,17 @@ struct AnnouncedBox {
   std::vector<AnnouncedPrinter> printers;
 };
 
-// Calls seen once per announcing address (valid frames only) until it
-// returns true or the time is up. False (with error) when the port cannot
-// be listened on. carryOn, when given, is called at least every 100 ms
-// while nothing arrives (a window keeps painting there); false from it ends
-// the wait.
+// Which announcements reach the caller: the first of each address (a list
+// of boxes), or every one (a box that did not answer when asked after one
+// announcement is asked again after its next).
+enum class Heard { FirstPerAddress, Every };
+
+// Calls seen for announcements (valid frames only) until it returns true or
+// the time is up. False (with error) when the port cannot be listened on.
+// carryOn, when given, is called at least every 100 ms while nothing
+// arrives (a window keeps painting there); false from it ends the wait.
 bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(const AnnouncedBox&)>& seen,
-                    std::string* error, const std::function<bool()>& carryOn = {});
+                    std::string* error, const std::function<bool()>& carryOn = {},
+                    Heard heard = Heard::FirstPerAddress);
 
 }  // namespace discovery

@@ -1,6 +1,7 @@
 #include "settings/BoxWhereabouts.h"
 
 #include <QCoreApplication>
+#include <set>
 
 #include "discovery/AnnouncementWait.h"
 #include "links/net/BoxSerial.h"
@@ -19,16 +20,25 @@ struct Tr {
 BoxWhereabouts WatchForBox(const QString& serial, const QString& oldAddress, std::chrono::milliseconds time,
                            const std::function<bool()>& carryOn) {
   BoxWhereabouts found;
+  std::set<std::string> others;  // boxes that reported another serial
   discovery::ListenForBoxes(
       time,
       [&](const discovery::AnnouncedBox& box) {
+        if (others.count(box.address)) return false;
         const QString address = QString::fromStdString(box.address);
-        if (links::AskBoxSerial(address) != serial) return false;  // another box
+        // A box still starting may not answer yet: it is asked again at its
+        // next announcement.
+        const std::optional<QString> reported = links::AskBoxSerial(address);
+        if (!reported) return false;
+        if (*reported != serial) {
+          others.insert(box.address);
+          return false;
+        }
         found.where = address == oldAddress ? BoxWhereabouts::Where::SameAddress : BoxWhereabouts::Where::NewAddress;
         found.address = address;
         return true;
       },
-      nullptr, carryOn);
+      nullptr, carryOn, discovery::Heard::Every);
   return found;
 }
 

@@ -64,8 +64,11 @@ TEST(AddressFollow, FollowsTheBoxAndMovesItsQueues) {
   ASSERT_TRUE(testsupport::AddRawQueue(QStringLiteral("Desk"), QStringLiteral("socket://127.0.9.80:9100/?snmp=false")).ok);
   ASSERT_TRUE(testsupport::AddRawQueue(QStringLiteral("Label"), QStringLiteral("socket://127.0.9.80:9101")).ok);
   ASSERT_TRUE(testsupport::AddRawQueue(QStringLiteral("Other"), QStringLiteral("socket://127.0.9.8:9100/?snmp=false")).ok);
+  // Just after its restart the box does not answer yet: the first question
+  // is cut off, and it is asked again at its next announcement.
   testsupport::Boxsim moved(kNew.toStdString(), {"--serial", "RZMOVE0001", "--announce-to", "127.0.0.1",
-                                                 "--announce-interval", "300"});
+                                                 "--announce-interval", "300", "--misbehave", "close",
+                                                 "--misbehave-only", "get_system_info", "--misbehave-times", "1"});
   ASSERT_TRUE(moved.ready()) << moved.Output();
 
   Recorder r;
