@@ -7,15 +7,7 @@
 #include <vector>
 
 #include "install/PrinterCatalogue.h"
-
-struct TDeviceId {
-  QString manufacturer;  // MFG or MANUFACTURER
-  QString model;         // MDL or MODEL
-  QStringList commands;  // CMD or COMMAND SET, split at ","
-};
-
-// Reads "KEY:value;" pairs; keys ignore case and surrounding blanks.
-TDeviceId ParseDeviceId(const QString& ieee1284);
+#include "protocol/DeviceId.h"
 
 enum class TDriverFit {
   None,

@@ -18,6 +18,7 @@
 #include "links/net/DeviceUri.h"
 #include "discovery/AnnouncementWait.h"
 #include "platform/TcpSocket.h"
+#include "protocol/DeviceId.h"
 #include "util/MsgDlg.h"
 
 namespace {
@@ -58,22 +59,6 @@ std::string Quoted(std::string text) {
   return "\"" + text + "\"";
 }
 
-std::string Field(const std::string& ieee1284, const char* key, const char* longKey) {
-  for (size_t at = 0; at < ieee1284.size();) {
-    size_t end = ieee1284.find(';', at);
-    if (end == std::string::npos) end = ieee1284.size();
-    const std::string piece = ieee1284.substr(at, end - at);
-    const size_t colon = piece.find(':');
-    if (colon != std::string::npos) {
-      std::string k = piece.substr(0, colon);
-      while (!k.empty() && k.front() == ' ') k.erase(0, 1);
-      if (k == key || k == longKey) return piece.substr(colon + 1);
-    }
-    at = end + 1;
-  }
-  return {};
-}
-
 int ListPrinters() {
   std::string error;
   const bool ok = discovery::ListenForBoxes(
@@ -84,8 +69,9 @@ int ListPrinters() {
         if (!serial) return false;
         for (const discovery::AnnouncedPrinter& p : box.printers) {
           if (p.ieee1284.empty()) continue;
-          const std::string make = Field(p.ieee1284, "MFG", "MANUFACTURER");
-          const std::string model = Field(p.ieee1284, "MDL", "MODEL");
+          const TDeviceId id = ParseDeviceId(QString::fromStdString(p.ieee1284));
+          const std::string make = id.manufacturer.toStdString();
+          const std::string model = id.model.toStdString();
           std::string makeModel = make.empty() ? model : make + " " + model;
           if (makeModel.empty()) makeModel = "Unknown";
           const std::string uri = links::FormatDeviceUri({*serial, p.port, box.address});
