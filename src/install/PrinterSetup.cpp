@@ -68,9 +68,14 @@ QString RecordedUri(const QString& name) {
   return {};
 }
 
+// A port that prints over TCP: to the box's address, or found by its serial.
+bool IsTcpUri(const QString& uri) {
+  return uri.startsWith(QLatin1String("socket://")) || uri.startsWith(QLatin1String("ruze3://"));
+}
+
 QString QueuePortUri(const QString& name, bool tcpOnly) {
   for (const Spooler::QueueInfo& q : Queues(nullptr))
-    if (SameAscii(q.deviceUri, name) && (!tcpOnly || q.deviceUri.startsWith(QLatin1String("socket://"))))
+    if (SameAscii(q.deviceUri, name) && (!tcpOnly || IsTcpUri(q.deviceUri)))
       return q.deviceUri;
   return {};
 }
@@ -170,8 +175,7 @@ bool IsPortExists(const QString& name) { return !PortDeviceUri(name).isEmpty(); 
 
 bool CheckTcpPortExist(const QString& name) {
   const QString recorded = RecordedUri(name);
-  if (!recorded.isEmpty())
-    return recorded.startsWith(QLatin1String("socket://")) || recorded.startsWith(QLatin1String("ruze3://"));
+  if (!recorded.isEmpty()) return IsTcpUri(recorded);
   return !QueuePortUri(name, true).isEmpty();
 }
 
