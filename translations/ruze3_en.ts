@@ -70,21 +70,6 @@ Printer queues made for %2 print there until they are moved.</source>
     </message>
 </context>
 <context>
-    <name>ComPacket</name>
-    <message>
-        <source>Another command to the print server is still running; please wait for it to finish</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No %1 link is available in this program</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The command is too long to send (%1 bytes of text; at most %2 fit)</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>DesktopShell</name>
     <message>
         <source>No terminal program was found to run ping in. Please install one (for example xterm) and try again</source>
@@ -224,15 +209,34 @@ Printer queues made for %2 print there until they are moved.</source>
         <source>The print server&apos;s reply is too long (the tool takes at most %1 bytes)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The print server did not answer within %1 s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another command to the print server is still running; please wait for it to finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The command is too long to send (%1 bytes of text; at most %2 fit)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MqttLink</name>
+    <message>
+        <source>The Internet service %1 cannot be reached; please check the network and try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Internet service %1 did not accept the connection; please try again later</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NetLink</name>
     <message>
         <source>The print server you want to connect to cannot be connected or is not in the same network segment, please check and try again</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Not connected to the print server</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -581,6 +585,10 @@ The system&apos;s printer administration service did not make it either: %1</sou
     </message>
     <message>
         <source>The print server is connected by USB, but its printer device %1 is not there. The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB is not connected or not recognized, please check and try again</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -77,21 +77,6 @@ Printer queues made for %2 print there until they are moved.</source>
     </message>
 </context>
 <context>
-    <name>ComPacket</name>
-    <message>
-        <source>Another command to the print server is still running; please wait for it to finish</source>
-        <translation>另一条发往打印服务器的命令仍在执行，请等待其完成</translation>
-    </message>
-    <message>
-        <source>No %1 link is available in this program</source>
-        <translation>本程序中没有可用的%1连接</translation>
-    </message>
-    <message>
-        <source>The command is too long to send (%1 bytes of text; at most %2 fit)</source>
-        <translation>命令过长，无法发送（文本共%1字节，最多只能容纳%2字节）</translation>
-    </message>
-</context>
-<context>
     <name>DesktopShell</name>
     <message>
         <source>No terminal program was found to run ping in. Please install one (for example xterm) and try again</source>
@@ -231,16 +216,35 @@ Printer queues made for %2 print there until they are moved.</source>
         <source>The print server&apos;s reply is too long (the tool takes at most %1 bytes)</source>
         <translation>打印服务器的回复过长（本工具最多接受%1字节）</translation>
     </message>
+    <message>
+        <source>The print server did not answer within %1 s.</source>
+        <translation>打印服务器在 %1 秒内没有应答。</translation>
+    </message>
+    <message>
+        <source>Another command to the print server is still running; please wait for it to finish</source>
+        <translation>另一条发往打印服务器的命令仍在执行，请等待其完成</translation>
+    </message>
+    <message>
+        <source>The command is too long to send (%1 bytes of text; at most %2 fit)</source>
+        <translation>命令过长，无法发送（文本共%1字节，最多只能容纳%2字节）</translation>
+    </message>
+</context>
+<context>
+    <name>MqttLink</name>
+    <message>
+        <source>The Internet service %1 cannot be reached; please check the network and try again</source>
+        <translation>无法连接到互联网服务器 %1，请检查网络后重试</translation>
+    </message>
+    <message>
+        <source>The Internet service %1 did not accept the connection; please try again later</source>
+        <translation>互联网服务器 %1 未接受连接，请稍后重试</translation>
+    </message>
 </context>
 <context>
     <name>NetLink</name>
     <message>
         <source>The print server you want to connect to cannot be connected or is not in the same network segment, please check and try again</source>
         <translation>无法连接到要连接的打印服务器，或它不在同一网段，请检查后重试</translation>
-    </message>
-    <message>
-        <source>Not connected to the print server</source>
-        <translation>未连接到打印服务器</translation>
     </message>
     <message>
         <source>Sending to the print server timed out</source>
@@ -594,6 +598,10 @@ The system&apos;s printer administration service did not make it either: %1</sou
     <message>
         <source>The print server is connected by USB, but its printer device %1 is not there. The USB printer driver may not be loaded (sudo modprobe usblp); then unplug the print server and plug it in again.</source>
         <translation>打印服务器已通过USB连接，但其打印机设备%1不存在。可能是USB打印机驱动程序未加载（sudo modprobe usblp）；加载后请拔下打印服务器再重新插上。</translation>
+    </message>
+    <message>
+        <source>USB is not connected or not recognized, please check and try again</source>
+        <translation>USB未连接或无法识别，请检查后重试</translation>
     </message>
 </context>
 <context>

@@ -22,7 +22,7 @@
 extern char** environ;
 
 #include "links/net/NetLink.h"
-#include "protocol/ComPacket.h"
+#include "protocol/BoxSession.h"
 #include "protocol/Commands.h"
 
 namespace {
@@ -79,17 +79,15 @@ class Box {
 
 void BM_ComPacket(benchmark::State& state) {
   Box::Ensure();
-  links::NetLink net([] { return QString::fromLatin1(kAddress); });
-  const ComPacket::Links previous = ComPacket::SetLinks({nullptr, &net, nullptr});
-  QString ret;
+  protocol::BoxSession session(std::make_shared<links::NetLink>(QString::fromLatin1(kAddress)));
   for (auto _ : state) {
-    if (!ComPacket::get_system_info(ComPacket::kWayNetwork, ret) || ret.isEmpty()) {
+    const protocol::Reply reply = protocol::get_system_info(session);
+    if (!reply.Ok() || reply.text.isEmpty()) {
       state.SkipWithError("no reply");
       break;
     }
-    benchmark::DoNotOptimize(ret);
+    benchmark::DoNotOptimize(reply);
   }
-  ComPacket::SetLinks(previous);
 }
 
 // The least a client can do: connect, one write, read the announced frame.

@@ -16,7 +16,7 @@
 #include "MosquittoBroker.h"
 #include "MqttLink.h"
 #include "protocol/Commands.h"
-#include "protocol/ComPacket.h"
+#include "protocol/BoxSession.h"
 
 namespace {
 
@@ -33,18 +33,15 @@ void Record(benchmark::State& state, const std::string& name, double totalMs) {
 
 void BM_Link(benchmark::State& state) {
   const std::string name = "link";
-  MqttLink link([] { return QString(kSerial); }, kAddress);
-  const ComPacket::Links previous = ComPacket::SetLinks({nullptr, nullptr, &link});
+  protocol::BoxSession session(std::make_shared<MqttLink>(QString(kSerial), kAddress));
   QElapsedTimer clock;
   double total = 0;
   for (auto _ : state) {
     clock.start();
-    QString ret;
-    const bool ok = ComPacket::get_system_info(ComPacket::kWayInternet, ret);
+    const protocol::Reply reply = protocol::get_system_info(session);
     total += double(clock.nsecsElapsed()) / 1e6;
-    if (!ok || ret.toStdString() != kReply) state.SkipWithError("the exchange failed");
+    if (!reply.Ok() || reply.text.toStdString() != kReply) state.SkipWithError("the exchange failed");
   }
-  ComPacket::SetLinks(previous);
   Record(state, name, total);
 }
 

@@ -1,8 +1,7 @@
 #include "AppLinks.h"
 
-#include "links/mqtt/MqttLink.h"
 #include "links/net/NetLink.h"
-#include "links/usb/UsbLink.h"
+#include "util/OffThread.h"
 
 namespace app {
 
@@ -13,31 +12,32 @@ UsbPaths& ConfiguredUsbPaths() {
 }
 }  // namespace
 
-struct AppLinks::Impl {
-  explicit Impl(const std::function<QString()>& target) : net(target), usb(ConfiguredUsbPaths()), mqtt(target) {}
-  links::NetLink net;
-  UsbLink usb;
-  MqttLink mqtt;
-};
-
-AppLinks::AppLinks(std::function<QString()> target) : d_(std::make_unique<Impl>(target)) {}
+AppLinks::AppLinks() : usb_(std::make_shared<UsbLink>(ConfiguredUsbPaths())) {}
 AppLinks::~AppLinks() = default;
 
 void AppLinks::SetUsbPaths(const UsbPaths& paths) { ConfiguredUsbPaths() = paths; }
 
-ComPacket::Links AppLinks::Ops() {
-  ComPacket::Links l;
-  l.usb = &d_->usb;
-  l.net = &d_->net;
-  l.mqtt = &d_->mqtt;
-  return l;
+std::shared_ptr<protocol::BoxSession> AppLinks::Open(protocol::LinkKind kind, const QString& target) const {
+  std::shared_ptr<protocol::Link> link;
+  switch (kind) {
+    case protocol::LinkKind::Usb:
+      link = usb_;
+      break;
+    case protocol::LinkKind::Network:
+      link = std::make_shared<links::NetLink>(target);
+      break;
+    case protocol::LinkKind::Internet: {
+      auto mqtt = std::make_shared<MqttLink>(target, mqttBroker_);
+      mqtt->SetTimes(mqttTimes_);
+      link = mqtt;
+      break;
+    }
+  }
+  return std::make_shared<protocol::BoxSession>(std::move(link), &SFunc::RunOffThread);
 }
 
-bool AppLinks::UsbPresent() const { return d_->usb.isFindPrint(); }
+bool AppLinks::UsbPresent() const { return usb_->isFindPrint(); }
 
-QString AppLinks::PollUsb() { return d_->usb.PresencePoll(); }
-
-UsbLink& AppLinks::Usb() { return d_->usb; }
-MqttLink& AppLinks::Mqtt() { return d_->mqtt; }
+UsbLink::Presence AppLinks::PollUsb() { return usb_->PresencePoll(); }
 
 }  // namespace app

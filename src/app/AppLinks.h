@@ -1,44 +1,44 @@
 #pragma once
-// The links of the run, owned by the main window: what the command exchange
-// uses for each way, and the USB presence the connection check reads.
+// The ways the main window reaches a box: a session per connection (TCP to
+// an address, the broker with a serial number, or the USB device, whose
+// link lives as long as the window for its presence poll). Sessions made
+// here run their exchanges off the window's thread.
 #include <QString>
-#include <functional>
 #include <memory>
 
+#include "links/mqtt/MqttLink.h"
 #include "links/usb/UsbHelper.h"
-#include "protocol/LinkOps.h"
-
-class UsbLink;
-class MqttLink;
-
-namespace links {
-class NetLink;
-}
+#include "links/usb/UsbLink.h"
+#include "protocol/BoxSession.h"
 
 namespace app {
 
 class AppLinks {
  public:
-  // target gives the text of status bar panel 1 at the moment a command runs:
-  // the box's address (Network) or serial number (Internet).
-  explicit AppLinks(std::function<QString()> target);
+  AppLinks();
   ~AppLinks();
 
-  ComPacket::Links Ops();
-  bool UsbPresent() const;
-  // The 1000 ms presence poll; returns the text status bar panel 0 shows.
-  QString PollUsb();
+  // A new session with the box: target is the address (Network) or the
+  // serial number (Internet); USB needs none.
+  std::shared_ptr<protocol::BoxSession> Open(protocol::LinkKind kind, const QString& target) const;
 
-  UsbLink& Usb();
-  MqttLink& Mqtt();
+  bool UsbPresent() const;
+  // The 1000 ms presence poll.
+  UsbLink::Presence PollUsb();
+
+  // The broker and the waits the Internet sessions made from now on use
+  // (tests point them at a broker of their own).
+  void SetMqttBroker(const QString& host) { mqttBroker_ = host; }
+  void SetMqttTimes(const MqttLinkTimes& times) { mqttTimes_ = times; }
 
   // Where the USB search looks (sysfs and /dev); tests point it at a tree
   // of their own before the main window is created.
   static void SetUsbPaths(const UsbPaths& paths);
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> d_;
+  std::shared_ptr<UsbLink> usb_;
+  QString mqttBroker_ = MqttLinkConfig::DefaultBrokerHost();
+  MqttLinkTimes mqttTimes_;
 };
 
 }  // namespace app

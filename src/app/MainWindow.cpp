@@ -7,6 +7,8 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QWheelEvent>
+#include <algorithm>
+#include <optional>
 
 #include "AddressFollow.h"
 #include "AppLinks.h"
@@ -18,24 +20,24 @@
 #include "links/net/BoxSerial.h"
 #include "platform/DesktopShell.h"
 #include "platform/LocalAddresses.h"
-#include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
 #include "settings/NetworkReader.h"
+#include "settings/PageClear.h"
+#include "settings/ReplyFailure.h"
 #include "settings/ui/AdminSetting.h"
 #include "settings/SysInfoReader.h"
 #include "util/DialogPlacement.h"
 #include "util/SFunc.h"
 #include "util/MsgDlg.h"
+#include "util/OffThread.h"
+#include "util/ErrorReport.h"
 #include "util/SafeSlot.h"
 
 namespace app {
 
-Tmain* main = nullptr;
-
 using SFunc::Safe;
 
 Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
-  main = this;
   BuildLayout();
   SFunc::CentreOnScreen(this);
   view_ = std::make_unique<settings::WidgetPageView>(this, settings::WidgetPageView::Missing::Error,
@@ -68,8 +70,8 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
                      {"btn32", &Tmain::btn32Click},     {"btn7", &Tmain::btn7Click}};
   for (const auto& b : settingsButtons) connect(button(b.name), &QPushButton::clicked, this, Safe(this, b.handler));
   page_ = std::make_unique<settings::PageContext>(settings::PageContext{
-      View(), [this] { return Check_Connect_Type(); }, [this] { return conntype; }, WorkRunner(),
-      ProgressTextSetter(), [this] { AfterAddressSaved(); }});
+      View(), [this] { return Check_Connect_Type(); }, [this]() -> protocol::BoxSession& { return Session(); },
+      WorkRunner(), ProgressTextSetter(), [this] { AfterAddressSaved(); }, &SFunc::RunOffThread});
   // The Advanced button stays hidden for ordinary users; administrators
   // reach the same window with this shortcut.
   auto* advanced = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")), this);
@@ -83,20 +85,12 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
 
 Tmain::~Tmain() {
   qApp->removeEventFilter(this);
-  if (links_) {
-    // The exchange must not keep links that go with this window; links that
-    // someone else installed since stay.
-    const ComPacket::Links ours = links_->Ops();
-    const ComPacket::Links now = ComPacket::SetLinks({});
-    if (now.usb != ours.usb || now.net != ours.net || now.mqtt != ours.mqtt) ComPacket::SetLinks(now);
-  }
-  if (main == this) main = nullptr;
 }
 
 void Tmain::FormCreate() {
-  links_ = std::make_unique<AppLinks>([this] { return PanelText(1); });
-  ComPacket::SetLinks(links_->Ops());
+  links_ = std::make_unique<AppLinks>();
   conntype = 0;
+  session_ = links_->Open(protocol::LinkKind::Usb, QString());
   findChild<QPlainTextEdit*>(QStringLiteral("mmo_local_info"))
       ->setPlainText(platform::LocalIPv4Addresses().join(QLatin1Char('\n')));
   for (auto& list : APList) list.clear();
@@ -121,15 +115,37 @@ void Tmain::SetPanelText(int panel, const QString& text) { panels_.at(size_t(pan
 
 bool Tmain::UsbPresent() const { return links_ && links_->UsbPresent(); }
 
+namespace {
+protocol::LinkKind KindOf(int type) {
+  if (type == 0) return protocol::LinkKind::Usb;
+  if (type == 1) return protocol::LinkKind::Network;
+  return protocol::LinkKind::Internet;
+}
+}  // namespace
+
+void Tmain::ConnectTo(int type, const QString& target) {
+  conntype = type;
+  target_ = type == 0 ? QString() : target;
+  if (type != 0) SetPanelText(1, target_);
+  const QString kNames[3] = {tr("USB"), tr("Network"), tr("Internet")};
+  SetPanelText(2, kNames[std::clamp(type, 0, 2)]);
+  session_ = links_->Open(KindOf(type), target_);
+}
+
+protocol::BoxSession& Tmain::Session() {
+  if (!session_ || session_->Kind() != KindOf(conntype)) session_ = links_->Open(KindOf(conntype), target_);
+  return *session_;
+}
+
 bool Tmain::Check_Connect_Type() {
   QString warning;
   if (conntype == 0 && !UsbPresent())
     warning = tr("USB is not connected or not recognized, please check and try again");
-  else if (conntype == 1 && PanelText(1).isEmpty())
+  else if (conntype == 1 && target_.isEmpty())
     warning =
         tr("The IP address is not set, please reconnect Select the network connection, and select or enter the IP "
            "address");
-  else if (conntype == 2 && PanelText(1).isEmpty())
+  else if (conntype == 2 && target_.isEmpty())
     warning = tr("Device ID not set, please re-enter");
   if (warning.isEmpty()) return true;
   SFunc::MSGDLG(SFunc::kMsgWarning, QString(), warning);
@@ -143,7 +159,7 @@ void Tmain::dowork(QObject* /*sender*/, const QString& opName, bool /*canCancel*
     Tmain* w;
     ~Reset() { w->WaitForm = nullptr; }
   } reset{this};
-  form.lblOperation->setText(opName);
+  form.SetOperation(opName);
   form.FProc = std::move(proc);
   form.exec();
 }
@@ -154,7 +170,10 @@ void Tmain::tmr1Timer() {
 }
 
 void Tmain::tmr_usbTimer() {
-  if (links_) SetPanelText(0, links_->PollUsb());
+  if (!links_) return;
+  const UsbLink::Presence presence = links_->PollUsb();
+  SetPanelText(0, presence.status);
+  if (!presence.problem.isEmpty()) SFunc::ReportError(SFunc::AppError(presence.problem));
 }
 
 void Tmain::btn_connectClick() {
@@ -164,11 +183,12 @@ void Tmain::btn_connectClick() {
   else
     dlg.pgc1->setCurrentIndex(conntype == 1 ? 1 : 0);
   const int result = dlg.exec();
-  conntype = result == QDialog::Accepted ? dlg.pgc1->currentIndex() : 0;
-  if (conntype == 1) SetPanelText(1, dlg.cbb_ip->currentText());
-  if (conntype == 2) SetPanelText(1, dlg.edt_mqtt_id->text());
-  const QString kNames[3] = {tr("USB"), tr("Network"), tr("Internet")};
-  SetPanelText(2, kNames[conntype]);
+  const int type = result == QDialog::Accepted ? dlg.pgc1->currentIndex() : 0;
+  const QString target = type == 1 ? dlg.cbb_ip->currentText() : type == 2 ? dlg.edt_mqtt_id->text() : target_;
+  const bool sameBox = type == conntype && target == target_;
+  ConnectTo(type, target);
+  // What the pages show belongs to the box they were read from.
+  if (!sameBox) settings::ClearBoxValues(View());
   findChild<QPushButton*>(QStringLiteral("btn_refresh"))->click();
 }
 
@@ -184,23 +204,51 @@ std::function<void(const QString&)> Tmain::ProgressTextSetter() {
 
 void Tmain::btn_refreshClick() {
   if (!Check_Connect_Type()) return;
-  const int way = conntype;
-  dowork(nullptr, tr("Querying..."), true, [this, way] {
-    QString ret;
-    if (!ComPacket::get_system_info(way, ret) && !ComPacket::get_system_info(way, ret)) return;
-    settings::Set_SysInfo_Value(ret, View());
-    if (!ComPacket::get_network_info(way, ret)) return;
-    settings::Set_Network_Value(ret, View());
+  RefreshFrom(Session());
+}
+
+bool Tmain::RefreshFrom(protocol::BoxSession& session) {
+  protocol::Reply failed{protocol::Outcome::Ok, {}, {}};
+  dowork(nullptr, tr("Querying..."), true, [this, &session, &failed] {
+    using protocol::Outcome;
+    protocol::Reply reply = protocol::get_system_info(session);
+    // A box busy with something else may miss one request; one that cannot
+    // be reached will not be reached a moment later either.
+    if (!reply.Ok() && reply.outcome != Outcome::NotConnected && reply.outcome != Outcome::Busy)
+      reply = protocol::get_system_info(session);
+    if (!reply.Ok()) {
+      failed = reply;
+      return;
+    }
+    settings::Set_SysInfo_Value(reply.Text(), View());
+    reply = protocol::get_network_info(session);
+    if (!reply.Ok()) {
+      failed = reply;
+      return;
+    }
+    settings::Set_Network_Value(reply.Text(), View());
   });
+  settings::TellFailure(failed);
+  return failed.Ok();
 }
 
 void Tmain::btn3Click() {
   // The wizard lists only boxes that announce themselves while it is open.
   DeviceList->clear();
   install::TInstallWizard wizard(
-      this, {DeviceList, [this](const QString& address) { SetPanelText(1, address); }, WorkRunner(),
+      this, {DeviceList, [this](const QString& address) { OnWizardAddress(address); }, WorkRunner(),
              ProgressTextSetter(), [](const QUrl& url) { return platform::Shell().OpenUrl(url); }});
   wizard.exec();
+}
+
+void Tmain::OnWizardAddress(const QString& address) {
+  if (conntype != 1) {
+    SetPanelText(1, address);
+    return;
+  }
+  if (address == target_) return;
+  ConnectTo(1, address);
+  settings::ClearBoxValues(View());
 }
 
 // --- settings page -------------------------------------------------------------
@@ -211,8 +259,8 @@ void Tmain::btn2Click() { settings::SaveGeneralSettings(*page_); }
 void Tmain::btn6Click() { settings::RebootDevice(*page_); }
 void Tmain::AfterAddressSaved() {
   // Over USB or the broker the tool reaches the box whatever its address.
-  if (conntype != ComPacket::kWayNetwork) return;
-  const QString old = PanelText(1);
+  if (conntype != 1) return;
+  const QString old = target_;
   if (!SFunc::IsLegalIP(old)) return;
   AddressFollowServices s;
   s.confirm = [](const QString& q) { return MSGDLG(SFunc::kMsgConfirm, QString(), q) == SFunc::kMsgResultOk; };
@@ -222,12 +270,13 @@ void Tmain::AfterAddressSaved() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return true;
   };
-  s.askSerial = [](const QString& address) { return links::AskBoxSerial(address); };
-  s.reboot = [] {
-    QString ret;
-    return ComPacket::system_reboot(ComPacket::kWayNetwork, ret);
+  s.askSerial = [](const QString& address) {
+    std::optional<QString> serial;
+    SFunc::RunOffThread([&] { serial = links::AskBoxSerial(address); });
+    return serial;
   };
-  s.connectTo = [this](const QString& address) { SetPanelText(1, address); };
+  s.reboot = [this] { return protocol::system_reboot(Session()).Sent(); };
+  s.connectTo = [this](const QString& address) { ConnectTo(1, address); };
   WorkRunner()(tr("Following the print server..."), [&] { FollowAddressChange(old, s); });
 }
 
@@ -256,7 +305,8 @@ void Tmain::btn2111Click() {
 }
 
 void Tmain::btn7Click() {
-  settings::OpenAdvancedSettings(this, {[this] { return Check_Connect_Type(); }, [this] { return conntype; }});
+  settings::OpenAdvancedSettings(
+      this, {[this] { return Check_Connect_Type(); }, [this]() -> protocol::BoxSession& { return Session(); }});
 }
 
 // --- page navigation ---------------------------------------------------------

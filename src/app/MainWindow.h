@@ -19,6 +19,7 @@
 #include "PageNavigation.h"
 #include "ProcessForm.h"
 #include "settings/PageActions.h"
+#include "protocol/BoxSession.h"
 #include "settings/ui/WidgetPageView.h"
 
 namespace discovery {
@@ -39,6 +40,12 @@ class Tmain : public QMainWindow {
 
   // Connection state: 0 USB, 1 Network, 2 Internet.
   int conntype = 0;
+  // Talks to the box of type over USB (0), at the address target (1) or
+  // through the broker with the serial number target (2) from now on; the
+  // status bar names it.
+  void ConnectTo(int type, const QString& target);
+  // The session with the box of the moment.
+  protocol::BoxSession& Session();
   QString PanelText(int panel) const;
   void SetPanelText(int panel, const QString& text);
 
@@ -116,13 +123,17 @@ class Tmain : public QMainWindow {
   QWidget* pageContainer_ = nullptr;
   std::unique_ptr<settings::WidgetPageView> view_;
   std::unique_ptr<AppLinks> links_;
+  QString target_;  // the address or serial number of the box of the moment
+  std::shared_ptr<protocol::BoxSession> session_;
+  // Asks the box for its status and fills the pages; false (after telling
+  // the user what happened) when it did not answer as a box.
+  bool RefreshFrom(protocol::BoxSession& session);
+  // The wizard connected to a box by typed address.
+  void OnWizardAddress(const QString& address);
   std::unique_ptr<settings::PageContext> page_;
   // After new addresses were saved: restart the box and follow it (AddressFollow).
   void AfterAddressSaved();
   std::unique_ptr<discovery::DiscoveryListener> idpsrvr1_;
 };
-
-// The one main window of the run.
-extern Tmain* main;
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <algorithm>
 
 #include "util/DialogPlacement.h"
 #include "util/SafeSlot.h"
@@ -29,7 +30,8 @@ TProcessingForm::TProcessingForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
   lblOperation->setFont(f);
   lblOperation->setStyleSheet(QStringLiteral("color: rgb(0,64,128); background: transparent;"));
 
-  SFunc::CentreOver(this, owner);
+  owner_ = owner;
+  FitToText();
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(100);
@@ -39,8 +41,27 @@ TProcessingForm::TProcessingForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
 
 void TProcessingForm::SetOperation(const QString& text) {
   lblOperation->setText(text);
+  FitToText();
   lblOperation->repaint();
   repaint();
+}
+
+void TProcessingForm::FitToText() {
+  // The window keeps its size for short texts and grows for longer ones,
+  // up to a width a screen holds; beyond that the text wraps onto more lines.
+  constexpr int kWidth = 277, kHeight = 52, kMargin = 16, kMaxWidth = 640;
+  const QFontMetrics metrics(lblOperation->font());
+  const QString text = lblOperation->text();
+  const int width = std::clamp(metrics.horizontalAdvance(text) + 2 * kMargin, kWidth, kMaxWidth);
+  const QRect needed =
+      metrics.boundingRect(QRect(0, 0, width - 2 * kMargin, 1000), Qt::AlignCenter | Qt::TextWordWrap, text);
+  const int textHeight = std::max(24, needed.height());
+  const int height = std::max(kHeight, textHeight + 28);
+  lblOperation->setWordWrap(needed.height() > metrics.height());
+  setFixedSize(width, height);
+  Shape1->setGeometry(0, 0, width, height);
+  lblOperation->setGeometry(kMargin, (height - textHeight) / 2, width - 2 * kMargin, textHeight);
+  SFunc::CentreOver(this, owner_);
 }
 
 void TProcessingForm::Timer1Timer() {

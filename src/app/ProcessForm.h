@@ -34,7 +34,10 @@ class TProcessingForm : public QDialog {
 
  private:
   bool workDone_ = false;
+  QWidget* owner_ = nullptr;
   void Timer1Timer();
+  // Sizes the window so that the whole text shows.
+  void FitToText();
 };
 
 }  // namespace app

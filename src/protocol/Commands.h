@@ -1,14 +1,16 @@
 #pragma once
 // The commands the box understands, one function each. Every function runs
-// one exchange over the link that way selects (0 USB, 1 Network, anything
-// else Internet) and returns whether the command succeeded; ret receives
-// the reply text. Errors (AppError) pass through to the caller.
+// one exchange on the session and returns its Reply: the reply text on Ok,
+// otherwise the outcome and a message for people.
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 
-namespace ComPacket {
+#include "protocol/BoxSession.h"
+
+namespace protocol {
 
 // Address settings of one interface.
 struct TNetInfo {
@@ -20,32 +22,33 @@ struct TNetInfo {
 };
 
 // How long the USB link waits for a reply.
-constexpr uint32_t kUsbWaitMs = 2000;
-constexpr uint32_t kUsbScanWaitMs = 20000;  // get_wlan_ap_by_iwlist
+constexpr std::chrono::milliseconds kUsbWait{2000};
+constexpr std::chrono::milliseconds kUsbScanWait{20000};  // get_wlan_ap_by_iwlist
 
-bool get_system_info(int way, QString& ret);
-bool get_network_info(int way, QString& ret);
-bool get_wlan_ap_by_iwlist(int way, QString& ret);
-bool get_usb_path(int way, QString& ret);
-// Sends "reboot"; ret is never written.
-bool system_reboot(int way, QString& ret);
-bool set_system_name(int way, QByteArray& ret, const QByteArray& name);
-bool set_printmode(int way, QString& ret, int32_t printmode);
+Reply get_system_info(BoxSession& s);
+Reply get_network_info(BoxSession& s);
+Reply get_wlan_ap_by_iwlist(BoxSession& s);
+Reply get_usb_path(BoxSession& s);
+// Sends "reboot".
+Reply system_reboot(BoxSession& s);
+Reply set_system_name(BoxSession& s, const QByteArray& name);
+Reply set_printmode(BoxSession& s, int32_t printmode);
 // Sends "set_reboot" with the member "reboot".
-bool set_autoreboot(int way, QByteArray& ret, int32_t reboot);
-bool set_recvtimeout(int way, QByteArray& ret, int32_t recvtimeout);
-bool set_heartbeat(int way, QString& ret, int32_t heartbeat);
-bool set_eth0_mac(int way, QString& ret, const QByteArray& mac);
-bool set_eth1_mac(int way, QString& ret, const QByteArray& mac);
-bool set_usb_port(int way, QString& ret, const std::array<int32_t, 4>& port);
-bool set_usb_path(int way, QString& ret, const std::array<QString, 4>& path);
-bool set_eth0_config(int way, QString& ret, const TNetInfo& netinfo);
-bool set_eth1_config(int way, QString& ret, const TNetInfo& netinfo);
-// Succeeds whenever the link opened, reply or not (always on USB).
-bool set_wlan_config(int way, QString& ret, bool utf8, const QString& ssid, const QString& password,
-                     const QString& bssid, const TNetInfo& netinfo);
-bool set_wlan_restart(int way, QString& ret);
+Reply set_autoreboot(BoxSession& s, int32_t reboot);
+Reply set_recvtimeout(BoxSession& s, int32_t recvtimeout);
+Reply set_heartbeat(BoxSession& s, int32_t heartbeat);
+Reply set_eth0_mac(BoxSession& s, const QByteArray& mac);
+Reply set_eth1_mac(BoxSession& s, const QByteArray& mac);
+Reply set_usb_port(BoxSession& s, const std::array<int32_t, 4>& port);
+Reply set_usb_path(BoxSession& s, const std::array<QString, 4>& path);
+Reply set_eth0_config(BoxSession& s, const TNetInfo& netinfo);
+Reply set_eth1_config(BoxSession& s, const TNetInfo& netinfo);
+// The box restarts its WLAN on these two and may drop the connection
+// before it answers: callers count Reply::Sent() as done.
+Reply set_wlan_config(BoxSession& s, bool utf8, const QString& ssid, const QString& password, const QString& bssid,
+                      const TNetInfo& netinfo);
+Reply set_wlan_restart(BoxSession& s);
 // Sends the member "mDNS".
-bool set_mDNS_enable(int way, QByteArray& ret, int32_t enable);
+Reply set_mDNS_enable(BoxSession& s, int32_t enable);
 
-}  // namespace ComPacket
+}  // namespace protocol

@@ -1,6 +1,6 @@
 #include "protocol/DiscoveryDatagram.h"
 
-#include "protocol/ComPacket.h"
+#include "protocol/Frame.h"
 
 namespace ComPacket {
 
@@ -11,7 +11,7 @@ std::optional<QByteArray> DecodeAnnouncement(const uint8_t* data, std::size_t le
   const std::size_t size = std::size_t(data[2] | (data[3] << 8));
   if (kHeadSize + size > len) return std::nullopt;
   const uint32_t crc = uint32_t(data[4]) | (uint32_t(data[5]) << 8) | (uint32_t(data[6]) << 16) | (uint32_t(data[7]) << 24);
-  if (uint32_t(get_crc(data + kHeadSize, size)) != crc) return std::nullopt;
+  if (uint32_t(ByteSum(data + kHeadSize, size)) != crc) return std::nullopt;
   return QByteArray(reinterpret_cast<const char*>(data + kHeadSize), qsizetype(size));
 }
 

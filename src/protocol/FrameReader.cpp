@@ -1,6 +1,6 @@
 #include "protocol/FrameReader.h"
 
-#include "protocol/ComPacket.h"
+#include "protocol/Frame.h"
 
 namespace ComPacket {
 

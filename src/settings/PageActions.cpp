@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/DesktopShell.h"
+#include "settings/ReplyFailure.h"
 #include "util/JsonRead.h"
 #include "util/MsgDlg.h"
 #include "util/SFunc.h"
@@ -67,8 +68,8 @@ bool ValidateAddresses(const PageView& view, Section s) {
   return true;
 }
 
-ComPacket::TNetInfo NetInfoFrom(const PageView& view, Section s) {
-  ComPacket::TNetInfo info;
+protocol::TNetInfo NetInfoFrom(const PageView& view, Section s) {
+  protocol::TNetInfo info;
   info.dhcp = view.Index(Ctl(s, "cbb", "dhcp"));
   info.ip = view.Text(Ctl(s, "edt", "ip"));
   info.mask = view.Text(Ctl(s, "edt", "mask"));
@@ -87,11 +88,11 @@ void SaveGeneralSettings(PageContext& ctx) {
   const QString timeoutText = ctx.view.Text(QStringLiteral("edt_recv_timeout"));
   const int restart = ctx.view.Index(QStringLiteral("cbb_restart"));
   const int mdns = ctx.view.Index(QStringLiteral("cbb_mdns"));
-  const int way = ctx.way();
-  ctx.dowork(Tr::tr("Data communication..."), [&ctx, name, timeoutText, restart, mdns, way] {
-    QByteArray ret;
-    if (!ComPacket::set_system_name(way, ret, name.toUtf8())) {
-      Warn(Tr::tr("Failed to set device name"));
+  protocol::BoxSession& session = ctx.session();
+  ctx.dowork(Tr::tr("Data communication..."), [&ctx, &session, name, timeoutText, restart, mdns] {
+    protocol::Reply reply = protocol::set_system_name(session, name.toUtf8());
+    if (!reply.Ok()) {
+      TellFailure(reply, Tr::tr("Failed to set device name"));
       return;
     }
     bool ok = false;
@@ -101,16 +102,20 @@ void SaveGeneralSettings(PageContext& ctx) {
       return;
     }
     PauseBetweenCommands();
-    if (!ComPacket::set_recvtimeout(way, ret, timeout))
-      Warn(Tr::tr("Failed to set the timeout time for receiving data"));
+    reply = protocol::set_recvtimeout(session, timeout);
+    // A box that cannot be reached for one setting will not take the next.
+    if (!reply.Ok()) TellFailure(reply, Tr::tr("Failed to set the timeout time for receiving data"));
+    if (reply.outcome == protocol::Outcome::NotConnected) return;
     PauseBetweenCommands();
-    if (!ComPacket::set_autoreboot(way, ret, restart)) {
-      Warn(Tr::tr("Failed to set auto restart parameters"));
+    reply = protocol::set_autoreboot(session, restart);
+    if (!reply.Ok()) {
+      TellFailure(reply, Tr::tr("Failed to set auto restart parameters"));
       return;
     }
     PauseBetweenCommands();
-    if (!ComPacket::set_mDNS_enable(way, ret, mdns)) {
-      Warn(Tr::tr("Failed to set mac OS auto-discovery parameters"));
+    reply = protocol::set_mDNS_enable(session, mdns);
+    if (!reply.Ok()) {
+      TellFailure(reply, Tr::tr("Failed to set mac OS auto-discovery parameters"));
       return;
     }
     ShowSuccessForASecond(ctx, Tr::tr("The setting is successful, restart the print server to take effect"));
@@ -122,23 +127,24 @@ void RebootDevice(PageContext& ctx) {
       SFunc::kMsgResultOk)
     return;
   if (!ctx.checkConnect()) return;
-  QString ret;
-  ComPacket::system_reboot(ctx.way(), ret);
+  // A box on its way down may not answer.
+  const protocol::Reply reply = protocol::system_reboot(ctx.session());
+  if (!reply.Sent()) TellFailure(reply);
 }
 
 void SaveEth0(PageContext& ctx) {
   if (!ctx.checkConnect()) return;
   if (!ValidateAddresses(ctx.view, Section::Eth0)) return;
-  const ComPacket::TNetInfo info = NetInfoFrom(ctx.view, Section::Eth0);
-  const int way = ctx.way();
+  const protocol::TNetInfo info = NetInfoFrom(ctx.view, Section::Eth0);
+  protocol::BoxSession& session = ctx.session();
   bool saved = false;
-  ctx.dowork(Tr::tr("Data communication..."), [&ctx, info, way, &saved] {
-    QString ret;
-    saved = ComPacket::set_eth0_config(way, ret, info);
+  ctx.dowork(Tr::tr("Data communication..."), [&ctx, &session, info, &saved] {
+    const protocol::Reply reply = protocol::set_eth0_config(session, info);
+    saved = reply.Ok();
     if (saved)
       ShowSuccessForASecond(ctx, Tr::tr("The setting is successful, restart the print server to take effect"));
     else
-      Warn(Tr::tr("Setup failed, please try again"));
+      TellFailure(reply, Tr::tr("Setup failed, please try again"));
   });
   if (saved && ctx.addressSaved) ctx.addressSaved();
 }
@@ -146,12 +152,12 @@ void SaveEth0(PageContext& ctx) {
 void SaveEth1(PageContext& ctx) {
   if (!ctx.checkConnect()) return;
   if (!ValidateAddresses(ctx.view, Section::Eth1)) return;
-  QString ret;
-  if (ComPacket::set_eth1_config(ctx.way(), ret, NetInfoFrom(ctx.view, Section::Eth1))) {
+  const protocol::Reply reply = protocol::set_eth1_config(ctx.session(), NetInfoFrom(ctx.view, Section::Eth1));
+  if (reply.Ok()) {
     MSGDLG(SFunc::kMsgInfo, QString(), AfterRestartText());
     if (ctx.addressSaved) ctx.addressSaved();
   } else {
-    Warn(Tr::tr("Setup failed, please try again"));
+    TellFailure(reply, Tr::tr("Setup failed, please try again"));
   }
 }
 
@@ -161,7 +167,12 @@ void CheckIpStatus(PageContext& ctx, Section s) {
     Warn(Tr::tr("Please enter the correct IP address"));
     return;
   }
-  const bool answered = SFunc::PingHost(address);
+  bool answered = false;
+  const auto ping = [&] { answered = SFunc::PingHost(address); };
+  if (ctx.background)
+    ctx.background(ping);
+  else
+    ping();
   if (s == Section::Eth0) {
     if (answered)
       Warn(Tr::tr("The [%1] address you checked is active").arg(address));
@@ -229,14 +240,15 @@ bool ScanWifi(PageContext& ctx, ApLists& lists) {
     return false;
   }
   if (!ctx.checkConnect()) return false;
-  const int way = ctx.way();
-  ctx.dowork(Tr::tr("Searching for WIFI hotspots..."), [&lists, way] {
-    QString ret;
-    if (!ComPacket::get_wlan_ap_by_iwlist(way, ret) || ret.isEmpty()) {
-      Warn(Tr::tr("Failed to scan nearby WIFI hotspots, please try again."));
+  protocol::BoxSession& session = ctx.session();
+  ctx.dowork(Tr::tr("Searching for WIFI hotspots..."), [&lists, &session] {
+    protocol::Reply reply = protocol::get_wlan_ap_by_iwlist(session);
+    if (reply.Ok() && reply.text.isEmpty()) reply.outcome = protocol::Outcome::BadReply;
+    if (!reply.Ok()) {
+      TellFailure(reply, Tr::tr("Failed to scan nearby WIFI hotspots, please try again."));
       return;
     }
-    FillApLists(ret, lists);
+    FillApLists(reply.Text(), lists);
   });
   return true;
 }
@@ -258,14 +270,16 @@ void SaveWifi(PageContext& ctx, const ApLists& lists, int selected, int apCount)
     Warn(Tr::tr("Please click \"Scan nearby WIFI\" and select the name of the WIFI you need to connect to"));
     return;
   }
-  const ComPacket::TNetInfo info = NetInfoFrom(ctx.view, Section::Wlan);
-  QString ret;
-  if (ComPacket::set_wlan_config(ctx.way(), ret, true, lists[0][selected], ctx.view.Text(QStringLiteral("edt_wlan_pwd")),
-                                 lists[1][selected], info)) {
+  const protocol::TNetInfo info = NetInfoFrom(ctx.view, Section::Wlan);
+  // The box restarts its WLAN and may not answer: a request that went out
+  // counts.
+  const protocol::Reply reply = protocol::set_wlan_config(
+      ctx.session(), true, lists[0][selected], ctx.view.Text(QStringLiteral("edt_wlan_pwd")), lists[1][selected], info);
+  if (reply.Sent()) {
     MSGDLG(SFunc::kMsgInfo, QString(), AfterRestartText());
     if (ctx.addressSaved) ctx.addressSaved();
   } else {
-    Warn(Tr::tr("Setup failed, please try again"));
+    TellFailure(reply, Tr::tr("Setup failed, please try again"));
   }
 }
 
@@ -275,11 +289,10 @@ void RestartWifi(PageContext& ctx) {
       SFunc::kMsgResultOk)
     return;
   if (!ctx.checkConnect()) return;
-  const int way = ctx.way();
-  ctx.dowork(Tr::tr("Data communication..."), [way] {
-    QString ret;
-    ComPacket::set_wlan_restart(way, ret);
-  });
+  protocol::BoxSession& session = ctx.session();
+  protocol::Reply reply;
+  ctx.dowork(Tr::tr("Data communication..."), [&session, &reply] { reply = protocol::set_wlan_restart(session); });
+  if (!reply.Sent()) TellFailure(reply);
 }
 
 }  // namespace settings

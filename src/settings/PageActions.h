@@ -16,13 +16,16 @@ namespace settings {
 struct PageContext {
   PageView& view;
   std::function<bool()> checkConnect;  // the main window's connection check (warns itself)
-  std::function<int()> way;            // the connection type of the moment
+  // The session with the box of the moment (valid after checkConnect).
+  std::function<protocol::BoxSession&()> session;
   // Runs work under the modal progress window with the given text.
   std::function<void(const QString&, std::function<void()>)> dowork;
   // Sets the progress window's text and repaints it at once.
   std::function<void(const QString&)> progressText;
   // Called after new ETH0, ETH1 or WLAN settings were saved on the box.
   std::function<void()> addressSaved;
+  // Runs a probe (a ping) off the window's thread; inline when not given.
+  std::function<void(const std::function<void()>&)> background;
 };
 
 // The three configuration sections that share the address controls.
@@ -38,7 +41,7 @@ QString LegacyToolDownloadUrl();
 // Fixed-address settings must be valid IPv4 texts; DHCP sends them as they
 // stand. Returns false after telling the user.
 bool ValidateAddresses(const PageView& view, Section s);
-ComPacket::TNetInfo NetInfoFrom(const PageView& view, Section s);
+protocol::TNetInfo NetInfoFrom(const PageView& view, Section s);
 
 // The network name from its hex bytes: UTF-8 when valid, else one character
 // per byte; "unknown" when empty.

@@ -10,7 +10,8 @@
 #include "app/UpdateForm.h"
 #include "discovery/ConnectTypeForm.h"
 #include "install/ui/InstallWizard.h"
-#include "protocol/ComPacket.h"
+#include "links/net/NetLink.h"
+#include "protocol/BoxSession.h"
 #include "settings/ui/AdminSetting.h"
 #include "settings/ui/AuthPwd.h"
 
@@ -19,14 +20,14 @@ namespace testsupport {
 struct AllWindows {
   AllWindows() {
     main.tmr1->stop();  // no connection dialog of its own
-    ComPacket::SetLinks({});
   }
   std::vector<QWidget*> All() { return {&main, &admin, &password, &wizard, &connect, &address, &update, &progress}; }
   // The ones a user types in: the progress and update windows have nothing to reach.
   std::vector<QWidget*> Interactive() { return {&main, &admin, &password, &wizard, &connect, &address}; }
 
   app::Tmain main;
-  settings::Tadmin_setting admin{nullptr, {[] { return false; }, [] { return ComPacket::kWayNetwork; }}};
+  protocol::BoxSession nowhere{std::make_shared<links::NetLink>(QString())};
+  settings::Tadmin_setting admin{nullptr, {[] { return false; }, [this]() -> protocol::BoxSession& { return nowhere; }}};
   settings::Tauth_pwd password{nullptr};
   QTreeWidget boxes;
   install::TInstallWizard wizard{nullptr,

@@ -64,7 +64,7 @@ TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
   app::Tmain w;
   w.tmr1->stop();
   w.show();
-  w.Links().Mqtt().SetBrokerHost(QStringLiteral("127.0.0.46"));
+  w.Links().SetMqttBroker(QStringLiteral("127.0.0.46"));
   // The Internet page has no tab; an administrator brings it up.
   modal.Expect<discovery::Tconnect_type_form>([](discovery::Tconnect_type_form* d) {
     d->ShowInternetPage();

@@ -17,10 +17,9 @@
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "app/MainWindow.h"
+#include "app/ProcessForm.h"
 #include "app/UpdateForm.h"
 #include "discovery/ConnectTypeForm.h"
-#include "protocol/ComPacket.h"
-#include "protocol/Commands.h"
 #include "util/ErrorReport.h"
 #include "util/SFunc.h"
 
@@ -162,14 +161,13 @@ TEST(MainWindow, CheckConnectTypeWarnings) {
   };
   for (const auto& c : cases) {
     rec.Clear();
-    win.w.conntype = c.conntype;
-    win.w.SetPanelText(1, QString::fromLatin1(c.panel1));
+    win.w.ConnectTo(c.conntype, QString::fromLatin1(c.panel1));
     EXPECT_EQ(win.w.Check_Connect_Type(), c.ok) << c.conntype << " " << c.panel1;
     EXPECT_EQ(rec.Summary(), c.warning ? QStringLiteral("3:") + QString::fromLatin1(c.warning) : QString());
   }
 }
 
-TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsTwice) {
+TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
   MessageRecorder rec;
   ModalDriver modal;
   Window win;
@@ -187,7 +185,7 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsTwice) {
   const QString warn = QStringLiteral(
       "3:The print server you want to connect to cannot be connected or is not in the same network segment, please "
       "check and try again");
-  EXPECT_EQ(rec.Summary(), warn + QLatin1Char('\n') + warn);
+  EXPECT_EQ(rec.Summary(), warn);
 
   // Choosing USB afterwards keeps the old address in panel 1.
   rec.Clear();
@@ -401,17 +399,26 @@ TEST(MainWindow, InstallButtonEmptiesTheBoxListAndOpensTheWizard) {
   EXPECT_EQ(listed, 0);
 }
 
-// The exchange must not go on using the links of a window that is gone.
-TEST(MainWindow, ClosingTheWindowTakesItsLinksOutOfTheExchange) {
-  MessageRecorder rec;
-  {
-    Window win;
-    const ComPacket::Links installed = ComPacket::SetLinks({});
-    ComPacket::SetLinks(installed);
-    ASSERT_NE(installed.net, nullptr);
+
+// The progress window shows its whole text: short ones in the usual size,
+// long ones in a wider window, and what no screen holds on several lines.
+TEST(MainWindow, TheProgressWindowShowsItsWholeText) {
+  const QString texts[] = {QStringLiteral("Querying..."),
+                           QStringLiteral("The setting is successful, restart the print server to take effect"),
+                           QString(40, QLatin1Char('x')).append(QLatin1Char(' ')).repeated(6)};
+  for (const QString& text : texts) {
+    app::TProcessingForm form(nullptr);
+    form.SetOperation(text);
+    const QFontMetrics metrics(form.lblOperation->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, form.lblOperation->width(), 1000),
+                                              Qt::AlignCenter | Qt::TextWordWrap, text);
+    EXPECT_LE(needed.width(), form.lblOperation->width()) << text.toStdString();
+    EXPECT_LE(needed.height(), form.lblOperation->height()) << text.toStdString();
+    EXPECT_TRUE(form.rect().contains(form.lblOperation->geometry())) << text.toStdString();
+    EXPECT_GE(form.width(), 277);
+    EXPECT_GE(form.height(), 52);
   }
-  QString ret;
-  for (int way : {ComPacket::kWayUsb, ComPacket::kWayNetwork, ComPacket::kWayInternet}) {
-    EXPECT_THROW(ComPacket::get_system_info(way, ret), SFunc::AppError) << "way " << way;
-  }
+  app::TProcessingForm plain(nullptr);
+  plain.SetOperation(QStringLiteral("Querying..."));
+  EXPECT_EQ(plain.size(), QSize(277, 52)) << "a short text keeps the usual look";
 }

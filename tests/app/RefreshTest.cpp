@@ -7,7 +7,9 @@
 
 #include "Boxsim.h"
 #include "MessageRecorder.h"
+#include "ModalDriver.h"
 #include "app/MainWindow.h"
+#include "discovery/ConnectTypeForm.h"
 
 using testsupport::Boxsim;
 using testsupport::MessageRecorder;
@@ -18,8 +20,7 @@ struct NetworkWindow {
   explicit NetworkWindow(const char* address) {
     w.tmr1->stop();
     w.show();
-    w.conntype = 1;
-    w.SetPanelText(1, QString::fromLatin1(address));
+    w.ConnectTo(1, QString::fromLatin1(address));
   }
   QString Field(const char* name) { return w.View().Text(QString::fromLatin1(name)); }
   void Refresh() { w.findChild<QPushButton*>(QStringLiteral("btn_refresh"))->click(); }
@@ -87,4 +88,46 @@ TEST(Refresh, BoxClosingWithoutAnswerIsReportedOnce) {
   win.Refresh();
   ASSERT_EQ(rec.messages().size(), 1u) << rec.Summary().toStdString();
   EXPECT_EQ(rec.messages()[0].kind, 4);
+}
+
+// A box that answers only after the wait is late, said once (the second try
+// is silent), and not mistaken for one that sent something unreadable.
+TEST(Refresh, ABoxThatAnswersTooLateIsSaidToBeLate) {
+  Boxsim box("127.0.0.44", {"--misbehave", "late:8000"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  NetworkWindow win("127.0.0.44");
+  win.Refresh();
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:The print server did not answer within 5 s."));
+  EXPECT_TRUE(win.Field("edt_name").isEmpty());
+}
+
+// Connecting to an address where nothing answers: one warning, the status
+// bar names the new address, and nothing of the box shown before stays on
+// the pages under it.
+TEST(Refresh, ANewAddressThatDoesNotAnswerLeavesNoDataOfTheOldBox) {
+  Boxsim box("127.0.0.45", {"--name", "Old box"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  testsupport::ModalDriver modal;
+  NetworkWindow win("127.0.0.45");
+  win.Refresh();
+  ASSERT_EQ(win.Field("edt_name"), QStringLiteral("Old box"));
+  modal.Expect<discovery::Tconnect_type_form>([](discovery::Tconnect_type_form* d) {
+    d->pgc1->setCurrentIndex(1);
+    d->cbb_ip->setEditText(QStringLiteral("127.0.0.46"));  // nothing listens there
+    d->btn_ok->click();
+  });
+  win.w.findChild<QPushButton*>(QStringLiteral("btn_connect"))->click();
+  EXPECT_EQ(rec.Summary(),
+            QStringLiteral("3:The print server you want to connect to cannot be connected or is not in the same "
+                           "network segment, please check and try again"));
+  EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.46"));
+  EXPECT_TRUE(win.Field("edt_name").isEmpty());
+  EXPECT_TRUE(win.Field("edt_eth0_ip").isEmpty());
+
+  // Refresh after that says again why, instead of doing nothing.
+  rec.Clear();
+  win.Refresh();
+  EXPECT_EQ(rec.messages().size(), 1u) << rec.Summary().toStdString();
 }

@@ -27,8 +27,7 @@ struct Page {
   explicit Page(const std::string& address) {
     w.tmr1->stop();
     w.show();
-    w.conntype = 1;
-    w.SetPanelText(1, QString::fromStdString(address));
+    w.ConnectTo(1, QString::fromStdString(address));
   }
   void Set(const char* control, const QString& text) { w.View().SetText(QString::fromLatin1(control), text); }
   void Choose(const char* control, int index) { w.View().SetIndex(QString::fromLatin1(control), index); }
@@ -166,8 +165,10 @@ TEST(NetworkPage, SaveOverALinkThatCannotOpenFails) {
   Page page("127.0.0.59");  // nothing listens here
   page.w.View().SetIndex(QStringLiteral("cbb_eth1_dhcp"), 1);
   page.Click("btn211");
-  ASSERT_EQ(rec.messages().size(), 2u) << rec.Summary().toStdString();
-  EXPECT_EQ(rec.messages()[1].text, QStringLiteral("Setup failed, please try again"));
+  // One warning, that the box cannot be reached.
+  ASSERT_EQ(rec.messages().size(), 1u) << rec.Summary().toStdString();
+  EXPECT_EQ(rec.messages()[0].text, QStringLiteral("The print server you want to connect to cannot be connected or is not in the same network "
+                                               "segment, please check and try again"));
 }
 
 TEST(NetworkPage, CheckIpStatusAndPingConsole) {
@@ -286,8 +287,9 @@ TEST(WifiPage, FailedScanKeepsTheEarlierNetworks) {
   Page page("127.0.0.58");  // nothing answers: the link cannot open
   page.w.APList = {QStringList{"41"}, QStringList{"m"}, QStringList{"-1"}, QStringList{"A (m)"}};
   page.Click("btn1");
-  ASSERT_EQ(rec.messages().size(), 2u) << rec.Summary().toStdString();
-  EXPECT_EQ(rec.messages()[1].text, QStringLiteral("Failed to scan nearby WIFI hotspots, please try again."));
+  ASSERT_EQ(rec.messages().size(), 1u) << rec.Summary().toStdString();
+  EXPECT_EQ(rec.messages()[0].text, QStringLiteral("The print server you want to connect to cannot be connected or is not in the same network "
+                                               "segment, please check and try again"));
   auto* list = page.w.findChild<QComboBox*>(QStringLiteral("cbb_wlan_ap"));
   list->hidePopup();
   EXPECT_EQ(list->count(), 1);

@@ -2,133 +2,124 @@
 // links that record and answer from a script.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QTimer>
 #include <functional>
 
 #include "FakeLinks.h"
-#include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
-#include "util/ErrorReport.h"
+#include "QStringPrint.h"
 
-using namespace ComPacket;
+using namespace protocol;
 
 namespace {
 
 const TNetInfo kNet{1, QStringLiteral("192.168.1.20"), QStringLiteral("255.255.255.0"),
                     QStringLiteral("192.168.1.1"), QStringLiteral("8.8.8.8")};
 
+using protocol::BoxSession;
+using protocol::Outcome;
+using protocol::Reply;
+
 struct RequestRow {
   const char* name;
-  std::function<bool(int way)> call;
+  std::function<Reply(BoxSession&)> call;
   const char* expected;
 };
 
 std::vector<RequestRow> Requests() {
-  static QString u;
-  static QByteArray n;
   return {
-      {"get_system_info", [](int w) { return get_system_info(w, u); }, R"({"cmd":"get_system_info"})"},
-      {"get_network_info", [](int w) { return get_network_info(w, u); }, R"({"cmd":"get_network_info"})"},
-      {"get_wlan_ap_by_iwlist", [](int w) { return get_wlan_ap_by_iwlist(w, u); }, R"({"cmd":"get_wlan_ap_by_iwlist"})"},
-      {"get_usb_path", [](int w) { return get_usb_path(w, u); }, R"({"cmd":"get_usb_path"})"},
-      {"system_reboot", [](int w) { return system_reboot(w, u); }, R"({"cmd":"reboot"})"},
-      {"set_system_name", [](int w) { return set_system_name(w, n, "Office 2"); },
+      {"get_system_info", [](BoxSession& w) { return get_system_info(w); }, R"({"cmd":"get_system_info"})"},
+      {"get_network_info", [](BoxSession& w) { return get_network_info(w); }, R"({"cmd":"get_network_info"})"},
+      {"get_wlan_ap_by_iwlist", [](BoxSession& w) { return get_wlan_ap_by_iwlist(w); }, R"({"cmd":"get_wlan_ap_by_iwlist"})"},
+      {"get_usb_path", [](BoxSession& w) { return get_usb_path(w); }, R"({"cmd":"get_usb_path"})"},
+      {"system_reboot", [](BoxSession& w) { return system_reboot(w); }, R"({"cmd":"reboot"})"},
+      {"set_system_name", [](BoxSession& w) { return set_system_name(w, "Office 2"); },
        R"({"cmd":"set_system_name","name":"Office 2"})"},
-      {"set_printmode", [](int w) { return set_printmode(w, u, 2); }, R"({"cmd":"set_printmode","printmode":"2"})"},
-      {"set_autoreboot", [](int w) { return set_autoreboot(w, n, 7); }, R"({"cmd":"set_reboot","reboot":"7"})"},
-      {"set_recvtimeout", [](int w) { return set_recvtimeout(w, n, -1); },
+      {"set_printmode", [](BoxSession& w) { return set_printmode(w, 2); }, R"({"cmd":"set_printmode","printmode":"2"})"},
+      {"set_autoreboot", [](BoxSession& w) { return set_autoreboot(w, 7); }, R"({"cmd":"set_reboot","reboot":"7"})"},
+      {"set_recvtimeout", [](BoxSession& w) { return set_recvtimeout(w, -1); },
        R"({"cmd":"set_recvtimeout","recvtimeout":"-1"})"},
-      {"set_heartbeat", [](int w) { return set_heartbeat(w, u, 1); }, R"({"cmd":"set_heartbeat","heartbeat":"1"})"},
-      {"set_eth0_mac", [](int w) { return set_eth0_mac(w, u, "00:11:22:33:44:55"); },
+      {"set_heartbeat", [](BoxSession& w) { return set_heartbeat(w, 1); }, R"({"cmd":"set_heartbeat","heartbeat":"1"})"},
+      {"set_eth0_mac", [](BoxSession& w) { return set_eth0_mac(w, "00:11:22:33:44:55"); },
        R"({"cmd":"set_eth0_mac","mac":"00:11:22:33:44:55"})"},
-      {"set_eth1_mac", [](int w) { return set_eth1_mac(w, u, "66:77:88:99:AA:BB"); },
+      {"set_eth1_mac", [](BoxSession& w) { return set_eth1_mac(w, "66:77:88:99:AA:BB"); },
        R"({"cmd":"set_eth1_mac","mac":"66:77:88:99:AA:BB"})"},
-      {"set_usb_port", [](int w) { return set_usb_port(w, u, {9103, 9100, 9101, -2147483647 - 1}); },
+      {"set_usb_port", [](BoxSession& w) { return set_usb_port(w, {9103, 9100, 9101, -2147483647 - 1}); },
        R"({"cmd":"set_usb_port","port0":"9103","port1":"9100","port2":"9101","port3":"-2147483648"})"},
       {"set_usb_path",
-       [](int w) {
-         return set_usb_path(w, u, {QStringLiteral("/dev/usb/lp0"), QStringLiteral("a"), QString(), QStringLiteral("d")});
+       [](BoxSession& w) {
+         return set_usb_path(w, {QStringLiteral("/dev/usb/lp0"), QStringLiteral("a"), QString(), QStringLiteral("d")});
        },
        R"({"cmd":"set_usb_path","usb0":"/dev/usb/lp0","usb1":"a","usb2":"","usb3":"d"})"},
-      {"set_eth0_config", [](int w) { return set_eth0_config(w, u, kNet); },
+      {"set_eth0_config", [](BoxSession& w) { return set_eth0_config(w, kNet); },
        R"({"cmd":"set_eth0_config","dhcp":"1","ip":"192.168.1.20","mask":"255.255.255.0","gateway":"192.168.1.1","dns":"8.8.8.8"})"},
-      {"set_eth1_config", [](int w) { return set_eth1_config(w, u, TNetInfo{}); },
+      {"set_eth1_config", [](BoxSession& w) { return set_eth1_config(w, TNetInfo{}); },
        R"({"cmd":"set_eth1_config","dhcp":"0","ip":"","mask":"","gateway":"","dns":""})"},
       {"set_wlan_config",
-       [](int w) {
-         return set_wlan_config(w, u, false, QStringLiteral("4D79"), QStringLiteral("secret"),
+       [](BoxSession& w) {
+         return set_wlan_config(w, false, QStringLiteral("4D79"), QStringLiteral("secret"),
                                 QStringLiteral("aa:bb:cc:dd:ee:ff"), kNet);
        },
        R"({"cmd":"set_wlan_config","utf8":"0","ssid":"4D79","bssid":"aa:bb:cc:dd:ee:ff","password":"secret","dhcp":"1","ip":"192.168.1.20","mask":"255.255.255.0","gateway":"192.168.1.1","dns":"8.8.8.8"})"},
-      {"set_wlan_restart", [](int w) { return set_wlan_restart(w, u); }, R"({"cmd":"set_wlan_restart"})"},
-      {"set_mDNS_enable", [](int w) { return set_mDNS_enable(w, n, 1); }, R"({"cmd":"set_mDNS_enable","mDNS":"1"})"},
+      {"set_wlan_restart", [](BoxSession& w) { return set_wlan_restart(w); }, R"({"cmd":"set_wlan_restart"})"},
+      {"set_mDNS_enable", [](BoxSession& w) { return set_mDNS_enable(w, 1); }, R"({"cmd":"set_mDNS_enable","mDNS":"1"})"},
   };
 }
 
 // Every command, on every link: the text handed to the link (framed on USB
-// and TCP, bare on MQTT).
+// and TCP, bare on MQTT) and the wait the USB link is given.
 TEST(Commands, RequestTextsOnEveryLink) {
-  fakes::InstalledFakes links;
+  fakes::FakeSessions s;
   const auto rows = Requests();
   ASSERT_EQ(rows.size(), 19u);
   for (const auto& r : rows) {
     const QByteArray text(r.expected);
     const QByteArray frame = fakes::HandFrame(text);
-    ASSERT_TRUE(r.call(kWayUsb)) << r.name;
-    EXPECT_EQ(links.usb.calls.written, frame) << r.name << " over USB";
-    EXPECT_EQ(links.usb.calls.timeoutMs, std::string(r.name) == "get_wlan_ap_by_iwlist" ? 20000u : 2000u) << r.name;
-    ASSERT_TRUE(r.call(kWayNetwork)) << r.name;
-    EXPECT_EQ(links.net.calls.written, frame) << r.name << " over TCP";
-    ASSERT_TRUE(r.call(kWayInternet)) << r.name;
-    EXPECT_EQ(links.mqtt.calls.written, text) << r.name << " over MQTT";
-    ASSERT_TRUE(r.call(7)) << r.name << ": other ways take the MQTT path";
+    ASSERT_TRUE(r.call(s.usb).Ok()) << r.name;
+    EXPECT_EQ(s.usbLink->written, frame) << r.name << " over USB";
+    EXPECT_EQ(s.usbLink->waited.count(), std::string(r.name) == "get_wlan_ap_by_iwlist" ? 20000 : 2000) << r.name;
+    ASSERT_TRUE(r.call(s.net).Ok()) << r.name;
+    EXPECT_EQ(s.netLink->written, frame) << r.name << " over TCP";
+    ASSERT_TRUE(r.call(s.mqtt).Ok()) << r.name;
+    EXPECT_EQ(s.mqttLink->written, text) << r.name << " over MQTT";
   }
-  // Replies may be as long as the header's 16-bit size allows.
-  EXPECT_EQ(links.usb.calls.capacity, 8u + 65535u);
-  EXPECT_EQ(links.net.calls.capacity, 8u + 65535u);
-  EXPECT_EQ(links.mqtt.calls.capacity, 65535u) << "an MQTT reply must fit behind the header";
 }
 
 TEST(Commands, TextArgumentsAreEscaped) {
-  fakes::InstalledFakes links;
-  QByteArray n;
-  QString u;
+  fakes::FakeSessions s;
   struct Row {
     std::function<void()> call;
     QByteArray expected;
   } rows[] = {
-      {[&] { set_system_name(1, n, "a\"b\\c"); }, R"({"cmd":"set_system_name","name":"a\"b\\c"})"},
+      {[&] { set_system_name(s.net, "a\"b\\c"); }, R"({"cmd":"set_system_name","name":"a\"b\\c"})"},
       // no member injection
-      {[&] { set_system_name(1, n, "x\",\"cmd\":\"reboot"); },
+      {[&] { set_system_name(s.net, "x\",\"cmd\":\"reboot"); },
        R"({"cmd":"set_system_name","name":"x\",\"cmd\":\"reboot"})"},
-      {[&] { set_system_name(1, n, QByteArray("t\tn\nr\rb\bf\fz\x01" "e\x1f", 14)); },
+      {[&] { set_system_name(s.net, QByteArray("t\tn\nr\rb\bf\fz\x01" "e\x1f", 14)); },
        R"({"cmd":"set_system_name","name":"t\tn\nr\rb\bf\fz\u0001e\u001f"})"},
-      {[&] { set_system_name(1, n, QByteArray("nul\0x", 5)); }, R"({"cmd":"set_system_name","name":"nul\u0000x"})"},
+      {[&] { set_system_name(s.net, QByteArray("nul\0x", 5)); }, R"({"cmd":"set_system_name","name":"nul\u0000x"})"},
       // everything else byte for byte: '/', DEL, Latin-1 and UTF-8 bytes
-      {[&] { set_system_name(1, n, "a/b\x7f\xe9"); }, "{\"cmd\":\"set_system_name\",\"name\":\"a/b\x7f\xe9\"}"},
-      {[&] { set_eth0_mac(1, u, "\"}"); }, R"({"cmd":"set_eth0_mac","mac":"\"}"})"},
+      {[&] { set_system_name(s.net, "a/b\x7f\xe9"); }, "{\"cmd\":\"set_system_name\",\"name\":\"a/b\x7f\xe9\"}"},
+      {[&] { set_eth0_mac(s.net, "\"}"); }, R"({"cmd":"set_eth0_mac","mac":"\"}"})"},
       {[&] {
-         set_wlan_config(1, u, true, QStringLiteral("Caf\u00e9 \"1\""), QStringLiteral("p\\w"), QString(),
+         set_wlan_config(s.net, true, QStringLiteral("Caf\u00e9 \"1\""), QStringLiteral("p\\w"), QString(),
                          TNetInfo{0, QStringLiteral("1\n"), {}, {}, {}});
        },
        "{\"cmd\":\"set_wlan_config\",\"utf8\":\"1\",\"ssid\":\"Caf\xc3\xa9 \\\"1\\\"\",\"bssid\":\"\","
        "\"password\":\"p\\\\w\",\"dhcp\":\"0\",\"ip\":\"1\\n\",\"mask\":\"\",\"gateway\":\"\",\"dns\":\"\"}"},
-      {[&] { set_usb_path(1, u, {QStringLiteral("\u4e2d"), QStringLiteral("\\"), {}, {}}); },
+      {[&] { set_usb_path(s.net, {QStringLiteral("\u4e2d"), QStringLiteral("\\"), {}, {}}); },
        "{\"cmd\":\"set_usb_path\",\"usb0\":\"\xe4\xb8\xad\",\"usb1\":\"\\\\\",\"usb2\":\"\",\"usb3\":\"\"}"},
   };
   for (const auto& r : rows) {
     r.call();
-    EXPECT_EQ(links.net.calls.written.mid(8).toStdString(), r.expected.toStdString());
+    EXPECT_EQ(s.netLink->written.mid(8).toStdString(), r.expected.toStdString());
   }
 }
 
 // The reply text: payload from offset 8 to the first zero; the header is
-// never examined (a wrong checksum or size is taken as it is).
+// never examined (a wrong checksum or size is taken as it is). Over MQTT the
+// bare text, also to its first zero.
 TEST(Commands, ReplyTextRules) {
-  fakes::InstalledFakes links;
-  QString u;
-  QByteArray n;
+  fakes::FakeSessions s;
   struct Row {
     QByteArray wire;
     QString expected;
@@ -138,169 +129,80 @@ TEST(Commands, ReplyTextRules) {
       {QByteArray::fromHex("55AA0200FFFFFFFF") + "{}", QStringLiteral("{}")},         // wrong size and crc
       {QByteArray::fromHex("0000000000000000") + "xyz", QStringLiteral("xyz")},      // no magic
       {fakes::HandFrame(""), QString()},
-      {QByteArray(), QString()},                                                   // nothing within the wait
       {QByteArray(5, 'x'), QString()},                                             // shorter than a header
       {fakes::HandFrame("Caf\xc3\xa9 \xe4\xb8\xad"), QStringLiteral("Caf\u00e9 \u4e2d")},  // UTF-8 decoded
   };
   for (const auto& r : rows) {
-    links.net.reply = r.wire;
-    u = QStringLiteral("stale");
-    ASSERT_TRUE(get_system_info(kWayNetwork, u));
-    EXPECT_EQ(u, r.expected) << r.wire.toHex(' ').constData();
+    s.netLink->Reply(r.wire);
+    const Reply reply = protocol::get_system_info(s.net);
+    ASSERT_TRUE(reply.Ok());
+    EXPECT_EQ(reply.Text(), r.expected) << r.wire.toHex(' ').constData();
   }
-  links.net.reply = fakes::HandFrame("Caf\xc3\xa9");
-  ASSERT_TRUE(set_system_name(kWayNetwork, n, "x"));
-  EXPECT_EQ(n, QByteArray("Caf\xc3\xa9")) << "narrow replies keep their bytes";
+  s.netLink->Reply(fakes::HandFrame("Caf\xc3\xa9"));
+  EXPECT_EQ(protocol::set_system_name(s.net, "x").text, QByteArray("Caf\xc3\xa9")) << "replies keep their bytes";
+
+  s.mqttLink->Reply(QByteArray("{\"m\":1}\0tail", 12));
+  EXPECT_EQ(protocol::get_usb_path(s.mqtt).text, QByteArray(R"({"m":1})"));
+  s.mqttLink->Reply(QByteArray(300, 'm'));
+  EXPECT_EQ(protocol::get_usb_path(s.mqtt).Text(), QString(300, QLatin1Char('m')));
 }
 
-TEST(Commands, ReplyFillingTheWholeBufferEndsAtItsEnd) {
-  fakes::InstalledFakes links;
-  links.net.reply = fakes::HandFrame(QByteArray(65535, 'r'));
-  QString u;
-  ASSERT_TRUE(get_system_info(kWayNetwork, u));
-  EXPECT_EQ(u.size(), 65535);
+TEST(Commands, ReplyOfTheLongestFrameIsKeptWhole) {
+  fakes::FakeSessions s;
+  s.netLink->Reply(fakes::HandFrame(QByteArray(65535, 'r')));
+  EXPECT_EQ(protocol::get_system_info(s.net).text.size(), 65535);
 }
 
-TEST(Commands, RebootLeavesRetAlone) {
-  fakes::InstalledFakes links;
-  links.net.reply = fakes::HandFrame(R"({"result":"ok"})");
-  links.usb.reply = links.net.reply;
-  links.mqtt.reply = R"({"result":"ok"})";
-  for (int way : {kWayUsb, kWayNetwork, kWayInternet}) {
-    QString u = QStringLiteral("before");
-    EXPECT_TRUE(system_reboot(way, u));
-    EXPECT_EQ(u, QStringLiteral("before"));
-  }
-}
-
-// USB: success is a whole reply frame within the wait, except for the two
-// WLAN commands; without a reply ret keeps its value.
-TEST(Commands, UsbSuccessRules) {
-  fakes::InstalledFakes links;
-  links.usb.answers = false;
-  QString u = QStringLiteral("kept");
-  EXPECT_FALSE(get_network_info(kWayUsb, u));
-  EXPECT_EQ(u, QStringLiteral("kept"));
-  EXPECT_EQ(links.usb.calls.order, (std::vector<std::string>{"open", "write", "read", "close"}));
-  EXPECT_TRUE(set_wlan_restart(kWayUsb, u));
-  EXPECT_TRUE(set_wlan_config(kWayUsb, u, true, {}, {}, {}, {}));
-  EXPECT_EQ(u, QStringLiteral("kept"));
-
-  links.usb.answers = true;
-  links.usb.reply = fakes::HandFrame(R"({"eth0":{}})");
-  EXPECT_TRUE(get_network_info(kWayUsb, u));
-  EXPECT_EQ(u, QStringLiteral(R"({"eth0":{}})"));
-}
-
-// Network and Internet: a link that does not open ends the command with
-// false at once; nothing is written and ret stays. Every command, the WLAN
-// ones included.
-TEST(Commands, LinkThatDoesNotOpen) {
-  fakes::InstalledFakes links;
-  links.net.opens = false;
-  links.mqtt.opens = false;
-  for (const auto& r : Requests()) {
-    links.net.calls = {};
-    links.mqtt.calls = {};
-    EXPECT_FALSE(r.call(kWayNetwork)) << r.name;
-    EXPECT_FALSE(r.call(kWayInternet)) << r.name;
-    EXPECT_EQ(links.net.calls.order, std::vector<std::string>{"open"}) << r.name;
-    EXPECT_EQ(links.mqtt.calls.order, std::vector<std::string>{"open"}) << r.name;
-  }
-  QString u = QStringLiteral("kept");
-  get_system_info(kWayNetwork, u);
-  EXPECT_EQ(u, QStringLiteral("kept"));
-  // the new frame is in the send buffer, the receive buffer is zero
-  EXPECT_EQ(SendPacketBuffer[0], 0x55);
-  EXPECT_EQ(RecvPacketBuffer[8], 0);
-}
-
-TEST(Commands, MqttReplyIsLaidOutAsAFrame) {
-  fakes::InstalledFakes links;
-  links.mqtt.reply = QByteArray(300, 'm');
-  QString u;
-  ASSERT_TRUE(get_usb_path(kWayInternet, u));
-  // 00 00, size 300 = 2C 01, four zero bytes, then the text
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(RecvPacketBuffer), 8).toHex(' '),
-            QByteArray("00 00 2c 01 00 00 00 00"));
-  EXPECT_EQ(u, QString(300, QLatin1Char('m')));
-  EXPECT_EQ(links.mqtt.calls.order, (std::vector<std::string>{"open", "write", "read", "close"}));
-}
-
-// A link that claims more than it was given room for is not believed.
-TEST(Commands, MqttLengthBeyondCapacityIsCut) {
-  fakes::InstalledFakes links;
-  links.mqtt.reply = QByteArray(4088, 'q');
-  links.mqtt.claimLen = 70000;
-  QString u;
-  ASSERT_TRUE(get_usb_path(kWayInternet, u));
-  EXPECT_EQ(u.size(), 4088);
-  EXPECT_EQ(RecvPacketBuffer[2] | (RecvPacketBuffer[3] << 8), 0xFFFF);
-}
-
-TEST(Commands, MissingLinkIsAnError) {
-  const Links previous = SetLinks({});
-  QString u;
-  for (int way : {kWayUsb, kWayNetwork, kWayInternet}) {
-    try {
-      get_system_info(way, u);
-      ADD_FAILURE() << "way " << way << " ran without a link";
-    } catch (const SFunc::AppError& e) {
-      EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("No "))) << e.what();
+// Whatever the link could not do reaches the caller as its outcome and
+// message, with no reply text; every command, every link.
+TEST(Commands, LinkOutcomesReachTheCaller) {
+  fakes::FakeSessions s;
+  const struct {
+    Outcome outcome;
+    const char* message;
+  } failures[] = {{Outcome::NotConnected, "cannot be connected"},
+                  {Outcome::NoReply, "did not answer within 5 s."},
+                  {Outcome::Closed, "closed"},
+                  {Outcome::ReplyTooLong, "too long"}};
+  for (const auto& f : failures) {
+    for (auto* link : {s.usbLink.get(), s.netLink.get(), s.mqttLink.get()})
+      link->answer = {f.outcome, QByteArray("ignored"), QString::fromLatin1(f.message)};
+    for (const auto& r : Requests()) {
+      for (BoxSession* session : {&s.usb, &s.net, &s.mqtt}) {
+        const Reply reply = r.call(*session);
+        EXPECT_EQ(reply.outcome, f.outcome) << r.name;
+        EXPECT_EQ(reply.message, QString::fromLatin1(f.message)) << r.name;
+        EXPECT_TRUE(reply.text.isEmpty()) << r.name;
+        EXPECT_EQ(reply.Sent(), f.outcome == Outcome::NoReply) << r.name;
+      }
     }
   }
-  EXPECT_FALSE(ExchangeInProgress());
-  SetLinks(previous);
 }
 
-// A link error passes through and the close step does not run; the guard
-// is released, so the next command runs.
-TEST(Commands, LinkErrorPassesThrough) {
-  struct Throwing : fakes::FakeNet {
-    bool ReadNet(uint8_t*, uint32_t, uint32_t&) override { throw SFunc::AppError(QStringLiteral("closed")); }
-  } net;
-  const Links previous = SetLinks({nullptr, &net, nullptr});
-  QString u;
-  EXPECT_THROW(get_system_info(kWayNetwork, u), SFunc::AppError);
-  EXPECT_EQ(net.calls.order, (std::vector<std::string>{"open", "write"}));
-  EXPECT_FALSE(ExchangeInProgress());
-  SetLinks(previous);
-}
-
-// While a USB command waits (its wait runs the event loop), a timer starts
-// a second command: it is refused, and the first one finishes untouched.
-TEST(Commands, SecondCommandDuringAWaitIsRefused) {
-  fakes::InstalledFakes links;
-  links.usb.reply = fakes::HandFrame(R"({"name":"first"})");
-  QString refusal;
-  bool inProgressSeen = false;
-  int netCallsDuring = -1;
-  links.usb.duringRead = [&] {
-    QEventLoop wait;
-    QTimer::singleShot(0, [&] {
-      inProgressSeen = ExchangeInProgress();
-      QString other;
-      try {
-        get_network_info(kWayNetwork, other);
-      } catch (const SFunc::AppError& e) {
-        refusal = QString::fromUtf8(e.what());
-      }
-      netCallsDuring = int(links.net.calls.order.size());
-      wait.quit();
-    });
-    QTimer deadline;
-    QObject::connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
-    deadline.start(2000);
-    wait.exec();
+// While one command waits (a window's nested event loop runs meanwhile), a
+// second command on the same session is refused before it reaches the link;
+// another session is not held up; the first finishes untouched.
+TEST(Commands, SecondCommandOnTheSameSessionIsRefused) {
+  fakes::FakeSessions s;
+  s.usbLink->Reply(fakes::HandFrame(R"({"name":"first"})"));
+  s.netLink->Reply(fakes::HandFrame(R"({"name":"other box"})"));
+  Reply refused;
+  Reply otherSession;
+  bool inFlightSeen = false;
+  s.usbLink->during = [&] {
+    inFlightSeen = s.usb.InFlight();
+    refused = protocol::get_network_info(s.usb);
+    otherSession = protocol::get_network_info(s.net);
   };
-  QString u;
-  ASSERT_TRUE(get_system_info(kWayUsb, u));
-  EXPECT_TRUE(inProgressSeen);
-  EXPECT_EQ(refusal, QStringLiteral("Another command to the print server is still running; please wait for it to finish"));
-  EXPECT_EQ(netCallsDuring, 0) << "the refused command reached its link";
-  EXPECT_EQ(links.usb.calls.written.mid(8), QByteArray(R"({"cmd":"get_system_info"})"));
-  EXPECT_EQ(u, QStringLiteral(R"({"name":"first"})"));
-  EXPECT_FALSE(ExchangeInProgress());
+  const Reply first = protocol::get_system_info(s.usb);
+  EXPECT_TRUE(inFlightSeen);
+  EXPECT_EQ(refused.outcome, Outcome::Busy);
+  EXPECT_EQ(refused.message,
+            QStringLiteral("Another command to the print server is still running; please wait for it to finish"));
+  EXPECT_EQ(s.usbLink->calls, 1) << "the refused command reached its link";
+  EXPECT_TRUE(otherSession.Ok());
+  EXPECT_EQ(first.Text(), QStringLiteral(R"({"name":"first"})"));
+  EXPECT_FALSE(s.usb.InFlight());
 }
 
 }  // namespace

@@ -1,109 +1,52 @@
 #pragma once
-// Links that record what the exchange hands them and answer from a script,
-// so the exchange can be checked byte for byte without a box.
+// A link that records what the session hands it and answers from a script,
+// so a session can be checked byte for byte without a box.
 #include <QByteArray>
-#include <algorithm>
-#include <cstring>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
-#include "protocol/ComPacket.h"
-#include "protocol/LinkOps.h"
 #include "HandFrame.h"
+#include "protocol/BoxSession.h"
+#include "protocol/Link.h"
 
 namespace fakes {
 
-// What every fake remembers of the calls made on it.
-struct Calls {
-  std::vector<std::string> order;  // "open", "write", "read", "close"
-  QByteArray written;              // the bytes of the last write
-  uint32_t capacity = 0;           // the capacity the last read was given
-  uint32_t timeoutMs = 0;          // USB only
-
-  void Write(const void* bytes, int len) {
-    order.push_back("write");
-    written = QByteArray(static_cast<const char*>(bytes), len);
-  }
-  // Stores as much of reply as the capacity allows, as a link must.
-  void Read(const QByteArray& reply, uint8_t* buf, uint32_t cap, uint32_t& len) {
-    order.push_back("read");
-    capacity = cap;
-    len = std::min<uint32_t>(uint32_t(reply.size()), cap);
-    std::memcpy(buf, reply.constData(), len);
-  }
-};
-
-class FakeNet : public ComPacket::NetOps {
+class FakeLink : public protocol::Link {
  public:
-  bool opens = true;
-  QByteArray reply;                 // stored as received
-  Calls calls;
-  bool OpenNet() override { calls.order.push_back("open"); return opens; }
-  bool WriteNet(const uint8_t* f, int len) override {
-    calls.Write(f, len);
-    return true;
+  explicit FakeLink(protocol::LinkKind kind) : kind_(kind) {}
+  protocol::LinkKind Kind() const override { return kind_; }
+  protocol::LinkAnswer Exchange(const QByteArray& request, std::chrono::milliseconds replyWait) override {
+    ++calls;
+    written = request;
+    waited = replyWait;
+    if (during) during();
+    return answer;
   }
-  bool ReadNet(uint8_t* buf, uint32_t capacity, uint32_t& len) override {
-    calls.Read(reply, buf, capacity, len);
-    return true;
-  }
-  bool CloseNet() override { calls.order.push_back("close"); return true; }
-};
 
-class FakeUsb : public ComPacket::UsbOps {
- public:
-  bool answers = true;
-  QByteArray reply;  // a whole frame, header included
-  std::function<void()> duringRead;  // runs inside the wait, as the real link's event loop would
-  Calls calls;
-  void OpenUsb() override { calls.order.push_back("open"); }
-  bool WriteUSB(const uint8_t* f, int len) override {
-    calls.Write(f, len);
-    return true;
-  }
-  bool ReadUSB(uint8_t* buf, uint32_t capacity, uint32_t& len, uint32_t timeoutMs, bool) override {
-    calls.timeoutMs = timeoutMs;
-    if (duringRead) duringRead();
-    if (!answers) {
-      calls.order.push_back("read");
-      return false;
-    }
-    calls.Read(reply, buf, capacity, len);
-    return true;
-  }
-  void CloseUSB() override { calls.order.push_back("close"); }
-};
+  // What the next exchange brings back (a frame on USB and TCP, bare text
+  // over MQTT).
+  protocol::LinkAnswer answer{protocol::Outcome::Ok, {}, {}};
+  void Reply(const QByteArray& bytes) { answer = {protocol::Outcome::Ok, bytes, {}}; }
+  std::function<void()> during;  // runs inside the exchange
 
-class FakeMqtt : public ComPacket::MqttOps {
- public:
-  bool opens = true;
-  QByteArray reply;       // bare text
-  uint32_t claimLen = 0;  // when set, the (lying) length reported
-  Calls calls;
-  bool OpenMQTT() override { calls.order.push_back("open"); return opens; }
-  bool WriteMQTT(const char* text, int len) override {
-    calls.Write(text, len);
-    return true;
-  }
-  bool ReadMQTT(uint8_t* buf, uint32_t capacity, uint32_t& len) override {
-    calls.Read(reply, buf, capacity, len);
-    if (claimLen) len = claimLen;
-    return true;
-  }
-  void CloseMQTT() override { calls.order.push_back("close"); }
-};
-
-// Installs the three fakes for one test and puts the previous links back.
-class InstalledFakes {
- public:
-  FakeUsb usb;
-  FakeNet net;
-  FakeMqtt mqtt;
-  InstalledFakes() : previous_(ComPacket::SetLinks({&usb, &net, &mqtt})) {}
-  ~InstalledFakes() { ComPacket::SetLinks(previous_); }
+  int calls = 0;
+  QByteArray written;  // the bytes of the last request
+  std::chrono::milliseconds waited{0};
 
  private:
-  ComPacket::Links previous_;
+  protocol::LinkKind kind_;
+};
+
+// A session over a fake link of each kind.
+struct FakeSessions {
+  std::shared_ptr<FakeLink> usbLink = std::make_shared<FakeLink>(protocol::LinkKind::Usb);
+  std::shared_ptr<FakeLink> netLink = std::make_shared<FakeLink>(protocol::LinkKind::Network);
+  std::shared_ptr<FakeLink> mqttLink = std::make_shared<FakeLink>(protocol::LinkKind::Internet);
+  protocol::BoxSession usb{usbLink};
+  protocol::BoxSession net{netLink};
+  protocol::BoxSession mqtt{mqttLink};
 };
 
 using testframe::HandFrame;

@@ -7,7 +7,8 @@
 namespace cli {
 namespace {
 
-using namespace ComPacket;
+using namespace protocol;
+using S = BoxSession;
 
 std::optional<int32_t> ParseInt(const std::string& s) {
   int32_t v = 0;
@@ -15,28 +16,6 @@ std::optional<int32_t> ParseInt(const std::string& s) {
   const auto r = std::from_chars(s.data(), end, v);
   if (s.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
   return v;
-}
-
-// Each command, with the reply type of its function.
-Reply Unicode(bool ok, const QString& ret) { return {ok, ok ? std::optional(ret.toUtf8()) : std::nullopt}; }
-Reply Narrow(bool ok, const QByteArray& ret) { return {ok, ok ? std::optional(ret) : std::nullopt}; }
-
-template <typename F>
-std::function<Reply(int, const Args&)> U(F f) {
-  return [f](int way, const Args& a) {
-    QString ret;
-    const bool ok = f(way, ret, a);
-    return Unicode(ok, ret);
-  };
-}
-
-template <typename F>
-std::function<Reply(int, const Args&)> N(F f) {
-  return [f](int way, const Args& a) {
-    QByteArray ret;
-    const bool ok = f(way, ret, a);
-    return Narrow(ok, ret);
-  };
 }
 
 // The five fields of TNetInfo, from argument first on.
@@ -57,53 +36,34 @@ std::vector<Param> Concat(std::vector<Param> a, const std::vector<Param>& b) {
 
 std::vector<CommandSpec> Build() {
   return {
-      {"get_system_info", {}, U([](int w, QString& r, const Args&) { return get_system_info(w, r); })},
-      {"get_network_info", {}, U([](int w, QString& r, const Args&) { return get_network_info(w, r); })},
-      {"get_wlan_ap_by_iwlist", {}, U([](int w, QString& r, const Args&) { return get_wlan_ap_by_iwlist(w, r); })},
-      {"get_usb_path", {}, U([](int w, QString& r, const Args&) { return get_usb_path(w, r); })},
-      {"system_reboot",
-       {},
-       [](int w, const Args&) {
-         QString unused;
-         return Reply{system_reboot(w, unused), std::nullopt};
-       }},
-      {"set_system_name", {{"NAME", ArgKind::Narrow}},
-       N([](int w, QByteArray& r, const Args& a) { return set_system_name(w, r, a.Narrow(0)); })},
-      {"set_printmode", {{"PRINTMODE", ArgKind::Int}},
-       U([](int w, QString& r, const Args& a) { return set_printmode(w, r, a.Int(0)); })},
-      {"set_autoreboot", {{"REBOOT", ArgKind::Int}},
-       N([](int w, QByteArray& r, const Args& a) { return set_autoreboot(w, r, a.Int(0)); })},
+      {"get_system_info", {}, [](S& s, const Args&) { return get_system_info(s); }},
+      {"get_network_info", {}, [](S& s, const Args&) { return get_network_info(s); }},
+      {"get_wlan_ap_by_iwlist", {}, [](S& s, const Args&) { return get_wlan_ap_by_iwlist(s); }},
+      {"get_usb_path", {}, [](S& s, const Args&) { return get_usb_path(s); }},
+      {"system_reboot", {}, [](S& s, const Args&) { return system_reboot(s); }, false, true},
+      {"set_system_name", {{"NAME", ArgKind::Narrow}}, [](S& s, const Args& a) { return set_system_name(s, a.Narrow(0)); }},
+      {"set_printmode", {{"PRINTMODE", ArgKind::Int}}, [](S& s, const Args& a) { return set_printmode(s, a.Int(0)); }},
+      {"set_autoreboot", {{"REBOOT", ArgKind::Int}}, [](S& s, const Args& a) { return set_autoreboot(s, a.Int(0)); }},
       {"set_recvtimeout", {{"RECVTIMEOUT", ArgKind::Int}},
-       N([](int w, QByteArray& r, const Args& a) { return set_recvtimeout(w, r, a.Int(0)); })},
-      {"set_heartbeat", {{"HEARTBEAT", ArgKind::Int}},
-       U([](int w, QString& r, const Args& a) { return set_heartbeat(w, r, a.Int(0)); })},
-      {"set_eth0_mac", {{"MAC", ArgKind::Narrow}},
-       U([](int w, QString& r, const Args& a) { return set_eth0_mac(w, r, a.Narrow(0)); })},
-      {"set_eth1_mac", {{"MAC", ArgKind::Narrow}},
-       U([](int w, QString& r, const Args& a) { return set_eth1_mac(w, r, a.Narrow(0)); })},
+       [](S& s, const Args& a) { return set_recvtimeout(s, a.Int(0)); }},
+      {"set_heartbeat", {{"HEARTBEAT", ArgKind::Int}}, [](S& s, const Args& a) { return set_heartbeat(s, a.Int(0)); }},
+      {"set_eth0_mac", {{"MAC", ArgKind::Narrow}}, [](S& s, const Args& a) { return set_eth0_mac(s, a.Narrow(0)); }},
+      {"set_eth1_mac", {{"MAC", ArgKind::Narrow}}, [](S& s, const Args& a) { return set_eth1_mac(s, a.Narrow(0)); }},
       {"set_usb_port",
        {{"P0", ArgKind::Int}, {"P1", ArgKind::Int}, {"P2", ArgKind::Int}, {"P3", ArgKind::Int}},
-       U([](int w, QString& r, const Args& a) {
-         return set_usb_port(w, r, {a.Int(0), a.Int(1), a.Int(2), a.Int(3)});
-       })},
+       [](S& s, const Args& a) { return set_usb_port(s, {a.Int(0), a.Int(1), a.Int(2), a.Int(3)}); }},
       {"set_usb_path",
        {{"PATH0", ArgKind::Text}, {"PATH1", ArgKind::Text}, {"PATH2", ArgKind::Text}, {"PATH3", ArgKind::Text}},
-       U([](int w, QString& r, const Args& a) {
-         return set_usb_path(w, r, {a.Text(0), a.Text(1), a.Text(2), a.Text(3)});
-       })},
-      {"set_eth0_config", kNetParams,
-       U([](int w, QString& r, const Args& a) { return set_eth0_config(w, r, NetInfo(a, 0)); })},
-      {"set_eth1_config", kNetParams,
-       U([](int w, QString& r, const Args& a) { return set_eth1_config(w, r, NetInfo(a, 0)); })},
+       [](S& s, const Args& a) { return set_usb_path(s, {a.Text(0), a.Text(1), a.Text(2), a.Text(3)}); }},
+      {"set_eth0_config", kNetParams, [](S& s, const Args& a) { return set_eth0_config(s, NetInfo(a, 0)); }},
+      {"set_eth1_config", kNetParams, [](S& s, const Args& a) { return set_eth1_config(s, NetInfo(a, 0)); }},
       {"set_wlan_config",
        Concat({{"UTF8", ArgKind::Bool}, {"SSID", ArgKind::Text}, {"PASSWORD", ArgKind::Text}, {"BSSID", ArgKind::Text}},
               kNetParams),
-       U([](int w, QString& r, const Args& a) {
-         return set_wlan_config(w, r, a.Bool(0), a.Text(1), a.Text(2), a.Text(3), NetInfo(a, 4));
-       })},
-      {"set_wlan_restart", {}, U([](int w, QString& r, const Args&) { return set_wlan_restart(w, r); })},
-      {"set_mDNS_enable", {{"ENABLE", ArgKind::Int}},
-       N([](int w, QByteArray& r, const Args& a) { return set_mDNS_enable(w, r, a.Int(0)); })},
+       [](S& s, const Args& a) { return set_wlan_config(s, a.Bool(0), a.Text(1), a.Text(2), a.Text(3), NetInfo(a, 4)); },
+       true, true},
+      {"set_wlan_restart", {}, [](S& s, const Args&) { return set_wlan_restart(s); }, true, true},
+      {"set_mDNS_enable", {{"ENABLE", ArgKind::Int}}, [](S& s, const Args& a) { return set_mDNS_enable(s, a.Int(0)); }},
   };
 }
 

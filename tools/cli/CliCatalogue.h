@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/BoxSession.h"
+
 namespace cli {
 
 enum class ArgKind { Int, Bool, Narrow, Text };
@@ -32,15 +34,12 @@ class Args {
   std::vector<std::string> values_;
 };
 
-struct Reply {
-  bool ok = false;
-  std::optional<QByteArray> text;  // the reply text to print, if the command gives one
-};
-
 struct CommandSpec {
   const char* name;
   std::vector<Param> params;
-  std::function<Reply(int way, const Args&)> run;
+  std::function<protocol::Reply(protocol::BoxSession&, const Args&)> run;
+  bool printsReply = true;    // false: the reply text is of no interest (reboot)
+  bool sentIsEnough = false;  // done once the request went out (the box restarts)
 };
 
 const std::vector<CommandSpec>& Catalogue();

@@ -5,7 +5,6 @@
 #include "links/mqtt/MqttLink.h"
 #include "links/net/NetLink.h"
 #include "links/usb/UsbLink.h"
-#include "protocol/ComPacket.h"
 #include "util/ErrorReport.h"
 
 namespace cli {
@@ -13,12 +12,7 @@ namespace {
 
 ActiveLink Network(const std::map<std::string, std::string>& values) {
   const QString host = QString::fromLocal8Bit(values.at("--host"));
-  auto net = std::make_shared<links::NetLink>([host] { return host; });
-  ActiveLink link;
-  link.way = ComPacket::kWayNetwork;
-  link.links.net = net.get();
-  link.keep.push_back(net);
-  return link;
+  return ActiveLink{std::make_shared<links::NetLink>(host)};
 }
 
 // The box on this computer's USB bus, found as the tool finds it, or the
@@ -27,27 +21,19 @@ ActiveLink Usb(const std::map<std::string, std::string>& values) {
   auto usb = std::make_shared<UsbLink>();
   const auto node = values.find("--usb-device");
   if (node != values.end()) usb->usbComm.SetDeviceNode(QString::fromLocal8Bit(node->second));
-  usb->PresencePoll();
+  const UsbLink::Presence presence = usb->PresencePoll();
+  if (!presence.problem.isEmpty()) throw SFunc::AppError(presence.problem);
   if (!usb->isFindPrint())
     throw SFunc::AppError(QStringLiteral("USB is not connected or not recognized, please check and try again"));
-  ActiveLink link;
-  link.way = ComPacket::kWayUsb;
-  link.links.usb = usb.get();
-  link.keep.push_back(usb);
-  return link;
+  return ActiveLink{usb};
 }
 
 ActiveLink Internet(const std::map<std::string, std::string>& values) {
   const QString serial = QString::fromLocal8Bit(values.at("--serial"));
   const auto broker = values.find("--broker");
-  auto mqtt = std::make_shared<MqttLink>([serial] { return serial; }, broker == values.end()
-                                                                            ? MqttLinkConfig::DefaultBrokerHost()
-                                                                            : QString::fromLocal8Bit(broker->second));
-  ActiveLink link;
-  link.way = ComPacket::kWayInternet;
-  link.links.mqtt = mqtt.get();
-  link.keep.push_back(mqtt);
-  return link;
+  return ActiveLink{std::make_shared<MqttLink>(serial, broker == values.end()
+                                                          ? MqttLinkConfig::DefaultBrokerHost()
+                                                          : QString::fromLocal8Bit(broker->second))};
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/LinkOps.h"
+#include "protocol/Link.h"
 
 namespace cli {
 
@@ -17,11 +17,9 @@ struct LinkOption {
   bool optional = false;
 };
 
-// The link objects of one run, kept alive while the command runs.
+// The link of one run.
 struct ActiveLink {
-  int way = 0;
-  ComPacket::Links links;
-  std::vector<std::shared_ptr<void>> keep;
+  std::shared_ptr<protocol::Link> link;
 };
 
 struct LinkChoice {

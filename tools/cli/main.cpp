@@ -13,7 +13,7 @@
 #include "CliDiscover.h"
 #include "CliLinks.h"
 #include "install/InstallCommands.h"
-#include "protocol/ComPacket.h"
+#include "protocol/BoxSession.h"
 #include "util/AppInfo.h"
 #include "util/ErrorReport.h"
 #include "util/MsgDlg.h"
@@ -76,22 +76,6 @@ const Subcommand* FindSubcommand(const std::string& name) {
   }
   return nullptr;
 }
-
-// Shows messages as the default presenter does (on stderr) and counts them,
-// so a failure that said nothing yet still gets a line.
-class CountingPresenter final : public SFunc::MessagePresenter {
- public:
-  CountingPresenter() : inner_(SFunc::SetMessagePresenter(this)) {}
-  ~CountingPresenter() override { SFunc::SetMessagePresenter(inner_); }
-  int Show(int kind, const QString& caption, const QString& text) override {
-    ++shown;
-    return inner_->Show(kind, caption, text);
-  }
-  int shown = 0;
-
- private:
-  SFunc::MessagePresenter* inner_;
-};
 
 void PrintHelp(FILE* out) {
   std::fprintf(out,
@@ -188,19 +172,19 @@ int Run(const CommandLine& cl) {
   }
   if (sub) return sub->run(cl.args, sub->needsLink ? &link : nullptr);
 
-  CountingPresenter presenter;
-  const cli::Reply reply = [&] {
-    const ComPacket::ScopedLinks scope(link.links);
-    return spec->run(link.way, cli::Args(cl.args));
-  }();
-  if (reply.text) {
-    std::fwrite(reply.text->constData(), 1, size_t(reply.text->size()), stdout);
+  protocol::BoxSession session(link.link);
+  const protocol::Reply reply = spec->run(session, cli::Args(cl.args));
+  // A box that restarts (itself or its WLAN) may go before it answers.
+  const bool done = spec->sentIsEnough ? reply.Sent() : reply.Ok();
+  if (!done) {
+    std::fprintf(stderr, "ruze3-cli: %s failed: %s\n", spec->name, reply.message.toLocal8Bit().constData());
+    return kExitFailed;
+  }
+  if (spec->printsReply && reply.Ok()) {
+    std::fwrite(reply.text.constData(), 1, size_t(reply.text.size()), stdout);
     std::fputc('\n', stdout);
   }
-  if (!reply.ok && presenter.shown == 0) {
-    std::fprintf(stderr, "ruze3-cli: %s failed: no reply from the print server\n", spec->name);
-  }
-  return reply.ok ? kExitOk : kExitFailed;
+  return kExitOk;
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 #include "install/ui/DriverPreselect.h"
 #include "install/ui/WizardPictures.h"
 #include "links/net/BoxSerial.h"
-#include "protocol/ComPacket.h"
+#include "links/net/NetLink.h"
 #include "protocol/Commands.h"
+#include "util/OffThread.h"
 #include "util/MsgDlg.h"
 #include "util/SFunc.h"
 #include "util/SafeSlot.h"
@@ -143,12 +144,13 @@ void TInstallWizard::btn_add_deviceClick() {
   if (context_.setTargetAddress) context_.setTargetAddress(ip);
   QCoreApplication::processEvents();
   context_.dowork(tr("Connecting..."), [this, ip] {
-    QString reply;
-    if (!ComPacket::get_system_info(ComPacket::kWayNetwork, reply) || reply.isEmpty()) {
+    protocol::BoxSession session(std::make_shared<links::NetLink>(ip), &SFunc::RunOffThread);
+    const protocol::Reply reply = protocol::get_system_info(session);
+    if (!reply.Ok() || reply.text.isEmpty()) {
       MSGDLG(SFunc::kMsgWarning, QString(), tr("Connection failed, please try again"));
       return;
     }
-    const TServerEntry server = ServerFromSystemInfo(reply);
+    const TServerEntry server = ServerFromSystemInfo(reply.Text());
     lv_device->clear();
     AddServer(server.name, ip, server.printerList, int(WizardPicture::TypedServer));
     AddPrinter(server.printerList, ip);
@@ -397,7 +399,9 @@ void TInstallWizard::UpdateFollowChoice() {
     serialIp_ = ip;
     boxSerial_.clear();
     context_.dowork(tr("Asking the box for its serial number..."), [this, ip] {
-      if (const std::optional<QString> serial = links::AskBoxSerial(ip)) boxSerial_ = *serial;
+      std::optional<QString> serial;
+      SFunc::RunOffThread([&] { serial = links::AskBoxSerial(ip); });
+      if (serial) boxSerial_ = *serial;
     });
   }
   const bool known = !boxSerial_.isEmpty();
@@ -436,7 +440,8 @@ void TInstallWizard::btn11Click() {
         return;
       }
     }
-    const SetupApiPrinter::TActionResult reach = SetupApiPrinter::CheckPrinterPort(edt_ip_addr->text(), boxPort);
+    SetupApiPrinter::TActionResult reach;
+    SFunc::RunOffThread([&, ip = edt_ip_addr->text()] { reach = SetupApiPrinter::CheckPrinterPort(ip, boxPort); });
     if (!reach.ok &&
         MSGDLG(SFunc::kMsgConfirm, QString(), reach.message + tr("\nMake the queue anyway?")) != SFunc::kMsgResultOk)
       return;

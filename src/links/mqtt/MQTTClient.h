@@ -14,7 +14,7 @@
 
 #include "MqttCodec.h"
 #include "platform/TcpSocket.h"
-#include "protocol/ComPacket.h"
+#include "protocol/Frame.h"
 #include "util/HandOff.h"
 
 class TMQTTClient;

@@ -1,7 +1,19 @@
 #include "MqttLink.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
+
+#include "protocol/Frame.h"
+
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(MqttLink)
+};
+
+}  // namespace
 
 #ifndef RUZE_MQTT_BROKER_HOST
 #define RUZE_MQTT_BROKER_HOST "127.0.0.1"
@@ -9,14 +21,14 @@
 
 QString MqttLinkConfig::DefaultBrokerHost() { return QStringLiteral(RUZE_MQTT_BROKER_HOST); }
 
-MqttLink::MqttLink(std::function<QString()> deviceId, QString brokerHost)
+MqttLink::MqttLink(QString deviceId, QString brokerHost)
     : deviceId_(std::move(deviceId)), brokerHost_(std::move(brokerHost)) {}
 
 MqttLink::~MqttLink() = default;
 
 QByteArray MqttLink::RequestTopic() const {
   // Topics are single-byte text; UTF-8 is this system's narrow code page.
-  return deviceId_ ? deviceId_().toUtf8() : QByteArray();
+  return deviceId_.toUtf8();
 }
 
 void MqttLink::MqttClientInit() {
@@ -72,13 +84,29 @@ bool MqttLink::WriteMQTT(const char* text, int len) {
   return true;
 }
 
-bool MqttLink::ReadMQTT(uint8_t* buf, uint32_t capacity, uint32_t& len) {
+protocol::LinkAnswer MqttLink::ReadMQTT(uint32_t capacity) {
+  using protocol::Outcome;
   wait_.Until([this] { return !mqttmsg.isEmpty() || mqttmsgTooLong; }, uint32_t(times_.replyWait),
               uint32_t(times_.replyCheck));
-  if (mqttmsgTooLong || uint32_t(mqttmsg.size()) > capacity) ComPacket::ReplyTooLong();
-  len = uint32_t(mqttmsg.size());
-  if (len > 0) std::memcpy(buf, mqttmsg.constData(), len);
-  return true;
+  if (mqttmsgTooLong || uint32_t(mqttmsg.size()) > capacity)
+    return {Outcome::ReplyTooLong, {}, protocol::ReplyTooLongText()};
+  if (mqttmsg.isEmpty())
+    return {Outcome::NoReply, {}, protocol::NoReplyText(std::chrono::milliseconds(times_.replyWait))};
+  return {Outcome::Ok, mqttmsg, {}};
+}
+
+protocol::LinkAnswer MqttLink::Exchange(const QByteArray& text, std::chrono::milliseconds) {
+  if (!OpenMQTT()) return {protocol::Outcome::NotConnected, {}, NotConnectedText()};
+  WriteMQTT(text.constData(), int(text.size()));
+  protocol::LinkAnswer answer = ReadMQTT(uint32_t(ComPacket::kMaxReplyPayload));
+  CloseMQTT();
+  return answer;
+}
+
+QString MqttLink::NotConnectedText() const {
+  if (!mqtt_conn)
+    return Tr::tr("The Internet service %1 cannot be reached; please check the network and try again").arg(brokerHost_);
+  return Tr::tr("The Internet service %1 did not accept the connection; please try again later").arg(brokerHost_);
 }
 
 void MqttLink::CloseMQTT() {

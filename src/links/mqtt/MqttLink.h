@@ -1,16 +1,18 @@
 #pragma once
 // The Internet link: every exchange opens a fresh MQTT connection to the
 // broker, subscribes to "<device id>@return", publishes the bare JSON request
-// to "<device id>", waits for one reply and closes again. All four operations
-// run on the UI thread; the waits run nested event loops, so the windows stay
-// live and the client's events are delivered during them.
+// to "<device id>", waits for one reply and closes again. An exchange runs on
+// the calling thread, which must have a Qt event loop (the main thread, or a
+// QThread): its waits run nested event loops in which the client's packets
+// are delivered.
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "MQTTClient.h"
-#include "protocol/LinkOps.h"
+#include "protocol/Link.h"
 #include "util/EventWait.h"
 
 class QEventLoop;
@@ -34,19 +36,28 @@ struct MqttLinkTimes {
   int unsubAckWait = 1000;  // CloseMQTT: for the UNSUBACK, before DISCONNECT
 };
 
-class MqttLink : public ComPacket::MqttOps {
+class MqttLink : public protocol::Link {
  public:
-  // deviceId gives the box's serial number at the moment of each exchange
-  // (the main window passes status bar panel 1's text).
-  explicit MqttLink(std::function<QString()> deviceId, QString brokerHost = MqttLinkConfig::DefaultBrokerHost());
+  // deviceId: the box's serial number, which names its topics.
+  explicit MqttLink(QString deviceId, QString brokerHost = MqttLinkConfig::DefaultBrokerHost());
   ~MqttLink() override;
 
-  bool OpenMQTT() override;
-  bool WriteMQTT(const char* text, int len) override;
-  // Copies the reply; len 0 when none came. A reply longer than capacity
-  // raises the reply-too-long error.
-  bool ReadMQTT(uint8_t* buf, uint32_t capacity, uint32_t& len) override;
-  void CloseMQTT() override;
+  protocol::LinkKind Kind() const override { return protocol::LinkKind::Internet; }
+  // Open, write, read and close below, in that order; replyWait is not
+  // used (the reply wait is times().replyWait).
+  protocol::LinkAnswer Exchange(const QByteArray& text, std::chrono::milliseconds replyWait) override;
+
+  // The steps of an exchange, public for the tests.
+  // True once the reply subscription is confirmed.
+  bool OpenMQTT();
+  bool WriteMQTT(const char* text, int len);
+  // The reply: Ok with its text, NoReply when none came in time,
+  // ReplyTooLong when it was longer than capacity bytes.
+  protocol::LinkAnswer ReadMQTT(uint32_t capacity);
+  void CloseMQTT();
+
+  // Why the last OpenMQTT failed, for people.
+  QString NotConnectedText() const;
 
   void MqttClientInit();
 
@@ -80,7 +91,7 @@ class MqttLink : public ComPacket::MqttOps {
   QByteArray ReplyTopic() const { return RequestTopic() + "@return"; }
   void ReleaseClient();
 
-  std::function<QString()> deviceId_;
+  QString deviceId_;
   QString brokerHost_;
   MqttLinkTimes times_;
   SFunc::EventWait wait_;  // woken by the packets the waits look for

@@ -9,7 +9,8 @@ namespace links {
 
 // nullopt when nothing at host answers as a box (every step bounded by the
 // TCP link's own limits) or the box reports no serial number. Nothing is
-// shown to the user either way.
+// shown to the user either way. Blocks the calling thread for at most the
+// TCP link's bounds (about 13 s).
 std::optional<QString> AskBoxSerial(const QString& host);
 
 }  // namespace links

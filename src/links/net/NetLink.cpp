@@ -4,12 +4,9 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
-#include "protocol/ComPacket.h"
+#include "protocol/Frame.h"
 #include "protocol/FrameReader.h"
-#include "util/ErrorReport.h"
-#include "util/MsgDlg.h"
 
 namespace links {
 namespace {
@@ -20,45 +17,44 @@ struct Tr {
 };
 
 using platform::TcpSocket;
+using protocol::LinkAnswer;
+using protocol::Outcome;
 
-QString CannotConnectText() {
+LinkAnswer Failed(Outcome outcome, const QString& message) { return LinkAnswer{outcome, {}, message}; }
+
+}  // namespace
+
+QString NetLink::CannotConnectText() {
   return Tr::tr(
       "The print server you want to connect to cannot be connected or is not in the same network segment, "
       "please check and try again");
 }
 
-}  // namespace
+NetLink::NetLink(QString host) : host_(std::move(host)), capacity_(ComPacket::kRecvBufferSize) {}
 
-NetLink::NetLink(std::function<QString()> host) : host_(std::move(host)) {}
+NetLink::~NetLink() = default;
 
-NetLink::~NetLink() { CloseNet(); }
-
-bool NetLink::OpenNet() {
-  CloseNet();
-  const QString host = host_ ? host_() : QString();
-  if (!socket_.Connect(host, kPort, kConnectTimeoutMs)) {
-    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), CannotConnectText());
-    return false;
-  }
-  return true;
-}
-
-bool NetLink::WriteNet(const uint8_t* frame, int len) {
-  if (!socket_.IsOpen()) throw SFunc::AppError(Tr::tr("Not connected to the print server"));
-  switch (socket_.WriteAll(frame, size_t(std::max(len, 0)), kWriteTimeoutMs)) {
+LinkAnswer NetLink::Exchange(const QByteArray& frame, std::chrono::milliseconds) {
+  struct CloseAtEnd {
+    TcpSocket& socket;
+    ~CloseAtEnd() { socket.Close(); }
+  } closeAtEnd{socket_};
+  socket_.Close();
+  if (!socket_.Connect(host_, kPort, kConnectTimeoutMs)) return Failed(Outcome::NotConnected, CannotConnectText());
+  switch (socket_.WriteAll(reinterpret_cast<const uint8_t*>(frame.constData()), size_t(frame.size()), kWriteTimeoutMs)) {
     case TcpSocket::Io::Done:
-      return true;
+      break;
     case TcpSocket::Io::TimedOut:
-      throw SFunc::AppError(Tr::tr("Sending to the print server timed out"));
+      return Failed(Outcome::LinkFailed, Tr::tr("Sending to the print server timed out"));
     default:
-      throw SFunc::AppError(Tr::tr("Sending to the print server failed: %1").arg(socket_.ErrorText()));
+      return Failed(Outcome::LinkFailed, Tr::tr("Sending to the print server failed: %1").arg(socket_.ErrorText()));
   }
+  return Read();
 }
 
-bool NetLink::ReadNet(uint8_t* buf, uint32_t capacity, uint32_t& len) {
-  len = 0;
-  if (!socket_.IsOpen()) throw SFunc::AppError(Tr::tr("Not connected to the print server"));
+LinkAnswer NetLink::Read() {
   using State = ComPacket::FrameReader::State;
+  const std::size_t capacity = capacity_;
   ComPacket::FrameReader reader(capacity);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
   State state = State::NeedMore;
@@ -72,25 +68,22 @@ bool NetLink::ReadNet(uint8_t* buf, uint32_t capacity, uint32_t& len) {
     if (io != TcpSocket::Io::Done) {
       if (reader.Size() > 0) break;  // the peer ended after (part of) its reply: keep what came
       if (io == TcpSocket::Io::Closed)
-        throw SFunc::AppError(Tr::tr("The print server closed the connection without answering"));
-      throw SFunc::AppError(Tr::tr("Reading from the print server failed: %1").arg(socket_.ErrorText()));
+        return Failed(Outcome::Closed, Tr::tr("The print server closed the connection without answering"));
+      return Failed(Outcome::LinkFailed, Tr::tr("Reading from the print server failed: %1").arg(socket_.ErrorText()));
     }
     reader.Feed(chunk, got);
     state = reader.Check(capacity);
     // Not a frame: taken as the first read brings it.
   }
-  if (state == State::TooLong) ComPacket::ReplyTooLong();
+  if (state == State::TooLong) return Failed(Outcome::ReplyTooLong, protocol::ReplyTooLongText());
   // A full buffer without a whole frame in it: anything still waiting would
   // not have fit.
-  if (state != State::Whole && reader.Room() == 0 && socket_.HasPendingData()) ComPacket::ReplyTooLong();
-  len = uint32_t(reader.Size());
-  if (len) std::memcpy(buf, reader.Data(), len);
-  return true;
-}
-
-bool NetLink::CloseNet() {
-  socket_.Close();
-  return true;
+  if (state != State::Whole && reader.Room() == 0 && socket_.HasPendingData())
+    return Failed(Outcome::ReplyTooLong, protocol::ReplyTooLongText());
+  if (reader.Size() == 0)
+    return Failed(Outcome::NoReply, protocol::NoReplyText(std::chrono::milliseconds(kReadTimeoutMs)));
+  return LinkAnswer{Outcome::Ok,
+                    QByteArray(reinterpret_cast<const char*>(reader.Data()), int(reader.Size())), {}};
 }
 
 }  // namespace links

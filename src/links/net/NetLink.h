@@ -1,47 +1,51 @@
 #pragma once
 // The network link: one TCP connection to port 5000 of the box per command.
-// Every call blocks the calling thread, each for a bounded time.
+// Every step blocks the calling thread, each for a bounded time; a window
+// runs it on a worker thread.
 #include <QString>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "platform/TcpSocket.h"
-#include "protocol/LinkOps.h"
+#include "protocol/Link.h"
 
 namespace links {
 
-class NetLink final : public ComPacket::NetOps {
+class NetLink final : public protocol::Link {
  public:
   static constexpr uint16_t kPort = 5000;
   static constexpr int kConnectTimeoutMs = 3000;
   static constexpr int kReadTimeoutMs = 5000;
   static constexpr int kWriteTimeoutMs = 5000;
 
-  // host() is asked at every OpenNet (the main window passes the text of
-  // its status bar panel 1).
-  explicit NetLink(std::function<QString()> host);
+  explicit NetLink(QString host);
   ~NetLink() override;
   NetLink(const NetLink&) = delete;
   NetLink& operator=(const NetLink&) = delete;
 
-  // Closes a connection left open, connects within kConnectTimeoutMs; on
-  // failure warns the user and returns false.
-  bool OpenNet() override;
-  // The frame in one write; errors raise AppError.
-  bool WriteNet(const uint8_t* frame, int len) override;
-  // Reads for up to kReadTimeoutMs until the frame the header announces is
-  // complete, the peer closes, or the time is up; a reply that does not
-  // start with the frame magic is taken as the first read delivers it.
-  // Raises AppError when the peer closed without sending anything and when
-  // the reply does not fit in capacity bytes (nothing beyond them is stored);
-  // bytes after a whole frame are ignored.
-  bool ReadNet(uint8_t* buf, uint32_t capacity, uint32_t& len) override;
-  bool CloseNet() override;
+  protocol::LinkKind Kind() const override { return protocol::LinkKind::Network; }
+  const QString& Host() const { return host_; }
 
-  bool Connected() const { return socket_.IsOpen(); }
+  // Connects within kConnectTimeoutMs, sends the frame in one write, and
+  // reads for up to kReadTimeoutMs until the frame the header announces is
+  // complete or the peer closes; the connection is closed again. A reply
+  // that does not start with the frame magic is taken as the first read
+  // delivers it; bytes after a whole frame are ignored; nothing beyond
+  // kRecvBufferSize is stored. replyWait is not used: the box's own bound
+  // holds.
+  protocol::LinkAnswer Exchange(const QByteArray& frame, std::chrono::milliseconds replyWait) override;
+
+  // "cannot be connected": the user's text for a box that is not there.
+  static QString CannotConnectText();
+
+  // The longest reply taken, header included (tests make it small).
+  void SetReplyCapacity(std::size_t bytes) { capacity_ = bytes; }
 
  private:
-  std::function<QString()> host_;
+  protocol::LinkAnswer Read();
+
+  QString host_;
+  std::size_t capacity_;
   platform::TcpSocket socket_;
 };
 

@@ -164,7 +164,10 @@ void TUSBComm::ReadLoop(int fd, int stopFd) {
     if (n > 0) {
       emptyReads = 0;
       // Each chunk travels as its own copy, in order.
-      chunks_.Push(QByteArray(reinterpret_cast<const char*>(buffer), int(n)));
+      if (OnReceiveOnReaderThread)
+        OnReceiveOnReaderThread(buffer, std::size_t(n));
+      else
+        chunks_.Push(QByteArray(reinterpret_cast<const char*>(buffer), int(n)));
       continue;
     }
     if (n == 0) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -64,6 +65,10 @@ class TUSBComm : public QObject {
   const TUSBInfo& USBInfo() const { return info_; }
   bool AutoConn = false;  // open the link as soon as FindPrinter finds the box
   TReceiveDataEvent OnReceiveData;
+  // When set (before StartComm), every chunk goes to it on the reader thread
+  // instead of OnReceiveData on the owner's: for a reader of its own that is
+  // thread-safe and waits without an event loop.
+  std::function<void(const uint8_t* bytes, std::size_t length)> OnReceiveOnReaderThread;
 
   // Replaces the search by one named node, taken to be the box while it
   // exists (for unusual set-ups and tests). Empty text restores the search.

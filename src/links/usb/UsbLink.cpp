@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "protocol/ComPacket.h"
 
 namespace {
 
@@ -16,62 +15,60 @@ struct Tr {
 
 }  // namespace
 
-UsbLink::UsbLink(UsbPaths paths, QObject* parent) : QObject(parent), usbComm(std::move(paths)) {
+UsbLink::UsbLink(UsbPaths paths) : usbComm(std::move(paths)) {
   usbComm.AutoConn = false;
-  usbComm.OnReceiveData = [this](TUSBComm* sender, const uint8_t* buffer, uint16_t length) {
-    CommPortReceiveData(sender, buffer, length);
-  };
-  CLearBuffer();
+  usbComm.OnReceiveOnReaderThread = [this](const uint8_t* bytes, std::size_t length) { Received(bytes, length); };
 }
 
-UsbLink::~UsbLink() {
-  usbComm.OnReceiveData = nullptr;
-  usbComm.StopComm();
+UsbLink::~UsbLink() { usbComm.StopComm(); }
+
+void UsbLink::Received(const uint8_t* bytes, std::size_t length) {
+  {
+    const std::lock_guard<std::mutex> hold(recvMutex_);
+    recv_.Feed(bytes, length);
+  }
+  recvChanged_.notify_all();
 }
 
-void UsbLink::CLearBuffer() { RecvBuf.Clear(); }
-
-bool UsbLink::WriteUSB(const uint8_t* frame, int len) {
-  // Cleared whatever happens next: the reply of an earlier command must never
-  // pass for the reply to this one, not even the chunks of it still on their
-  // way from the reader.
-  usbComm.DiscardReceived();
-  CLearBuffer();
-  if (!isFindPrint()) return false;
-  usbComm.WriteData(frame, len);
-  return true;
+std::size_t UsbLink::Buffered() {
+  const std::lock_guard<std::mutex> hold(recvMutex_);
+  return recv_.Size();
 }
 
-void UsbLink::CommPortReceiveData(TUSBComm*, const uint8_t* buffer, uint16_t bufferLength) {
-  RecvBuf.Feed(buffer, bufferLength);
-  wait_.Wake();
-}
-
-bool UsbLink::ReadUSB(uint8_t* buf, uint32_t capacity, uint32_t& len, uint32_t timeoutMs, bool) {
+protocol::LinkAnswer UsbLink::Exchange(const QByteArray& frame, std::chrono::milliseconds replyWait) {
+  using protocol::Outcome;
   using State = ComPacket::FrameReader::State;
+  const std::lock_guard<std::mutex> running(exchange_);
+  // Cleared whatever happens next: the reply of an earlier command must never
+  // pass for the reply to this one.
+  {
+    const std::lock_guard<std::mutex> hold(recvMutex_);
+    recv_.Clear();
+  }
+  if (!isFindPrint() || !usbComm.Opened())
+    return {Outcome::NotConnected, {},
+            Tr::tr("USB is not connected or not recognized, please check and try again")};
+  usbComm.WriteData(reinterpret_cast<const uint8_t*>(frame.constData()), int(frame.size()));
+  const std::size_t capacity = ComPacket::kRecvBufferSize;
+  std::unique_lock<std::mutex> hold(recvMutex_);
   // Bytes that are no frame may be followed by nothing better: the wait runs
   // to its end, as for silence.
-  const auto settled = [&] {
-    const State st = RecvBuf.Check(capacity);
+  const bool settled = recvChanged_.wait_for(hold, replyWait, [&] {
+    const State st = recv_.Check(capacity);
     return st == State::Whole || st == State::TooLong;
-  };
-  if (!wait_.Until(settled, timeoutMs)) return false;
+  });
+  if (!settled) return {Outcome::NoReply, {}, protocol::NoReplyText(replyWait)};
   // A frame larger than capacity could never be handed over whole.
-  if (RecvBuf.Check(capacity) == State::TooLong) ComPacket::ReplyTooLong();
-  len = uint32_t(std::min<std::size_t>(RecvBuf.Size(), capacity));
-  std::memcpy(buf, RecvBuf.Data(), len);
-  return true;
+  if (recv_.Check(capacity) == State::TooLong) return {Outcome::ReplyTooLong, {}, protocol::ReplyTooLongText()};
+  const std::size_t len = std::min<std::size_t>(recv_.Size(), capacity);
+  return {Outcome::Ok, QByteArray(reinterpret_cast<const char*>(recv_.Data()), int(len)), {}};
 }
 
-QString UsbLink::PresencePoll() {
-  // The error box below runs a nested event loop in which the poll's timer
-  // may fire again.
-  if (polling_) return statusText_;
-  polling_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{polling_};
+UsbLink::Presence UsbLink::PresencePoll() {
+  // An exchange on another thread uses the device: look again next time.
+  std::unique_lock<std::mutex> idle(exchange_, std::try_to_lock);
+  if (!idle.owns_lock()) return {statusText_, {}};
+  QString problem;
   try {
     usbComm.FindPrinter();
     if (usbComm.USBInfo().isFindPrint) {
@@ -80,8 +77,8 @@ QString UsbLink::PresencePoll() {
       if (usbComm.Opened() && !usbComm.ReaderAlive()) usbComm.StopComm();
       const QString node = usbComm.USBInfo().PrintAddr;
       if (!usbComm.Opened() && (node.isEmpty() || !QFileInfo::exists(node))) {
-        if (++notReadyPolls_ == kNotReadyPolls) ReportOnce(DeviceMissingText(node));
-        return statusText_;
+        if (++notReadyPolls_ == kNotReadyPolls) problem = FirstTime(DeviceMissingText(node));
+        return {statusText_, problem};
       }
       notReadyPolls_ = 0;
       if (!usbComm.Opened()) {
@@ -95,19 +92,15 @@ QString UsbLink::PresencePoll() {
       usbComm.StopComm();
     }
   } catch (const std::exception& e) {
-    const QString text = QString::fromUtf8(e.what());
-    if (text != reportedError_) {
-      reportedError_ = text;
-      SFunc::ReportError(e);
-    }
+    problem = FirstTime(QString::fromUtf8(e.what()));
   }
-  return statusText_;
+  return {statusText_, problem};
 }
 
-void UsbLink::ReportOnce(const QString& text) {
-  if (text == reportedError_) return;
+QString UsbLink::FirstTime(const QString& text) {
+  if (text == reportedError_) return {};
   reportedError_ = text;
-  SFunc::ReportError(SFunc::AppError(text));
+  return text;
 }
 
 QString UsbLink::DeviceMissingText(const QString& node) {

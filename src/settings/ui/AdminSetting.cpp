@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "protocol/ComPacket.h"
+#include "protocol/Commands.h"
+#include "settings/ReplyFailure.h"
 #include "protocol/Commands.h"
 #include "settings/ui/AdminValues.h"
 #include "settings/ui/AuthPwd.h"
@@ -166,75 +167,70 @@ void Tadmin_setting::FormShow() { btn_read->click(); }
 
 bool Tadmin_setting::LinkUsable() const { return context_.checkConnect && context_.checkConnect(); }
 
-int Tadmin_setting::Way() const { return context_.way ? context_.way() : ComPacket::kWayUsb; }
+protocol::BoxSession& Tadmin_setting::Session() const { return context_.session(); }
 
 void Tadmin_setting::btn_readClick() {
   if (!LinkUsable()) return;
-  QString ret;
-  if (!ComPacket::get_system_info(Way(), ret)) {
-    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("获取系统信息失败，请重试。"));
+  protocol::Reply reply = protocol::get_system_info(Session());
+  if (!reply.Ok()) {
+    TellFailure(reply, tr("获取系统信息失败，请重试。"));
     return;
   }
-  Set_Value(ret);
-  ret.clear();
-  if (!ComPacket::get_usb_path(Way(), ret)) {
-    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("获取USB信息失败，请重试。"));
+  Set_Value(reply.Text());
+  reply = protocol::get_usb_path(Session());
+  if (!reply.Ok()) {
+    TellFailure(reply, tr("获取USB信息失败，请重试。"));
     return;
   }
-  Set_Usb_Path_Value(ret);
+  Set_Usb_Path_Value(reply.Text());
 }
 
 void Tadmin_setting::Set_Value(const QString& text) { ReadAdminInfo(text, view_); }
 
 void Tadmin_setting::Set_Usb_Path_Value(const QString& text) { ReadUsbPaths(text, view_); }
 
-void Tadmin_setting::ReportSave(bool ok) {
-  if (ok)
+void Tadmin_setting::ReportSave(const protocol::Reply& reply) {
+  if (reply.Ok())
     SFunc::MSGDLG(SFunc::kMsgInfo, QString(), tr("设置成功，重启后生效"));
   else
-    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("设置失败，请重试。"));
+    TellFailure(reply, tr("设置失败，请重试。"));
 }
 
 void Tadmin_setting::btn1Click() {
   if (!LinkUsable()) return;
-  QString ret;
-  ReportSave(ComPacket::set_printmode(Way(), ret, cbb_tran_mode->currentIndex()));
+  ReportSave(protocol::set_printmode(Session(), cbb_tran_mode->currentIndex()));
 }
 
 void Tadmin_setting::btn13Click() {
   if (!LinkUsable()) return;
-  QString ret;
-  ReportSave(ComPacket::set_heartbeat(Way(), ret, cbb_heartbeat->currentIndex()));
+  ReportSave(protocol::set_heartbeat(Session(), cbb_heartbeat->currentIndex()));
 }
 
-void Tadmin_setting::SaveMac(const QLineEdit* edit, bool (*command)(int, QString&, const QByteArray&)) {
+void Tadmin_setting::SaveMac(const QLineEdit* edit, protocol::Reply (*command)(protocol::BoxSession&, const QByteArray&)) {
   if (!LinkUsable()) return;
   if (edit->text().isEmpty()) {
     SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("请输入MAC地址"));
     return;
   }
-  QString ret;
   // The box takes narrow text; on this platform that is UTF-8.
-  ReportSave(command(Way(), ret, edit->text().toUtf8()));
+  ReportSave(command(Session(), edit->text().toUtf8()));
 }
 
-void Tadmin_setting::btn11Click() { SaveMac(edt_eth0_mac, &ComPacket::set_eth0_mac); }
+void Tadmin_setting::btn11Click() { SaveMac(edt_eth0_mac, &protocol::set_eth0_mac); }
 
-void Tadmin_setting::btn12Click() { SaveMac(edt_eth1_mac, &ComPacket::set_eth1_mac); }
+void Tadmin_setting::btn12Click() { SaveMac(edt_eth1_mac, &protocol::set_eth1_mac); }
 
 void Tadmin_setting::btn2Click() {
   if (!LinkUsable()) return;
   const std::array<int32_t, 4> ports =
       ParseUsbPorts({edt_usb0->text(), edt_usb1->text(), edt_usb2->text(), edt_usb3->text()});
-  QString ret;
-  ReportSave(ComPacket::set_usb_port(Way(), ret, ports));
+  ReportSave(protocol::set_usb_port(Session(), ports));
 }
 
 void Tadmin_setting::btn21Click() {
   if (!LinkUsable()) return;
-  QString ret;
-  ReportSave(ComPacket::set_usb_path(
-      Way(), ret, {edt_usb0_path->text(), edt_usb1_path->text(), edt_usb2_path->text(), edt_usb3_path->text()}));
+  ReportSave(protocol::set_usb_path(
+      Session(), {edt_usb0_path->text(), edt_usb1_path->text(), edt_usb2_path->text(), edt_usb3_path->text()}));
 }
 
 void OpenAdvancedSettings(QWidget* owner, const AdminContext& context) {

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <functional>
 
+#include "protocol/BoxSession.h"
+
 #include "settings/ui/WidgetPageView.h"
 
 namespace settings {
@@ -16,7 +18,8 @@ namespace settings {
 // at the moment a command is about to run.
 struct AdminContext {
   std::function<bool()> checkConnect;
-  std::function<int()> way;
+  // The session with the box of the moment (valid after checkConnect).
+  std::function<protocol::BoxSession&()> session;
 };
 
 // The access code the password prompt must be given.
@@ -81,9 +84,9 @@ class Tadmin_setting : public QDialog {
 
   // Every save starts with the link test; it warns the user itself.
   bool LinkUsable() const;
-  int Way() const;
-  static void ReportSave(bool ok);
-  void SaveMac(const QLineEdit* edit, bool (*command)(int, QString&, const QByteArray&));
+  protocol::BoxSession& Session() const;
+  static void ReportSave(const protocol::Reply& reply);
+  void SaveMac(const QLineEdit* edit, protocol::Reply (*command)(protocol::BoxSession&, const QByteArray&));
 
   AdminContext context_;
 };

@@ -13,8 +13,6 @@
 #include "MessageRecorder.h"
 #include "QStringPrint.h"
 #include "install/ui/InstallWizard.h"
-#include "links/net/NetLink.h"
-#include "protocol/ComPacket.h"
 #include "util/SafeSlot.h"
 
 namespace wizardtest {
@@ -23,9 +21,6 @@ using namespace std::chrono_literals;
 
 class FakeMain {
  public:
-  FakeMain() : link_([this] { return target; }) { previous_ = ComPacket::SetLinks({nullptr, &link_, nullptr}); }
-  ~FakeMain() { ComPacket::SetLinks(previous_); }
-
   install::WizardContext Context() {
     return {&deviceList, [this](const QString& a) { target = a; },
             [this](const QString& text, std::function<void()> work) {
@@ -53,10 +48,6 @@ class FakeMain {
   QString target;
   QStringList progress;
   QList<QUrl> opened;
-
- private:
-  links::NetLink link_;
-  ComPacket::Links previous_;
 };
 
 // Captions (or a column) of a list, joined by "|".

@@ -18,7 +18,8 @@
 #include "MessageRecorder.h"
 #include "MqttTestUtil.h"
 #include "platform/TcpSocket.h"
-#include "protocol/ComPacket.h"
+#include "protocol/Commands.h"
+#include "protocol/Frame.h"
 
 using mqtttest::Bytes;
 using mqtttest::Hex;
@@ -268,7 +269,7 @@ TEST(MqttLinkOpen, ClosesAConnectionThatNeverGotItsSubscription) {
   // A broker that takes CONNECT and SUBSCRIBE but never confirms: the failed
   // open must not leave the connection behind.
   Peer broker("127.0.0.42", 61613);
-  MqttLink link([] { return QString("SN9"); }, "127.0.0.42");
+  MqttLink link(QString("SN9"), "127.0.0.42");
   link.SetTimes({.subAckWait = 300});
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(broker.Accept());
@@ -296,15 +297,16 @@ TEST(MqttLinkOpen, BrokerThatDropsConnectionAttemptsFailsTheCommandWithinTheBoun
   platform::TcpSocket filler;
   ASSERT_TRUE(filler.Connect("127.0.0.43", 61613, 3000));
   testsupport::MessageRecorder boxes;
-  MqttLink link([] { return QString("SN9"); }, "127.0.0.43");
-  link.SetTimes({.connectWait = 1000});
-  const ComPacket::Links previous = ComPacket::SetLinks({.mqtt = &link});
+  auto link = std::make_shared<MqttLink>(QString("SN9"), "127.0.0.43");
+  link->SetTimes({.connectWait = 1000});
+  protocol::BoxSession session(link);
   QElapsedTimer t;
   t.start();
-  EXPECT_EQ(ComPacket::Exchange(ComPacket::kWayInternet, R"({"cmd":"get_system_info"})", 0),
-            ComPacket::Outcome::LinkNotOpened);
+  const protocol::Reply reply = protocol::get_system_info(session);
+  EXPECT_EQ(reply.outcome, protocol::Outcome::NotConnected);
+  EXPECT_EQ(reply.message.toStdString(),
+            "The Internet service 127.0.0.43 cannot be reached; please check the network and try again");
   EXPECT_LT(t.elapsed(), 1000 + 2000);
-  ComPacket::SetLinks(previous);
-  EXPECT_EQ(link.MQTTClient, nullptr);
+  EXPECT_EQ(link->MQTTClient, nullptr);
   EXPECT_TRUE(boxes.messages().empty());
 }

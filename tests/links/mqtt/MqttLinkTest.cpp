@@ -16,7 +16,8 @@
 #include "MqttLink.h"
 #include "MqttTestUtil.h"
 #include "protocol/Commands.h"
-#include "protocol/ComPacket.h"
+#include "protocol/Commands.h"
+#include "QStringPrint.h"
 #include "util/ErrorReport.h"
 
 using namespace mqtttest;
@@ -42,7 +43,9 @@ struct LinkOnBroker {
   MosquittoBroker broker;
   bool started = false;
   testsupport::MessageRecorder boxes;
-  MqttLink link{[] { return QString(kSerial); }};
+  std::shared_ptr<MqttLink> shared = std::make_shared<MqttLink>(QString(kSerial));
+  MqttLink& link = *shared;
+  protocol::BoxSession session{shared};
 };
 
 }  // namespace
@@ -99,18 +102,13 @@ TEST(MqttLink, FullExchangeThroughTheBroker) {
   EXPECT_TRUE(t.link.mqtt_sub);
   const char request[] = R"({"cmd":"get_system_info"})";
   EXPECT_TRUE(t.link.WriteMQTT(request, int(std::strlen(request))));
-  uint8_t buf[64] = {};
-  uint32_t len = 99;
-  EXPECT_TRUE(t.link.ReadMQTT(buf, sizeof buf, len));
-  ASSERT_EQ(len, reply.size());
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), len), reply);
+  const protocol::LinkAnswer answer = t.link.ReadMQTT(64);
+  ASSERT_EQ(answer.outcome, protocol::Outcome::Ok);
+  EXPECT_EQ(answer.bytes.toStdString(), reply);
   EXPECT_EQ(box.LastRequest(), request);  // bare JSON on the topic SN123
 
   // Never more than the capacity: a reply that does not fit is refused.
-  uint8_t small[6];
-  std::memset(small, 0xEE, sizeof small);
-  EXPECT_THROW(t.link.ReadMQTT(small, 5, len), SFunc::AppError);
-  EXPECT_EQ(small[0], 0xEE);
+  EXPECT_EQ(t.link.ReadMQTT(5).outcome, protocol::Outcome::ReplyTooLong);
 
   // The close waits for the broker's UNSUBACK, not for a fixed pause: the
   // unsubscription is through before the disconnect goes out.
@@ -132,14 +130,11 @@ TEST(MqttLink, TwoRepliesTheLastBeforeTheReadWins) {
   // The UI thread is busy while both replies come in, so both are queued
   // for it by the time the read looks.
   ::usleep(300 * 1000);
-  uint8_t buf[32];
-  uint32_t len = 0;
-  t.link.ReadMQTT(buf, sizeof buf, len);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), len), R"({"n":2})");
+  EXPECT_EQ(t.link.ReadMQTT(32).bytes.toStdString(), R"({"n":2})");
   t.link.CloseMQTT();
 }
 
-TEST(MqttLink, SilentBoxGivesAnEmptyReplyAfterTheWait) {
+TEST(MqttLink, SilentBoxIsNoReplyAfterTheWait) {
   LinkOnBroker t("127.0.0.34");
   ASSERT_TRUE(t.started) << t.broker.Log();
   Responder box;
@@ -155,14 +150,13 @@ TEST(MqttLink, SilentBoxGivesAnEmptyReplyAfterTheWait) {
     if (++ticks == 3) nestedOpen = t.link.OpenMQTT();
   });
   tick.start(50);
-  uint8_t buf[16];
-  uint32_t len = 77;
   QElapsedTimer clock;
   clock.start();
   const double cpu = CpuSeconds();
-  EXPECT_TRUE(t.link.ReadMQTT(buf, sizeof buf, len));
+  const protocol::LinkAnswer answer = t.link.ReadMQTT(16);
   const qint64 waited = clock.elapsed();
-  EXPECT_EQ(len, 0u);
+  EXPECT_EQ(answer.outcome, protocol::Outcome::NoReply);
+  EXPECT_EQ(answer.message, QStringLiteral("The print server did not answer within 5 s."));
   EXPECT_GE(waited, 5000);
   EXPECT_LT(waited, 6000);
   EXPECT_GT(ticks, 50);
@@ -199,11 +193,14 @@ INSTANTIATE_TEST_SUITE_P(Credentials, MqttLinkRefused, ::testing::Values(0, 1));
 
 TEST(MqttLink, UnreachableBrokerFailsAtOnce) {
   testsupport::MessageRecorder boxes;
-  MqttLink link([] { return QString(kSerial); }, "127.0.0.37");  // nothing listens there
+  MqttLink link(QString(kSerial), "127.0.0.37");  // nothing listens there
   QElapsedTimer clock;
   clock.start();
-  EXPECT_FALSE(link.OpenMQTT());
+  const protocol::LinkAnswer answer = link.Exchange("{}", std::chrono::milliseconds(0));
   EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(answer.outcome, protocol::Outcome::NotConnected);
+  EXPECT_EQ(answer.message,
+            QStringLiteral("The Internet service 127.0.0.37 cannot be reached; please check the network and try again"));
   EXPECT_EQ(link.MQTTClient, nullptr);
   EXPECT_TRUE(boxes.messages().empty());
 }
@@ -214,17 +211,11 @@ TEST(MqttLink, CommandThroughTheExchange) {
   Responder box;
   const std::string reply = R"({"name":"box"})";
   ASSERT_TRUE(box.Start("127.0.0.38", kSerial, {reply}));
-  const ComPacket::Links previous = ComPacket::SetLinks({nullptr, nullptr, &t.link});
-  QString ret;
-  EXPECT_TRUE(ComPacket::get_system_info(ComPacket::kWayInternet, ret));
-  ComPacket::SetLinks(previous);
-  EXPECT_EQ(ret.toStdString(), reply);
+  const protocol::Reply got = protocol::get_system_info(t.session);
+  ASSERT_TRUE(got.Ok()) << got.message.toStdString();
+  EXPECT_EQ(got.text.toStdString(), reply);
+  // Bare JSON on the topic SN123: no frame header in front.
   EXPECT_EQ(box.LastRequest(), R"({"cmd":"get_system_info"})");
-  // The reply sits behind a header whose only field set is size.
-  QByteArray head(reinterpret_cast<const char*>(ComPacket::RecvPacketBuffer), 8);
-  EXPECT_EQ(Hex(head), Hex(Bytes({0x00, 0x00, int(reply.size()), 0x00, 0x00, 0x00, 0x00, 0x00})));
-  EXPECT_EQ(std::memcmp(ComPacket::RecvPacketBuffer + 8, reply.data(), reply.size()), 0);
-  EXPECT_EQ(ComPacket::RecvPacketBuffer[8 + reply.size()], 0);
 }
 
 // The longest reply a frame could carry arrives whole; a longer one is the
@@ -232,30 +223,23 @@ TEST(MqttLink, CommandThroughTheExchange) {
 TEST(MqttLink, LongRepliesArriveWholeAndLongerOnesAreRefused) {
   LinkOnBroker t("127.0.0.45");
   ASSERT_TRUE(t.started) << t.broker.Log();
-  const ComPacket::Links previous = ComPacket::SetLinks({nullptr, nullptr, &t.link});
   const std::string longest = R"({"pad":")" + std::string(65535 - 10, 'a') + R"("})";
   {
     Responder box;
     ASSERT_TRUE(box.Start("127.0.0.45", kSerial, {longest}));
-    QString ret;
-    EXPECT_TRUE(ComPacket::get_wlan_ap_by_iwlist(ComPacket::kWayInternet, ret));
-    EXPECT_EQ(ret.size(), 65535);
-    EXPECT_EQ(ret.toStdString(), longest);
+    const protocol::Reply got = protocol::get_wlan_ap_by_iwlist(t.session);
+    EXPECT_EQ(got.text.size(), 65535);
+    EXPECT_EQ(got.text.toStdString(), longest);
   }
   {
     Responder box;
     ASSERT_TRUE(box.Start("127.0.0.45", kSerial, {longest + " "}));
-    QString ret = QStringLiteral("kept");
-    try {
-      ComPacket::get_wlan_ap_by_iwlist(ComPacket::kWayInternet, ret);
-      ADD_FAILURE() << "a reply of 65536 bytes was taken";
-    } catch (const SFunc::AppError& e) {
-      EXPECT_STREQ(e.what(), "The print server's reply is too long (the tool takes at most 65535 bytes)");
-    }
-    EXPECT_EQ(ret, QStringLiteral("kept"));
-    EXPECT_FALSE(ComPacket::ExchangeInProgress());
+    const protocol::Reply got = protocol::get_wlan_ap_by_iwlist(t.session);
+    EXPECT_EQ(got.outcome, protocol::Outcome::ReplyTooLong);
+    EXPECT_EQ(got.message, QStringLiteral("The print server's reply is too long (the tool takes at most 65535 bytes)"));
+    EXPECT_TRUE(got.text.isEmpty());
+    EXPECT_FALSE(t.session.InFlight());
   }
-  ComPacket::SetLinks(previous);
 }
 
 TEST(MqttLink, BoxSimulatorAnswersThroughTheBroker) {
@@ -266,10 +250,7 @@ TEST(MqttLink, BoxSimulatorAnswersThroughTheBroker) {
                                                          kSerial, "--broker", "127.0.0.40"}));
   ASSERT_TRUE(WaitUntil([&] { return box.Log().find("boxsim ready") != std::string::npos; }, 5000ms)) << box.Log();
   ASSERT_TRUE(t.broker.WaitForSubscription(kSerial)) << box.Log() << t.broker.Log();
-  const ComPacket::Links previous = ComPacket::SetLinks({nullptr, nullptr, &t.link});
-  QString ret;
-  EXPECT_TRUE(ComPacket::get_system_info(ComPacket::kWayInternet, ret));
-  ComPacket::SetLinks(previous);
+  const QString ret = protocol::get_system_info(t.session).Text();
   const QJsonObject doc = QJsonDocument::fromJson(ret.toUtf8()).object();
   EXPECT_EQ(doc.value("mqtt").toObject().value("dvsno").toString(), kSerial) << ret.toStdString() << box.Log();
 }

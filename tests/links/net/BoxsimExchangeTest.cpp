@@ -10,23 +10,17 @@
 #include "MessageRecorder.h"
 #include "links/net/BoxSerial.h"
 #include "links/net/NetLink.h"
-#include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
-#include "util/ErrorReport.h"
+#include "QStringPrint.h"
 
-using namespace ComPacket;
+using namespace protocol;
 
 namespace {
 
-// Installs a NetLink to one boxsim for the test's duration.
-class BoxLink {
- public:
+// A session with one boxsim over the TCP link.
+struct BoxLink : BoxSession {
   explicit BoxLink(const std::string& address)
-      : net_([host = QString::fromStdString(address)] { return host; }), scope_({nullptr, &net_, nullptr}) {}
-
- private:
-  links::NetLink net_;
-  ScopedLinks scope_;
+      : BoxSession(std::make_shared<links::NetLink>(QString::fromStdString(address))) {}
 };
 
 QJsonObject Doc(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
@@ -35,33 +29,31 @@ TEST(BoxsimExchange, RequestBytesAsReceived) {
   testsupport::Boxsim box("127.0.4.1");
   ASSERT_TRUE(box.ready()) << box.Output();
   BoxLink link(box.address());
-  QString u;
-  QByteArray n;
   const TNetInfo net{0, QStringLiteral("192.168.9.9"), QStringLiteral("255.255.0.0"), QStringLiteral("192.168.0.1"),
                      QStringLiteral("1.1.1.1")};
   struct Row {
-    std::function<bool()> call;
+    std::function<Reply()> call;
     std::string expected;
   } rows[] = {
-      {[&] { return get_system_info(1, u); }, R"({"cmd":"get_system_info"})"},
-      {[&] { return set_printmode(1, u, 2); }, R"({"cmd":"set_printmode","printmode":"2"})"},
-      {[&] { return set_recvtimeout(1, n, -1); }, R"({"cmd":"set_recvtimeout","recvtimeout":"-1"})"},
-      {[&] { return set_system_name(1, n, "say \"hi\"\\\n"); }, R"({"cmd":"set_system_name","name":"say \"hi\"\\\n"})"},
-      {[&] { return set_autoreboot(1, n, 3); }, R"({"cmd":"set_reboot","reboot":"3"})"},
-      {[&] { return set_mDNS_enable(1, n, 0); }, R"({"cmd":"set_mDNS_enable","mDNS":"0"})"},
-      {[&] { return set_usb_port(1, u, {9103, 9100, 9101, 9102}); },
+      {[&] { return get_system_info(link); }, R"({"cmd":"get_system_info"})"},
+      {[&] { return set_printmode(link, 2); }, R"({"cmd":"set_printmode","printmode":"2"})"},
+      {[&] { return set_recvtimeout(link, -1); }, R"({"cmd":"set_recvtimeout","recvtimeout":"-1"})"},
+      {[&] { return set_system_name(link, "say \"hi\"\\\n"); }, R"({"cmd":"set_system_name","name":"say \"hi\"\\\n"})"},
+      {[&] { return set_autoreboot(link, 3); }, R"({"cmd":"set_reboot","reboot":"3"})"},
+      {[&] { return set_mDNS_enable(link, 0); }, R"({"cmd":"set_mDNS_enable","mDNS":"0"})"},
+      {[&] { return set_usb_port(link, {9103, 9100, 9101, 9102}); },
        R"({"cmd":"set_usb_port","port0":"9103","port1":"9100","port2":"9101","port3":"9102"})"},
-      {[&] { return set_wlan_config(1, u, false, QStringLiteral("4D79"), QStringLiteral("pw"), QStringLiteral("aa:bb"), net); },
+      {[&] { return set_wlan_config(link, false, QStringLiteral("4D79"), QStringLiteral("pw"), QStringLiteral("aa:bb"), net); },
        R"({"cmd":"set_wlan_config","utf8":"0","ssid":"4D79","bssid":"aa:bb","password":"pw","dhcp":"0","ip":"192.168.9.9","mask":"255.255.0.0","gateway":"192.168.0.1","dns":"1.1.1.1"})"},
-      {[&] { return set_eth1_config(1, u, net); },
+      {[&] { return set_eth1_config(link, net); },
        R"({"cmd":"set_eth1_config","dhcp":"0","ip":"192.168.9.9","mask":"255.255.0.0","gateway":"192.168.0.1","dns":"1.1.1.1"})"},
-      {[&] { return set_usb_path(1, u, {QStringLiteral("/dev/usb/lp\u00e9"), {}, {}, {}}); },
+      {[&] { return set_usb_path(link, {QStringLiteral("/dev/usb/lp\u00e9"), {}, {}, {}}); },
        "{\"cmd\":\"set_usb_path\",\"usb0\":\"/dev/usb/lp\xc3\xa9\",\"usb1\":\"\",\"usb2\":\"\",\"usb3\":\"\"}"},
-      {[&] { return system_reboot(1, u); }, R"({"cmd":"reboot"})"},
+      {[&] { return system_reboot(link); }, R"({"cmd":"reboot"})"},
   };
   std::vector<std::string> expected;
   for (const auto& r : rows) {
-    EXPECT_TRUE(r.call()) << r.expected;
+    EXPECT_TRUE(r.call().Ok()) << r.expected;
     expected.push_back(r.expected);
   }
   EXPECT_EQ(box.Requests(), expected);
@@ -71,17 +63,17 @@ TEST(BoxsimExchange, SetThenGet) {
   testsupport::Boxsim box("127.0.4.2");
   ASSERT_TRUE(box.ready()) << box.Output();
   BoxLink link(box.address());
-  QByteArray n;
-  QString u;
   const QByteArray name = "Caf\xc3\xa9 \"2\"";
-  ASSERT_TRUE(set_system_name(1, n, name));
-  ASSERT_TRUE(get_system_info(1, u));
+  ASSERT_TRUE(set_system_name(link, name).Ok());
+  QString u = get_system_info(link).Text();
   EXPECT_EQ(Doc(u).value(QStringLiteral("name")).toString(), QString::fromUtf8(name)) << u.toStdString();
 
   const TNetInfo eth0{0, QStringLiteral("10.1.2.3"), QStringLiteral("255.0.0.0"), QStringLiteral("10.0.0.1"),
                       QStringLiteral("10.0.0.1")};
-  ASSERT_TRUE(set_eth0_config(1, u, eth0));
-  ASSERT_TRUE(get_network_info(1, u));
+  ASSERT_TRUE(set_eth0_config(link, eth0).Ok());
+  const Reply network = get_network_info(link);
+  ASSERT_TRUE(network.Ok());
+  u = network.Text();
   const QJsonObject e = Doc(u).value(QStringLiteral("eth0")).toObject();
   EXPECT_EQ(e.value(QStringLiteral("ip")).toString(), eth0.ip) << u.toStdString();
   EXPECT_EQ(e.value(QStringLiteral("gateway")).toString(), eth0.gateway);
@@ -119,54 +111,47 @@ TEST(BoxsimExchange, OddRepliesAreTakenAsTheyCome) {
     testsupport::Boxsim box(r.address, {"--misbehave", r.mode});
     ASSERT_TRUE(box.ready()) << box.Output();
     BoxLink link(box.address());
-    QString u;
-    ASSERT_TRUE(get_system_info(1, u)) << r.mode;
+    const Reply reply = get_system_info(link);
+    ASSERT_TRUE(reply.Ok()) << r.mode;
     SCOPED_TRACE(r.mode);
-    r.check(u);
+    r.check(reply.Text());
   }
 }
 
-// Errors of the link end the command and reach the general error report.
-TEST(BoxsimExchange, BrokenRepliesReachTheErrorReport) {
+// Replies that never come whole are outcomes of their own, with their own
+// message; nothing is shown by the link.
+TEST(BoxsimExchange, BrokenRepliesAreOutcomes) {
   const struct {
     const char* address;
     const char* mode;
-    const char* report;
+    Outcome outcome;
+    const char* message;
   } rows[] = {
-      {"127.0.4.7", "close", "4:The print server closed the connection without answering."},
+      {"127.0.4.7", "close", Outcome::Closed, "The print server closed the connection without answering"},
+      {"127.0.4.9", "silent", Outcome::NoReply, "The print server did not answer within 5 s."},
   };
   for (const auto& r : rows) {
     testsupport::Boxsim box(r.address, {"--misbehave", r.mode});
     ASSERT_TRUE(box.ready()) << box.Output();
     BoxLink link(box.address());
     testsupport::MessageRecorder recorder;
-    QString u = QStringLiteral("kept");
-    try {
-      get_system_info(1, u);
-      ADD_FAILURE() << r.mode << ": no error";
-    } catch (const std::exception& e) {
-      SFunc::ReportError(e);
-    }
-    EXPECT_EQ(recorder.Summary(), QString::fromUtf8(r.report));
-    EXPECT_EQ(u, QStringLiteral("kept"));
-    EXPECT_FALSE(ExchangeInProgress());
+    const Reply reply = get_system_info(link);
+    EXPECT_EQ(reply.outcome, r.outcome) << r.mode;
+    EXPECT_EQ(reply.message, QString::fromUtf8(r.message));
+    EXPECT_TRUE(reply.text.isEmpty());
+    EXPECT_TRUE(recorder.messages().empty());
+    EXPECT_FALSE(link.InFlight());
   }
 }
 
-// Asking a box's serial puts its own link in place for the question; a box
-// that closes without answering makes that link throw. The answer is then
-// "no serial", silently, and the links in place before are back.
-TEST(BoxsimExchange, SerialOfABoxThatClosesIsNoneAndTheLinksStay) {
+// A box that closes without answering has no serial to report, and nothing
+// is shown.
+TEST(BoxsimExchange, SerialOfABoxThatClosesIsNone) {
   testsupport::Boxsim box("127.0.4.8", {"--misbehave", "close"});
   ASSERT_TRUE(box.ready()) << box.Output();
-  links::NetLink mine([] { return QStringLiteral("127.0.4.99"); });
-  const ScopedLinks scope({nullptr, &mine, nullptr});
   testsupport::MessageRecorder recorder;
   EXPECT_EQ(links::AskBoxSerial(QString::fromStdString(box.address())), std::nullopt);
   EXPECT_TRUE(recorder.messages().empty());
-  EXPECT_FALSE(ExchangeInProgress());
-  const Links now = SetLinks({nullptr, &mine, nullptr});
-  EXPECT_EQ(now.net, &mine);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "MessageRecorder.h"
 #include "TestBox.h"
 #include "links/net/NetLink.h"
+#include "QStringPrint.h"
 #include "util/ErrorReport.h"
 
 using links::NetLink;
@@ -27,31 +28,27 @@ using nettest::TestBox;
 namespace {
 
 const QString kCannotConnect = QStringLiteral(
-    "3:The print server you want to connect to cannot be connected or is not in the same network segment, please "
+    "The print server you want to connect to cannot be connected or is not in the same network segment, please "
     "check and try again");
 
+using protocol::Outcome;
+
 // Each test has its own address, so tests may run side by side.
-NetLink LinkTo(const char* ip) {
-  return NetLink([ip] { return QString::fromLatin1(ip); });
-}
+NetLink LinkTo(const char* ip) { return NetLink(QString::fromLatin1(ip)); }
 
 struct Read {
   QByteArray bytes;
   qint64 ms = 0;
+  Outcome outcome = Outcome::Ok;
+  QString message;
 };
 
-// One exchange the way the command exchange does it, timed.
-Read Exchange(NetLink& link, const QByteArray& request, uint32_t capacity = 4096) {
-  EXPECT_TRUE(link.OpenNet());
-  link.WriteNet(reinterpret_cast<const uint8_t*>(request.constData()), int(request.size()));
-  std::vector<uint8_t> buf(capacity);
-  uint32_t len = 12345;
+// One exchange, timed.
+Read Exchange(NetLink& link, const QByteArray& request) {
   QElapsedTimer t;
   t.start();
-  EXPECT_TRUE(link.ReadNet(buf.data(), capacity, len));
-  Read r{QByteArray(reinterpret_cast<const char*>(buf.data()), len), t.elapsed()};
-  link.CloseNet();
-  return r;
+  const protocol::LinkAnswer a = link.Exchange(request, std::chrono::milliseconds(0));
+  return Read{a.bytes, t.elapsed(), a.outcome, a.message};
 }
 
 const QByteArray kRequest = nettest::HandFrame(R"({"cmd":"get_system_info"})");
@@ -139,28 +136,23 @@ TEST(NetLink, SilenceAndShortFrameEndWithTheWait) {
   t.join();
   box.Join();
   EXPECT_TRUE(silent.bytes.isEmpty());
+  EXPECT_EQ(silent.outcome, Outcome::NoReply);
+  EXPECT_EQ(silent.message, QStringLiteral("The print server did not answer within 5 s."));
   EXPECT_GE(silent.ms, 4900);
   EXPECT_LT(silent.ms, 6000);
   EXPECT_EQ(shortFrame.bytes, partial);
   EXPECT_GE(shortFrame.ms, 4900);
 }
 
-TEST(NetLink, CloseWithoutDataIsAnError) {
+TEST(NetLink, CloseWithoutDataIsItsOwnOutcome) {
   TestBox box("127.0.3.5");
   ASSERT_TRUE(box.listening());
   box.Serve([&](int fd) { nettest::ReadFrame(fd); });
   NetLink link = LinkTo("127.0.3.5");
-  ASSERT_TRUE(link.OpenNet());
-  link.WriteNet(reinterpret_cast<const uint8_t*>(kRequest.constData()), int(kRequest.size()));
-  uint8_t buf[64];
-  uint32_t len = 7;
-  try {
-    link.ReadNet(buf, sizeof buf, len);
-    FAIL() << "no error";
-  } catch (const SFunc::AppError& e) {
-    EXPECT_STREQ(e.what(), "The print server closed the connection without answering");
-  }
-  EXPECT_EQ(len, 0u);
+  const Read r = Exchange(link, kRequest);
+  EXPECT_EQ(r.outcome, Outcome::Closed);
+  EXPECT_EQ(r.message, QStringLiteral("The print server closed the connection without answering"));
+  EXPECT_TRUE(r.bytes.isEmpty());
   box.Join();
 }
 
@@ -181,18 +173,17 @@ TEST(NetLink, CloseAfterPartOfTheReplyKeepsIt) {
   box.Join();  // the session uses partial
 }
 
-TEST(NetLink, RefusedConnectWarns) {
+// Nothing is shown: the outcome says it, for the window to tell.
+TEST(NetLink, RefusedConnectIsNotConnected) {
   testsupport::MessageRecorder recorder;
   for (const char* host : {"127.0.3.7", "", "  ", "127.0.3"}) {
-    recorder.Clear();
     NetLink link = LinkTo(host);
-    QElapsedTimer t;
-    t.start();
-    EXPECT_FALSE(link.OpenNet()) << host;
-    EXPECT_LT(t.elapsed(), 1000) << host;
-    EXPECT_EQ(recorder.Summary(), kCannotConnect) << host;
-    EXPECT_FALSE(link.Connected());
+    const Read r = Exchange(link, kRequest);
+    EXPECT_EQ(r.outcome, Outcome::NotConnected) << host;
+    EXPECT_EQ(r.message, kCannotConnect) << host;
+    EXPECT_LT(r.ms, 1000) << host;
   }
+  EXPECT_TRUE(recorder.Summary().isEmpty()) << recorder.Summary();
 }
 
 // A box whose accept queue is full drops the connection attempt: the
@@ -200,41 +191,14 @@ TEST(NetLink, RefusedConnectWarns) {
 TEST(NetLink, ConnectIsBounded) {
   TestBox box("127.0.3.8", 0);
   ASSERT_TRUE(box.listening());
-  // Fill the queue: these are completed by the kernel and never accepted.
-  NetLink first = LinkTo("127.0.3.8");
-  ASSERT_TRUE(first.OpenNet());
-  testsupport::MessageRecorder recorder;
+  // Fill the queue: this one is completed by the kernel and never accepted.
+  platform::TcpSocket first;
+  ASSERT_TRUE(first.Connect(QStringLiteral("127.0.3.8"), NetLink::kPort, 3000));
   NetLink link = LinkTo("127.0.3.8");
-  QElapsedTimer t;
-  t.start();
-  EXPECT_FALSE(link.OpenNet());
-  const qint64 ms = t.elapsed();
-  EXPECT_GE(ms, NetLink::kConnectTimeoutMs - 100);
-  EXPECT_LT(ms, NetLink::kConnectTimeoutMs + 1000);
-  EXPECT_EQ(recorder.Summary(), kCannotConnect);
-}
-
-// A command interrupted by an error leaves its connection open; the next
-// OpenNet closes it before connecting again.
-TEST(NetLink, LeftoverConnectionIsClosedByNextOpen) {
-  TestBox box("127.0.3.9");
-  ASSERT_TRUE(box.listening());
-  std::atomic<bool> firstAccepted{false};
-  std::atomic<bool> firstClosed{false};
-  box.Serve([&](int fd) {
-    firstAccepted = true;
-    firstClosed = nettest::WaitForEof(fd, 5000);
-  });
-  NetLink link = LinkTo("127.0.3.9");
-  ASSERT_TRUE(link.OpenNet());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return firstAccepted.load(); }, std::chrono::seconds(5)));
-  box.Serve([&](int fd) { nettest::WaitForEof(fd, 5000); });
-  ASSERT_TRUE(link.OpenNet());  // no CloseNet in between
-  // The first connection ends now, not at the CloseNet below.
-  EXPECT_TRUE(testsupport::WaitUntil([&] { return firstClosed.load(); }, std::chrono::seconds(3)));
-  EXPECT_TRUE(link.Connected());
-  link.CloseNet();
-  box.Join();
+  const Read r = Exchange(link, kRequest);
+  EXPECT_EQ(r.outcome, Outcome::NotConnected);
+  EXPECT_GE(r.ms, NetLink::kConnectTimeoutMs - 100);
+  EXPECT_LT(r.ms, NetLink::kConnectTimeoutMs + 1000);
 }
 
 // Nothing is stored beyond the capacity; a reply that does not fit is an
@@ -254,22 +218,11 @@ TEST(NetLink, OversizeReplyIsRefusedWithinTheBuffer) {
       nettest::WaitForEof(fd, 5000);
     });
     NetLink link = LinkTo("127.0.3.10");
-    ASSERT_TRUE(link.OpenNet());
-    link.WriteNet(reinterpret_cast<const uint8_t*>(kRequest.constData()), int(kRequest.size()));
-    // A plain reply is taken as the first read brings it: let all of it be
-    // on this side first (on loopback a finished send has arrived), or a
-    // busy machine may hand over a first piece that fits.
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return written.load(); }, std::chrono::seconds(5)));
-    std::vector<uint8_t> buf(4096 + 64, 0xEE);
-    uint32_t len = 0;
-    try {
-      link.ReadNet(buf.data(), 4096, len);
-      ADD_FAILURE() << "oversize reply accepted";
-    } catch (const SFunc::AppError& e) {
-      EXPECT_STREQ(e.what(), "The print server's reply is too long (the tool takes at most 65535 bytes)");
-    }
-    for (size_t i = 4096; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xEE) << "written past the capacity at " << i;
-    link.CloseNet();
+    link.SetReplyCapacity(4096);
+    const Read r = Exchange(link, kRequest);
+    EXPECT_EQ(r.outcome, Outcome::ReplyTooLong) << r.bytes.size();
+    EXPECT_EQ(r.message, QStringLiteral("The print server's reply is too long (the tool takes at most 65535 bytes)"));
+    EXPECT_TRUE(written.load());
     box.Join();
   }
   // Exactly the capacity is fine.
@@ -279,6 +232,7 @@ TEST(NetLink, OversizeReplyIsRefusedWithinTheBuffer) {
     nettest::WaitForEof(fd, 5000);
   });
   NetLink link = LinkTo("127.0.3.10");
+  link.SetReplyCapacity(4096);
   EXPECT_EQ(Exchange(link, kRequest).bytes, exactFrame);
   box.Join();
 
@@ -293,39 +247,21 @@ TEST(NetLink, OversizeReplyIsRefusedWithinTheBuffer) {
   box.Join();
 }
 
-// A box that reset the connection: the write fails with the system's reason.
-TEST(NetLink, WriteToAResetConnectionIsAnError) {
+// A box that resets the connection after taking the request: the exchange
+// fails with the system's reason.
+TEST(NetLink, ResetConnectionFailsWithTheReason) {
   TestBox box("127.0.3.12");
   ASSERT_TRUE(box.listening());
-  std::promise<void> opened;
-  box.Serve([done = opened.get_future().share()](int fd) {
-    done.wait_for(std::chrono::seconds(5));  // reset only once the connect has completed
+  box.Serve([](int fd) {
+    nettest::ReadFrame(fd);
     const linger reset{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   });
   NetLink link = LinkTo("127.0.3.12");
-  ASSERT_TRUE(link.OpenNet());
-  opened.set_value();
+  const Read r = Exchange(link, kRequest);
   box.Join();
-  // the reset has arrived once the socket reads as failed
-  uint8_t buf[8];
-  uint32_t len = 0;
-  EXPECT_THROW(link.ReadNet(buf, sizeof buf, len), SFunc::AppError);
-  try {
-    link.WriteNet(reinterpret_cast<const uint8_t*>(kRequest.constData()), int(kRequest.size()));
-    FAIL() << "no error";
-  } catch (const SFunc::AppError& e) {
-    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Sending to the print server failed: "))) << e.what();
-  }
-}
-
-TEST(NetLink, WriteAndReadWithoutConnectionAreErrors) {
-  NetLink link = LinkTo("127.0.3.11");
-  uint8_t buf[8];
-  uint32_t len = 0;
-  EXPECT_THROW(link.WriteNet(buf, 8), SFunc::AppError);
-  EXPECT_THROW(link.ReadNet(buf, 8, len), SFunc::AppError);
-  EXPECT_TRUE(link.CloseNet());
+  EXPECT_EQ(r.outcome, Outcome::LinkFailed) << r.message.toStdString();
+  EXPECT_TRUE(r.message.startsWith(QStringLiteral("Reading from the print server failed: "))) << r.message.toStdString();
 }
 
 }  // namespace
@@ -353,9 +289,9 @@ TEST(NetLink, HostNameLookUpIsBoundedWhenTheNameServerIsSilent) {
     at.sin_port = htons(53);
     inet_pton(AF_INET, "127.0.3.53", &at.sin_addr);
     if (bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) _exit(77);
-    NetLink link([] { return QStringLiteral("printserver.example"); });
+    NetLink link(QStringLiteral("printserver.example"));
     const auto start = std::chrono::steady_clock::now();
-    const bool opened = link.OpenNet();
+    const bool opened = link.Exchange(kRequest, std::chrono::milliseconds(0)).outcome != Outcome::NotConnected;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     _exit(!opened && ms.count() < NetLink::kConnectTimeoutMs + 1500 ? 0 : 1);
   }

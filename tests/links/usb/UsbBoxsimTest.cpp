@@ -10,7 +10,6 @@
 #include "UsbFixture.h"
 #include "Boxsim.h"
 #include "links/usb/UsbLink.h"
-#include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
 
 using namespace std::chrono_literals;
@@ -24,16 +23,13 @@ class BoxOnUsb {
     tree.AddDevice("1-1", "0525", "a4a8", "lp0");
     extra.insert(extra.end(), {"--usb-symlink", tree.NodePath("lp0").toStdString()});
     box = std::make_unique<testsupport::Boxsim>(address, extra);
-    previous_ = ComPacket::SetLinks({&link, nullptr, nullptr});
   }
-  ~BoxOnUsb() { ComPacket::SetLinks(previous_); }
 
   usbtest::FakeUsbTree tree;
-  UsbLink link{tree.paths()};
+  std::shared_ptr<UsbLink> shared = std::make_shared<UsbLink>(tree.paths());
+  UsbLink& link = *shared;
+  protocol::BoxSession session{shared};
   std::unique_ptr<testsupport::Boxsim> box;
-
- private:
-  ComPacket::Links previous_;
 };
 
 QString Name(const QString& reply) {
@@ -43,13 +39,11 @@ QString Name(const QString& reply) {
 TEST(UsbBoxsim, CommandsReachTheBoxAndChangeItsState) {
   BoxOnUsb b("127.0.5.1", {"--name", "first"});
   ASSERT_TRUE(b.box->ready()) << b.box->Output();
-  ASSERT_EQ(b.link.PresencePoll(), "USB");
-  QString u;
-  QByteArray n;
-  ASSERT_TRUE(ComPacket::get_system_info(ComPacket::kWayUsb, u));
+  ASSERT_EQ(b.link.PresencePoll().status, "USB");
+  QString u = protocol::get_system_info(b.session).Text();
   EXPECT_EQ(Name(u), "first") << u.toStdString();
-  ASSERT_TRUE(ComPacket::set_system_name(ComPacket::kWayUsb, n, "second"));
-  ASSERT_TRUE(ComPacket::get_system_info(ComPacket::kWayUsb, u));
+  ASSERT_TRUE(protocol::set_system_name(b.session, "second").Ok());
+  u = protocol::get_system_info(b.session).Text();
   EXPECT_EQ(Name(u), "second") << u.toStdString();
   EXPECT_EQ(b.box->Requests(), (std::vector<std::string>{R"({"cmd":"get_system_info"})",
                                                          R"({"cmd":"set_system_name","name":"second"})",
@@ -69,17 +63,17 @@ TEST(UsbBoxsim, MisbehavingBox) {
   for (const Row& r : rows) {
     BoxOnUsb b(r.address, {"--misbehave", r.mode});
     ASSERT_TRUE(b.box->ready()) << b.box->Output();
-    ASSERT_EQ(b.link.PresencePoll(), "USB");
-    QString u = QStringLiteral("kept");
+    ASSERT_EQ(b.link.PresencePoll().status, "USB");
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(ComPacket::get_system_info(ComPacket::kWayUsb, u), r.ok) << r.mode;
+    const protocol::Reply reply = protocol::get_system_info(b.session);
+    EXPECT_EQ(reply.Ok(), r.ok) << r.mode;
     if (r.ok) {
-      EXPECT_FALSE(Name(u).isEmpty()) << r.mode << ": " << u.toStdString();
-      EXPECT_LT(t.elapsed(), qint64(ComPacket::kUsbWaitMs)) << r.mode;
+      EXPECT_FALSE(Name(reply.Text()).isEmpty()) << r.mode << ": " << reply.text.toStdString();
+      EXPECT_LT(t.elapsed(), qint64(protocol::kUsbWait.count())) << r.mode;
     } else {
-      EXPECT_EQ(u, "kept") << r.mode;
-      EXPECT_GE(t.elapsed(), qint64(ComPacket::kUsbWaitMs)) << r.mode;
+      EXPECT_EQ(reply.outcome, protocol::Outcome::NoReply) << r.mode;
+      EXPECT_GE(t.elapsed(), qint64(protocol::kUsbWait.count())) << r.mode;
     }
   }
 }
@@ -91,21 +85,20 @@ TEST(UsbBoxsim, UnplugAndReplug) {
     BoxOnUsb b("127.0.5.6");
     ASSERT_TRUE(b.box->ready()) << b.box->Output();
     if (named) b.link.usbComm.SetDeviceNode(b.tree.NodePath("lp0"));
-    ASSERT_EQ(b.link.PresencePoll(), "USB") << named;
+    ASSERT_EQ(b.link.PresencePoll().status, "USB") << named;
 
     b.box.reset();  // boxsim ends: its terminal and symlink go
     b.tree.RemoveDevice("1-1");
-    EXPECT_EQ(b.link.PresencePoll(), "") << named;
+    EXPECT_EQ(b.link.PresencePoll().status, "") << named;
     EXPECT_FALSE(b.link.usbComm.Opened()) << named;
-    QString u;
-    EXPECT_FALSE(ComPacket::get_system_info(ComPacket::kWayUsb, u)) << named;
+    EXPECT_EQ(protocol::get_system_info(b.session).outcome, protocol::Outcome::NotConnected) << named;
 
     b.tree.AddDevice("1-1", "0525", "a4a8", "lp0");
     b.box = std::make_unique<testsupport::Boxsim>(
         "127.0.5.6", std::vector<std::string>{"--usb-symlink", b.tree.NodePath("lp0").toStdString()});
     ASSERT_TRUE(b.box->ready()) << b.box->Output();
-    EXPECT_EQ(b.link.PresencePoll(), "USB") << named;
-    EXPECT_TRUE(ComPacket::get_system_info(ComPacket::kWayUsb, u)) << named;
+    EXPECT_EQ(b.link.PresencePoll().status, "USB") << named;
+    EXPECT_TRUE(protocol::get_system_info(b.session).Ok()) << named;
   }
   EXPECT_EQ(messages.Summary(), "");
 }

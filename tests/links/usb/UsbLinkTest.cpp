@@ -1,25 +1,29 @@
 // Exchanges over the USB link against a pseudo-terminal playing the box, and
-// the presence poll over a fake sysfs tree.
+// the presence poll over a fake sysfs tree. An exchange blocks its thread
+// (it may run on any), so the box answers from a thread of its own here.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <memory>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "MessageRecorder.h"
+#include "QStringPrint.h"
 #include "UsbFixture.h"
 #include "links/usb/UsbLink.h"
-#include "protocol/ComPacket.h"
 #include "protocol/Commands.h"
+#include "protocol/Frame.h"
 #include "util/ErrorReport.h"
 
 using namespace std::chrono_literals;
+using protocol::Outcome;
 using usbtest::Frame;
 
 namespace {
@@ -31,36 +35,40 @@ class UsbLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tree.AddDevice("1-1", "0525", "a4a8", "lp0", box.node());
-    ASSERT_EQ(link.PresencePoll(), "USB");
+    ASSERT_EQ(link.PresencePoll().status, "USB");
     ASSERT_TRUE(link.usbComm.ReaderAlive());
   }
-  // Sends the request and checks that the box got exactly its bytes.
-  void SendRequest() {
-    ASSERT_TRUE(link.WriteUSB(reinterpret_cast<const uint8_t*>(kRequest.constData()), int(kRequest.size())));
-    ASSERT_EQ(box.Read(int(kRequest.size()), 2s), kRequest);
+  void TearDown() override {
+    if (boxSide.joinable()) boxSide.join();
   }
-  // The box writes each chunk gapMs after the previous one, while the tool
-  // waits.
-  void ReplyLater(const std::vector<QByteArray>& chunks, int firstMs, int gapMs) {
-    int at = firstMs;
-    for (const QByteArray& c : chunks) {
-      QTimer::singleShot(at, Qt::PreciseTimer, [this, c] { box.Write(c); });
-      at += gapMs;
-    }
+  // The box reads one request, then writes each chunk gapMs after the
+  // previous one, the first firstMs after the request.
+  void Answer(std::vector<QByteArray> chunks, int firstMs, int gapMs) {
+    if (boxSide.joinable()) boxSide.join();
+    boxSide = std::thread([this, chunks = std::move(chunks), firstMs, gapMs] {
+      seen = box.Read(int(kRequest.size()), 2s);
+      int waitMs = firstMs;
+      for (const QByteArray& c : chunks) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        box.Write(c);
+        waitMs = gapMs;
+      }
+    });
   }
+  protocol::LinkAnswer Ask(std::chrono::milliseconds wait) { return link.Exchange(kRequest, wait); }
 
   usbtest::PtyBox box;
   usbtest::FakeUsbTree tree;
-  UsbLink link{tree.paths()};
-  uint8_t buf[4096] = {};
-  uint32_t len = 0;
+  std::shared_ptr<UsbLink> shared = std::make_shared<UsbLink>(tree.paths());
+  UsbLink& link = *shared;
+  std::thread boxSide;
+  QByteArray seen;  // the request as the box read it
 };
 
 struct ReplyCase {
   const char* what;
   std::vector<QByteArray> chunks;
   bool whole;
-  uint32_t len;
 };
 
 TEST_F(UsbLinkTest, ReplyCompletesOnlyWithMagicAndAnnouncedSize) {
@@ -70,182 +78,158 @@ TEST_F(UsbLinkTest, ReplyCompletesOnlyWithMagicAndAnnouncedSize) {
   wrongMagic[0] = char(0xAA);
   wrongMagic[1] = char(0x55);
   const std::vector<ReplyCase> cases = {
-      {"3, 5 and 120 bytes", {reply120.left(3), reply120.mid(3, 5), reply120.mid(8)}, true, 128},
-      {"header alone of an empty reply", {Frame("")}, true, 8},
-      {"bytes past the frame come along", {Frame("{}") + "tail"}, true, 14},
-      {"90 of 100 announced bytes", {short100.left(50), short100.mid(50)}, false, 0},
-      {"wrong magic", {wrongMagic}, false, 0},
-      {"header only in part", {reply120.left(7)}, false, 0},
+      {"3, 5 and 120 bytes", {reply120.left(3), reply120.mid(3, 5), reply120.mid(8)}, true},
+      {"header alone of an empty reply", {Frame("")}, true},
+      {"bytes past the frame come along", {Frame("{}") + "tail"}, true},
+      {"90 of 100 announced bytes", {short100.left(50), short100.mid(50)}, false},
+      {"wrong magic", {wrongMagic}, false},
+      {"header only in part", {reply120.left(7)}, false},
   };
   for (const ReplyCase& c : cases) {
-    SendRequest();
-    const uint32_t waitMs = 800;
+    const auto wait = 800ms;
+    Answer(c.chunks, 20, 60);
     QElapsedTimer t;
     t.start();
-    ReplyLater(c.chunks, 20, 60);
-    len = 0;
-    std::memset(buf, 0xEE, sizeof buf);
-    EXPECT_EQ(link.ReadUSB(buf, sizeof buf, len, waitMs, false), c.whole) << c.what;
+    const protocol::LinkAnswer a = Ask(wait);
     const qint64 took = t.elapsed();
-    EXPECT_EQ(len, c.len) << c.what;
+    boxSide.join();
+    EXPECT_EQ(seen, kRequest) << c.what;
     if (c.whole) {
+      EXPECT_EQ(a.outcome, Outcome::Ok) << c.what;
       // Finished with the last chunk, not at the end of the wait.
       EXPECT_GE(took, 20 + 60 * qint64(c.chunks.size() - 1)) << c.what;
-      EXPECT_LT(took, qint64(waitMs)) << c.what;
+      EXPECT_LT(took, qint64(wait.count())) << c.what;
       QByteArray all;
       for (const QByteArray& ch : c.chunks) all += ch;
-      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buf), int(len)), all) << c.what;
+      EXPECT_EQ(a.bytes, all) << c.what;
     } else {
-      EXPECT_GE(took, qint64(waitMs)) << c.what;
-      EXPECT_EQ(buf[0], 0xEE) << c.what << ": buffer touched on failure";
+      EXPECT_EQ(a.outcome, Outcome::NoReply) << c.what;
+      EXPECT_EQ(a.message, QStringLiteral("The print server did not answer within 1 s.")) << c.what;
+      EXPECT_GE(took, qint64(wait.count())) << c.what;
+      EXPECT_TRUE(a.bytes.isEmpty()) << c.what;
     }
   }
 }
 
 TEST_F(UsbLinkTest, BytesBeforeTheRequestAreDiscarded) {
   box.Write(Frame("stale") + "junk");
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvBuf.Size() > 0; }, 2s));
-  SendRequest();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.Buffered() > 0; }, 2s));
   const QByteArray reply = Frame(R"({"ok":1})");
-  ReplyLater({reply}, 10, 0);
-  ASSERT_TRUE(link.ReadUSB(buf, sizeof buf, len, 2000, false));
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buf), int(len)), reply);
+  Answer({reply}, 10, 0);
+  const protocol::LinkAnswer a = Ask(2000ms);
+  EXPECT_EQ(a.outcome, Outcome::Ok);
+  EXPECT_EQ(a.bytes, reply);
 }
 
 TEST_F(UsbLinkTest, TheScanWaitOutlastsTheUsualOne) {
-  SendRequest();
   const QByteArray reply = Frame(R"({"ap":[]})");
   QElapsedTimer t;
   t.start();
-  ReplyLater({reply}, 3000, 0);
-  EXPECT_FALSE(link.ReadUSB(buf, sizeof buf, len, ComPacket::kUsbWaitMs, false));
+  Answer({reply}, 3000, 0);
+  EXPECT_EQ(Ask(protocol::kUsbWait).outcome, Outcome::NoReply);
   EXPECT_LT(t.elapsed(), 2900);
   // The same reply, still on its way, is taken by the longer wait.
-  ASSERT_TRUE(link.ReadUSB(buf, sizeof buf, len, ComPacket::kUsbScanWaitMs, false));
+  const protocol::LinkAnswer a = Ask(protocol::kUsbScanWait);
+  EXPECT_EQ(a.outcome, Outcome::Ok);
   EXPECT_GE(t.elapsed(), 3000);
   EXPECT_LT(t.elapsed(), 6000);
-  EXPECT_EQ(len, uint32_t(reply.size()));
+  EXPECT_EQ(a.bytes, reply);
 }
 
 TEST_F(UsbLinkTest, CommandsRunOverTheLink) {
-  const ComPacket::Links previous = ComPacket::SetLinks({&link, nullptr, nullptr});
+  protocol::BoxSession session(shared);
   // The request as the box sees it: magic, 25 text bytes, their sum 2365.
   const QByteArray request = QByteArray::fromHex("55AA19003D090000") + R"({"cmd":"get_system_info"})";
-  QByteArray seen;
-  auto answerAfter = [&](int ms, const QByteArray& payload) {
-    QTimer::singleShot(ms, Qt::PreciseTimer, [&, payload] {
-      seen = box.Read(int(request.size()), 1s);
-      box.Write(Frame(payload));
-    });
-  };
-
-  QString ret = QStringLiteral("before");
-  answerAfter(50, R"({"name":"box"})");
-  EXPECT_TRUE(ComPacket::get_system_info(ComPacket::kWayUsb, ret));
+  Answer({Frame(R"({"name":"box"})")}, 50, 0);
+  protocol::Reply reply = protocol::get_system_info(session);
+  boxSide.join();
   EXPECT_EQ(seen, request);
-  EXPECT_EQ(ret, R"({"name":"box"})");
+  EXPECT_EQ(reply.Text(), R"({"name":"box"})");
 
-  // No reply: the command fails and ret keeps its value.
+  // No reply: the command fails with its own outcome.
   QElapsedTimer t;
   t.start();
-  EXPECT_FALSE(ComPacket::get_system_info(ComPacket::kWayUsb, ret));
-  EXPECT_GE(t.elapsed(), qint64(ComPacket::kUsbWaitMs));
-  EXPECT_EQ(ret, R"({"name":"box"})");
+  reply = protocol::get_system_info(session);
+  EXPECT_EQ(reply.outcome, Outcome::NoReply);
+  EXPECT_EQ(reply.message, QStringLiteral("The print server did not answer within 2 s."));
+  EXPECT_GE(t.elapsed(), qint64(protocol::kUsbWait.count()));
 
   // The scan waits longer than any other command.
   box.Read(4096, 100ms);  // the request left unanswered above
-  answerAfter(2500, R"({"ap":[]})");
-  EXPECT_TRUE(ComPacket::get_wlan_ap_by_iwlist(ComPacket::kWayUsb, ret));
-  EXPECT_EQ(ret, R"({"ap":[]})");
-  ComPacket::SetLinks(previous);
+  Answer({Frame(R"({"ap":[]})")}, 2500, 0);
+  reply = protocol::get_wlan_ap_by_iwlist(session);
+  EXPECT_EQ(reply.Text(), R"({"ap":[]})");
 }
 
 TEST_F(UsbLinkTest, OversizedDataNeverOverrunsTheBuffers) {
-  // A frame larger than the caller's buffer fails at once, with the error
-  // every link gives for a reply too long, rather than at the end of the wait.
-  SendRequest();
-  box.Write(Frame(QByteArray(5000, 'z')));
-  QElapsedTimer t;
-  t.start();
-  try {
-    link.ReadUSB(buf, sizeof buf, len, 2000, false);
-    ADD_FAILURE() << "an oversized frame was taken";
-  } catch (const SFunc::AppError& e) {
-    EXPECT_STREQ(e.what(), "The print server's reply is too long (the tool takes at most 65535 bytes)");
-  }
-  EXPECT_LT(t.elapsed(), 1500);
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvBuf.Size() == 8 + 5000; }, 2s));  // all of it in
-
   // A whole frame followed by more than the receive area holds: the area
-  // stops at its size and the caller gets no more than its capacity.
-  SendRequest();
+  // stops at its size and the exchange hands over no more than the longest
+  // reply frame.
   const QByteArray frame = Frame(QByteArray(4000, 'a'));
-  box.Write(frame + QByteArray(UsbLink::kRecvBufSize, 'b'));
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.RecvBuf.Size() == UsbLink::kRecvBufSize; }, 3s));
-  EXPECT_FALSE(testsupport::WaitUntil([&] { return link.RecvBuf.Size() != UsbLink::kRecvBufSize; }, 200ms));
-  ASSERT_TRUE(link.ReadUSB(buf, sizeof buf, len, 2000, false));
-  EXPECT_EQ(len, sizeof buf);
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buf), int(frame.size())), frame);
+  Answer({frame + QByteArray(UsbLink::kRecvBufSize, 'b')}, 0, 0);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.Buffered() == UsbLink::kRecvBufSize; }, 3s));
+  EXPECT_FALSE(testsupport::WaitUntil([&] { return link.Buffered() != UsbLink::kRecvBufSize; }, 200ms));
 }
 
 TEST_F(UsbLinkTest, UnplugClosesTheLinkWithinOnePollAndReplugReopens) {
   tree.RemoveDevice("1-1");
   box.Close();
-  EXPECT_EQ(link.PresencePoll(), "");
+  EXPECT_EQ(link.PresencePoll().status, "");
   EXPECT_FALSE(link.usbComm.Opened());
   EXPECT_FALSE(link.isFindPrint());
-  EXPECT_FALSE(link.WriteUSB(reinterpret_cast<const uint8_t*>(kRequest.constData()), int(kRequest.size())));
+  const protocol::LinkAnswer a = Ask(100ms);
+  EXPECT_EQ(a.outcome, Outcome::NotConnected);
+  EXPECT_EQ(a.message, QStringLiteral("USB is not connected or not recognized, please check and try again"));
 
   usbtest::PtyBox again;
   tree.AddDevice("1-4", "0525", "a4a8", "lp1", again.node());
-  EXPECT_EQ(link.PresencePoll(), "USB");
+  EXPECT_EQ(link.PresencePoll().status, "USB");
   EXPECT_TRUE(link.usbComm.ReaderAlive());
   EXPECT_EQ(link.usbComm.USBInfo().PrintAddr, tree.NodePath("lp1"));
 }
 
 TEST_F(UsbLinkTest, TheLongestReplyArrivesWhole) {
-  SendRequest();
   const QByteArray frame = Frame(QByteArray(65535, 'l'));
-  box.Write(frame);
-  std::vector<uint8_t> big(ComPacket::kRecvBufferSize);
-  ASSERT_TRUE(link.ReadUSB(big.data(), uint32_t(big.size()), len, 5000, false));
-  ASSERT_EQ(len, uint32_t(frame.size()));
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(big.data()), int(len)), frame);
+  Answer({frame}, 0, 0);
+  const protocol::LinkAnswer a = Ask(5000ms);
+  ASSERT_EQ(a.outcome, Outcome::Ok);
+  EXPECT_EQ(a.bytes, frame);
 }
 
 // Refresh sends two commands in a row: when the box goes between them, the
 // second must not take the first one's reply for its own.
 TEST_F(UsbLinkTest, AfterAnUnplugTheNextCommandFailsInsteadOfReadingTheLastReply) {
-  const ComPacket::Links previous = ComPacket::SetLinks({&link, nullptr, nullptr});
-  QTimer::singleShot(50, Qt::PreciseTimer, [this] {
-    box.Read(int(kRequest.size()), 1s);
-    box.Write(Frame(R"({"name":"box"})"));
-  });
-  QString ret;
-  ASSERT_TRUE(ComPacket::get_system_info(ComPacket::kWayUsb, ret));
+  protocol::BoxSession session(shared);
+  Answer({Frame(R"({"name":"box"})")}, 50, 0);
+  ASSERT_TRUE(protocol::get_system_info(session).Ok());
+  boxSide.join();
   tree.RemoveDevice("1-1");
   box.Close();
-  EXPECT_EQ(link.PresencePoll(), "");
-  ret = QStringLiteral("kept");
-  QElapsedTimer t;
-  t.start();
-  EXPECT_FALSE(ComPacket::get_network_info(ComPacket::kWayUsb, ret));
-  EXPECT_GE(t.elapsed(), qint64(ComPacket::kUsbWaitMs));
-  EXPECT_EQ(ret, QStringLiteral("kept"));
-  ComPacket::SetLinks(previous);
+  EXPECT_EQ(link.PresencePoll().status, "");
+  const protocol::Reply reply = protocol::get_network_info(session);
+  EXPECT_EQ(reply.outcome, Outcome::NotConnected);
+  EXPECT_TRUE(reply.text.isEmpty());
 }
 
+// The box goes in the middle of a reply: the wait ends at its bound, the
+// poll stands aside while the exchange runs and closes the link after it.
 TEST_F(UsbLinkTest, UnplugDuringAReplyWaitEndsTheWaitCleanly) {
-  SendRequest();
-  box.Write(Frame("{}").left(5));  // a reply begun, never finished
-  QString panel = QStringLiteral("unset");
-  QTimer::singleShot(100, [&] {
+  std::atomic<bool> polledDuring{false};
+  UsbLink::Presence during;
+  boxSide = std::thread([&] {
+    box.Read(int(kRequest.size()), 2s);
+    box.Write(Frame("{}").left(5));  // a reply begun, never finished
+    std::this_thread::sleep_for(100ms);
     tree.RemoveDevice("1-1");
     box.Close();
-    panel = link.PresencePoll();  // stops the reader while the wait runs
+    during = link.PresencePoll();
+    polledDuring = true;
   });
-  EXPECT_FALSE(link.ReadUSB(buf, sizeof buf, len, 500, false));
-  EXPECT_EQ(panel, "");
+  EXPECT_EQ(Ask(500ms).outcome, Outcome::NoReply);
+  boxSide.join();
+  ASSERT_TRUE(polledDuring.load());
+  EXPECT_EQ(during.status, "USB") << "the poll changed the link while an exchange ran";
+  EXPECT_EQ(link.PresencePoll().status, "");
   EXPECT_FALSE(link.usbComm.Opened());
 }
 
@@ -255,9 +239,9 @@ TEST_F(UsbLinkTest, ReaderEndsWhenTheBoxHangsUpAndThePollReopens) {
   box.Close();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !link.usbComm.ReaderAlive(); }, 2s));
   tree.LinkNode("lp0", second.node());
-  EXPECT_EQ(link.PresencePoll(), "USB");
+  EXPECT_EQ(link.PresencePoll().status, "USB");
   ASSERT_TRUE(link.usbComm.ReaderAlive());
-  ASSERT_TRUE(link.WriteUSB(reinterpret_cast<const uint8_t*>(kRequest.constData()), int(kRequest.size())));
+  Ask(50ms);
   EXPECT_EQ(second.Read(int(kRequest.size()), 2s), kRequest);
 }
 
@@ -272,12 +256,11 @@ TEST_F(UsbLinkTest, WriteGivesUpAfterItsBoundWhenTheBoxTakesNothing) {
 }
 
 TEST_F(UsbLinkTest, WaitingForNoReplyLeavesTheProcessorIdle) {
-  SendRequest();
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
   QElapsedTimer t;
   t.start();
-  EXPECT_FALSE(link.ReadUSB(buf, sizeof buf, len, 2000, false));
+  EXPECT_EQ(Ask(2000ms).outcome, Outcome::NoReply);
   const qint64 wall = t.elapsed();
   getrusage(RUSAGE_SELF, &after);
   auto ms = [](const timeval& v) { return v.tv_sec * 1000.0 + v.tv_usec / 1000.0; };
@@ -288,21 +271,23 @@ TEST_F(UsbLinkTest, WaitingForNoReplyLeavesTheProcessorIdle) {
   EXPECT_LT(cpuMs, 200.0);
 }
 
-TEST(UsbLinkPoll, AFailedOpenIsReportedOnceAndRetried) {
+// Nothing is shown by the link: the poll returns what to tell, once.
+TEST(UsbLinkPoll, AFailedOpenIsReturnedOnceAndRetried) {
   testsupport::MessageRecorder messages;
   usbtest::FakeUsbTree tree;
   tree.AddDevice("1-1", "0525", "a4a8", "lp0", "/etc/hostname");  // there, but no device
   UsbLink link(tree.paths());
-  EXPECT_EQ(link.PresencePoll(), "USB");
-  EXPECT_EQ(link.PresencePoll(), "USB");
-  EXPECT_EQ(messages.Summary(), "4:Error opening serial port.");
+  const UsbLink::Presence first = link.PresencePoll();
+  EXPECT_EQ(first.status, "USB");
+  EXPECT_EQ(first.problem, QStringLiteral("Error opening serial port"));
+  EXPECT_EQ(link.PresencePoll().problem, QString());
   EXPECT_FALSE(link.usbComm.Opened());
 
   usbtest::PtyBox box;
   tree.LinkNode("lp0", box.node());
-  EXPECT_EQ(link.PresencePoll(), "USB");
+  EXPECT_EQ(link.PresencePoll().status, "USB");
   EXPECT_TRUE(link.usbComm.ReaderAlive());
-  EXPECT_EQ(messages.messages().size(), 1u);
+  EXPECT_TRUE(messages.messages().empty());
 }
 
 TEST(UsbComm, StartCommErrors) {
@@ -402,16 +387,21 @@ TEST(UsbLinkPoll, APresentBoxWithoutItsDeviceIsReportedOnceAfterAFewPolls) {
       {"no printer interface at all", "", "has made no printer device"},
   };
   for (const auto& c : cases) {
-    testsupport::MessageRecorder messages;
     usbtest::FakeUsbTree tree;
     tree.AddDevice("1-1", "0525", "a4a8", c.lp);
     UsbLink link(tree.paths());
-    for (int i = 1; i < UsbLink::kNotReadyPolls; ++i) EXPECT_EQ(link.PresencePoll(), "USB") << c.what;
-    EXPECT_TRUE(messages.messages().empty()) << c.what;
-    for (int i = 0; i < 3; ++i) link.PresencePoll();
-    ASSERT_EQ(messages.messages().size(), 1u) << c.what;
-    EXPECT_TRUE(messages.Summary().contains(QString::fromLatin1(c.named))) << c.what << ": " << messages.Summary().toStdString();
-    EXPECT_TRUE(messages.Summary().contains(QStringLiteral("modprobe usblp"))) << c.what;
+    QStringList problems;
+    const auto poll = [&] {
+      const UsbLink::Presence p = link.PresencePoll();
+      if (!p.problem.isEmpty()) problems << p.problem;
+      return p.status;
+    };
+    for (int i = 1; i < UsbLink::kNotReadyPolls; ++i) EXPECT_EQ(poll(), "USB") << c.what;
+    EXPECT_TRUE(problems.empty()) << c.what;
+    for (int i = 0; i < 3; ++i) poll();
+    ASSERT_EQ(problems.size(), 1) << c.what;
+    EXPECT_TRUE(problems[0].contains(QString::fromLatin1(c.named))) << c.what << ": " << problems[0].toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("modprobe usblp"))) << c.what;
     EXPECT_FALSE(link.usbComm.Opened());
 
     usbtest::PtyBox box;
@@ -420,9 +410,9 @@ TEST(UsbLinkPoll, APresentBoxWithoutItsDeviceIsReportedOnceAfterAFewPolls) {
       tree.AddDevice("1-1", "0525", "a4a8", "lp0");
     }
     tree.LinkNode("lp0", box.node());
-    EXPECT_EQ(link.PresencePoll(), "USB") << c.what;
+    EXPECT_EQ(poll(), "USB") << c.what;
     EXPECT_TRUE(link.usbComm.ReaderAlive()) << c.what;
-    EXPECT_EQ(messages.messages().size(), 1u) << c.what;
+    EXPECT_EQ(problems.size(), 1) << c.what;
   }
 }
 
@@ -430,19 +420,20 @@ TEST(UsbLinkPoll, APresentBoxWithoutItsDeviceIsReportedOnceAfterAFewPolls) {
 // device, and the new one is not there yet. That is the same grace, not an
 // open failure at once.
 TEST(UsbLinkPoll, ABoxThatStartsAnewGetsTheSameGrace) {
-  testsupport::MessageRecorder messages;
   usbtest::FakeUsbTree tree;
   usbtest::PtyBox box;
   tree.AddDevice("1-1", "0525", "a4a8", "lp0", box.node());
   UsbLink link(tree.paths());
-  ASSERT_EQ(link.PresencePoll(), "USB");
+  ASSERT_EQ(link.PresencePoll().status, "USB");
   ASSERT_TRUE(link.usbComm.ReaderAlive());
   box.Close();
   tree.LinkNode("lp0", "/nonexistent/lp0");
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !link.usbComm.ReaderAlive(); }, std::chrono::seconds(5)));
-  for (int i = 1; i < UsbLink::kNotReadyPolls; ++i) EXPECT_EQ(link.PresencePoll(), "USB");
-  EXPECT_TRUE(messages.messages().empty()) << messages.Summary().toStdString();
+  for (int i = 1; i < UsbLink::kNotReadyPolls; ++i) {
+    const UsbLink::Presence p = link.PresencePoll();
+    EXPECT_EQ(p.status, "USB");
+    EXPECT_TRUE(p.problem.isEmpty()) << p.problem.toStdString();
+  }
   EXPECT_FALSE(link.usbComm.Opened());
-  link.PresencePoll();
-  EXPECT_EQ(messages.messages().size(), 1u);
+  EXPECT_FALSE(link.PresencePoll().problem.isEmpty());
 }

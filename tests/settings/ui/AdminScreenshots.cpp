@@ -9,7 +9,7 @@
 
 #include "app/Translations.h"
 #include "links/net/NetLink.h"
-#include "protocol/ComPacket.h"
+#include "protocol/BoxSession.h"
 #include "settings/ui/AdminSetting.h"
 #include "settings/ui/AuthPwd.h"
 
@@ -29,11 +29,10 @@ int main(int argc, char** argv) {
   QTest::keyClicks(prompt.medt_pwd, QStringLiteral("531904"));
   bool ok = prompt.grab().save(out.filePath(QStringLiteral("admin-password.png")));
 
-  links::NetLink link([box] { return box; });
-  ComPacket::SetLinks({nullptr, &link, nullptr});
-  settings::Tadmin_setting window(nullptr, {[box] { return !box.isEmpty(); }, [] { return ComPacket::kWayNetwork; }});
+  protocol::BoxSession session(std::make_shared<links::NetLink>(box));
+  settings::Tadmin_setting window(nullptr,
+                                  {[box] { return !box.isEmpty(); }, [&]() -> protocol::BoxSession& { return session; }});
   window.show();
   ok = window.grab().save(out.filePath(QStringLiteral("advanced-settings.png"))) && ok;
-  ComPacket::SetLinks({});
   return ok ? 0 : 1;
 }

@@ -13,7 +13,7 @@
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "links/net/NetLink.h"
-#include "protocol/ComPacket.h"
+#include "protocol/BoxSession.h"
 #include "settings/ui/AdminSetting.h"
 #include "settings/ui/AuthPwd.h"
 
@@ -32,19 +32,26 @@ const QString kCannotConnect = QStringLiteral(
     "3:The print server you want to connect to cannot be connected or is not in the same network segment, "
     "please check and try again");
 
-// The network link installed for one test; hosts are handed out one per
-// command, the last one repeating.
+// For windows whose link check fails: no command may ask for a session.
+protocol::BoxSession& NoSession() {
+  ADD_FAILURE() << "a command ran although the link check failed";
+  static protocol::BoxSession nowhere(std::make_shared<links::NetLink>(QString()));
+  return nowhere;
+}
+
+// Sessions over the network link; hosts are handed out one per command, the
+// last one repeating.
 class NetworkLink {
  public:
-  explicit NetworkLink(std::vector<QString> hosts)
-      : hosts_(std::move(hosts)), link_([this] { return hosts_.size() > 1 ? Pop() : hosts_.front(); }) {
-    previous_ = ComPacket::SetLinks({nullptr, &link_, nullptr});
-  }
+  explicit NetworkLink(std::vector<QString> hosts) : hosts_(std::move(hosts)) {}
   explicit NetworkLink(const char* host) : NetworkLink(std::vector<QString>{QString::fromLatin1(host)}) {}
-  ~NetworkLink() { ComPacket::SetLinks(previous_); }
 
-  AdminContext Context() const {
-    return {[] { return true; }, [] { return ComPacket::kWayNetwork; }};
+  AdminContext Context() {
+    return {[] { return true; }, [this]() -> protocol::BoxSession& {
+              session_ = std::make_unique<protocol::BoxSession>(
+                  std::make_shared<links::NetLink>(hosts_.size() > 1 ? Pop() : hosts_.front()));
+              return *session_;
+            }};
   }
 
  private:
@@ -54,8 +61,7 @@ class NetworkLink {
     return h;
   }
   std::vector<QString> hosts_;
-  links::NetLink link_;
-  ComPacket::Links previous_;
+  std::unique_ptr<protocol::BoxSession> session_;
 };
 
 QString Texts(const Tadmin_setting& w, std::initializer_list<const char*> names) {
@@ -111,7 +117,7 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
     });
     bool linkTested = false;
     // No usable link: the window stays open with its starting values.
-    settings::OpenAdvancedSettings(nullptr, {[&] { return linkTested = true, false; }, [] { return 1; }});
+    settings::OpenAdvancedSettings(nullptr, {[&] { return linkTested = true, false; }, NoSession});
     EXPECT_EQ(opened, c.opens);
     EXPECT_EQ(linkTested, c.opens);
     if (c.opens) {
@@ -167,7 +173,7 @@ TEST(AdminSettings, NoLinkLeavesTheStartingValues) {
                                SFunc::MSGDLG(3, QString(), QStringLiteral("no link"));
                                return false;
                              },
-                             [] { return 1; }});
+                             NoSession});
   w.show();
   w.btn2->click();  // a save stops at the same test
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:no link\n3:no link"));
@@ -254,10 +260,12 @@ TEST(AdminSettings, ReadFailuresAndBrokenReplies) {
     size_t requests;
     QString ports;
   } cases[] = {
-      // Nothing listens: the link's warning, then the read's.
-      {{}, {"127.0.0.69"}, kCannotConnect + "\n3:获取系统信息失败，请重试。", 0, "9103|9100|9101|9102"},
+      // Nothing listens: one warning, that it cannot be reached.
+      {{}, {"127.0.0.69"}, kCannotConnect, 0, "9103|9100|9101|9102"},
       // The box goes away between the two reads: the values read so far stay.
-      {{}, {"127.0.0.63", "127.0.0.69"}, kCannotConnect + "\n3:获取USB信息失败，请重试。", 1, "9100|9101|9102|9103"},
+      {{}, {"127.0.0.63", "127.0.0.69"}, kCannotConnect, 1, "9100|9101|9102|9103"},
+      // A box that takes the request and says nothing: the read's own text.
+      {{"--misbehave", "silent"}, {"127.0.0.63"}, "3:获取系统信息失败，请重试。", 1, "9103|9100|9101|9102"},
       // A reply without heartbeat: the reading stops there, get_usb_path is not sent.
       {{"--reply", R"(get_system_info={"printmode":1,"eth0":{"mac":"x"}})"},
        {"127.0.0.63"},
@@ -294,6 +302,6 @@ TEST(AdminSettings, EverySaveOverALinkThatCannotOpenFails) {
     SCOPED_TRACE(b->objectName().toStdString());
     rec.Clear();
     b->click();
-    EXPECT_EQ(rec.Summary(), kCannotConnect + QStringLiteral("\n3:设置失败，请重试。"));
+    EXPECT_EQ(rec.Summary(), kCannotConnect) << "one warning for a box that cannot be reached";
   }
 }

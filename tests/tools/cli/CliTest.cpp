@@ -101,13 +101,21 @@ TEST(Cli, FailuresExitWithOne) {
   EXPECT_TRUE(r.err.contains("cannot be connected or is not in the same network segment")) << r.err.constData();
   EXPECT_TRUE(r.out.isEmpty());
 
-  // the box closes without an answer: the general error report's text
+  // the box closes without an answer: what happened, in the link's words
   testsupport::Boxsim box("127.0.9.3", {"--misbehave", "close"});
   ASSERT_TRUE(box.ready()) << box.Output();
   r = RunCli({"--host", QString::fromStdString(box.address()), "get_network_info"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(r.err.contains("The print server closed the connection without answering.")) << r.err.constData();
+  EXPECT_TRUE(r.err.contains("The print server closed the connection without answering")) << r.err.constData();
   EXPECT_TRUE(r.out.isEmpty());
+
+  // a box that takes the request and never answers: no empty line, exit 1
+  testsupport::Boxsim silent("127.0.9.4", {"--misbehave", "silent"});
+  ASSERT_TRUE(silent.ready()) << silent.Output();
+  r = RunCli({"--host", QString::fromStdString(silent.address()), "get_system_info"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("did not answer within 5 s.")) << r.err.constData();
+  EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
 }
 
 }  // namespace

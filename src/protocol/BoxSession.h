@@ -1,0 +1,56 @@
+#pragma once
+// One conversation with one box: its link, the command in flight, and where
+// the exchanges run. Commands (protocol/Commands.h) take a session and
+// return a Reply. Sessions share nothing: several may run at once, each on
+// its own thread; one session runs one command at a time.
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "protocol/Link.h"
+
+namespace protocol {
+
+struct Reply {
+  Outcome outcome = Outcome::NoReply;
+  QByteArray text;  // the reply text (Ok only): up to its first zero byte
+  QString message;  // why it failed, for people; empty on Ok
+
+  bool Ok() const { return outcome == Outcome::Ok; }
+  // The reply text as UTF-8, the narrow code page here.
+  QString Text() const { return QString::fromUtf8(text); }
+  // The request reached the box: it answered, or it went out and the box
+  // said nothing (commands after which the box drops its network).
+  bool Sent() const { return outcome == Outcome::Ok || outcome == Outcome::NoReply; }
+};
+
+class BoxSession {
+ public:
+  // Runs one exchange: inline by default; a window hands it to a worker
+  // thread and keeps its own events running until it has ended.
+  using Runner = std::function<void(const std::function<void()>&)>;
+
+  explicit BoxSession(std::shared_ptr<Link> link, Runner runner = {});
+  BoxSession(const BoxSession&) = delete;
+  BoxSession& operator=(const BoxSession&) = delete;
+
+  // Sends the request text (framed where the link wants frames) and returns
+  // the reply. A second command while one is running is refused as Busy, a
+  // text longer than a frame takes as RequestTooLong; neither reaches the
+  // link.
+  Reply Send(const QByteArray& text, std::chrono::milliseconds replyWait);
+
+  LinkKind Kind() const { return link_->Kind(); }
+  bool InFlight() const { return inFlight_.load(); }
+  Link& link() { return *link_; }
+
+ private:
+  std::shared_ptr<Link> link_;
+  Runner runner_;
+  std::atomic<bool> inFlight_{false};
+};
+
+}  // namespace protocol

@@ -1,0 +1,16 @@
+#pragma once
+// Telling the user why a command to the box did not work.
+#include <QString>
+
+#include "protocol/BoxSession.h"
+
+namespace settings {
+
+// What happened, where that is the news (the box cannot be reached, another
+// command is running, the link broke: each said once, in its own words);
+// otherwise (no answer, an answer that does not fit) the page's own text for
+// the setting that failed, or what happened when the page has none. Nothing
+// for a reply that is Ok.
+void TellFailure(const protocol::Reply& reply, const QString& pageText = {});
+
+}  // namespace settings
