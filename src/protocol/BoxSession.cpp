@@ -26,6 +26,7 @@ Reply BoxSession::Send(const QByteArray& text, std::chrono::milliseconds replyWa
   // Nested event loops of a window may start a second command while the
   // first one waits.
   if (inFlight_.exchange(true)) return Reply{Outcome::Busy, {}, BusyText()};
+  const std::shared_ptr<BoxSession> keepAlive = weak_from_this().lock();
   struct Release {
     std::atomic<bool>& flag;
     ~Release() { flag.store(false); }

@@ -27,7 +27,7 @@ struct Reply {
   bool Sent() const { return outcome == Outcome::Ok || outcome == Outcome::NoReply; }
 };
 
-class BoxSession {
+class BoxSession : public std::enable_shared_from_this<BoxSession> {
  public:
   // Runs one exchange: inline by default; a window hands it to a worker
   // thread and keeps its own events running until it has ended.
@@ -38,7 +38,9 @@ class BoxSession {
   BoxSession& operator=(const BoxSession&) = delete;
 
   // Sends the request text (framed where the link wants frames) and returns
-  // the reply. A second command while one is running is refused as Busy, a
+  // the reply. A session owned by a shared_ptr stays alive until Send
+  // returns, even when its owner lets go of it meanwhile (a window that
+  // connects elsewhere while a command waits). A second command while one is running is refused as Busy, a
   // text longer than a frame takes as RequestTooLong; neither reaches the
   // link.
   Reply Send(const QByteArray& text, std::chrono::milliseconds replyWait);

@@ -206,3 +206,20 @@ TEST(Commands, SecondCommandOnTheSameSessionIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner lets go of the session while a command waits (a window that
+// connects elsewhere meanwhile): the command still ends on a live session.
+TEST(Commands, ASessionLetGoDuringACommandLivesUntilItEnds) {
+  auto link = std::make_shared<fakes::FakeLink>(protocol::LinkKind::Network);
+  link->Reply(fakes::HandFrame(R"({"name":"box"})"));
+  auto owner = std::make_shared<BoxSession>(link);
+  std::weak_ptr<BoxSession> watch = owner;
+  link->during = [&] { owner.reset(); };
+  BoxSession& session = *watch.lock();
+  EXPECT_EQ(protocol::get_system_info(session).Text(), QStringLiteral(R"({"name":"box"})"));
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
