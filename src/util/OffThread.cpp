@@ -2,10 +2,10 @@
 
 #include <QEventLoop>
 #include <QSocketNotifier>
-#include <QThread>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "util/HandOff.h"
 
@@ -19,12 +19,17 @@ void RunOffThread(const std::function<void()>& job) {
   std::mutex m;
   bool done = false;
   WakeCounter ended;
-  std::unique_ptr<QThread> worker(QThread::create([&] {
+  std::thread worker([&] {
     std::exception_ptr thrown;
-    try {
-      job();
-    } catch (...) {
-      thrown = std::current_exception();
+    {
+      // A thread Qt did not start gets its event dispatcher with its first
+      // event loop: made here, before the job makes socket notifiers.
+      const QEventLoop dispatcherFirst;
+      try {
+        job();
+      } catch (...) {
+        thrown = std::current_exception();
+      }
     }
     {
       const std::lock_guard<std::mutex> hold(m);
@@ -32,7 +37,7 @@ void RunOffThread(const std::function<void()>& job) {
       done = true;
     }
     ended.Signal();
-  }));
+  });
   QEventLoop loop;
   QSocketNotifier notifier(ended.Fd(), QSocketNotifier::Read);
   QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
@@ -40,9 +45,8 @@ void RunOffThread(const std::function<void()>& job) {
     const std::lock_guard<std::mutex> hold(m);
     if (done) loop.quit();
   });
-  worker->start();
   loop.exec();
-  worker->wait();
+  worker.join();
   const std::lock_guard<std::mutex> hold(m);
   if (failure) std::rethrow_exception(failure);
 }

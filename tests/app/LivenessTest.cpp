@@ -75,7 +75,9 @@ TEST(Liveness, RefreshThroughABrokerThatDropsConnectionAttempts) {
   testsupport::MessageRecorder rec;
   app::Tmain w;
   w.tmr1->stop();
-  w.show();
+  // Not shown: the progress window is what paints while the work runs (and
+  // the main window's large pictures would bring in Qt's image threads,
+  // which a thread checker cannot follow).
   w.Links().SetMqttBroker(QStringLiteral("127.0.0.91"));
   MqttLinkTimes times;
   times.connectWait = 1000;
