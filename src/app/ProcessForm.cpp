@@ -52,7 +52,9 @@ void TProcessingForm::FitToText() {
   constexpr int kWidth = 277, kHeight = 52, kMargin = 16, kMaxWidth = 640;
   const QFontMetrics metrics(lblOperation->font());
   const QString text = lblOperation->text();
-  const int width = std::clamp(metrics.horizontalAdvance(text) + 2 * kMargin, kWidth, kMaxWidth);
+  // A few pixels to spare: the advance is rounded, and a line exactly as wide
+  // as its box may wrap.
+  const int width = std::clamp(metrics.horizontalAdvance(text) + 2 * kMargin + 4, kWidth, kMaxWidth);
   const QRect needed =
       metrics.boundingRect(QRect(0, 0, width - 2 * kMargin, 1000), Qt::AlignCenter | Qt::TextWordWrap, text);
   const int textHeight = std::max(24, needed.height());

@@ -1,7 +1,7 @@
 // Renders the main window for a look at it: main_screenshots OUTDIR ADDRESS.
 // A box (boxsim) must be serving and announcing at ADDRESS. Writes the
 // connection dialog with the discovered box, and the page after Refresh at
-// the System, ETH and WiFi sections.
+// the System, ETH and WiFi sections, and the progress window with a long text.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +14,7 @@
 
 #include "app/Translations.h"
 #include "app/MainWindow.h"
+#include "app/ProcessForm.h"
 #include "app/MessageBoxPresenter.h"
 #include "discovery/ConnectTypeForm.h"
 #include "util/MsgDlg.h"
@@ -62,6 +63,13 @@ int main(int argc, char** argv) {
       shot("pnl_sys", "main-system.png");
       shot("pnl_eth", "main-eth.png");
       shot("pnl_wifi", "main-wifi.png");
+      // The progress window with the longest text the pages show in it.
+      app::TProcessingForm progress(&w);
+      progress.SetOperation(QCoreApplication::translate(
+          "PageActions", "The setting is successful, restart the print server to take effect"));
+      progress.show();
+      QApplication::processEvents();
+      ok = progress.grab().save(out.filePath(QStringLiteral("progress-long-text.png"))) && ok;
       QApplication::exit(ok ? 0 : 1);
     });
     check->start(100);
