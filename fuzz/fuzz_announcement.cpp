@@ -1,28 +1,30 @@
 // A datagram on the discovery port, all the way to the wizard's rows: the
-// announcement decoder, then the reading of its text (server name, printer
-// rows). A payload framed by hand must come back unchanged.
+// announcement decoder, then the one reading of what it says (name, serial,
+// printers) and the rows made of that. A payload framed by hand must come
+// back unchanged, and so must its bytes read one character per byte.
 #include <cstdint>
 
 #include "FuzzInput.h"
 #include "HandFrame.h"
-#include "install/ui/PrinterListText.h"
+#include "install/ui/PrinterRows.h"
+#include "protocol/AnnouncementReader.h"
 #include "protocol/DiscoveryDatagram.h"
 
 namespace {
 
-void ReadText(const QString& text) {
-  (void)install::AnnouncedName(text);
-  for (const install::TPrinterRow& row : install::PrinterRows(text, QStringLiteral("192.0.2.1"))) {
-    fuzz::Check(row.ip == QStringLiteral("192.0.2.1"));
-  }
+void Read(const QByteArray& payload) {
+  const protocol::BoxAnnouncement box = protocol::ReadAnnouncement(payload);
+  fuzz::Check(box.isObject || (!box.name && box.printers.empty()));
+  const std::vector<install::TPrinterRow> rows = install::PrinterRows(box, QStringLiteral("192.0.2.1"));
+  fuzz::Check(!rows.empty());
+  for (const install::TPrinterRow& row : rows) fuzz::Check(row.ip == QStringLiteral("192.0.2.1"));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto payload = ComPacket::DecodeAnnouncement(data, size);
-  // The listener keeps the bytes as they came, one character per byte.
-  if (payload) ReadText(QString::fromLatin1(*payload));
+  if (payload) Read(*payload);
 
   const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
   if (raw.size() <= 0xFFFF) {
@@ -31,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                     size_t(framed.size()));
     fuzz::Check(back && *back == raw);
   }
-  ReadText(QString::fromUtf8(raw));
+  Read(raw);
+  fuzz::Check(protocol::SentBytes(QString::fromLatin1(raw)) == raw);
   return 0;
 }

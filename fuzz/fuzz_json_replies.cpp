@@ -1,13 +1,14 @@
 // The box's JSON replies as the windows read them: system and network
 // information, the WLAN scan, the advanced window's reads and the USB paths,
-// and the printer list the wizard builds from system information. A reader
-// may refuse a reply (JsonError) but must not crash or hang. The printer
-// list made from a reply must read back as rows.
+// and what the wizard reads of a box reached by typed address. A reader may
+// refuse a reply (JsonError) but must not crash or hang. The box read from
+// a reply must give printer rows.
 #include <cstdint>
 
 #include "FakePageView.h"
 #include "FuzzInput.h"
-#include "install/ui/PrinterListText.h"
+#include "install/ui/PrinterRows.h"
+#include "protocol/AnnouncementReader.h"
 #include "settings/NetworkReader.h"
 #include "settings/PageActions.h"
 #include "settings/SysInfoReader.h"
@@ -48,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   });
   Refusable([&] {
-    const install::TServerEntry server = install::ServerFromSystemInfo(text);
-    const auto rows = install::PrinterRows(server.printerList, QStringLiteral("192.0.2.1"));
-    fuzz::Check(!server.printerList.isEmpty() && !rows.empty());
+    const protocol::BoxAnnouncement server = protocol::ReadSystemInfo(text);
+    const auto rows = install::PrinterRows(server, QStringLiteral("192.0.2.1"));
+    fuzz::Check(server.name.has_value() && server.count == int(server.printers.size()) && !rows.empty());
     for (const install::TPrinterRow& row : rows) fuzz::Check(row.ip == QStringLiteral("192.0.2.1"));
   });
   return 0;

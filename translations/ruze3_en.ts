@@ -45,6 +45,20 @@ Move them to %3?</source>
         <source>The queues now print to %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The print server did not announce itself within %1 seconds. It may have an address this computer cannot reach, or it is still starting.
+What you can do:
+- connect it with a USB cable and look at its network settings here;
+- look for its new address in your router&apos;s list of DHCP leases;
+- hold the box&apos;s reset button to return it to its factory settings (see its manual).
+Printer queues made for %2 print there until they are moved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The box at %1 announced itself but did not answer within %2 seconds, so the tool cannot tell whether it is this print server. It may still be starting: connect to %1 in a minute, or look at its network settings over a USB cable.
+Printer queues made for %3 print there until they are moved.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AdminValues</name>
@@ -54,18 +68,6 @@ Move them to %3?</source>
     </message>
     <message>
         <source>USB%1 port number &apos;%2&apos; is not a valid integer</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>BoxWhereabouts</name>
-    <message>
-        <source>The print server did not announce itself within %1 seconds. It may have an address this computer cannot reach, or it is still starting.
-What you can do:
-- connect it with a USB cable and look at its network settings here;
-- look for its new address in your router&apos;s list of DHCP leases;
-- hold the box&apos;s reset button to return it to its factory settings (see its manual).
-Printer queues made for %2 print there until they are moved.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1210,6 +1212,10 @@ and find the driver of your printer in the list on the right</source>
     </message>
     <message>
         <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The box at %1 did not answer</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

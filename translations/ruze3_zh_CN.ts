@@ -47,20 +47,6 @@ Move them to %3?</source>
         <source>The queues now print to %1.</source>
         <translation>这些打印队列现在打印到%1。</translation>
     </message>
-</context>
-<context>
-    <name>AdminValues</name>
-    <message>
-        <source>The reply is not a JSON object</source>
-        <translation>回复不是JSON对象</translation>
-    </message>
-    <message>
-        <source>USB%1 port number &apos;%2&apos; is not a valid integer</source>
-        <translation>USB%1端口号“%2”不是有效的整数</translation>
-    </message>
-</context>
-<context>
-    <name>BoxWhereabouts</name>
     <message>
         <source>The print server did not announce itself within %1 seconds. It may have an address this computer cannot reach, or it is still starting.
 What you can do:
@@ -74,6 +60,23 @@ Printer queues made for %2 print there until they are moved.</source>
 - 在路由器的DHCP租约列表中查找它的新地址；
 - 按住打印服务器的复位按钮，将其恢复出厂设置（参见其说明书）。
 为%2创建的打印队列在被转移之前，仍会打印到该地址。</translation>
+    </message>
+    <message>
+        <source>The box at %1 announced itself but did not answer within %2 seconds, so the tool cannot tell whether it is this print server. It may still be starting: connect to %1 in a minute, or look at its network settings over a USB cable.
+Printer queues made for %3 print there until they are moved.</source>
+        <translation>位于%1的打印服务器已在网络上发出通告，但在%2秒内没有应答，因此本工具无法确定它是否就是这台打印服务器。它可能仍在启动中：请稍后连接%1，或用USB线连接后查看其网络设置。
+为%3创建的打印队列在被转移之前，仍会打印到该地址。</translation>
+    </message>
+</context>
+<context>
+    <name>AdminValues</name>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>回复不是JSON对象</translation>
+    </message>
+    <message>
+        <source>USB%1 port number &apos;%2&apos; is not a valid integer</source>
+        <translation>USB%1端口号“%2”不是有效的整数</translation>
     </message>
 </context>
 <context>
@@ -1231,6 +1234,10 @@ and find the driver of your printer in the list on the right</source>
     <message>
         <source>Loading...</source>
         <translation>正在加载...</translation>
+    </message>
+    <message>
+        <source>The box at %1 did not answer</source>
+        <translation>位于%1的打印服务器没有应答</translation>
     </message>
 </context>
 <context>

@@ -1,91 +1,73 @@
-// The announcement listener under a flood: a thread sends announcements as
-// fast as it can from N loopback source addresses (127.1.x.y) while the UI
-// thread's event loop runs the listener and a 10 ms timer. Reports the
-// datagrams handled per second and the timer's worst lateness, the measure
-// of how long the window would stop answering.
-#include <arpa/inet.h>
+// The boxes heard under a flood of announcements from loopback senders
+// (127.1.x.y, sent by a thread of the benchmark).
+//
+// BM_DiscoveryFlood: the listener and the directory alone, as fast as the
+// offered rate. Reports the datagrams handled per second, the worst delay of
+// a 10 ms timer and of an event posted from another thread: how long the
+// window would stop answering.
+//
+// BM_ConnectionDialogFlood: 2,000 valid announcements a second from 65,536
+// senders with the connection dialog open (it opens by itself at start-up).
+// Reports the window thread's share of a core, how much the process's
+// resident memory grew, and the worst delay of a posted event.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QTreeWidget>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
-#include <vector>
+#include <fstream>
 
 #include "HandFrame.h"
+#include "LoopbackFlood.h"
+#include "PostedEventLatency.h"
+#include "discovery/BoxDirectory.h"
+#include "discovery/ConnectTypeForm.h"
 #include "discovery/DiscoveryListener.h"
 
 namespace {
 
 QByteArray Announcement(int i) {
-  const QByteArray payload = QByteArrayLiteral(R"({"name":"box )") + QByteArray::number(i) + QByteArrayLiteral(R"(","port":1})");
+  const QByteArray payload = QByteArrayLiteral(R"({"name":"box )") + QByteArray::number(i) +
+                             QByteArrayLiteral(R"(","count":1,"printer":[{"ieee1284":"MFG:Acme;MDL:Jet )") +
+                             QByteArray::number(i % 97) + QByteArrayLiteral(R"(;","port":"9100"}]})");
   return testframe::HandFrame(payload, -1, testframe::Magic::Announcement);
 }
 
-void RaiseDescriptorLimit() {
-  rlimit r{};
-  getrlimit(RLIMIT_NOFILE, &r);
-  r.rlim_cur = r.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &r);
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 void BM_DiscoveryFlood(benchmark::State& state) {
-  const int sources = int(state.range(0));
+  const int senders = int(state.range(0));
   const int rate = int(state.range(1));  // datagrams per second offered
-  RaiseDescriptorLimit();
-  std::vector<int> fds;
-  std::vector<QByteArray> frames;
-  for (int i = 0; i < sources; ++i) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(0x7F010000u + uint32_t(i / 250) * 256u + uint32_t(i % 250) + 1u);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      state.SkipWithError("cannot bind a loopback source address");
-      return;
-    }
-    fds.push_back(fd);
-    frames.push_back(Announcement(i));
-  }
-
-  QTreeWidget table;
-  table.show();  // painted as in the tool
-  discovery::DiscoveryListener listener(table, 0);
+  discovery::BoxDirectory boxes;
+  discovery::DiscoveryListener listener(boxes, 0);
   listener.Activate();
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(listener.Port());
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
 
   constexpr int kSeconds = 2;
-  double handledPerSecond = 0, worstLateMs = 0, sentPerSecond = 0;
+  double handledPerSecond = 0, worstLateMs = 0, sentPerSecond = 0, postedWorstMs = 0;
   for (auto _ : state) {
-    std::atomic<bool> stop{false};
-    std::atomic<quint64> sent{0};
+    testsupport::LoopbackFlood flood(listener.Port(), senders, rate, Announcement);
+    testsupport::PostedEventLatency posted;
     const quint64 before = listener.Received();
-    // Paced in 1 ms steps: an unpaced sender on loopback mostly measures
-    // the kernel's own drops before the socket.
-    std::thread flood([&] {
-      const auto start = std::chrono::steady_clock::now();
-      int i = 0;
-      for (long step = 1; !stop.load(std::memory_order_relaxed); ++step) {
-        for (int k = 0; k < rate / 1000; ++k, i = (i + 1) % sources) {
-          if (::sendto(fds[size_t(i)], frames[size_t(i)].constData(), size_t(frames[size_t(i)].size()), 0,
-                       reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0)
-            sent.fetch_add(1, std::memory_order_relaxed);
-        }
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(step));
-      }
-    });
+    if (!flood.Start()) {
+      state.SkipWithError("cannot make the sending socket");
+      return;
+    }
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0;
@@ -101,25 +83,88 @@ void BM_DiscoveryFlood(benchmark::State& state) {
     QEventLoop loop;
     QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    stop = true;
-    flood.join();
+    flood.Stop();
+    posted.Stop();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     handledPerSecond = double(listener.Received() - before) / seconds;
-    sentPerSecond = double(sent.load()) / seconds;
+    sentPerSecond = double(flood.Sent()) / seconds;
     worstLateMs = double(worst) / 1e6;
+    postedWorstMs = double(posted.Worst().count()) / 1e3;
   }
-  for (int fd : fds) ::close(fd);
   state.counters["handled_per_s"] = handledPerSecond;
   state.counters["sent_per_s"] = sentPerSecond;
   state.counters["ui_worst_late_ms"] = worstLateMs;
-  state.counters["boxes_listed"] = table.topLevelItemCount();
+  state.counters["posted_worst_ms"] = postedWorstMs;
+  state.counters["boxes_listed"] = boxes.Size();
   state.counters["handled_share"] = sentPerSecond > 0 ? handledPerSecond / sentPerSecond : 0;
 }
-// 1,000 senders: all fit in the table. 5,000: every new one evicts another.
-// Offered 60,000 and 200,000 datagrams a second (with 5,000 senders at the
-// higher rate the listener cannot keep up: the event loop must stay on time). Goal: at least 50,000 a
-// second handled, the 10 ms timer never more than 50 ms late.
-BENCHMARK(BM_DiscoveryFlood)->Args({1000, 60000})->Args({5000, 60000})->Args({1000, 200000})->Args({5000, 200000})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1,000 senders: all fit in the directory. 5,000 and 65,536: every new one
+// takes the place of another. Offered 60,000 and 200,000 datagrams a second
+// (at the higher rate the listener need not keep up: the event loop must
+// stay on time). Goal: at least 50,000 a second handled whatever the number
+// of senders, the 10 ms timer never more than 50 ms late.
+BENCHMARK(BM_DiscoveryFlood)
+    ->Args({1000, 60000})
+    ->Args({5000, 60000})
+    ->Args({65536, 60000})
+    ->Args({1000, 200000})
+    ->Args({5000, 200000})
+    ->Args({65536, 200000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ConnectionDialogFlood(benchmark::State& state) {
+  const int seconds = int(state.range(0));
+  constexpr int kSenders = 65536;
+  constexpr int kRate = 2000;
+  discovery::BoxDirectory boxes;
+  discovery::DiscoveryListener listener(boxes, 0);
+  listener.Activate();
+  discovery::Tconnect_type_form dialog(nullptr, [] { return false; }, &boxes);
+  dialog.pgc1->setCurrentIndex(1);
+  dialog.show();
+  QCoreApplication::processEvents();
+
+  double cpuShare = 0, rssGrowth = 0, postedWorstMs = 0, handledPerSecond = 0;
+  for (auto _ : state) {
+    testsupport::LoopbackFlood flood(listener.Port(), kSenders, kRate, Announcement);
+    const double rssBefore = ResidentMegabytes();
+    double rssMost = rssBefore;
+    testsupport::PostedEventLatency posted;
+    const quint64 received = listener.Received();
+    const double cpuBefore = ThreadCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    if (!flood.StartFor(std::chrono::seconds(seconds))) {
+      state.SkipWithError("cannot make the sending socket");
+      return;
+    }
+    QEventLoop loop;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+      rssMost = std::max(rssMost, ResidentMegabytes());
+      if (flood.Done()) loop.quit();
+    });
+    sample.start(100);
+    loop.exec();
+    const double wall = double(clock.nsecsElapsed()) / 1e9;
+    cpuShare = (ThreadCpuSeconds() - cpuBefore) / wall;
+    flood.Stop();
+    posted.Stop();
+    rssGrowth = rssMost - rssBefore;
+    postedWorstMs = double(posted.Worst().count()) / 1e3;
+    handledPerSecond = double(listener.Received() - received) / wall;
+  }
+  state.counters["tool_cpu_share"] = cpuShare;
+  state.counters["rss_growth_mb"] = rssGrowth;
+  state.counters["posted_worst_ms"] = postedWorstMs;
+  state.counters["handled_per_s"] = handledPerSecond;
+  state.counters["offered"] = dialog.cbb_ip->count();
+}
+// Goal: at most a quarter of a core, at most 30 MB more memory, every
+// posted event handled within 100 ms. The argument is the flood's seconds.
+BENCHMARK(BM_ConnectionDialogFlood)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -7,7 +7,8 @@
 #include <QString>
 #include <chrono>
 #include <functional>
-#include <optional>
+
+#include "links/net/BoxSerial.h"
 
 namespace app {
 
@@ -16,9 +17,9 @@ struct AddressFollowServices {
   std::function<void(const QString&)> tell;
   std::function<void(const QString&)> progress;  // what the progress window says now
   std::function<bool()> carryOn;                 // called while waiting; keeps the window alive
-  std::function<std::optional<QString>(const QString&)> askSerial;  // the serial the box at an address reports
-  std::function<bool()> reboot;                                     // sends the restart command
-  std::function<void(const QString&)> connectTo;                    // the tool's target address from now on
+  std::function<links::SerialProbe(const QString&)> askSerial;  // the serial the box at an address reports
+  std::function<bool()> reboot;                                 // sends the restart command
+  std::function<void(const QString&)> connectTo;                // the tool's target address from now on
   std::chrono::milliseconds goneWithin{30000};     // for the box to stop answering at the old address
   std::chrono::milliseconds backWithin{90000};     // for it to announce itself again
 };

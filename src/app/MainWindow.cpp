@@ -14,6 +14,7 @@
 #include "AppLinks.h"
 #include "ClickPanel.h"
 #include "UpdateForm.h"
+#include "discovery/BoxDirectory.h"
 #include "discovery/ConnectTypeForm.h"
 #include "discovery/DiscoveryListener.h"
 #include "install/ui/InstallWizard.h"
@@ -37,7 +38,7 @@ namespace app {
 
 using SFunc::Safe;
 
-Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
+Tmain::Tmain(QWidget* parent) : QMainWindow(parent), boxes_(std::make_unique<discovery::BoxDirectory>()) {
   BuildLayout();
   SFunc::CentreOnScreen(this);
   view_ = std::make_unique<settings::WidgetPageView>(this, settings::WidgetPageView::Missing::Error,
@@ -94,10 +95,10 @@ void Tmain::FormCreate() {
   findChild<QPlainTextEdit*>(QStringLiteral("mmo_local_info"))
       ->setPlainText(platform::LocalIPv4Addresses().join(QLatin1Char('\n')));
   for (auto& list : APList) list.clear();
-  DeviceList->clear();
-  idpsrvr1_ = std::make_unique<discovery::DiscoveryListener>(*DeviceList);
+  boxes_->Clear();
+  listener_ = std::make_unique<discovery::DiscoveryListener>(*boxes_);
   try {
-    idpsrvr1_->Activate();
+    listener_->Activate();
   } catch (const std::exception& e) {
     // The tool still works by typed address, USB and Internet.
     SFunc::MSGDLG(SFunc::kMsgInfo, QString(), QString::fromUtf8(e.what()));
@@ -177,7 +178,7 @@ void Tmain::tmr_usbTimer() {
 }
 
 void Tmain::btn_connectClick() {
-  discovery::Tconnect_type_form dlg(this, [this] { return UsbPresent(); }, DeviceList);
+  discovery::Tconnect_type_form dlg(this, [this] { return UsbPresent(); }, boxes_.get());
   if (conntype == 2)
     dlg.OpenOnInternetPage();
   else
@@ -234,9 +235,9 @@ bool Tmain::RefreshFrom(protocol::BoxSession& session) {
 
 void Tmain::btn3Click() {
   // The wizard lists only boxes that announce themselves while it is open.
-  DeviceList->clear();
+  boxes_->Clear();
   install::TInstallWizard wizard(
-      this, {DeviceList, [this](const QString& address) { OnWizardAddress(address); }, WorkRunner(),
+      this, {boxes_.get(), [this](const QString& address) { OnWizardAddress(address); }, WorkRunner(),
              ProgressTextSetter(), [](const QUrl& url) { return platform::Shell().OpenUrl(url); }});
   wizard.exec();
 }
@@ -271,7 +272,7 @@ void Tmain::AfterAddressSaved() {
     return true;
   };
   s.askSerial = [](const QString& address) {
-    std::optional<QString> serial;
+    links::SerialProbe serial;
     SFunc::RunOffThread([&] { serial = links::AskBoxSerial(address); });
     return serial;
   };

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: header with page buttons, the long settings page, the
 // bottom bar with the connection buttons and the status bar. It owns the
-// run-long state (connection type, links, DeviceList, APList) and wires the
+// run-long state (connection type, links, the boxes heard, APList) and wires the
 // page logic, links and dialogs that live in their own layers.
 #include <QComboBox>
 #include <QLabel>
@@ -12,7 +12,6 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QTimer>
-#include <QTreeWidget>
 #include <array>
 #include <memory>
 
@@ -23,6 +22,7 @@
 #include "settings/ui/WidgetPageView.h"
 
 namespace discovery {
+class BoxDirectory;
 class DiscoveryListener;
 }
 
@@ -82,7 +82,9 @@ class Tmain : public QMainWindow {
 
   // Results of the WLAN scan: 0 hex SSIDs, 1 MACs, 2 signal levels, 3 names.
   settings::ApLists APList;
-  QTreeWidget* DeviceList = nullptr;  // boxes heard on the discovery port (hidden)
+  // The boxes heard on the discovery port; the connection dialog and the
+  // wizard are handed it.
+  discovery::BoxDirectory& Boxes() { return *boxes_; }
 
   AppLinks& Links() { return *links_; }
   bool UsbPresent() const;
@@ -133,7 +135,8 @@ class Tmain : public QMainWindow {
   std::unique_ptr<settings::PageContext> page_;
   // After new addresses were saved: restart the box and follow it (AddressFollow).
   void AfterAddressSaved();
-  std::unique_ptr<discovery::DiscoveryListener> idpsrvr1_;
+  std::unique_ptr<discovery::BoxDirectory> boxes_;
+  std::unique_ptr<discovery::DiscoveryListener> listener_;
 };
 
 }  // namespace app

@@ -318,12 +318,6 @@ void Tmain::BuildLayout() {
   }
   setStatusBar(stat);
 
-  // Boxes heard on the discovery port: a hidden table on the window.
-  DeviceList = new QTreeWidget(central);
-  DeviceList->setObjectName(QStringLiteral("DeviceList"));
-  DeviceList->setColumnCount(2);
-  DeviceList->hide();
-
   setFixedSize(925, 653);
 }
 

@@ -3,17 +3,21 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 #include "platform/UdpSocket.h"
 #include "protocol/DiscoveryDatagram.h"
-#include "util/JsonRead.h"
 
 namespace discovery {
 
 using Clock = std::chrono::steady_clock;
+
+namespace {
+// How many senders are remembered as heard: made-up senders must not grow
+// the set without bound. Past it, a box may be reported twice.
+constexpr std::size_t kRemembered = 4096;
+}  // namespace
 
 bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(const AnnouncedBox&)>& seen,
                     std::string* error, const std::function<bool()>& carryOn, Heard which) {
@@ -22,7 +26,7 @@ bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(con
     if (error) *error = std::string("cannot listen on UDP port 5001: ") + std::strerror(err);
     return false;
   }
-  std::set<std::string> heard;
+  std::unordered_set<std::string> heard;
   const auto deadline = Clock::now() + time;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -37,27 +41,11 @@ bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(con
     const auto payload = ComPacket::DecodeAnnouncement(reinterpret_cast<const uint8_t*>(buf), n);
     const std::string address = sender.toStdString();
     if (!payload) continue;
-    if (which == Heard::FirstPerAddress && !heard.insert(address).second) continue;
-    AnnouncedBox box;
-    box.address = address;
-    box.payload = std::string(payload->constData(), size_t(payload->size()));
-    try {
-      const Json::JNode doc = Json::JNode::Parse(box.payload);
-      if (!doc.IsObject()) throw Json::JsonError(QStringLiteral("not an object"));
-      box.name = doc.Text("name").toStdString();
-      const Json::JNode printers = doc.Field("printer").AsList();
-      int count = printers ? printers.Count() : 0;
-      if (const Json::JNode c = doc.Field("count"); c) count = std::min(count, c.Value().ToInt());
-      for (int i = 0; i < count; ++i) {
-        const Json::JNode printer = printers.Child(i);
-        bool ok = false;
-        const uint port = printer.Text("port").toUInt(&ok);
-        if (ok && port > 0 && port <= 65535) box.printers.push_back({uint16_t(port), printer.Text("ieee1284").toStdString()});
-      }
-      box.readable = true;
-    } catch (const std::exception&) {
-      box.printers.clear();  // a valid frame whose text is not what boxes send
+    if (which == Heard::FirstPerAddress) {
+      if (heard.count(address)) continue;
+      if (heard.size() < kRemembered) heard.insert(address);
     }
+    const AnnouncedBox box{address, *payload, protocol::ReadAnnouncement(*payload)};
     if (seen(box)) break;
   }
   return true;

@@ -3,25 +3,20 @@
 // loop, for the command-line programs (ruze3-cli discover, the spooler's
 // backend). The port is shared (SO_REUSEADDR): a tool listening at the same
 // time and these programs do not lock each other out.
+#include <QByteArray>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "protocol/AnnouncementReader.h"
 
 namespace discovery {
 
-struct AnnouncedPrinter {
-  uint16_t port = 0;
-  std::string ieee1284;
-};
-
 struct AnnouncedBox {
   std::string address;
-  std::string payload;  // the announcement's text
-  bool readable = false;  // the text is what boxes send: name and printers below
-  std::string name;
-  std::vector<AnnouncedPrinter> printers;
+  QByteArray payload;                   // the announcement as it came
+  protocol::BoxAnnouncement announced;  // what it says
 };
 
 // Which announcements reach the caller: the first of each address (a list

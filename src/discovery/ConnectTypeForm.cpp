@@ -2,11 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QShortcut>
+#include <QStandardItemModel>
 #include <QTabBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "util/SafeSlot.h"
+#include "discovery/BoxDirectory.h"
 #include "discovery/Illustration.h"
 #include "util/DialogPlacement.h"
 #include "util/MsgDlg.h"
@@ -40,10 +41,8 @@ QHBoxLayout* ButtonRow(QDialog* d, QPushButton*& ok, QPushButton*& close) {
 
 }  // namespace
 
-Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usbPresent, const QTreeWidget* deviceList)
-    : QDialog(owner, SFunc::FixedDialogFlags()),
-      usbPresent_(std::move(usbPresent)),
-      deviceList_(deviceList) {
+Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usbPresent, const BoxDirectory* boxes)
+    : QDialog(owner, SFunc::FixedDialogFlags()), usbPresent_(std::move(usbPresent)), boxes_(boxes) {
   setObjectName(QStringLiteral("connect_type_form"));
   setWindowTitle(tr("Please choose a connection method"));
   auto* column = new QVBoxLayout(this);
@@ -140,6 +139,19 @@ Tconnect_type_form::Tconnect_type_form(QWidget* owner, std::function<bool()> usb
   connect(tmr1, &QTimer::timeout, this, [this] { SFunc::RunGuarded([this] { tmr1Timer(); }); });
   tmr1->start();
 
+  news_ = new QTimer(this);
+  news_->setSingleShot(true);
+  news_->setInterval(kNewsMs);
+  connect(news_, &QTimer::timeout, this, [this] { ShowNews(); });
+  if (boxes_) {
+    // What is known already shows at once.
+    for (const HeardBox* box : boxes_->InOrder()) OfferBox(box->address);
+    SelectFirstOffered();
+    connect(boxes_, &BoxDirectory::added, this, [this](const QString& address) { BoxAdded(address); });
+    connect(boxes_, &BoxDirectory::removed, this, [this](const QString& address) { BoxRemoved(address); });
+    connect(boxes_, &BoxDirectory::cleared, this, [this] { WithdrawAll(); });
+  }
+
   setFixedSize(420, 330);
   SFunc::CentreOver(this, owner);
 }
@@ -177,17 +189,65 @@ void Tconnect_type_form::tmr1Timer() {
         tr("Please connect the power cord of the product to \nthis computer and use the computer to "
            "supply power"));
   }
-  if (!deviceList_) return;
-  for (int i = 0; i < deviceList_->topLevelItemCount(); ++i) {
-    const QString address = deviceList_->topLevelItem(i)->text(0);
-    bool known = false;
-    for (int j = 0; j < cbb_ip->count() && !known; ++j) known = cbb_ip->itemText(j) == address;
-    if (!known) {
-      cbb_ip->addItem(address);
-      cbb_ip->setCurrentIndex(0);
-      cbb_ip->setEditText(cbb_ip->itemText(0));
-    }
+}
+
+void Tconnect_type_form::BoxAdded(const QString& address) {
+  if (!arrivedSet_.contains(address)) {
+    arrivedSet_.insert(address);
+    arrived_.push_back(address);
   }
+  if (!news_->isActive()) news_->start();
+}
+
+void Tconnect_type_form::BoxRemoved(const QString& address) {
+  gone_.insert(address);
+  if (!news_->isActive()) news_->start();
+}
+
+void Tconnect_type_form::ShowNews() {
+  // Dropped first: a box dropped and heard again since goes to the end.
+  for (const QString& address : std::as_const(gone_)) WithdrawBox(address);
+  bool offered = false;
+  for (const QString& address : arrived_)
+    if (boxes_->Find(address)) offered = OfferBox(address) || offered;
+  gone_.clear();
+  arrived_.clear();
+  arrivedSet_.clear();
+  // A new box takes the place of whatever was typed or picked: the first one offered.
+  if (offered) SelectFirstOffered();
+}
+
+bool Tconnect_type_form::OfferBox(const QString& address) {
+  if (offered_.contains(address)) return false;
+  cbb_ip->addItem(address);
+  offered_.insert(address, qobject_cast<QStandardItemModel*>(cbb_ip->model())->item(cbb_ip->count() - 1));
+  return true;
+}
+
+void Tconnect_type_form::SelectFirstOffered() {
+  if (cbb_ip->count() == 0) return;
+  cbb_ip->setCurrentIndex(0);
+  cbb_ip->setEditText(cbb_ip->itemText(0));
+}
+
+void Tconnect_type_form::WithdrawBox(const QString& address) {
+  const auto found = offered_.constFind(address);
+  if (found == offered_.cend()) return;
+  // The entry's own row, found without comparing texts.
+  const int row = (*found)->row();
+  offered_.erase(found);
+  cbb_ip->removeItem(row);
+}
+
+void Tconnect_type_form::WithdrawAll() {
+  news_->stop();
+  gone_.clear();
+  arrived_.clear();
+  arrivedSet_.clear();
+  const QString typed = cbb_ip->currentText();
+  offered_.clear();
+  cbb_ip->clear();
+  cbb_ip->setEditText(typed);
 }
 
 TDevice_IP::TDevice_IP(QWidget* owner)

@@ -3,23 +3,29 @@
 // page has no tab; an administrator reveals it with Ctrl+Shift+I).
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
-class QTreeWidget;
+class QStandardItem;
 
 namespace discovery {
+
+class BoxDirectory;
 
 class Tconnect_type_form : public QDialog {
   Q_OBJECT
  public:
-  // usbPresent reads the USB link's presence flag; deviceList is the main
-  // window's table of announcing boxes.
-  Tconnect_type_form(QWidget* owner, std::function<bool()> usbPresent, const QTreeWidget* deviceList);
+  // usbPresent reads the USB link's presence flag; boxes is the main
+  // window's directory of the boxes heard, whose addresses the network page
+  // offers as they come and go.
+  Tconnect_type_form(QWidget* owner, std::function<bool()> usbPresent, const BoxDirectory* boxes);
 
   QTabWidget* pgc1;
   QWidget* ts1;
@@ -31,7 +37,7 @@ class Tconnect_type_form : public QDialog {
   QLineEdit* edt_mqtt_id;
   QPushButton* btn_ok;
   QPushButton* btn2;
-  QTimer* tmr1;
+  QTimer* tmr1;  // the USB state, every second
 
   void btn_okClick();
   void tmr1Timer();
@@ -43,8 +49,25 @@ class Tconnect_type_form : public QDialog {
 
  private:
   void PageShown(int index);
+  // The directory's notices: the address list follows it, in the order the
+  // boxes were first heard. News is gathered and shown at most every
+  // kNewsMs, so that a flood of announcements costs a few repaints a second
+  // rather than one per datagram.
+  static constexpr int kNewsMs = 100;
+  void BoxAdded(const QString& address);
+  void BoxRemoved(const QString& address);
+  void ShowNews();
+  bool OfferBox(const QString& address);
+  void WithdrawBox(const QString& address);
+  void WithdrawAll();
+  void SelectFirstOffered();
   std::function<bool()> usbPresent_;
-  const QTreeWidget* deviceList_;
+  const BoxDirectory* boxes_;
+  QHash<QString, QStandardItem*> offered_;  // cbb_ip's entry of each address offered
+  QTimer* news_;
+  std::vector<QString> arrived_;  // heard since the list was last brought up to date, in order
+  QSet<QString> arrivedSet_;
+  QSet<QString> gone_;  // dropped by the directory since then
 };
 
 // The enter-IP dialog of the printer set-up wizard: only collects the text.

@@ -1,9 +1,9 @@
 #include "discovery/DiscoveryListener.h"
 
-#include <QTreeWidget>
 #include <cerrno>
 #include <cstring>
 
+#include "discovery/BoxDirectory.h"
 #include "protocol/DiscoveryDatagram.h"
 #include "util/ErrorReport.h"
 
@@ -14,19 +14,7 @@ namespace {
 constexpr size_t kReceiveBuffer = 8192;
 }  // namespace
 
-DiscoveryListener::DiscoveryListener(QTreeWidget& deviceList, quint16 port) : list_(deviceList), port_(port) {
-  QAbstractItemModel* model = list_.model();
-  connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex& parent, int first, int last) {
-    if (parent.isValid()) return;
-    for (int row = first; row <= last; ++row) Forget(list_.topLevelItem(row));
-  });
-  connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
-    if (parent.isValid()) return;
-    for (int row = first; row <= last; ++row) Learn(list_.topLevelItem(row));
-  });
-  connect(model, &QAbstractItemModel::modelReset, this, [this] { Rebuild(); });
-  Rebuild();
-}
+DiscoveryListener::DiscoveryListener(BoxDirectory& boxes, quint16 port) : boxes_(boxes), port_(port) {}
 
 DiscoveryListener::~DiscoveryListener() = default;
 
@@ -63,56 +51,15 @@ void DiscoveryListener::ReadPending(platform::UdpSocket& socket) {
         continue;
       case platform::UdpSocket::Recv::Got:
         ++received_;
-        idpsrvr1UDPRead(QByteArray::fromRawData(buf, qsizetype(len)), sender);
+        onDatagram(QByteArray::fromRawData(buf, qsizetype(len)), sender);
         continue;
     }
   }
 }
 
-void DiscoveryListener::idpsrvr1UDPRead(const QByteArray& data, const QString& peerIP) {
+void DiscoveryListener::onDatagram(const QByteArray& data, const QString& sender) {
   const auto payload = ComPacket::DecodeAnnouncement(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
-  if (!payload) return;
-  // One character per byte: the text is kept as the bytes came.
-  const QString text = QString::fromLatin1(*payload);
-  const auto found = index_.find(peerIP);
-  if (found != index_.end()) {
-    byAge_.splice(byAge_.end(), byAge_, found->age);
-    if (found->item->text(1) != text) found->item->setText(1, text);
-    return;
-  }
-  if (index_.size() >= kMaxBoxes && !byAge_.empty()) {
-    QTreeWidgetItem* oldest = index_.value(byAge_.front()).item;
-    delete list_.takeTopLevelItem(list_.indexOfTopLevelItem(oldest));  // Forget runs on the way
-  }
-  list_.addTopLevelItem(new QTreeWidgetItem(QStringList{peerIP, text}));  // Learn runs on the way
-}
-
-void DiscoveryListener::Learn(QTreeWidgetItem* item) {
-  if (!item) return;
-  const QString key = item->text(0);
-  // An address listed twice (added by someone else): the first entry is the
-  // one that gets the news.
-  if (index_.contains(key)) return;
-  index_.insert(key, Entry{item, byAge_.insert(byAge_.end(), key)});
-  keyOf_.insert(item, key);
-}
-
-void DiscoveryListener::Forget(QTreeWidgetItem* item) {
-  // By the key it was learnt under: its caption may have been changed since.
-  const auto key = keyOf_.find(item);
-  if (key == keyOf_.end()) return;
-  const auto found = index_.find(*key);
-  keyOf_.erase(key);
-  if (found == index_.end() || found->item != item) return;
-  byAge_.erase(found->age);
-  index_.erase(found);
-}
-
-void DiscoveryListener::Rebuild() {
-  index_.clear();
-  keyOf_.clear();
-  byAge_.clear();
-  for (int i = 0; i < list_.topLevelItemCount(); ++i) Learn(list_.topLevelItem(i));
+  if (payload) boxes_.Heard(sender, *payload);
 }
 
 }  // namespace discovery

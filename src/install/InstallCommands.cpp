@@ -132,12 +132,14 @@ int RunInstallPrinterCommand(const QStringList& given, QTextStream& out, QTextSt
              "--follow\n";
       return 1;
     }
-    const std::optional<QString> reported = links::AskBoxSerial(ip);
-    if (!reported) {
-      err << "The box at " << ip << " did not report its serial number, which a following queue needs\n";
+    const links::SerialProbe reported = links::AskBoxSerial(ip);
+    if (reported.outcome != links::SerialProbe::Outcome::Serial) {
+      err << "The box at " << ip
+          << (reported.Answered() ? " did not report its serial number" : " did not answer when asked its serial number")
+          << ", which a following queue needs\n";
       return 1;
     }
-    serial = *reported;
+    serial = reported.serial;
   }
   // One printer, one queue: a second queue for the same printer only splits
   // its jobs and settings.

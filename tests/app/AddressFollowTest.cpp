@@ -38,8 +38,9 @@ struct Recorder {
     s.carryOn = [] { return true; };
     // The box answers at the old address until it restarts; afterwards only
     // where it is now.
-    s.askSerial = [this](const QString& address) -> std::optional<QString> {
-      if (address == kOld) return rebooted ? std::nullopt : std::optional<QString>(QStringLiteral("RZMOVE0001"));
+    s.askSerial = [this](const QString& address) -> links::SerialProbe {
+      if (address == kOld)
+        return rebooted ? links::SerialProbe{} : links::SerialProbe{links::SerialProbe::Outcome::Serial, QStringLiteral("RZMOVE0001")};
       return links::AskBoxSerial(address);
     };
     s.reboot = [this] { return rebooted = true; };
@@ -85,7 +86,7 @@ TEST(AddressFollow, FollowsTheBoxAndMovesItsQueues) {
   EXPECT_EQ(UriOf(QStringLiteral("Other")), QStringLiteral("socket://127.0.9.8:9100/?snmp=false"));
 }
 
-TEST(AddressFollow, ABoxThatDoesNotComeBackIsSaidPlainly) {
+TEST(AddressFollow, ABoxThatDoesNotComeBackOrDoesNotAnswerIsSaidPlainly) {
   Recorder r;
   app::AddressFollowServices s = r.Services();
   s.backWithin = 2s;
@@ -95,6 +96,19 @@ TEST(AddressFollow, ABoxThatDoesNotComeBackIsSaidPlainly) {
       << r.told[0].toStdString();
   EXPECT_TRUE(r.told[0].contains(QLatin1String("DHCP leases")));
   EXPECT_TRUE(r.connectedTo.isEmpty());
+
+  // A box that announces itself and never answers may be this one: said as such.
+  testsupport::Boxsim mute("127.0.9.82", {"--announce-to", "127.0.0.1", "--announce-interval", "200", "--misbehave",
+                                          "close"});
+  ASSERT_TRUE(mute.ready()) << mute.Output();
+  Recorder unsure;
+  app::AddressFollowServices u = unsure.Services();
+  u.backWithin = 2s;
+  app::FollowAddressChange(kOld, u);
+  ASSERT_EQ(unsure.told.size(), 1);
+  EXPECT_TRUE(unsure.told[0].startsWith(QLatin1String("The box at 127.0.9.82 announced itself but did not answer")))
+      << unsure.told[0].toStdString();
+  EXPECT_TRUE(unsure.connectedTo.isEmpty());
 
   // One that never goes away did not restart: nothing is followed.
   Recorder still;

@@ -1,13 +1,13 @@
 #pragma once
 // Every window of the tool, built as the tool builds it, without a box: for
 // the tests that look at all of them at once.
-#include <QTreeWidget>
 #include <QUrl>
 #include <vector>
 
 #include "app/MainWindow.h"
 #include "app/ProcessForm.h"
 #include "app/UpdateForm.h"
+#include "discovery/BoxDirectory.h"
 #include "discovery/ConnectTypeForm.h"
 #include "install/ui/InstallWizard.h"
 #include "links/net/NetLink.h"
@@ -29,7 +29,7 @@ struct AllWindows {
   protocol::BoxSession nowhere{std::make_shared<links::NetLink>(QString())};
   settings::Tadmin_setting admin{nullptr, {[] { return false; }, [this]() -> protocol::BoxSession& { return nowhere; }}};
   settings::Tauth_pwd password{nullptr};
-  QTreeWidget boxes;
+  discovery::BoxDirectory boxes;
   install::TInstallWizard wizard{nullptr,
                                  {&boxes, [](const QString&) {}, [](const QString&, std::function<void()>) {},
                                   [](const QString&) {}, [](const QUrl&) { return true; }}};

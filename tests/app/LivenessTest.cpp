@@ -97,12 +97,12 @@ TEST(Liveness, RefreshThroughABrokerThatDropsConnectionAttempts) {
 TEST(Liveness, AskingASilentBoxForItsSerial) {
   testsupport::Boxsim box("127.0.0.92", {"--misbehave", "silent"});
   ASSERT_TRUE(box.ready()) << box.Output();
-  std::optional<QString> serial = QStringLiteral("unset");
+  links::SerialProbe serial{links::SerialProbe::Outcome::Serial, QStringLiteral("unset")};
   QElapsedTimer took;
   took.start();
   LongestGap gap;
   SFunc::RunOffThread([&] { serial = links::AskBoxSerial(QStringLiteral("127.0.0.92")); });
-  EXPECT_EQ(serial, std::nullopt);
+  EXPECT_EQ(serial.outcome, links::SerialProbe::Outcome::NoAnswer);
   EXPECT_GE(took.elapsed(), 4900) << "the box's silence was not waited for";
   EXPECT_LT(gap.Longest(), 100) << "the window's thread stopped for that long";
 }

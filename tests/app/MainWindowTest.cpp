@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "app/ProcessForm.h"
 #include "app/UpdateForm.h"
+#include "discovery/BoxDirectory.h"
 #include "discovery/ConnectTypeForm.h"
 #include "util/ErrorReport.h"
 #include "util/SFunc.h"
@@ -113,7 +114,7 @@ TEST(MainWindow, StartUpBuildsThePageInOrder) {
   }
 
   EXPECT_TRUE(win.Get<QPlainTextEdit>("mmo_local_info")->toPlainText().split('\n').contains(QStringLiteral("127.0.0.1")));
-  EXPECT_TRUE(w.DeviceList->isHidden());
+  EXPECT_EQ(w.Boxes().Size(), 0);
   ASSERT_NE(w.update_form, nullptr);
   EXPECT_EQ(w.update_form->windowTitle(), QStringLiteral("固件更新"));
   EXPECT_FALSE(w.update_form->isVisible());
@@ -301,25 +302,31 @@ TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
   announce("127.0.0.5", R"({"name":"A"})");
   announce("127.0.0.6", "{\"name\":\"\xc3\xa9\"}");
   announce("127.0.0.7", R"({"name":"bad magic"})", false);
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return win.w.DeviceList->topLevelItemCount() == 2; }, std::chrono::seconds(3)));
+  discovery::BoxDirectory& boxes = win.w.Boxes();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.Size() == 2; }, std::chrono::seconds(3)));
   announce("127.0.0.5", R"({"name":"A2"})");
   ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return win.w.DeviceList->topLevelItem(0)->text(1) == QStringLiteral(R"({"name":"A2"})"); },
+      [&] { return boxes.Find(QStringLiteral("127.0.0.5"))->Text() == QStringLiteral(R"({"name":"A2"})"); },
       std::chrono::seconds(3)));
-  EXPECT_EQ(win.w.DeviceList->topLevelItemCount(), 2);
-  EXPECT_EQ(win.w.DeviceList->topLevelItem(0)->text(0), QStringLiteral("127.0.0.5"));
-  EXPECT_EQ(win.w.DeviceList->topLevelItem(1)->text(0), QStringLiteral("127.0.0.6"));
+  EXPECT_EQ(boxes.Size(), 2);
+  const auto listed = boxes.InOrder();
+  EXPECT_EQ(listed[0]->address, QStringLiteral("127.0.0.5"));
+  EXPECT_EQ(listed[0]->announced.name, QStringLiteral("A2"));
+  EXPECT_EQ(listed[1]->address, QStringLiteral("127.0.0.6"));
   // One character per byte.
-  EXPECT_EQ(win.w.DeviceList->topLevelItem(1)->text(1), QString::fromLatin1("{\"name\":\"\xc3\xa9\"}"));
+  EXPECT_EQ(listed[1]->Text(), QString::fromLatin1("{\"name\":\"\xc3\xa9\"}"));
 
-  // The connection dialog offers them within a second; a typed text is replaced.
-  discovery::Tconnect_type_form dlg(&win.w, [] { return false; }, win.w.DeviceList);
-  dlg.cbb_ip->setEditText(QStringLiteral("typing"));
-  dlg.tmr1Timer();
+  // The connection dialog offers them at once; a box heard while it is open
+  // is added, and a typed text is replaced by the first address offered.
+  discovery::Tconnect_type_form dlg(&win.w, [] { return false; }, &boxes);
   EXPECT_EQ(dlg.cbb_ip->count(), 2);
   EXPECT_EQ(dlg.cbb_ip->currentText(), QStringLiteral("127.0.0.5"));
-  dlg.tmr1Timer();
-  EXPECT_EQ(dlg.cbb_ip->count(), 2);
+  dlg.cbb_ip->setEditText(QStringLiteral("typing"));
+  announce("127.0.0.6", R"({"name":"heard again"})");
+  announce("127.0.0.8", R"({"name":"C"})");
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg.cbb_ip->count() == 3; }, std::chrono::seconds(3)));
+  EXPECT_EQ(dlg.cbb_ip->itemText(2), QStringLiteral("127.0.0.8"));
+  EXPECT_EQ(dlg.cbb_ip->currentText(), QStringLiteral("127.0.0.5"));
 }
 
 TEST(MainWindow, DiscoveryPortInUseShowsOneInformationBox) {
@@ -386,12 +393,12 @@ TEST(MainWindow, InstallButtonEmptiesTheBoxListAndOpensTheWizard) {
   MessageRecorder rec;
   ModalDriver modal;
   Window win;
-  win.w.DeviceList->addTopLevelItem(new QTreeWidgetItem(QStringList{"127.0.0.9", "{}"}));
+  win.w.Boxes().Heard(QStringLiteral("127.0.0.9"), "{}");
   QString title;
   int listed = -1;
   modal.Expect<QDialog>([&](QDialog* d) {
     title = d->windowTitle();
-    listed = win.w.DeviceList->topLevelItemCount();
+    listed = win.w.Boxes().Size();
     d->reject();
   });
   win.Get<QPushButton>("btn3")->click();

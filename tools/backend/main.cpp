@@ -14,9 +14,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "BoxFinder.h"
-#include "links/net/DeviceUri.h"
 #include "discovery/AnnouncementWait.h"
+#include "discovery/FindBox.h"
+#include "links/net/BoxSerial.h"
+#include "links/net/DeviceUri.h"
 #include "platform/TcpSocket.h"
 #include "protocol/DeviceId.h"
 #include "util/MsgDlg.h"
@@ -64,19 +65,22 @@ int ListPrinters() {
   const bool ok = discovery::ListenForBoxes(
       Seconds("RUZE3_BACKEND_LIST_SECONDS", 3),
       [](const discovery::AnnouncedBox& box) {
-        if (!box.readable) return false;
-        const std::optional<std::string> serial = backend::SerialAt(box.address);
-        if (!serial) return false;
-        for (const discovery::AnnouncedPrinter& p : box.printers) {
-          if (p.ieee1284.empty()) continue;
-          const TDeviceId id = ParseDeviceId(QString::fromStdString(p.ieee1284));
-          const std::string make = id.manufacturer.toStdString();
-          const std::string model = id.model.toStdString();
+        if (!box.announced.name) return false;
+        const links::SerialProbe serial = links::AskBoxSerial(QString::fromStdString(box.address));
+        if (serial.outcome != links::SerialProbe::Outcome::Serial) return false;
+        const std::string name = protocol::SentBytes(*box.announced.name).toStdString();
+        for (const protocol::AnnouncedPrinter& p : box.announced.printers) {
+          const std::optional<uint16_t> port = p.PortNumber();
+          if (p.ieee1284.isEmpty() || !port) continue;
+          const TDeviceId id = ParseDeviceId(p.ieee1284);
+          const std::string make = protocol::SentBytes(id.manufacturer).toStdString();
+          const std::string model = protocol::SentBytes(id.model).toStdString();
           std::string makeModel = make.empty() ? model : make + " " + model;
           if (makeModel.empty()) makeModel = "Unknown";
-          const std::string uri = links::FormatDeviceUri({*serial, p.port, box.address});
+          const std::string uri = links::FormatDeviceUri({serial.serial.toStdString(), *port, box.address});
           std::printf("network %s %s %s %s\n", uri.c_str(), Quoted(makeModel).c_str(),
-                      Quoted(box.name + " " + std::to_string(p.port)).c_str(), Quoted(p.ieee1284).c_str());
+                      Quoted(name + " " + std::to_string(*port)).c_str(),
+                      Quoted(protocol::SentBytes(p.ieee1284).toStdString()).c_str());
         }
         std::fflush(stdout);
         return false;
@@ -149,17 +153,24 @@ int main(int argc, char** argv) {
   }
 
   std::fprintf(stderr, "STATE: +connecting-to-device\nINFO: Looking for the print server %s\n", uri->serial.c_str());
-  std::string error;
-  const std::optional<std::string> host =
-      backend::FindBox(uri->serial, uri->host, Seconds("RUZE3_BACKEND_FIND_SECONDS", 15), &error);
-  if (!host) {
-    if (!error.empty()) std::fprintf(stderr, "DEBUG: %s\n", error.c_str());
+  const discovery::BoxFound found = discovery::FindBox({.serial = QString::fromStdString(uri->serial),
+                                                        .askFirst = QString::fromStdString(uri->host),
+                                                        .listen = Seconds("RUZE3_BACKEND_FIND_SECONDS", 15)});
+  if (found.outcome != discovery::BoxFound::Outcome::Found) {
+    if (!found.error.isEmpty()) std::fprintf(stderr, "DEBUG: %s\n", qPrintable(found.error));
     // An error line: the spooler logs it and shows it while the job waits.
-    std::fprintf(stderr, "ERROR: The print server %s was not found on the network; trying again later\n",
-                 uri->serial.c_str());
+    if (found.outcome == discovery::BoxFound::Outcome::NoAnswer)
+      std::fprintf(stderr,
+                   "ERROR: The print server %s was not found on the network: the box at %s announced itself but "
+                   "did not answer; trying again later\n",
+                   uri->serial.c_str(), qPrintable(found.address));
+    else
+      std::fprintf(stderr, "ERROR: The print server %s was not found on the network; trying again later\n",
+                   uri->serial.c_str());
     return kBackendRetry;
   }
-  if (*host != uri->host)
-    std::fprintf(stderr, "INFO: The print server %s is now at %s\n", uri->serial.c_str(), host->c_str());
-  return Send(fd, argc == 7, copies, *host, uri->port);
+  const std::string host = found.address.toStdString();
+  if (host != uri->host)
+    std::fprintf(stderr, "INFO: The print server %s is now at %s\n", uri->serial.c_str(), host.c_str());
+  return Send(fd, argc == 7, copies, host, uri->port);
 }

@@ -10,13 +10,17 @@
 namespace cli {
 namespace {
 
-// The text to print for one announcement; the name and printers when the
-// payload reads as the boxes send it, else the payload itself.
+// The text to print for one announcement: the name and printers when the
+// payload reads as the boxes send it (a JSON object with a name), else the
+// payload itself. Texts are printed as the box sent their bytes.
 std::string Describe(const discovery::AnnouncedBox& box) {
-  if (!box.readable) return box.address + "\t(unreadable announcement) " + box.payload + "\n";
-  std::string out = box.address + "\t" + box.name + "\n";
-  for (const discovery::AnnouncedPrinter& p : box.printers)
-    out += "\t" + std::to_string(p.port) + "\t" + p.ieee1284 + "\n";
+  const protocol::BoxAnnouncement& a = box.announced;
+  if (!a.name) return box.address + "\t(unreadable announcement) " + box.payload.toStdString() + "\n";
+  std::string out = box.address + "\t" + protocol::SentBytes(*a.name).toStdString() + "\n";
+  for (const protocol::AnnouncedPrinter& p : a.printers) {
+    if (const std::optional<uint16_t> port = p.PortNumber())
+      out += "\t" + std::to_string(*port) + "\t" + protocol::SentBytes(p.ieee1284).toStdString() + "\n";
+  }
   return out;
 }
 

@@ -7,17 +7,20 @@
 #include <QHeaderView>
 #include <QShowEvent>
 
+#include "discovery/BoxDirectory.h"
 #include "discovery/ConnectTypeForm.h"
+#include "discovery/FindBox.h"
 #include "install/PrinterCatalogue.h"
 #include "install/ui/DriverPreselect.h"
 #include "install/ui/WizardPictures.h"
-#include "links/net/BoxSerial.h"
 #include "links/net/NetLink.h"
 #include "protocol/Commands.h"
 #include "util/OffThread.h"
 #include "util/MsgDlg.h"
 #include "util/SFunc.h"
 #include "util/SafeSlot.h"
+
+Q_DECLARE_METATYPE(protocol::BoxAnnouncement)
 
 namespace install {
 
@@ -32,6 +35,7 @@ constexpr int kUnknownRole = Qt::UserRole + 1;  // lv_Printer: the row stands fo
 constexpr int kSourceRole = Qt::UserRole + 2;   // lv_PrinterDriver: where the driver comes from (TDriverSource)
 constexpr int kNameRole = Qt::UserRole + 3;     // lv_PrinterDriver: the driver's name when the row shows more
 constexpr int kNeedsRole = Qt::UserRole + 4;    // lv_PrinterDriver: "needs hpijs" once checked, "" when nothing lacks
+constexpr int kBoxRole = Qt::UserRole + 5;      // lv_device: what the server announced (BoxAnnouncement)
 
 QTreeWidgetItem* Selected(const QTreeWidget* list) {
   const QList<QTreeWidgetItem*> items = list->selectedItems();
@@ -70,7 +74,13 @@ void TInstallWizard::FormCreate() {
   SetupApiPrinter::PrinterListInit();
   pgc_step->setCurrentIndex(0);
   ts1Show();
-  tmr1->start();
+  if (const discovery::BoxDirectory* boxes = context_.boxes) {
+    using discovery::BoxDirectory;
+    connect(boxes, &BoxDirectory::added, this, [this](const QString& a) { SFunc::RunGuarded([&] { BoxHeard(a); }); });
+    connect(boxes, &BoxDirectory::changed, this, [this](const QString& a) { SFunc::RunGuarded([&] { BoxHeard(a); }); });
+    connect(boxes, &BoxDirectory::removed, this, [this](const QString& a) { SFunc::RunGuarded([&] { BoxDropped(a); }); });
+    connect(boxes, &BoxDirectory::cleared, this, SFunc::Safe(this, &TInstallWizard::HeardBoxesDropped));
+  }
 }
 
 void TInstallWizard::showEvent(QShowEvent* event) {
@@ -80,7 +90,10 @@ void TInstallWizard::showEvent(QShowEvent* event) {
 
 void TInstallWizard::FormShow() {
   lv_device->clear();
+  heardRows_.clear();
+  typedAddress_.clear();
   lv_Printer->clear();
+  ListHeardBoxes();
 }
 
 void TInstallWizard::Progress(const QString& text) {
@@ -89,40 +102,44 @@ void TInstallWizard::Progress(const QString& text) {
 
 // ---- page 1 ----------------------------------------------------------------
 
-void TInstallWizard::AddServer(const QString& name, const QString& ip, const QString& text, int picture) {
-  auto* item = new QTreeWidgetItem(lv_device, {name, ip, text});
+void TInstallWizard::AddServer(const QString& ip, const protocol::BoxAnnouncement& box, int picture) {
+  auto* item = new QTreeWidgetItem(lv_device, {box.name.value_or(QString()), ip});
   item->setIcon(0, PictureIcon(WizardPicture(picture)));
+  item->setData(0, kBoxRole, QVariant::fromValue(box));
+  if (picture == int(WizardPicture::Found)) heardRows_.insert(ip, item);
 }
 
-void TInstallWizard::tmr1Timer() {
-  if (!context_.deviceList || context_.deviceList->topLevelItemCount() == 0) return;
-  tmr1->stop();
-  // Started again whatever a pass meets: one box announcing nonsense must
-  // not end discovery for this window.
-  struct Restart {
-    QTimer* t;
-    ~Restart() { t->start(); }
-  } restart{tmr1};
-  for (int i = 0; i < context_.deviceList->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* entry = context_.deviceList->topLevelItem(i);
-    const QString ip = entry->text(0);
-    bool listed = false;
-    for (int j = 0; j < lv_device->topLevelItemCount() && !listed; ++j) listed = lv_device->topLevelItem(j)->text(1) == ip;
-    if (listed) continue;
-    const QString text = entry->text(1);
-    const std::optional<QString> name = AnnouncedName(text);
-    if (!name) continue;  // tried again on the next pass
-    AddServer(*name, ip, text, int(WizardPicture::Found));
-  }
+void TInstallWizard::ListHeardBoxes() {
+  if (!context_.boxes) return;
+  for (const discovery::HeardBox* box : context_.boxes->InOrder()) BoxHeard(box->address);
+}
+
+void TInstallWizard::BoxHeard(const QString& address) {
+  // A listed server keeps what it announced when it was listed; the server
+  // reached by typed address is not listed twice.
+  if (heardRows_.contains(address) || address == typedAddress_) return;
+  const discovery::HeardBox* box = context_.boxes->Find(address);
+  if (!box || !box->announced.name) return;  // listed once it names itself
+  AddServer(address, box->announced, int(WizardPicture::Found));
+}
+
+void TInstallWizard::BoxDropped(const QString& address) {
+  if (QTreeWidgetItem* item = heardRows_.take(address)) delete item;
+}
+
+void TInstallWizard::HeardBoxesDropped() {
+  for (QTreeWidgetItem* item : std::as_const(heardRows_)) delete item;
+  heardRows_.clear();
 }
 
 void TInstallWizard::lv_deviceSelectItem() {
-  if (QTreeWidgetItem* server = Selected(lv_device)) AddPrinter(server->text(2), server->text(1));
+  if (QTreeWidgetItem* server = Selected(lv_device))
+    AddPrinter(server->data(0, kBoxRole).value<protocol::BoxAnnouncement>(), server->text(1));
 }
 
-void TInstallWizard::AddPrinter(const QString& text, const QString& ip) {
+void TInstallWizard::AddPrinter(const protocol::BoxAnnouncement& box, const QString& ip) {
   lv_Printer->clear();
-  for (const TPrinterRow& row : PrinterRows(text, ip)) {
+  for (const TPrinterRow& row : PrinterRows(box, ip)) {
     auto* item = new QTreeWidgetItem(lv_Printer, {row.model, row.ip, row.port});
     item->setIcon(0, PictureIcon(row.unknown ? WizardPicture::Unknown : WizardPicture::Found));
     item->setData(0, kIdRole, row.ieee1284);
@@ -150,10 +167,14 @@ void TInstallWizard::btn_add_deviceClick() {
       MSGDLG(SFunc::kMsgWarning, QString(), tr("Connection failed, please try again"));
       return;
     }
-    const TServerEntry server = ServerFromSystemInfo(reply.Text());
+    const protocol::BoxAnnouncement server = protocol::ReadSystemInfo(reply.Text());
     lv_device->clear();
-    AddServer(server.name, ip, server.printerList, int(WizardPicture::TypedServer));
-    AddPrinter(server.printerList, ip);
+    heardRows_.clear();
+    typedAddress_ = ip;
+    AddServer(ip, server, int(WizardPicture::TypedServer));
+    AddPrinter(server, ip);
+    // The boxes heard come back beside it, except one at the same address.
+    ListHeardBoxes();
   });
 }
 
@@ -398,10 +419,13 @@ void TInstallWizard::UpdateFollowChoice() {
   if (ip != serialIp_ || boxSerial_.isEmpty()) {
     serialIp_ = ip;
     boxSerial_.clear();
+    serialUnanswered_ = false;
     context_.dowork(tr("Asking the box for its serial number..."), [this, ip] {
-      std::optional<QString> serial;
-      SFunc::RunOffThread([&] { serial = links::AskBoxSerial(ip); });
-      if (serial) boxSerial_ = *serial;
+      // The same search the queue's backend makes later, here only at this address.
+      discovery::BoxFound found;
+      SFunc::RunOffThread([&] { found = discovery::FindBox({.askFirst = ip}); });
+      if (found.outcome == discovery::BoxFound::Outcome::Found) boxSerial_ = found.serial;
+      serialUnanswered_ = found.outcome == discovery::BoxFound::Outcome::NoAnswer;
     });
   }
   const bool known = !boxSerial_.isEmpty();
@@ -410,7 +434,8 @@ void TInstallWizard::UpdateFollowChoice() {
   chk_follow->setToolTip(known ? tr("The queue finds the box %1 by its serial number when DHCP gives it "
                                     "another address")
                                      .arg(boxSerial_)
-                               : tr("The box at %1 did not report its serial number").arg(ip));
+                         : serialUnanswered_ ? tr("The box at %1 did not answer").arg(ip)
+                                             : tr("The box at %1 did not report its serial number").arg(ip));
 }
 
 void TInstallWizard::btn11Click() {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -16,14 +17,19 @@
 #include <functional>
 
 #include "install/PrinterSetup.h"
-#include "install/ui/PrinterListText.h"
+#include "install/ui/PrinterRows.h"
+#include "protocol/AnnouncementReader.h"
+
+namespace discovery {
+class BoxDirectory;
+}
 
 namespace install {
 
 struct WizardContext {
-  // The main window's table of announcing boxes: column 0 the sender's
-  // address, column 1 the latest announcement text.
-  const QTreeWidget* deviceList = nullptr;
+  // The main window's directory of the boxes heard: the server list shows
+  // those whose announcement names them, and follows its notices.
+  const discovery::BoxDirectory* boxes = nullptr;
   // Writes the address the network link connects to (status bar panel 1).
   std::function<void(const QString&)> setTargetAddress;
   // Runs work under the modal progress window with that text.
@@ -53,7 +59,7 @@ class TInstallWizard : public QDialog {
   QLabel* lbl1;
   QLabel* lbl11;
   QPushButton* btn_add_device;
-  QTreeWidget* lv_device;   // caption name; hidden columns: address, printer-list text
+  QTreeWidget* lv_device;   // caption name; hidden column: address
   QTreeWidget* lv_Printer;  // model, address, port
   QProgressBar* pb1;
 
@@ -87,13 +93,11 @@ class TInstallWizard : public QDialog {
   QPushButton* btn11;        // installs
   QPushButton* btn_testpage;  // enabled after a successful installation
 
-  QTimer* tmr1;  // adds newly announced servers, every second
   QTimer* tmr2;  // loads the driver list once page 2 shows
 
-  // Fills the printer list from a printer-list text and the server's address.
-  void AddPrinter(const QString& text, const QString& ip);
+  // Fills the printer list from what a server announced and its address.
+  void AddPrinter(const protocol::BoxAnnouncement& box, const QString& ip);
 
-  void tmr1Timer();
   void tmr2Timer();
   void lv_deviceSelectItem();
   void btn_add_deviceClick();
@@ -127,7 +131,13 @@ class TInstallWizard : public QDialog {
   QString KnownSerial() const { return edt_ip_addr->text() == serialIp_ ? boxSerial_ : QString(); }
   QString FollowSerial() const { return chk_follow->isChecked() ? KnownSerial() : QString(); }
 
-  void AddServer(const QString& name, const QString& ip, const QString& text, int picture);
+  void AddServer(const QString& ip, const protocol::BoxAnnouncement& box, int picture);
+  // The directory's notices. A box is listed once its announcement names it
+  // and keeps that entry while it is heard; dropped boxes leave the list.
+  void ListHeardBoxes();
+  void BoxHeard(const QString& address);
+  void BoxDropped(const QString& address);
+  void HeardBoxesDropped();
   void LoadSystemDrivers();
   void FillManufacturers();
   void Preselect();
@@ -144,6 +154,9 @@ class TInstallWizard : public QDialog {
   bool loading_ = false;  // a driver load is running
   QString boxSerial_;  // the serial number the box at serialIp_ reported; empty: none
   QString serialIp_;   // the address boxSerial_ was asked at
+  bool serialUnanswered_ = false;  // nothing answered at serialIp_
+  QHash<QString, QTreeWidgetItem*> heardRows_;  // lv_device's entries of the boxes heard, by address
+  QString typedAddress_;  // the address of the server reached by typed address, listed first
   int driverRows_ = 0;    // counts fillings of the driver list: a late check of a row of an older one is dropped
 };
 

@@ -81,7 +81,7 @@ void TInstallWizard::BuildPage1() {
                tr("Select a printer that needs to be installed in the list on the left,\n"
                   " and click Next after selecting it"));
   btn_add_device = Named(new QPushButton(tr("Connect using IP address"), ts1), "btn_add_device");
-  lv_device = List(ts1, "lv_device", {tr("Printer server")}, 3, 32);
+  lv_device = List(ts1, "lv_device", {tr("Printer server")}, 2, 32);
   lv_Printer = List(ts1, "lv_Printer", {tr("Printer name"), tr("IP address"), tr("Port")}, 3, 32);
   lv_Printer->header()->resizeSection(0, 210);
   lv_Printer->header()->resizeSection(1, 110);
@@ -227,8 +227,6 @@ TInstallWizard::TInstallWizard(QWidget* owner, WizardContext context)
   column->addWidget(frame);
   column->addLayout(bar);
 
-  tmr1 = Named(new QTimer(this), "tmr1");
-  tmr1->setInterval(1000);
   tmr2 = Named(new QTimer(this), "tmr2");
   tmr2->setInterval(100);
 
@@ -246,7 +244,6 @@ TInstallWizard::TInstallWizard(QWidget* owner, WizardContext context)
   connect(lv_company, &QTreeWidget::itemSelectionChanged, this, Safe(this, &TInstallWizard::lv_companySelectItem));
   connect(lv_PrinterDriver, &QTreeWidget::itemSelectionChanged, this,
           Safe(this, &TInstallWizard::lv_PrinterDriverSelectItem));
-  connect(tmr1, &QTimer::timeout, this, Safe(this, &TInstallWizard::tmr1Timer));
   connect(tmr2, &QTimer::timeout, this, Safe(this, &TInstallWizard::tmr2Timer));
   connect(pgc_step, &QTabWidget::currentChanged, this,
           [this](int index) { SFunc::RunGuarded([&] { PageShown(index); }); });

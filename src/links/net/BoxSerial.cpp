@@ -9,17 +9,20 @@
 
 namespace links {
 
-std::optional<QString> AskBoxSerial(const QString& host) {
+SerialProbe AskBoxSerial(const QString& host) {
   protocol::BoxSession session(std::make_shared<NetLink>(host));
   const protocol::Reply reply = protocol::get_system_info(session);
-  if (!reply.Ok()) return std::nullopt;
+  // A reply too long or not a reply frame still came from something that answered.
+  const bool answered = reply.Ok() || reply.outcome == protocol::Outcome::ReplyTooLong ||
+                        reply.outcome == protocol::Outcome::BadReply;
+  if (!answered) return {};
   try {
     const QString serial = Json::JNode::Parse(reply.text.toStdString()).Field("mqtt").AsObject().Text("dvsno");
-    if (serial.isEmpty()) return std::nullopt;
-    return serial;
+    if (!serial.isEmpty()) return {SerialProbe::Outcome::Serial, serial};
   } catch (const std::exception&) {
-    return std::nullopt;
+    // A reply without the field, or not JSON at all: an answer all the same.
   }
+  return {SerialProbe::Outcome::NoSerial, QString()};
 }
 
 }  // namespace links

@@ -3,14 +3,24 @@
 // its own TCP connection: the box's name for itself, the same whatever
 // address DHCP gives it.
 #include <QString>
-#include <optional>
 
 namespace links {
 
-// nullopt when nothing at host answers as a box (every step bounded by the
-// TCP link's own limits) or the box reports no serial number. Nothing is
-// shown to the user either way. Blocks the calling thread for at most the
-// TCP link's bounds (about 13 s).
-std::optional<QString> AskBoxSerial(const QString& host);
+struct SerialProbe {
+  enum class Outcome {
+    NoAnswer,  // nothing at the address answered as a box (every step bounded by the TCP link's limits)
+    NoSerial,  // a box answered, without a serial number in its reply
+    Serial,    // a box answered with its serial number
+  };
+  Outcome outcome = Outcome::NoAnswer;
+  QString serial;  // Outcome::Serial only, never empty then
+
+  bool Answered() const { return outcome != Outcome::NoAnswer; }
+};
+
+// Asks the box at host for its serial number. Nothing is shown to the user
+// whatever happens. Blocks the calling thread for at most the TCP link's
+// bounds (about 13 s).
+SerialProbe AskBoxSerial(const QString& host);
 
 }  // namespace links

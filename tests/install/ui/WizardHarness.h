@@ -1,10 +1,9 @@
 #pragma once
-// What the wizard's tests put in place of the main window: the table of
-// announcing boxes, the target address, background work run at once (with
+// What the wizard's tests put in place of the main window: the directory
+// of the boxes heard, the target address, background work run at once (with
 // its texts recorded), the network link to that address, and a recorder of
 // opened web pages.
 #include <QApplication>
-#include <QTreeWidget>
 #include <QUrl>
 #include <chrono>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "ChildProcess.h"
 #include "MessageRecorder.h"
 #include "QStringPrint.h"
+#include "discovery/BoxDirectory.h"
 #include "install/ui/InstallWizard.h"
 #include "util/SafeSlot.h"
 
@@ -21,8 +21,10 @@ using namespace std::chrono_literals;
 
 class FakeMain {
  public:
+  explicit FakeMain(int capacity = discovery::BoxDirectory::kMaxBoxes) : boxes(capacity) {}
+
   install::WizardContext Context() {
-    return {&deviceList, [this](const QString& a) { target = a; },
+    return {&boxes, [this](const QString& a) { target = a; },
             [this](const QString& text, std::function<void()> work) {
               progress << text;
               SFunc::RunGuarded(work);  // as the progress window runs it
@@ -34,17 +36,10 @@ class FakeMain {
             }};
   }
 
-  // As the discovery listener does: one entry per address, latest text.
-  void Announce(const QString& ip, const QString& text) {
-    for (int i = 0; i < deviceList.topLevelItemCount(); ++i)
-      if (deviceList.topLevelItem(i)->text(0) == ip) {
-        deviceList.topLevelItem(i)->setText(1, text);
-        return;
-      }
-    new QTreeWidgetItem(&deviceList, {ip, text});
-  }
+  // As the discovery listener does with a valid announcement.
+  void Announce(const QString& ip, const QString& text) { boxes.Heard(ip, text.toLatin1()); }
 
-  QTreeWidget deviceList;
+  discovery::BoxDirectory boxes;
   QString target;
   QStringList progress;
   QList<QUrl> opened;

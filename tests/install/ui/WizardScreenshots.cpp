@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/Translations.h"
+#include "discovery/BoxDirectory.h"
 #include "install/PrinterCatalogue.h"
 #include "install/ui/InstallWizard.h"
 
@@ -34,15 +35,13 @@ int main(int argc, char** argv) {
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
 
-  QTreeWidget deviceList;
-  new QTreeWidgetItem(&deviceList,
-                      {QStringLiteral("192.168.1.50"),
-                       QStringLiteral(R"({"name":"PrintServer-3F2A","count":3,"printer":[)"
-                                      R"({"ieee1284":"MFG:HP;MDL:HP LaserJet 1020;CLS:PRINTER;","port":"9100"},)"
-                                      R"({"ieee1284":"MFG:X;MODEL:Label 80;CMD:ESC;","port":"9101"},)"
-                                      R"({"ieee1284":"CLS:PRINTER;","port":"9103"}]})")});
-  new QTreeWidgetItem(&deviceList, {QStringLiteral("192.168.1.61"),
-                                    QStringLiteral(R"({"name":"Warehouse","count":0,"printer":[]})")});
+  discovery::BoxDirectory boxes;
+  boxes.Heard(QStringLiteral("192.168.1.50"),
+              QByteArrayLiteral(R"({"name":"PrintServer-3F2A","count":3,"printer":[)"
+                                R"({"ieee1284":"MFG:HP;MDL:HP LaserJet 1020;CLS:PRINTER;","port":"9100"},)"
+                                R"({"ieee1284":"MFG:X;MODEL:Label 80;CMD:ESC;","port":"9101"},)"
+                                R"({"ieee1284":"CLS:PRINTER;","port":"9103"}]})"));
+  boxes.Heard(QStringLiteral("192.168.1.61"), QByteArrayLiteral(R"({"name":"Warehouse","count":0,"printer":[]})"));
 
   SetupApiPrinter::PrinterListInit();
   TPrinterList& drivers = *SetupApiPrinter::PrinterList();
@@ -52,12 +51,11 @@ int main(int argc, char** argv) {
   AddDriver(drivers, "Generic", "Generic PCL 6 Printer");
   AddDriver(drivers, "Acme", "Acme Label 80");
 
-  install::WizardContext context{&deviceList, [](const QString&) {},
+  install::WizardContext context{&boxes, [](const QString&) {},
                                  [](const QString&, std::function<void()> work) { work(); },
                                  [](const QString&) {}, [](const QUrl&) { return false; }};
   install::TInstallWizard wizard(nullptr, context);
   wizard.show();
-  wizard.tmr1Timer();
   wizard.lv_device->setCurrentItem(wizard.lv_device->topLevelItem(0));
   wizard.lv_Printer->setCurrentItem(wizard.lv_Printer->topLevelItem(0));
   bool ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page1.png")));

@@ -1,5 +1,5 @@
 // The wizard driven like a user would, without a spooler: servers from the
-// table of announcing boxes, a box reached by typed address (boxsim on its
+// directory of the boxes heard, a box reached by typed address (boxsim on its
 // own loopback address), the page checks, the driver preselection from a
 // catalogue the test fills, and drivers installed from disk.
 #include <gtest/gtest.h>
@@ -66,18 +66,41 @@ TEST(Wizard, ListsAnnouncedServersAndTheirPrinters) {
   EXPECT_EQ(Column(wizard.lv_device, 1), QStringLiteral("127.0.0.2|127.0.0.4"));
 
   // A box that starts later is added; a listed one is not changed; the box
-  // that sent nonsense is added once it announces properly.
+  // that sent nonsense is added once it announces properly. Each is listed
+  // when its announcement first names it.
   main.Announce(QStringLiteral("127.0.0.5"), Announcement("Late", {}));
   main.Announce(QStringLiteral("127.0.0.2"), Announcement("Renamed", {}));
   main.Announce(QStringLiteral("127.0.0.3"), Announcement("Mended", {}));
   ASSERT_TRUE(WaitRows(wizard.lv_device, 4));
-  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Office|Store|Mended|Late"));
+  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Office|Store|Late|Mended"));
 
   ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Office")));
   EXPECT_EQ(Rows(wizard.lv_Printer),
             QStringLiteral("HP LaserJet 1020,127.0.0.2,9100|Label 80,127.0.0.2,9101"));
   ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Store")));
   EXPECT_EQ(Rows(wizard.lv_Printer), QStringLiteral("unknown,127.0.0.4,9100"));
+}
+
+// The server list holds what the directory holds: the boxes heard before
+// the window opened, and no box the directory dropped to make room.
+TEST(Wizard, ServerListFollowsTheDirectory) {
+  FakeMain main(2);  // room for two boxes
+  main.Announce(QStringLiteral("127.0.0.2"), Announcement("Early", {}));
+  TInstallWizard wizard(nullptr, main.Context());
+  wizard.show();
+  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Early"));
+
+  main.Announce(QStringLiteral("127.0.0.3"), Announcement("Second", {}));
+  main.Announce(QStringLiteral("127.0.0.4"), Announcement("Third", {}));  // Early, silent longest, makes room
+  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Second|Third"));
+  main.Announce(QStringLiteral("127.0.0.3"), Announcement("Second", {}));  // now Third is silent longest
+  main.Announce(QStringLiteral("127.0.0.5"), Announcement("Fourth", {}));
+  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Second|Fourth"));
+  ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Fourth")));
+  EXPECT_EQ(Rows(wizard.lv_Printer), QStringLiteral("unknown,127.0.0.5,9100"));
+
+  main.boxes.Clear();
+  EXPECT_EQ(wizard.lv_device->topLevelItemCount(), 0);
 }
 
 TEST(Wizard, ConnectsByTypedAddress) {
@@ -115,7 +138,7 @@ TEST(Wizard, ConnectsByTypedAddress) {
   // server list first.
   main.Announce(QStringLiteral("127.0.0.9"), Announcement("Other", {}));
   ASSERT_TRUE(WaitRows(wizard.lv_device, 2));
-  main.deviceList.clear();
+  main.boxes.Clear();
   typeAddress(QStringLiteral("127.0.0.70"), true);
   EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Typed Box"));
 

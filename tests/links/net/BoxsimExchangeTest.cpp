@@ -144,13 +144,33 @@ TEST(BoxsimExchange, BrokenRepliesAreOutcomes) {
   }
 }
 
-// A box that closes without answering has no serial to report, and nothing
-// is shown.
-TEST(BoxsimExchange, SerialOfABoxThatClosesIsNone) {
-  testsupport::Boxsim box("127.0.4.8", {"--misbehave", "close"});
-  ASSERT_TRUE(box.ready()) << box.Output();
+// What the serial question tells apart: a serial, a box that answers
+// without one, and nothing that answers (a box that closes without a reply
+// among them). Nothing is shown either way.
+TEST(BoxsimExchange, SerialProbeTellsNoAnswerFromNoSerial) {
+  using Outcome = links::SerialProbe::Outcome;
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    Outcome outcome;
+    const char* serial;
+  };
+  const Case cases[] = {
+      {"a box", {"--serial", "RZSERIAL0042"}, Outcome::Serial, "RZSERIAL0042"},
+      {"a reply without mqtt", {"--reply", R"(get_system_info={"name":"old"})"}, Outcome::NoSerial, ""},
+      {"a reply that is not JSON", {"--misbehave", "bad-json"}, Outcome::NoSerial, ""},
+      {"closes without a reply", {"--misbehave", "close"}, Outcome::NoAnswer, ""},
+  };
   testsupport::MessageRecorder recorder;
-  EXPECT_EQ(links::AskBoxSerial(QString::fromStdString(box.address())), std::nullopt);
+  for (const Case& c : cases) {
+    testsupport::Boxsim box("127.0.4.9", c.options);
+    ASSERT_TRUE(box.ready()) << box.Output();
+    const links::SerialProbe probe = links::AskBoxSerial(QString::fromStdString(box.address()));
+    EXPECT_EQ(probe.outcome, c.outcome) << c.what;
+    EXPECT_EQ(probe.serial, QString::fromLatin1(c.serial)) << c.what;
+  }
+  // Nothing listens there at all.
+  EXPECT_EQ(links::AskBoxSerial(QStringLiteral("127.0.4.10")).outcome, Outcome::NoAnswer);
   EXPECT_TRUE(recorder.messages().empty());
 }
 

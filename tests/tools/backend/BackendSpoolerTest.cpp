@@ -140,6 +140,6 @@ TEST(BackendSpooler, InstallPrinterFollowMakesAQueueByTheBoxsSerial) {
   EXPECT_TRUE(said.contains(QStringLiteral("already has the queue ") + queue)) << said.toStdString();
   // Nothing at the address to ask for a serial: refused, nothing made.
   EXPECT_EQ(run({"Nowhere", "raw", "127.0.9.72", "9100", "--follow"}, &said), 1);
-  EXPECT_TRUE(said.contains(QLatin1String("did not report its serial number"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QLatin1String("did not answer when asked its serial number"))) << said.toStdString();
   EXPECT_TRUE(SetupApiPrinter::FindQueueFor(QStringLiteral("Nowhere")).isEmpty());
 }

@@ -1,11 +1,11 @@
-// The printer list of a print server: rows from a printer-list text, the
-// text built from a box's system information, and the driver preselection.
+// The printer list of a print server: rows from what it announced or
+// reported, and the driver preselection.
 #include <gtest/gtest.h>
 
 #include "QStringPrint.h"
 #include "install/ui/DriverPreselect.h"
-#include "install/ui/PrinterListText.h"
-#include "util/JsonRead.h"
+#include "install/ui/PrinterRows.h"
+#include "protocol/AnnouncementReader.h"
 
 using install::PrinterRows;
 using install::TPrinterRow;
@@ -13,14 +13,16 @@ using install::TPrinterRow;
 namespace {
 
 // model|port|unknown per row, rows joined by ", ".
-std::string Rows(const QString& text) {
+std::string Rows(const protocol::BoxAnnouncement& box) {
   QStringList out;
-  for (const TPrinterRow& r : PrinterRows(text, QStringLiteral("10.0.0.9"))) {
+  for (const TPrinterRow& r : PrinterRows(box, QStringLiteral("10.0.0.9"))) {
     EXPECT_EQ(r.ip, QStringLiteral("10.0.0.9"));
     out << r.model + QLatin1Char('|') + r.port + (r.unknown ? QStringLiteral("|?") : QString());
   }
   return out.join(QStringLiteral(", ")).toStdString();
 }
+
+std::string Rows(const char* announcement) { return Rows(protocol::ReadAnnouncement(QByteArray(announcement))); }
 
 }  // namespace
 
@@ -58,59 +60,34 @@ TEST(PrinterRows, ReadsModelsByTheBoxsRules) {
       {"a JSON list, not an object", "[1,2]", "unknown|9100|?"},
       {"count missing", R"({"printer":[{"ieee1284":"MDL:X","port":"1"}]})", "unknown|9100|?"},
       {"count not a number", R"({"count":"two","printer":[{"ieee1284":"MDL:X","port":"1"}]})", "unknown|9100|?"},
-      {"empty text gives no row", "", ""},
+      {"an empty announcement is not an object either", "", "unknown|9100|?"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Rows(QString::fromUtf8(c.text)), c.rows) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Rows(c.text), c.rows) << c.what;
 }
 
 TEST(PrinterRows, KeepsTheIdForTheDriverChoice) {
-  const auto rows = PrinterRows(QStringLiteral(R"({"count":1,"printer":[{"ieee1284":"MFG:A;MDL:B;","port":"1"}]})"),
+  const auto rows = PrinterRows(protocol::ReadAnnouncement(R"({"count":1,"printer":[{"ieee1284":"MFG:A;MDL:B;","port":"1"}]})"),
                                 QStringLiteral("1.2.3.4"));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].ieee1284, QStringLiteral("MFG:A;MDL:B;"));
 }
 
-TEST(AnnouncedName, NeedsAnObjectWithAName) {
-  struct Case {
-    const char* text;
-    std::optional<QString> name;
-  };
-  const Case cases[] = {{R"({"name":"Office","count":0})", QStringLiteral("Office")},
-                        {R"({"name":12})", QStringLiteral("12")},
-                        {R"({"count":0})", std::nullopt},
-                        {R"({"name":null})", std::nullopt},
-                        {R"({"name":{"a":1}})", std::nullopt},
-                        {"garbage", std::nullopt},
-                        {"", std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(install::AnnouncedName(QString::fromUtf8(c.text)), c.name) << c.text;
-}
-
-TEST(ServerFromSystemInfo, BuildsAPrinterListThatReadsBack) {
-  // usb0 and usb2 hold printers; usb0's id carries a quote and a backslash,
-  // the name a "%2" that must stay text.
+// A box reached by typed address reports its printers per USB port; the
+// rows are those of the same printers announced.
+TEST(PrinterRows, OfABoxReachedByTypedAddress) {
+  // usb0 and usb2 hold printers; usb0's id carries a quote and a backslash.
   const QString reply = QStringLiteral(
       R"({"name":"Box \"A\" %2","usb0":{"info":"MFG:HP;MDL:LJ \"1020\"\\x;","port":"9100"},)"
       R"("usb1":{"info":"","port":"9101"},"usb2":{"info":"MODEL:Label 80;","port":9102},)"
       R"("usb3":{"info":"","port":"9103"}})");
-  const install::TServerEntry server = install::ServerFromSystemInfo(reply);
-  EXPECT_EQ(server.name, QStringLiteral("Box \"A\" %2"));
-  EXPECT_EQ(server.printerList,
-            QStringLiteral(R"({"name":"Box \"A\" %2","count":"2","printer":[)"
-                           R"({"ieee1284":"MFG:HP;MDL:LJ \"1020\"\\x;","port":"9100"},)"
-                           R"({"ieee1284":"MODEL:Label 80;","port":"9102"}]})"));
-  EXPECT_EQ(Rows(server.printerList), "LJ \"1020\"\\x|9100, Label 80|9102");
-  EXPECT_EQ(install::AnnouncedName(server.printerList), server.name);
-
-  // A box without printers, and one without some ports: an empty list.
-  EXPECT_EQ(install::ServerFromSystemInfo(QStringLiteral(R"({"name":"N","usb0":{"info":"","port":"1"}})")).printerList,
-            QStringLiteral(R"({"name":"N","count":"0","printer":[]})"));
-  // Not a JSON object with a name: an error for the general report.
-  for (const char* bad : {"{}", "nonsense", R"({"name":null})"})
-    EXPECT_THROW(install::ServerFromSystemInfo(QString::fromUtf8(bad)), Json::JsonError) << bad;
-}
-
-TEST(JsonString, EscapesWhatWouldBreakTheText) {
-  EXPECT_EQ(install::JsonString(QStringLiteral("a\"b\\c\n\t\x01é")), QStringLiteral("\"a\\\"b\\\\c\\n\\t\\u0001é\""));
+  EXPECT_EQ(Rows(protocol::ReadSystemInfo(reply)), "LJ \"1020\"\\x|9100, Label 80|9102");
+  EXPECT_EQ(Rows(protocol::ReadAnnouncement(R"({"name":"Box","count":2,"printer":[)"
+                                            R"({"ieee1284":"MFG:HP;MDL:LJ \"1020\"\\x;","port":"9100"},)"
+                                            R"({"ieee1284":"MODEL:Label 80;","port":"9102"}]})")),
+            Rows(protocol::ReadSystemInfo(reply)));
+  // Without printers: the unknown row, as for an announcement of none.
+  EXPECT_EQ(Rows(protocol::ReadSystemInfo(QStringLiteral(R"({"name":"N","usb0":{"info":"","port":"1"}})"))),
+            "unknown|9100|?");
 }
 
 TEST(ChooseDriver, ExactNameFirstThenTheRecommendation) {

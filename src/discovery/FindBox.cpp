@@ -1,0 +1,70 @@
+#include "discovery/FindBox.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "discovery/AnnouncementWait.h"
+
+namespace discovery {
+
+namespace {
+
+using Outcome = BoxFound::Outcome;
+using Probe = links::SerialProbe;
+
+BoxFound Found(const QString& address, const QString& serial) { return {Outcome::Found, address, serial, {}}; }
+
+}  // namespace
+
+BoxFound FindBox(const BoxSearch& search) {
+  std::function<Probe(const QString&)> ask = search.askSerial;
+  if (!ask) ask = links::AskBoxSerial;
+  std::unordered_set<std::string> others;  // boxes that answered with another serial, or none
+  if (!search.askFirst.isEmpty()) {
+    const Probe there = ask(search.askFirst);
+    if (search.serial.isEmpty()) {
+      switch (there.outcome) {
+        case Probe::Outcome::Serial: return Found(search.askFirst, there.serial);
+        case Probe::Outcome::NoSerial: return {Outcome::NoSerial, search.askFirst, {}, {}};
+        case Probe::Outcome::NoAnswer: return {Outcome::NoAnswer, search.askFirst, {}, {}};
+      }
+    }
+    if (there.outcome == Probe::Outcome::Serial && there.serial == search.serial)
+      return Found(search.askFirst, there.serial);
+    if (there.Answered()) others.insert(search.askFirst.toStdString());
+  }
+  if (search.serial.isEmpty()) return {};
+
+  BoxFound found;
+  // Boxes that announced themselves and have not answered since, the latest
+  // last. Each costs a question of bounded time, so the list stays short.
+  std::vector<QString> silent;
+  std::string error;
+  const bool listened = ListenForBoxes(
+      search.listen,
+      [&](const AnnouncedBox& box) {
+        if (others.count(box.address)) return false;
+        const QString address = QString::fromStdString(box.address);
+        const Probe reported = ask(address);
+        if (!reported.Answered()) {
+          // Still starting, perhaps: asked again at its next announcement.
+          std::erase(silent, address);
+          silent.push_back(address);
+          return false;
+        }
+        std::erase(silent, address);
+        if (reported.outcome == Probe::Outcome::Serial && reported.serial == search.serial) {
+          found = Found(address, reported.serial);
+          return true;
+        }
+        others.insert(box.address);
+        return false;
+      },
+      &error, search.carryOn, Heard::Every);
+  if (!listened) return {Outcome::CannotListen, {}, {}, QString::fromStdString(error)};
+  if (found.outcome == Outcome::Found) return found;
+  if (!silent.empty()) return {Outcome::NoAnswer, silent.back(), {}, {}};
+  return {};
+}
+
+}  // namespace discovery
