@@ -1,7 +1,8 @@
 #include "discovery/FindBox.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "discovery/AnnouncementWait.h"
 
@@ -36,9 +37,10 @@ BoxFound FindBox(const BoxSearch& search) {
   if (search.serial.isEmpty()) return {};
 
   BoxFound found;
-  // Boxes that announced themselves and have not answered since, the latest
-  // last. Each costs a question of bounded time, so the list stays short.
-  std::vector<QString> silent;
+  // Boxes that announced themselves and have not answered since, each with
+  // when it last did not answer: the latest is the one reported.
+  std::unordered_map<std::string, unsigned long long> silent;
+  unsigned long long asked = 0;
   std::string error;
   const bool listened = ListenForBoxes(
       search.listen,
@@ -48,11 +50,10 @@ BoxFound FindBox(const BoxSearch& search) {
         const Probe reported = ask(address);
         if (!reported.Answered()) {
           // Still starting, perhaps: asked again at its next announcement.
-          std::erase(silent, address);
-          silent.push_back(address);
+          silent[box.address] = ++asked;
           return false;
         }
-        std::erase(silent, address);
+        silent.erase(box.address);
         if (reported.outcome == Probe::Outcome::Serial && reported.serial == search.serial) {
           found = Found(address, reported.serial);
           return true;
@@ -63,7 +64,11 @@ BoxFound FindBox(const BoxSearch& search) {
       &error, search.carryOn, Heard::Every);
   if (!listened) return {Outcome::CannotListen, {}, {}, QString::fromStdString(error)};
   if (found.outcome == Outcome::Found) return found;
-  if (!silent.empty()) return {Outcome::NoAnswer, silent.back(), {}, {}};
+  if (!silent.empty()) {
+    const auto latest = std::max_element(silent.begin(), silent.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {Outcome::NoAnswer, QString::fromStdString(latest->first), {}, {}};
+  }
   return {};
 }
 

@@ -163,14 +163,14 @@ TEST(BoxsimExchange, SerialProbeTellsNoAnswerFromNoSerial) {
   };
   testsupport::MessageRecorder recorder;
   for (const Case& c : cases) {
-    testsupport::Boxsim box("127.0.4.9", c.options);
+    testsupport::Boxsim box("127.0.4.40", c.options);
     ASSERT_TRUE(box.ready()) << box.Output();
     const links::SerialProbe probe = links::AskBoxSerial(QString::fromStdString(box.address()));
     EXPECT_EQ(probe.outcome, c.outcome) << c.what;
     EXPECT_EQ(probe.serial, QString::fromLatin1(c.serial)) << c.what;
   }
   // Nothing listens there at all.
-  EXPECT_EQ(links::AskBoxSerial(QStringLiteral("127.0.4.10")).outcome, Outcome::NoAnswer);
+  EXPECT_EQ(links::AskBoxSerial(QStringLiteral("127.0.4.41")).outcome, Outcome::NoAnswer);
   EXPECT_TRUE(recorder.messages().empty());
 }
 
