@@ -225,6 +225,27 @@ int ExtraWords(const QString& compactModel, const QStringList& driverWords) {
   return -1;
 }
 
+// Multifunction and colour models report their variant letters and then
+// family words ("cx310dn color mfp"); a driver may be named for the base
+// model alone ("cx310"). The base, separators dropped; empty when the model
+// is not of that form.
+QString CompactBaseModel(const QStringList& words) {
+  qsizetype numbered = -1;
+  for (qsizetype i = 0; i < words.size(); ++i)
+    if (HasDigit(words[i])) numbered = i;
+  if (numbered < 0 || numbered + 1 == words.size()) return {};
+  const QString& word = words[numbered];
+  const auto [letters, number] = ModelNumber(word);
+  if (number < 0) return {};
+  qsizetype end = letters.size();
+  while (end < word.size() && word[end].isDigit()) ++end;
+  if (end == word.size() || !std::all_of(word.begin() + end, word.end(), [](QChar c) { return c.isLetter(); }))
+    return {};
+  QString base;
+  for (qsizetype i = 0; i < numbered; ++i) base += words[i];
+  return base + word.left(end);
+}
+
 }  // namespace
 
 QString NormalizeMake(const QString& make) {
@@ -307,6 +328,7 @@ TDriverRecommendation RecommendDriver(const std::vector<TModel>& catalogue, cons
   const QString model = NormalizeModel(id.model.isEmpty() ? printerModel : id.model, make);
   const QString compactModel = Compact(model);
   const QStringList modelWords = model.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QString compactBase = CompactBaseModel(modelWords);
   // The spooler's own match on the device id names the same maker and model.
   const QSet<QString> spoolerSame(spoolerMatches.begin(), spoolerMatches.end());
 
@@ -319,6 +341,7 @@ TDriverRecommendation RecommendDriver(const std::vector<TModel>& catalogue, cons
     int range = -1;
     int series = -1;
     qsizetype seriesLen = 0;
+    int base = -1;
     for (int i = 0; i < n; ++i) {
       const TModel& m = catalogue[size_t(i)];
       if (!spoolerSame.isEmpty() && spoolerSame.contains(m.infFileName) && !IsGeneric(m) &&
@@ -336,6 +359,10 @@ TDriverRecommendation RecommendDriver(const std::vector<TModel>& catalogue, cons
       const QString compactDriver = Compact(dModel);
       if (compactDriver == compactModel) {
         same.push_back(i);
+        continue;
+      }
+      if (!compactBase.isEmpty() && compactDriver == compactBase) {
+        if (base < 0 || exactPref(m) > exactPref(catalogue[size_t(base)])) base = i;
         continue;
       }
       const QStringList driverWords = dModel.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -366,6 +393,7 @@ TDriverRecommendation RecommendDriver(const std::vector<TModel>& catalogue, cons
     if (family >= 0) return {family, TDriverFit::Close};
     if (range >= 0) return {range, TDriverFit::Close};
     if (series >= 0) return {series, TDriverFit::Close};
+    if (base >= 0) return {base, TDriverFit::Close};
   }
 
   // A generic driver for the richest language the printer speaks; label

@@ -380,7 +380,11 @@ DriverPrograms ProgramsOfPpd(const QByteArray& ppdText) {
         const QList<QByteArray> words = step.simplified().split(' ');
         for (QByteArray word : words) {
           while (word.startsWith('(')) word.remove(0, 1);
-          if (word.isEmpty() || word.startsWith('%') || word.startsWith('-') || word.contains('=')) continue;
+          if (word.startsWith('-') || word.contains('=')) continue;
+          // Foomatic's placeholders stick to the word they follow
+          // ("cat%A%B%Z"): the program's name ends at the first '%'.
+          word.truncate(word.indexOf('%') < 0 ? word.size() : word.indexOf('%'));
+          if (word.isEmpty()) continue;
           const QString program = QString::fromUtf8(word);
           if (!out.renderers.contains(program)) out.renderers << program;
           break;

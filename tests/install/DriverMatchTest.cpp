@@ -58,6 +58,7 @@ TEST(DriverMatch, RecommendsByNameIdSeriesThenLanguage) {
       Driver("Epson", "Epson 24-Pin Series", ""),                                                // 7
       Driver("HP", "HP LaserJet 4200 Postscript (recommended)", "MFG:HP;MDL:HP LaserJet 4200;"),   // 8
       Driver("HP", "HP LaserJet Pro M404-M405 Postscript", ""),                                  // 9
+      Driver("Lexmark", "Lexmark CX310 Foomatic/Postscript", "MFG:Lexmark;MDL:Lexmark CX310 Series;"),  // 10
   };
   ExpectRecommendations(catalogue, {
       {"name equal to a driver's name", "Zebra ZPL Label Printer", "", 5, TDriverFit::Exact},
@@ -71,6 +72,10 @@ TEST(DriverMatch, RecommendsByNameIdSeriesThenLanguage) {
        8, TDriverFit::Close},
       {"a model within the driver's range", "HP LaserJet Pro M404dn", "MFG:HP;MDL:HP LaserJet Pro M404dn;CMD:POSTSCRIPT;", 9,
        TDriverFit::Close},
+      {"variant letters and family words after the base model's number", "",
+       "MFG:Lexmark International;MDL:Lexmark CX310dn Color MFP;CMD:PCLXL,POSTSCRIPT;", 10, TDriverFit::Close},
+      {"another number with letters and family words", "", "MFG:Lexmark;MDL:CX3100dn MFP;CMD:POSTSCRIPT;", 1,
+       TDriverFit::Generic},
       {"outside the range", "HP LaserJet Pro M406dn", "MFG:HP;MDL:HP LaserJet Pro M406dn;CMD:POSTSCRIPT;", 1,
        TDriverFit::Generic},
       {"same model once driver words and version are dropped", "DesignJet 600", "MFG:HP;MDL:DesignJet 600;", 6,

@@ -179,6 +179,14 @@ TEST(DriverPrograms, ReadFromThePpdAndLookedFor) {
   const DriverPrograms p = ProgramsOfPpd(ppd);
   EXPECT_EQ(p.filters, (QStringList{"rastertoruze", "/opt/ruze/psfilter"}));
   EXPECT_EQ(p.renderers, (QStringList{"gs", "hpijs", "ruze-renderer", "cat"}));
+  // Foomatic's PostScript drivers: the placeholders follow the program's
+  // name without a blank, in every step.
+  const std::pair<const char*, QStringList> foomatic[] = {
+      {"*FoomaticRIPCommandLine: \"cat%A%B%Z\"\n", {"cat"}},
+      {"*FoomaticRIPCommandLine: \"(gs%A -q -sDEVICE=pxlmono%B) | cat%Z\"\n", {"gs", "cat"}},
+      {"*FoomaticRIPCommandLine: \"%A%B%Z\"\n", {}},
+  };
+  for (const auto& [line, programs] : foomatic) EXPECT_EQ(ProgramsOfPpd(line).renderers, programs) << line;
 
   testsupport::TempDir bin;
   std::filesystem::create_directories(bin.File("filter"));

@@ -36,6 +36,12 @@ const RealPrinter kPrinters[] = {
      "^Generic PCL 6/PCL XL", kGeneric},
     {"Brother laser served by brlaser", "MFG:Brother;CMD:PJL,PCL,PCLXL;MDL:HL-L2340D series;", "using brlaser",
      kExact},
+    {"Lexmark PostScript laser, a Foomatic PostScript driver",
+     "MFG:Lexmark International;CMD:PJL,PCL,PCLXL,POSTSCRIPT,PDF;MDL:MS310dn;CLS:PRINTER;",
+     "^Lexmark MS310dn Foomatic/Postscript", kExact},
+    {"Lexmark MFP reporting variant letters and family words",
+     "MFG:Lexmark International;CMD:PJL,PCLXL,POSTSCRIPT;MDL:Lexmark MX310dhe MFP;", "^Lexmark MX310 Foomatic/Postscript",
+     kClose},
     {"Kyocera office laser", "MFG:Kyocera;MDL:ECOSYS P2135dn;CMD:PJL,PCLXL,PCL,POSTSCRIPT,PDF;",
      "^Generic PostScript Printer$", kGeneric},
     // Inkjets
