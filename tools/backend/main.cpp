@@ -8,18 +8,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "DeviceLine.h"
+#include "JobArguments.h"
 #include "discovery/AnnouncementWait.h"
 #include "discovery/FindBox.h"
 #include "links/net/BoxSerial.h"
 #include "links/net/DeviceUri.h"
 #include "platform/TcpSocket.h"
-#include "protocol/DeviceId.h"
 #include "util/MsgDlg.h"
 
 namespace {
@@ -53,13 +53,6 @@ class LogPresenter final : public SFunc::MessagePresenter {
   SFunc::MessagePresenter* previous_;
 };
 
-// A quoted field of a device line: the spooler's parser ends it at a quote.
-std::string Quoted(std::string text) {
-  for (char& c : text)
-    if (c == '"' || c == '\n' || c == '\r') c = '\'';
-  return "\"" + text + "\"";
-}
-
 int ListPrinters() {
   std::string error;
   const bool ok = discovery::ListenForBoxes(
@@ -72,15 +65,14 @@ int ListPrinters() {
         for (const protocol::AnnouncedPrinter& p : box.announced.printers) {
           const std::optional<uint16_t> port = p.PortNumber();
           if (p.ieee1284.isEmpty() || !port) continue;
-          const TDeviceId id = ParseDeviceId(p.ieee1284);
-          const std::string make = protocol::SentBytes(id.manufacturer).toStdString();
-          const std::string model = protocol::SentBytes(id.model).toStdString();
-          std::string makeModel = make.empty() ? model : make + " " + model;
-          if (makeModel.empty()) makeModel = "Unknown";
-          const std::string uri = links::FormatDeviceUri({serial.serial.toStdString(), *port, box.address});
-          std::printf("network %s %s %s %s\n", uri.c_str(), Quoted(makeModel).c_str(),
-                      Quoted(name + " " + std::to_string(*port)).c_str(),
-                      Quoted(protocol::SentBytes(p.ieee1284).toStdString()).c_str());
+          std::string why;
+          const std::optional<std::string> line = backend::DeviceLine(
+              {serial.serial.toStdString(), *port, box.address, name, protocol::SentBytes(p.ieee1284).toStdString()},
+              &why);
+          if (line)
+            std::fputs(line->c_str(), stdout);
+          else
+            std::fprintf(stderr, "DEBUG: Not listed: the %s\n", why.c_str());
         }
         std::fflush(stdout);
         return false;
@@ -127,29 +119,29 @@ int Send(int fd, bool rewindable, int copies, const std::string& host, uint16_t 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);  // the links' waits may run an event loop
+  // First, before anything can change them. No Qt application object:
+  // nothing here needs an event loop, and one would take options out of argv.
+  const backend::JobArguments args = backend::ReadJobArguments(argc, argv, std::getenv("DEVICE_URI"));
   LogPresenter presenter;
-  if (argc == 1) return ListPrinters();
-  if (argc < 6 || argc > 7) {
-    std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
+  if (args.mode == backend::JobArguments::Mode::List) return ListPrinters();
+  if (args.mode == backend::JobArguments::Mode::Wrong) {
+    std::fprintf(stderr, "ERROR: %s\n", args.wrong.c_str());
     return kBackendFailed;
   }
-  const char* uriText = std::getenv("DEVICE_URI");
-  const std::optional<links::DeviceUri> uri = links::ParseDeviceUri(uriText ? uriText : argv[0]);
+  const std::optional<links::DeviceUri> uri = links::ParseDeviceUri(args.deviceUri);
   if (!uri) {
     std::fprintf(stderr, "ERROR: Not a device URI of this backend (ruze3://SERIAL/PORT?host=ADDRESS): %s\n",
-                 uriText ? uriText : argv[0]);
+                 args.deviceUri.c_str());
     return kBackendFailed;
   }
   int fd = 0;
-  int copies = 1;
-  if (argc == 7) {
-    fd = ::open(argv[6], O_RDONLY | O_CLOEXEC);
+  const int copies = args.copies;
+  if (!args.file.empty()) {
+    fd = ::open(args.file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       std::fprintf(stderr, "ERROR: Cannot open the job file: %s\n", std::strerror(errno));
       return kBackendFailed;
     }
-    copies = std::max(1, std::min(std::atoi(argv[4]), 999));
   }
 
   std::fprintf(stderr, "STATE: +connecting-to-device\nINFO: Looking for the print server %s\n", uri->serial.c_str());
@@ -172,5 +164,5 @@ int main(int argc, char** argv) {
   const std::string host = found.address.toStdString();
   if (host != uri->host)
     std::fprintf(stderr, "INFO: The print server %s is now at %s\n", uri->serial.c_str(), host.c_str());
-  return Send(fd, argc == 7, copies, host, uri->port);
+  return Send(fd, !args.file.empty(), copies, host, uri->port);
 }

@@ -1,0 +1,86 @@
+// The backend's parts that need no network: its command line and the
+// device list's lines.
+#include <gtest/gtest.h>
+
+
+#include "ChildProcess.h"
+#include "DeviceLine.h"
+#include "JobArguments.h"
+
+using backend::JobArguments;
+
+TEST(BackendArguments, ReadAsTheSpoolerGivesThem) {
+  struct Case {
+    std::vector<const char*> argv;
+    const char* deviceUri;
+    JobArguments::Mode mode;
+    int copies;
+    const char* file;
+    const char* title;
+  };
+  const Case cases[] = {
+      {{"ruze3"}, nullptr, JobArguments::Mode::List, 1, "", ""},
+      // Titles that look like options change nothing.
+      {{"ruze3://S/9100", "7", "ann", "-platform offscreen", "3", "", "/spool/d00007-001"}, nullptr,
+       JobArguments::Mode::Print, 3, "/spool/d00007-001", "-platform offscreen"},
+      {{"ruze3", "7", "ann", "--help", "3", "-qmljsdebugger=port:1"}, "ruze3://S/1", JobArguments::Mode::Print, 1, "",
+       "--help"},
+      {{"ruze3", "7", "ann", "t", "0", "", "f"}, nullptr, JobArguments::Mode::Wrong, 1, "f", "t"},
+      {{"ruze3", "7", "ann", "t", "2x", "", "f"}, nullptr, JobArguments::Mode::Wrong, 1, "f", "t"},
+      {{"ruze3", "7", "ann", "t", "10000", "", "f"}, nullptr, JobArguments::Mode::Wrong, 1, "f", "t"},
+      {{"ruze3", "7", "ann", "t", "9999", "", "f"}, nullptr, JobArguments::Mode::Print, 9999, "f", "t"},
+      {{"ruze3", "7", "ann"}, nullptr, JobArguments::Mode::Wrong, 1, "", ""},
+  };
+  for (const Case& c : cases) {
+    const JobArguments a = backend::ReadJobArguments(int(c.argv.size()), c.argv.data(), c.deviceUri);
+    const std::string what = c.argv.size() > 3 ? c.argv[3] : c.argv[0];
+    EXPECT_EQ(a.mode, c.mode) << what;
+    if (a.mode == JobArguments::Mode::Wrong) {
+      EXPECT_FALSE(a.wrong.empty()) << what;
+      continue;
+    }
+    EXPECT_EQ(a.copies, c.copies) << what;
+    EXPECT_EQ(a.file, c.file) << what;
+    EXPECT_EQ(a.title, c.title) << what;
+    EXPECT_EQ(a.deviceUri, c.deviceUri ? c.deviceUri : c.argv[0]) << what;
+  }
+}
+
+TEST(BackendDeviceLine, WrittenAsTheSpoolerReadsIt) {
+  struct Case {
+    backend::ListedPrinter printer;
+    const char* line;  // nullptr: not listed
+  };
+  const Case cases[] = {
+      {{"RZ1", 9100, "192.168.1.7", "Desk", "MFG:HP;MDL:HP LaserJet 1020;"},
+       "network ruze3://RZ1/9100?host=192.168.1.7 \"HP LaserJet 1020\" \"Desk 9100\" \"MFG:HP;MDL:HP LaserJet 1020;\"\n"},
+      {{"RZ1", 9101, "10.0.0.2", "Desk", "MFG:Hewlett-Packard;MDL:HP Color LaserJet;"},
+       "network ruze3://RZ1/9101?host=10.0.0.2 \"HP Color LaserJet\" \"Desk 9101\" "
+       "\"MFG:Hewlett-Packard;MDL:HP Color LaserJet;\"\n"},
+      {{"RZ1", 9100, "10.0.0.2", "Desk", "MFG:Brother;MDL:HL-L2350DW series;"},
+       "network ruze3://RZ1/9100?host=10.0.0.2 \"Brother HL-L2350DW series\" \"Desk 9100\" "
+       "\"MFG:Brother;MDL:HL-L2350DW series;\"\n"},
+      // Quotes, backslashes and line ends from the box stay inside their field.
+      {{"RZ1", 9100, "10.0.0.2", "A \"big\" \\box\nnetwork x", "MFG:A\"cme;MDL:C:\\x\r\n;"},
+       "network ruze3://RZ1/9100?host=10.0.0.2 \"A\\\"cme C:\\\\x\" \"A \\\"big\\\" \\\\box network x 9100\" "
+       "\"MFG:A\\\"cme;MDL:C:\\\\x  ;\"\n"},
+      {{"RZ1", 9100, "10.0.0.2", "Desk", "CMD:PCL;"},
+       "network ruze3://RZ1/9100?host=10.0.0.2 \"Unknown\" \"Desk 9100\" \"CMD:PCL;\"\n"},
+      // Serials a ruze3:// URI cannot hold: not listed at all.
+      {{"RZ1\nnetwork evil://x \"a\" \"b\"", 9100, "10.0.0.2", "Desk", "MFG:HP;MDL:X;"}, nullptr},
+      {{"RZ 1", 9100, "10.0.0.2", "Desk", "MFG:HP;MDL:X;"}, nullptr},
+      {{"RZ1/2", 9100, "10.0.0.2", "Desk", "MFG:HP;MDL:X;"}, nullptr},
+      {{"", 9100, "10.0.0.2", "Desk", "MFG:HP;MDL:X;"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const std::optional<std::string> line = backend::DeviceLine(c.printer, &why);
+    if (!c.line) {
+      EXPECT_FALSE(line) << *line;
+      EXPECT_NE(why.find("serial number"), std::string::npos) << why;
+      continue;
+    }
+    ASSERT_TRUE(line) << c.printer.serial << ": " << why;
+    EXPECT_EQ(*line, c.line);
+  }
+}
