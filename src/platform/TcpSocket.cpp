@@ -5,6 +5,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -135,14 +137,22 @@ bool TcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs) {
   return true;
 }
 
-TcpSocket::Io TcpSocket::WriteAll(const void* data, size_t len, int timeoutMs) {
+TcpSocket::Io TcpSocket::WriteAll(const void* data, size_t len, int timeoutMs, size_t* written) {
+  size_t done = 0;
+  struct Report {
+    size_t* to;
+    const size_t& done;
+    ~Report() {
+      if (to) *to = done;
+    }
+  } report{written, done};
   if (fd_ < 0) {
     error_ = ENOTCONN;
     return Io::Failed;
   }
   const auto deadline = DeadlineIn(timeoutMs);
   const auto* bytes = static_cast<const uint8_t*>(data);
-  for (size_t done = 0; done < len;) {
+  while (done < len) {
     const ssize_t n = ::send(fd_, bytes + done, len - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       done += size_t(n);
@@ -214,6 +224,16 @@ bool TcpSocket::HasPendingData() const {
 
 void TcpSocket::Shutdown() {
   if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+}
+
+void TcpSocket::ShutdownWrite() {
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+}
+
+long TcpSocket::UnacknowledgedBytes() const {
+  int queued = 0;
+  if (fd_ < 0 || ::ioctl(fd_, SIOCOUTQ, &queued) != 0) return -1;
+  return queued;
 }
 
 void TcpSocket::Close() {

@@ -38,7 +38,9 @@ class TcpSocket {
   // the two together within timeoutMs.
   bool Connect(const QString& host, uint16_t port, int timeoutMs);
   // Sends all len bytes within timeoutMs (no SIGPIPE on a closed peer).
-  Io WriteAll(const void* data, size_t len, int timeoutMs);
+  // written, when given, gets how many left before the bound ran out or the
+  // socket failed: a caller that goes on after a time-out knows where.
+  Io WriteAll(const void* data, size_t len, int timeoutMs, size_t* written = nullptr);
   // Waits up to timeoutMs for data, then takes what is there (at most cap
   // bytes) into buf; got is the count. timeoutMs 0 only looks.
   Io ReadSome(void* buf, size_t cap, size_t& got, int timeoutMs);
@@ -52,6 +54,11 @@ class TcpSocket {
   // Ends both directions without releasing the descriptor: a reader that
   // is still waiting on it sees the end of the stream.
   void Shutdown();
+  // Ends the sending direction only: the peer reads the end of the stream
+  // after the last byte, and may still answer or close.
+  void ShutdownWrite();
+  // Bytes sent but not yet acknowledged by the peer; -1 when not known.
+  long UnacknowledgedBytes() const;
   void Close();
 
   bool IsOpen() const { return fd_ >= 0; }

@@ -93,7 +93,7 @@ bool CupsFixture::Start(const Options& options) {
     const std::string ours = serverBin + "/backend/" + std::filesystem::path(options.extraBackend).filename().string();
     std::error_code failed;
     std::filesystem::copy_file(options.extraBackend, ours, std::filesystem::copy_options::overwrite_existing, failed);
-    if (failed || ::chmod(ours.c_str(), 0700) != 0) return false;
+    if (failed || ::chmod(ours.c_str(), 0755) != 0) return false;
   }
   std::ostringstream conf;
   conf << "Listen 127.0.0.1:" << port_ << "\n"
@@ -101,7 +101,8 @@ bool CupsFixture::Start(const Options& options) {
        << "LogLevel info\nBrowsing Off\nWebInterface No\nDefaultAuthType Basic\n"
        << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
        << "<Policy default>" << adminPolicy << "\n"
-       << "  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n";
+       << "  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n"
+       << options.cupsdDirectives << "\n";
   std::ostringstream files;
   files << "ServerRoot " << root << "\nRequestRoot " << root << "/spool\nTempDir " << root << "/tmp\n"
         << "CacheDir " << root << "/cache\nStateDir " << root << "/state\n"

@@ -17,10 +17,13 @@ class CupsFixture {
     // Adding and changing printers needs an administrator's password, as on
     // a desktop where the user is not in the printer administrators' group.
     bool adminNeedsPassword = false;
-    // A backend program of our own beside the system's ones (run as root,
-    // as the spooler runs a backend only its owner may run). An installed
-    // ruze3 backend is never among the system's ones here.
+    // A backend program of our own beside the system's ones, with the mode
+    // the package gives it (0755: the spooler runs it as its own user, lp,
+    // not as root). An installed ruze3 backend is never among the system's
+    // ones here.
     std::string extraBackend;
+    // More lines for cupsd.conf ("JobRetryInterval 1"); later lines win.
+    std::string cupsdDirectives;
     // Set in the environment of the spooler's filters and backends.
     std::vector<std::pair<std::string, std::string>> environment;
   };

@@ -1,25 +1,30 @@
 // The spooler's backend for queues that follow their box (device URI
 // ruze3://SERIAL/PORT?host=ADDRESS). Run without arguments it lists the
 // printers of the boxes announcing themselves, as `lpinfo -v` asks every
-// backend; run by the spooler with a job it finds the box by its serial
-// number, at its last address or among the announcing boxes, and streams
-// the job to the printer's port there.
+// backend; run by the spooler with a job it waits for the box with that
+// serial number (where it was last found, at the URI's address, or among
+// the announcing boxes) and streams the job to the printer's port there.
 //   ruze3 job-id user title copies options [file]
+// No Qt application object: nothing here needs an event loop, and one
+// would read the job's arguments first.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "AddressCache.h"
+#include "BoxWait.h"
 #include "DeviceLine.h"
 #include "JobArguments.h"
+#include "JobStream.h"
 #include "discovery/AnnouncementWait.h"
-#include "discovery/FindBox.h"
 #include "links/net/BoxSerial.h"
 #include "links/net/DeviceUri.h"
-#include "platform/TcpSocket.h"
 #include "util/MsgDlg.h"
 
 namespace {
@@ -27,12 +32,8 @@ namespace {
 // The spooler's backend exit codes.
 constexpr int kBackendOk = 0;
 constexpr int kBackendFailed = 1;
-constexpr int kBackendRetry = 6;
 
-constexpr int kConnectMs = 10000;
-constexpr int kWriteMs = 60000;  // a printer busy with paper may take its time
-
-// How long to listen: the spooler's environment may shorten it (tests).
+// A time from the spooler's environment (tests shorten them), else fallback.
 std::chrono::milliseconds Seconds(const char* variable, int fallback) {
   const char* v = std::getenv(variable);
   const int s = v ? std::atoi(v) : 0;
@@ -82,52 +83,14 @@ int ListPrinters() {
   return kBackendOk;
 }
 
-// Streams the job to the printer's port: the whole file once per copy.
-int Send(int fd, bool rewindable, int copies, const std::string& host, uint16_t port) {
-  platform::TcpSocket socket;
-  if (!socket.Connect(QString::fromStdString(host), port, kConnectMs)) {
-    std::fprintf(stderr, "INFO: The printer's port %s:%u does not answer; trying again later\n", host.c_str(), port);
-    return kBackendRetry;
-  }
-  std::fprintf(stderr, "STATE: -connecting-to-device\nINFO: Sending the job to %s:%u\n", host.c_str(), port);
-  long long sent = 0;
-  static char buf[64 * 1024];
-  for (int copy = 0; copy < copies; ++copy) {
-    if (copy > 0 && ::lseek(fd, 0, SEEK_SET) != 0) break;
-    for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        std::fprintf(stderr, "ERROR: Cannot read the job: %s\n", std::strerror(errno));
-        return kBackendFailed;
-      }
-      if (n == 0) break;
-      if (socket.WriteAll(buf, size_t(n), kWriteMs) != platform::TcpSocket::Io::Done) {
-        std::fprintf(stderr, "INFO: The connection to %s:%u broke off after %lld bytes; trying again later\n",
-                     host.c_str(), port, sent);
-        return kBackendRetry;
-      }
-      sent += n;
-    }
-    if (!rewindable) break;
-  }
-  socket.Shutdown();
-  std::fprintf(stderr, "DEBUG: Sent %lld bytes\nINFO: Ready to print.\n", sent);
-  return kBackendOk;
+// Ends as the spooler's SIGTERM would have ended it.
+[[noreturn]] void EndByTerm() {
+  ::signal(SIGTERM, SIG_DFL);
+  ::raise(SIGTERM);
+  std::_Exit(kBackendFailed);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // First, before anything can change them. No Qt application object:
-  // nothing here needs an event loop, and one would take options out of argv.
-  const backend::JobArguments args = backend::ReadJobArguments(argc, argv, std::getenv("DEVICE_URI"));
-  LogPresenter presenter;
-  if (args.mode == backend::JobArguments::Mode::List) return ListPrinters();
-  if (args.mode == backend::JobArguments::Mode::Wrong) {
-    std::fprintf(stderr, "ERROR: %s\n", args.wrong.c_str());
-    return kBackendFailed;
-  }
+int Print(const backend::JobArguments& args) {
   const std::optional<links::DeviceUri> uri = links::ParseDeviceUri(args.deviceUri);
   if (!uri) {
     std::fprintf(stderr, "ERROR: Not a device URI of this backend (ruze3://SERIAL/PORT?host=ADDRESS): %s\n",
@@ -135,7 +98,6 @@ int main(int argc, char** argv) {
     return kBackendFailed;
   }
   int fd = 0;
-  const int copies = args.copies;
   if (!args.file.empty()) {
     fd = ::open(args.file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -143,26 +105,36 @@ int main(int argc, char** argv) {
       return kBackendFailed;
     }
   }
-
-  std::fprintf(stderr, "STATE: +connecting-to-device\nINFO: Looking for the print server %s\n", uri->serial.c_str());
-  const discovery::BoxFound found = discovery::FindBox({.serial = QString::fromStdString(uri->serial),
-                                                        .askFirst = QString::fromStdString(uri->host),
-                                                        .listen = Seconds("RUZE3_BACKEND_FIND_SECONDS", 15)});
-  if (found.outcome != discovery::BoxFound::Outcome::Found) {
-    if (!found.error.isEmpty()) std::fprintf(stderr, "DEBUG: %s\n", qPrintable(found.error));
-    // An error line: the spooler logs it and shows it while the job waits.
-    if (found.outcome == discovery::BoxFound::Outcome::NoAnswer)
-      std::fprintf(stderr,
-                   "ERROR: The print server %s was not found on the network: the box at %s announced itself but "
-                   "did not answer; trying again later\n",
-                   uri->serial.c_str(), qPrintable(found.address));
-    else
-      std::fprintf(stderr, "ERROR: The print server %s was not found on the network; trying again later\n",
-                   uri->serial.c_str());
-    return kBackendRetry;
+  const backend::BoxWaitTimes waits{Seconds("RUZE3_BACKEND_FIND_SECONDS", 15), std::chrono::seconds(5)};
+  backend::StreamTimes stream;
+  stream.stalledMs = int(Seconds("RUZE3_BACKEND_STALL_SECONDS", 10).count());
+  const std::string cache = backend::AddressCachePath();
+  for (;;) {
+    const std::string host = backend::WaitForBox(uri->serial, uri->host, cache, waits);
+    switch (backend::StreamJob(fd, args.file.empty(), args.copies, host, uri->port, stream)) {
+      case backend::StreamResult::Printed: return kBackendOk;
+      case backend::StreamResult::Ended: EndByTerm();
+      case backend::StreamResult::Broken:
+      case backend::StreamResult::InputFailed: return kBackendFailed;
+      case backend::StreamResult::NoPort: break;  // the box moved or restarts: look again
+    }
+    ::sleep(unsigned(waits.pause.count() / 1000));
   }
-  const std::string host = found.address.toStdString();
-  if (host != uri->host)
-    std::fprintf(stderr, "INFO: The print server %s is now at %s\n", uri->serial.c_str(), host.c_str());
-  return Send(fd, !args.file.empty(), copies, host, uri->port);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First, before anything can change them.
+  const backend::JobArguments args = backend::ReadJobArguments(argc, argv, std::getenv("DEVICE_URI"));
+  // The spooler writes what the backend says to its log as it comes.
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  const LogPresenter presenter;
+  switch (args.mode) {
+    case backend::JobArguments::Mode::List: return ListPrinters();
+    case backend::JobArguments::Mode::Print: return Print(args);
+    case backend::JobArguments::Mode::Wrong: break;
+  }
+  std::fprintf(stderr, "ERROR: %s\n", args.wrong.c_str());
+  return kBackendFailed;
 }

@@ -41,6 +41,10 @@ Misbehaviour (repeatable, combined):
                             oversize:N | bad-json | zero-in-payload | short-frame | twice
   --misbehave-only CMD      only for this command
   --misbehave-times N       only for the first N matching requests
+  --printer-stall BYTES:MS  a printer port stops reading for MS ms after BYTES
+                            bytes of each job (paper out)
+  --printer-reset BYTES     a printer port resets the connection after BYTES
+                            bytes of each job and drops it
 
   --log FILE                each request payload as received, one per line
   --help
@@ -124,7 +128,7 @@ ParseResult ParseOptions(int argc, char** argv, Options& o, std::string& err) {
         "--address", "--state", "--name", "--serial", "--software", "--log", "--usb-symlink", "--jobs-dir",
         "--broker", "--broker-user", "--broker-password", "--broker-port", "--misbehave", "--misbehave-only",
         "--misbehave-times", "--printer", "--reply", "--announce-to", "--announce-interval",
-        "--announce-malformed"};
+        "--announce-malformed", "--printer-stall", "--printer-reset"};
     bool known = false;
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) {
@@ -189,6 +193,22 @@ ParseResult ParseOptions(int argc, char** argv, Options& o, std::string& err) {
         err = *e;
         return ParseResult::Error;
       }
+    } else if (opt == "--printer-stall") {
+      const auto colon = v.find(':');
+      int bytes = 0;
+      if (colon == std::string::npos || !ParseInt(v.substr(0, colon), bytes, 1, 1 << 30) ||
+          !ParseInt(v.substr(colon + 1), o.portMisbehaviour.stallMs, 1, 3600000)) {
+        err = "--printer-stall needs BYTES:MS: " + v;
+        return ParseResult::Error;
+      }
+      o.portMisbehaviour.stallAfter = static_cast<std::size_t>(bytes);
+    } else if (opt == "--printer-reset") {
+      int bytes = 0;
+      if (!ParseInt(v, bytes, 1, 1 << 30)) {
+        err = "--printer-reset needs a byte count: " + v;
+        return ParseResult::Error;
+      }
+      o.portMisbehaviour.resetAfter = static_cast<std::size_t>(bytes);
     } else if (opt == "--misbehave-times") {
       if (!ParseInt(v, o.misbehaviour.times, 0, 1 << 30)) {
         err = "--misbehave-times needs a count: " + v;

@@ -8,6 +8,7 @@
 #include "Announcer.h"
 #include "BoxState.h"
 #include "Misbehaviour.h"
+#include "PrinterPorts.h"
 
 namespace boxsim {
 
@@ -32,6 +33,7 @@ struct Options {
   AnnounceKind announceKind = AnnounceKind::Valid;
 
   Misbehaviour misbehaviour;
+  PortMisbehaviour portMisbehaviour;
   std::string logFile;
   std::string usbSymlink;
   std::string jobsDir;

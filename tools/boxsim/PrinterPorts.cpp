@@ -51,6 +51,14 @@ bool PrinterPorts::Sync(const std::set<uint16_t>& ports, std::string& err) {
       ok = false;
       continue;
     }
+    if (misbehaviour_.stallAfter > 0) {
+      // A bounded window (set before the connections exist, so that they
+      // start with it), so that a stop in reading reaches the sender after
+      // a few megabytes; several times loopback's segment size, or the
+      // window opens again only at the sender's next probe.
+      const int size = 512 * 1024;
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
     listeners_[port] = fd;
     loop_.Watch(fd, POLLIN, [this, fd, port](short) { Accept(fd, port); });
   }
@@ -83,7 +91,11 @@ void PrinterPorts::StartJob(Job& job) {
 void PrinterPorts::OnData(uint64_t id) {
   Job& job = *jobs_.at(id);
   char buf[16384];
-  const ssize_t n = ::recv(job.fd, buf, sizeof buf, 0);
+  size_t want = sizeof buf;
+  // Up to the byte where it misbehaves, exactly.
+  for (const size_t at : {misbehaviour_.stallAfter, misbehaviour_.resetAfter})
+    if (at > job.bytes && at - job.bytes < want) want = at - job.bytes;
+  const ssize_t n = ::recv(job.fd, buf, want, 0);
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
   if (n <= 0) return Finish(id);
   if (job.bytes == 0) StartJob(job);
@@ -101,6 +113,34 @@ void PrinterPorts::OnData(uint64_t id) {
     }
     done += w;
   }
+  if (misbehaviour_.resetAfter > 0 && job.bytes >= misbehaviour_.resetAfter) return Reset(id);
+  if (misbehaviour_.stallAfter > 0 && !job.stalled && job.bytes >= misbehaviour_.stallAfter) {
+    job.stalled = true;
+    std::fprintf(stderr, "boxsim: port %u: job %d stops reading for %d ms\n", static_cast<unsigned>(job.port),
+                 job.number, misbehaviour_.stallMs);
+    loop_.Unwatch(job.fd);
+    loop_.After(std::chrono::milliseconds(misbehaviour_.stallMs), [this, id] {
+      if (!jobs_.count(id)) return;
+      std::fprintf(stderr, "boxsim: port %u: job %d reads again\n", static_cast<unsigned>(jobs_.at(id)->port),
+                   jobs_.at(id)->number);
+      loop_.Watch(jobs_.at(id)->fd, POLLIN, [this, id](short) { OnData(id); });
+    });
+  }
+}
+
+void PrinterPorts::Reset(uint64_t id) {
+  Job& job = *jobs_.at(id);
+  std::fprintf(stderr, "boxsim: port %u: job %d reset after %zu bytes\n", static_cast<unsigned>(job.port), job.number,
+               job.bytes);
+  const linger hard{1, 0};
+  ::setsockopt(job.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  loop_.Unwatch(job.fd);
+  ::close(job.fd);
+  if (job.file >= 0) {
+    ::close(job.file);
+    ::unlink(job.partPath.c_str());
+  }
+  jobs_.erase(id);
 }
 
 void PrinterPorts::Finish(uint64_t id) {

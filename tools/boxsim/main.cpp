@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   TcpCommandServer tcp(loop, responder);
   if (!tcp.Listen(addr, kCommandPort, err)) return Fail(err);
 
-  PrinterPorts printers(loop, addr, o.jobsDir);
+  PrinterPorts printers(loop, addr, o.jobsDir, o.portMisbehaviour);
   if (!printers.Sync(PrinterPortsOf(state), err)) return Fail(err);
   handler.onPortsChanged = [&] {
     std::string e;

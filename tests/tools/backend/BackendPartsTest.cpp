@@ -1,8 +1,10 @@
-// The backend's parts that need no network: its command line and the
-// device list's lines.
+// The backend's parts that need no network: its command line, the device
+// list's lines, and the file of addresses where boxes were last found.
 #include <gtest/gtest.h>
 
+#include <fstream>
 
+#include "AddressCache.h"
 #include "ChildProcess.h"
 #include "DeviceLine.h"
 #include "JobArguments.h"
@@ -83,4 +85,40 @@ TEST(BackendDeviceLine, WrittenAsTheSpoolerReadsIt) {
     ASSERT_TRUE(line) << c.printer.serial << ": " << why;
     EXPECT_EQ(*line, c.line);
   }
+}
+
+TEST(BackendAddressCache, AHintThatOnlyCostsTheSearchWhenBad) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("ruze3-addresses");
+  EXPECT_FALSE(backend::CachedAddress(path, "RZ1"));  // no file yet
+  EXPECT_FALSE(backend::CachedAddress("", "RZ1"));    // no cache folder
+  EXPECT_FALSE(backend::RememberAddress("", "RZ1", "10.0.0.1"));
+
+  ASSERT_TRUE(backend::RememberAddress(path, "RZ1", "10.0.0.1"));
+  ASSERT_TRUE(backend::RememberAddress(path, "RZ2", "10.0.0.2"));
+  ASSERT_TRUE(backend::RememberAddress(path, "RZ1", "10.0.0.9"));  // moved
+  EXPECT_EQ(backend::CachedAddress(path, "RZ1"), "10.0.0.9");
+  EXPECT_EQ(backend::CachedAddress(path, "RZ2"), "10.0.0.2");
+  EXPECT_FALSE(backend::CachedAddress(path, "RZ3"));
+  // Nothing a URI could not hold is written.
+  EXPECT_FALSE(backend::RememberAddress(path, "RZ\n1", "10.0.0.1"));
+  EXPECT_FALSE(backend::RememberAddress(path, "RZ4", "10.0.0.1/x"));
+
+  // A damaged file: the good lines still count, the rest is passed over.
+  {
+    using namespace std::string_literals;
+    std::ofstream(path, std::ios::binary) << "garbage\nRZ5 10.0.0.5\nRZ6 10.0.0.6 extra\n\0\xff\nRZ7 \n"s;
+  }
+  EXPECT_EQ(backend::CachedAddress(path, "RZ5"), "10.0.0.5");
+  EXPECT_FALSE(backend::CachedAddress(path, "RZ6"));
+  EXPECT_FALSE(backend::CachedAddress(path, "RZ7"));
+  ASSERT_TRUE(backend::RememberAddress(path, "RZ8", "10.0.0.8"));
+  EXPECT_EQ(backend::CachedAddress(path, "RZ5"), "10.0.0.5");
+  EXPECT_EQ(backend::CachedAddress(path, "RZ8"), "10.0.0.8");
+
+  // Bounded: the oldest boxes give way, the newest is kept.
+  for (int i = 0; i < 100; ++i)
+    ASSERT_TRUE(backend::RememberAddress(path, "BOX" + std::to_string(i), "10.1.0." + std::to_string(i)));
+  EXPECT_EQ(backend::CachedAddress(path, "BOX99"), "10.1.0.99");
+  EXPECT_FALSE(backend::CachedAddress(path, "BOX0"));
 }

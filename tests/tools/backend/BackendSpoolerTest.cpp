@@ -50,6 +50,10 @@ TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
   testsupport::Boxsim box("127.0.9.70", {"--serial", kSerial, "--name", "Desk Box", "--announce-to", "127.0.0.1",
                                          "--announce-interval", "300", "--jobs-dir", jobs.path()});
   ASSERT_TRUE(box.ready()) << box.Output();
+  // A box whose serial holds a line break and a device line of its own.
+  testsupport::Boxsim odd("127.0.9.74", {"--serial", "RZ\nnetwork evil://x \"Evil\" \"Evil\" \"\" \"\"", "--announce-to",
+                                         "127.0.0.1", "--announce-interval", "300"});
+  ASSERT_TRUE(odd.ready()) << odd.Output();
 
   // The tool may be listening on the announcement port at the same time:
   // the port is shared, the backend is not locked out.
@@ -61,6 +65,8 @@ TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
   lpinfo.start(QStringLiteral("lpinfo"), {"--include-schemes", "ruze3", "-l", "-v"});
   ASSERT_TRUE(lpinfo.waitForFinished(60000));
   const QString listed = QString::fromUtf8(lpinfo.readAllStandardOutput());
+  EXPECT_FALSE(listed.contains(QLatin1String("evil"))) << listed.toStdString();
+  EXPECT_FALSE(listed.contains(QLatin1String("127.0.9.74"))) << listed.toStdString();
   for (const char* expected :
        {"uri = ruze3://RZTEST0001/9100?host=127.0.9.70\n        class = network\n        info = Desk Box 9100\n"
         "        make-and-model = Generic PostScript Printer\n"
@@ -90,9 +96,59 @@ TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
   EXPECT_TRUE(received.readAll() == bytes);
 }
 
-TEST(BackendSpooler, ABoxThatNeverAppearsIsTriedAgainAndSaysSo) {
+// The spooler's retries are few and quick here: a backend that gave up on a
+// box that is off would lose the job. It waits inside itself instead, then
+// waits out a printer that stops reading for longer than a minute; the job
+// arrives whole, once.
+TEST(BackendSpooler, AJobWaitsForALateBoxAndAPrinterThatStopsReading) {
   testsupport::CupsFixture cups;
-  ASSERT_TRUE(cups.Start(WithBackend())) << cups.Log();
+  testsupport::CupsFixture::Options options = WithBackend();
+  options.cupsdDirectives = "LogLevel debug\nMaxLogSize 0\nJobRetryInterval 1\nJobRetryLimit 1";
+  options.environment = {{"RUZE3_BACKEND_FIND_SECONDS", "1"}};
+  ASSERT_TRUE(cups.Start(options)) << cups.Log();
+  const Spooler::Status made =
+      testsupport::AddRawQueue(QStringLiteral("Late"), QStringLiteral("ruze3://RZLATE01/9100?host=127.0.9.97"));
+  ASSERT_TRUE(made.ok) << made.reason.toStdString();
+  testsupport::TempDir dir, jobs;
+  // More than the sockets' buffers hold, so that the stop reaches the backend.
+  QByteArray bytes = "%!PS\n";
+  for (int i = 0; bytes.size() < 8 * 1024 * 1024; ++i) bytes += QByteArray::number(i) + " pop\n";
+  QFile page(QString::fromStdString(dir.File("page.prn")));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write(bytes);
+  page.close();
+  const int job = Print(QStringLiteral("Late"), page.fileName());
+  ASSERT_GT(job, 0);
+  const std::string prefix = "[Job " + std::to_string(job) + "] ";
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return cups.Log().find(prefix + "Search 3 for the print server RZLATE01 found nothing") != std::string::npos; },
+      60s))
+      << cups.Log();
+  EXPECT_EQ(Job(job).state, 5) << Job(job).stateMessage.toStdString();
+  EXPECT_TRUE(Job(job).stateMessage.contains(QLatin1String("Waiting for the print server RZLATE01")))
+      << Job(job).stateMessage.toStdString();
+
+  testsupport::Boxsim box("127.0.9.73", {"--serial", "RZLATE01", "--announce-to", "127.0.0.1", "--announce-interval",
+                                         "300", "--jobs-dir", jobs.path(), "--printer-stall", "1000000:65000"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 150s)) << cups.Log() << box.Output();
+  EXPECT_EQ(Job(job).state, 9) << Job(job).stateMessage.toStdString() << cups.Log();
+  EXPECT_NE(cups.Log().find(prefix + "The printer at 127.0.9.73:9100 does not take data"), std::string::npos)
+      << cups.Log();
+  const QDir received(QString::fromStdString(jobs.path()));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return received.entryList(QDir::Files).size() == 1; }, 30s)) << box.Output();
+  EXPECT_EQ(received.entryList(QDir::Files).size(), 1);
+  QFile kept(received.filePath(received.entryList(QDir::Files).first()));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(kept.readAll() == bytes);
+}
+
+// A job cancelled while the backend waits for its box ends at once.
+TEST(BackendSpooler, AJobCancelledWhileWaitingForTheBoxEnds) {
+  testsupport::CupsFixture cups;
+  testsupport::CupsFixture::Options options = WithBackend();
+  options.cupsdDirectives = "LogLevel debug\nMaxLogSize 0";
+  ASSERT_TRUE(cups.Start(options)) << cups.Log();
   const Spooler::Status made = testsupport::AddRawQueue(QStringLiteral("Lost"), QStringLiteral("ruze3://NOPE42/9100?host=127.0.9.98"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString();
   testsupport::TempDir dir;
@@ -102,13 +158,18 @@ TEST(BackendSpooler, ABoxThatNeverAppearsIsTriedAgainAndSaysSo) {
   page.close();
   const int job = Print(QStringLiteral("Lost"), page.fileName());
   ASSERT_GT(job, 0);
-  // Held to be tried again, not failed; the backend's reason in the spooler's log.
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).state == 4; }, 60s)) << "state " << Job(job).state << cups.Log();
-  EXPECT_TRUE(Job(job).reasons.contains(QStringLiteral("resources-are-not-ready"))) << Job(job).reasons.join(',').toStdString();
-  EXPECT_NE(cups.Log().find("[Job " + std::to_string(job) + "] The print server NOPE42 was not found on the network"),
-            std::string::npos)
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return Job(job).stateMessage.contains(QLatin1String("Waiting for the print server NOPE42")); }, 60s))
+      << "state " << Job(job).state << cups.Log();
+  QProcess cancel;
+  cancel.start(QStringLiteral("cancel"), {QString::number(job)});
+  ASSERT_TRUE(cancel.waitForFinished(30000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 10s)) << cups.Log();
+  EXPECT_EQ(Job(job).state, 7);
+  // The backend itself ended on the spooler's SIGTERM, not on a later SIGKILL.
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] { return cups.Log().find("backend/ruze3) was terminated normally with signal 15") != std::string::npos; }, 10s))
       << cups.Log();
-  EXPECT_FALSE(Job(job).Ended());  // kept to be tried again, not failed
 }
 
 // ruze3-cli install-printer --follow: the queue names the box by the serial
