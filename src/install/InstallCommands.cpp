@@ -95,8 +95,9 @@ int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& er
 int RunInstallPrinterCommand(const QStringList& given, QTextStream& out, QTextStream& err) {
   QStringList args = given;
   const bool follow = args.removeAll(QStringLiteral("--follow")) > 0;
+  const bool testPage = args.removeAll(QStringLiteral("--test-page")) > 0;
   if (args.size() != 4) {
-    err << "usage: install-printer NAME DRIVER IP PORT [--follow]\n";
+    err << "usage: install-printer NAME DRIVER IP PORT [--follow] [--test-page]\n";
     return 2;
   }
   const QString& name = args[0];
@@ -188,7 +189,13 @@ int RunInstallPrinterCommand(const QStringList& given, QTextStream& out, QTextSt
   out << "Installed \"" << name << "\" as queue " << r.queueName << " on "
       << SetupApiPrinter::PortDeviceUri(portName) << " with driver " << driver->model << '\n';
   out.flush();
-  return 0;
+  if (!testPage) return 0;
+  // What the wizard's test page button reports, followed the same way.
+  out << "Printing the test page...\n";
+  out.flush();
+  const SetupApiPrinter::TActionResult page = SetupApiPrinter::PrintTestPage(name);
+  (page.ok ? out : err) << page.message << '\n';
+  return page.ok ? 0 : 1;
 }
 
 int RunRecommendCommand(const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -10,7 +10,7 @@
 // subfolders. Returns 0, 1 when the spooler cannot be asked, 2 on bad use.
 int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
-// install-printer NAME DRIVER IP PORT [--follow]
+// install-printer NAME DRIVER IP PORT [--follow] [--test-page]
 // With --follow the queue's device URI is ruze3://SERIAL/PORT?host=IP, the
 // serial asked from the box: the spooler's ruze3 backend finds the box by it.
 // What the wizard's install step does, after two checks (a queue that
@@ -18,7 +18,9 @@ int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& er
 // not answer a TCP connection is refused): the port NAME_IP_PORT, the queue for
 // NAME with DRIVER (a driver of the spooler's list by ppd-name or by name,
 // or a .ppd or .inf file), then the wait until the printer is listed.
-// Returns 0 when installed, 1 when refused or timed out, 2 on bad use.
+// With --test-page a test page follows, reported as the wizard reports it.
+// Returns 0 when installed (and the test page printed), 1 when refused, timed
+// out or the test page not printed, 2 on bad use.
 int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // recommend IEEE1284 [--model NAME]

@@ -657,7 +657,10 @@ TActionResult PrintTestPage(const QString& printerName, int waitMs) {
 TActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
   // A job is only printed when the spooler says so: a driver whose filter
   // fails, or a box that does not take the data, ends the job after it was
-  // accepted. The page is followed to its end, the window kept alive.
+  // accepted. The page is followed to its end, the window kept alive. A
+  // stopped job (a filter failed) is never taken up again by itself: it
+  // ends the wait at once.
+  constexpr int kStopped = 6;
   QElapsedTimer clock;
   clock.start();
   Spooler::JobInfo info;
@@ -665,28 +668,45 @@ TActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
     Spooler::Status status;
     info = CupsThread::Instance().Run([&] { return Spooler::GetJob(job, &status); });
     if (!status.ok) return {false, RefusalText(status)};
-    if (info.Ended() || clock.elapsed() >= waitMs) break;
+    if (info.Ended() || info.state == kStopped || clock.elapsed() >= waitMs) break;
     SFunc::Delay(kJobPollMs);
   }
-  const QString why = info.stateMessage.isEmpty() ? info.reasons.join(QStringLiteral(", ")) : info.stateMessage;
+  return {info.state == 9, TestPageOutcomeText(info, job, queue)};
+}
+
+QString TestPageOutcomeText(const Spooler::JobInfo& info, int job, const QString& queue) {
+  QString why = info.stateMessage.isEmpty() ? info.reasons.join(QStringLiteral(", ")) : info.stateMessage;
+  // The spooler's messages often end in a full stop; ours follow.
+  while (why.endsWith(QLatin1Char('.'))) why.chop(1);
   switch (info.state) {
     case 9:
-      return {true, Tr::tr("The test page was printed (job %1 on %2).").arg(job).arg(queue)};
+      return Tr::tr("The test page was printed (job %1 on %2).").arg(job).arg(queue);
     case 7:
-      return {false, Tr::tr("The test page (job %1 on %2) was canceled%3.")
-                         .arg(job)
-                         .arg(queue, why.isEmpty() ? QString() : Tr::tr(": %1").arg(why))};
+      return Tr::tr("The test page (job %1 on %2) was canceled%3.")
+          .arg(job)
+          .arg(queue, why.isEmpty() ? QString() : Tr::tr(": %1").arg(why));
     case 8:
-      return {false, Tr::tr("The test page (job %1 on %2) was not printed: %3. Check that the driver suits "
-                            "the printer (choose another one in the wizard), and that the printer is on "
-                            "and connected to the print server.")
-                         .arg(job)
-                         .arg(queue, why.isEmpty() ? Tr::tr("the spooler gave up on it") : why)};
+      return Tr::tr("The test page (job %1 on %2) was not printed: %3. Check that the driver suits "
+                    "the printer (choose another one in the wizard), and that the printer is on "
+                    "and connected to the print server.")
+          .arg(job)
+          .arg(queue, why.isEmpty() ? Tr::tr("the spooler gave up on it") : why);
+    case 6:
+      return Tr::tr("The test page (job %1 on %2) was not printed: %3. The spooler stopped it and does not try "
+                    "it again. Usually the driver does not suit this printer or its documents: choose another "
+                    "driver in the wizard, then cancel the page in the printer settings.")
+          .arg(job)
+          .arg(queue, why.isEmpty() ? Tr::tr("the spooler stopped it") : why);
+    case 4:
+      return Tr::tr("The test page (job %1 on %2) is held by the spooler%3; it prints when it is released in "
+                    "the printer settings, or when the spooler tries it again.")
+          .arg(job)
+          .arg(queue, why.isEmpty() ? QString() : Tr::tr(" (%1)").arg(why));
     default:
-      return {false, Tr::tr("The test page (job %1 on %2) is not printed yet%3. The printer may be off or "
-                            "busy; the spooler keeps trying.")
-                         .arg(job)
-                         .arg(queue, why.isEmpty() ? QString() : Tr::tr(" (%1)").arg(why))};
+      return Tr::tr("The test page (job %1 on %2) is not printed yet%3. The printer may be off or "
+                    "busy; the spooler keeps trying.")
+          .arg(job)
+          .arg(queue, why.isEmpty() ? QString() : Tr::tr(" (%1)").arg(why));
   }
 }
 

@@ -204,7 +204,11 @@ QString SpoolerWebBase();
 constexpr int kTestPageWaitMs = 60000;
 constexpr int kJobPollMs = 250;
 TActionResult PrintTestPage(const QString& printerName, int waitMs = kTestPageWaitMs);
-// The following alone, for a job already sent.
+// The following alone, for a job already sent. Stopped (a filter failed)
+// ends the wait at once: the spooler does not take such a job up again.
 TActionResult FollowTestPage(int job, const QString& queue, int waitMs);
+// What a test page's state means for the user: printed, canceled, aborted,
+// stopped, held, or still on its way, each with the spooler's reason.
+QString TestPageOutcomeText(const Spooler::JobInfo& info, int job, const QString& queue);
 
 }  // namespace SetupApiPrinter

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <chrono>
@@ -111,6 +112,49 @@ TEST(InstallCommands, InstallPrinterMakesAQueueThatLpReaches) {
   EXPECT_EQ(again.code, 0) << again.err.toStdString();
   EXPECT_TRUE(again.out.contains(QLatin1String("already has the queue Desk_Printer"))) << again.out.toStdString();
   EXPECT_FALSE(SetupApiPrinter::CheckInstalledPrintName(QStringLiteral("Second name")));
+}
+
+// --test-page follows the page as the wizard does: printed is said; a
+// driver whose filter fails stops the page, which the spooler never tries
+// again, so that is said at once, with the spooler's reason (here the
+// filter's own).
+TEST(InstallCommands, InstallPrinterTestPageReportsHowThePageEnded) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start()) << cups.Log();
+  testsupport::JobSink sink;
+  ASSERT_TRUE(sink.Listen(QStringLiteral("127.0.0.1")));
+  const QString port = QString::number(sink.Port());
+  const CmdRun printed =
+      Call(RunInstallPrinterCommand, {"Good", "Generic PostScript Printer", "127.0.0.1", port, "--test-page"});
+  EXPECT_EQ(printed.code, 0) << printed.err.toStdString() << cups.Log();
+  EXPECT_TRUE(printed.out.contains(QLatin1String("The test page was printed"))) << printed.out.toStdString();
+
+  // A driver whose filter cannot read what it is given (raster expected).
+  testsupport::TempDir dir;
+  QFile ppd(QString::fromStdString(dir.File("failing.ppd")));
+  ASSERT_TRUE(ppd.open(QIODevice::WriteOnly));
+  ppd.write("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+            "*LanguageEncoding: ISOLatin1\n*PCFileName: \"FAILING.PPD\"\n*Manufacturer: \"Acme\"\n*Product: \"(Fail)\"\n"
+            "*ModelName: \"Acme Fail\"\n*ShortNickName: \"Acme Fail\"\n*NickName: \"Acme Fail\"\n"
+            "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n"
+            "*FileSystem: False\n*Throughput: \"1\"\n"
+            "*cupsFilter2: \"application/pdf application/vnd.cups-raw 0 rastertoepson\"\n"
+            "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+            "*CloseUI: *PageSize\n*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
+            "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n");
+  ppd.close();
+  testsupport::JobSink other;
+  ASSERT_TRUE(other.Listen(QStringLiteral("127.0.0.1")));
+  QElapsedTimer clock;
+  clock.start();
+  const CmdRun stopped = Call(RunInstallPrinterCommand, {"Failing", ppd.fileName(), "127.0.0.1",
+                                                         QString::number(other.Port()), "--test-page"});
+  EXPECT_EQ(stopped.code, 1) << stopped.out.toStdString() << stopped.err.toStdString();
+  EXPECT_TRUE(stopped.out.contains(QLatin1String("Installed \"Failing\""))) << stopped.out.toStdString();
+  EXPECT_TRUE(stopped.err.contains(QLatin1String("was not printed: No pages were found. The spooler stopped it and "
+                                                 "does not try it again")))
+      << stopped.err.toStdString() << cups.Log();
+  EXPECT_LT(clock.elapsed(), SetupApiPrinter::kTestPageWaitMs / 2);
 }
 
 // The recommendation as the wizard makes it, from the spooler's drivers.

@@ -225,3 +225,29 @@ TEST(DriverPrograms, ADriverThatLacksAProgramIsPassedOver) {
   const auto lacksAll = [](const TModel&) { return QStringList{QStringLiteral("x")}; };
   EXPECT_EQ(RecommendInstalledDriver(catalogue, QString(), id, lacksAll).index, -1);
 }
+
+// Each way a test page can end has its own words; only completed is printed.
+TEST(TestPageOutcome, EachStateSaysWhatHappened) {
+  struct Case {
+    int state;
+    const char* message;
+    const char* has;
+  };
+  const Case cases[] = {
+      {9, "", "was printed"},
+      {7, "Canceled by admin", "was canceled: Canceled by admin"},
+      {8, "", "was not printed: the spooler gave up on it"},
+      {6, "Filter failed", "was not printed: Filter failed. The spooler stopped it and does not try it again"},
+      {4, "", "is held by the spooler"},
+      {5, "Sending data", "is not printed yet (Sending data)"},
+      {3, "", "the spooler keeps trying"},
+  };
+  for (const Case& c : cases) {
+    Spooler::JobInfo info;
+    info.state = c.state;
+    info.stateMessage = QString::fromLatin1(c.message);
+    const QString text = TestPageOutcomeText(info, 12, QStringLiteral("Desk"));
+    EXPECT_TRUE(text.contains(QLatin1String(c.has))) << c.state << ": " << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("job 12 on Desk")) || c.state == 9) << text.toStdString();
+  }
+}
