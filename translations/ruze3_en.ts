@@ -541,6 +541,18 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <source> (%1)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The test page (job %1 on %2) was not printed: %3. The spooler stopped it and does not try it again. Usually the driver does not suit this printer or its documents: choose another driver in the wizard, then cancel the page in the printer settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the spooler stopped it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The test page (job %1 on %2) is held by the spooler%3; it prints when it is released in the printer settings, or when the spooler tries it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Spooler</name>
@@ -567,15 +579,27 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Error opening serial port</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Unable to create event</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unable to create read thread</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open the print server&apos;s USB device %1: it is not a device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open the print server&apos;s USB device %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open the print server&apos;s USB device %1: %2. Ask the administrator for access to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open the print server&apos;s USB device %1: %2. It belongs to the group %3: add your user to it (sudo usermod -aG %3 $USER), then log out and in again.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

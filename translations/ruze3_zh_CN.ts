@@ -554,6 +554,18 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <source> (%1)</source>
         <translation>（%1）</translation>
     </message>
+    <message>
+        <source>The test page (job %1 on %2) was not printed: %3. The spooler stopped it and does not try it again. Usually the driver does not suit this printer or its documents: choose another driver in the wizard, then cancel the page in the printer settings.</source>
+        <translation>测试页（%2 上的作业 %1）未打印：%3。打印系统已停止该作业，不会再次尝试。通常是驱动程序不适合此打印机或其文档：请在向导中选择其他驱动程序，然后在打印机设置中取消该测试页。</translation>
+    </message>
+    <message>
+        <source>the spooler stopped it</source>
+        <translation>打印系统已停止该作业</translation>
+    </message>
+    <message>
+        <source>The test page (job %1 on %2) is held by the spooler%3; it prints when it is released in the printer settings, or when the spooler tries it again.</source>
+        <translation>测试页（%2 上的作业 %1）被打印系统暂挂%3；在打印机设置中释放后，或打印系统再次尝试时，将会打印。</translation>
+    </message>
 </context>
 <context>
     <name>Spooler</name>
@@ -580,16 +592,28 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <translation>该串口已打开</translation>
     </message>
     <message>
-        <source>Error opening serial port</source>
-        <translation>打开串口出错</translation>
-    </message>
-    <message>
         <source>Unable to create event</source>
         <translation>无法创建事件</translation>
     </message>
     <message>
         <source>Unable to create read thread</source>
         <translation>无法创建读取线程</translation>
+    </message>
+    <message>
+        <source>Cannot open the print server&apos;s USB device %1: it is not a device.</source>
+        <translation>无法打开打印服务器的 USB 设备 %1：它不是设备。</translation>
+    </message>
+    <message>
+        <source>Cannot open the print server&apos;s USB device %1: %2.</source>
+        <translation>无法打开打印服务器的 USB 设备 %1：%2。</translation>
+    </message>
+    <message>
+        <source>Cannot open the print server&apos;s USB device %1: %2. Ask the administrator for access to it.</source>
+        <translation>无法打开打印服务器的 USB 设备 %1：%2。请向管理员申请访问权限。</translation>
+    </message>
+    <message>
+        <source>Cannot open the print server&apos;s USB device %1: %2. It belongs to the group %3: add your user to it (sudo usermod -aG %3 $USER), then log out and in again.</source>
+        <translation>无法打开打印服务器的 USB 设备 %1：%2。该设备属于用户组 %3：请将您的用户加入该组（sudo usermod -aG %3 $USER），然后注销并重新登录。</translation>
     </message>
 </context>
 <context>

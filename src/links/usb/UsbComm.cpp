@@ -1,6 +1,7 @@
 #include "links/usb/UsbComm.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <system_error>
 
@@ -44,6 +46,25 @@ void MakeRaw(int fd) {
 }
 
 }  // namespace
+
+QString UsbOpenFailureText(const QString& node, int error) {
+  if (error == 0)
+    return Tr::tr("Cannot open the print server's USB device %1: it is not a device.").arg(node);
+  const QString reason = QString::fromLocal8Bit(std::strerror(error));
+  if (error != EACCES && error != EPERM)
+    return Tr::tr("Cannot open the print server's USB device %1: %2.").arg(node, reason);
+  // The node's group is the one to join (lp or dialout on most systems).
+  struct stat st{};
+  const struct group* owner =
+      ::stat(QFile::encodeName(node).constData(), &st) == 0 ? ::getgrgid(st.st_gid) : nullptr;
+  if (!owner)
+    return Tr::tr("Cannot open the print server's USB device %1: %2. Ask the administrator for access to it.")
+        .arg(node, reason);
+  const QString group = QString::fromLocal8Bit(owner->gr_name);
+  return Tr::tr("Cannot open the print server's USB device %1: %2. It belongs to the group %3: add your user to "
+                "it (sudo usermod -aG %3 $USER), then log out and in again.")
+      .arg(node, reason, group);
+}
 
 TUSBComm::TUSBComm(UsbPaths paths, QObject* parent) : QObject(parent), helper_(std::move(paths)) {}
 
@@ -79,12 +100,13 @@ void TUSBComm::StartComm() {
 
   const QByteArray path = QFile::encodeName(info_.PrintAddr);
   int fd = path.isEmpty() ? -1 : ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int openError = errno;
   struct stat st{};
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))) {
     ::close(fd);
-    fd = -1;
+    throw ECommsError(UsbOpenFailureText(info_.PrintAddr, 0));
   }
-  if (fd < 0) throw ECommsError(Tr::tr("Error opening serial port"));
+  if (fd < 0) throw ECommsError(UsbOpenFailureText(info_.PrintAddr, path.isEmpty() ? ENOENT : openError));
   MakeRaw(fd);
 
   const int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

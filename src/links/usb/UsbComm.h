@@ -20,6 +20,11 @@ class ECommsError : public SFunc::AppError {
   using SFunc::AppError::AppError;
 };
 
+// Why the device node could not be opened, for the user: the node, the
+// system's reason (error, an errno; 0: the node is not a device) and, when
+// permission is missing, the fix: joining the group that owns the node.
+QString UsbOpenFailureText(const QString& node, int error);
+
 struct TUSBInfo {
   QString VID = QStringLiteral("0525");
   QString PID = QStringLiteral("a4a8");

@@ -1,6 +1,9 @@
 // Exchanges over the USB link against a pseudo-terminal playing the box, and
 // the presence poll over a fake sysfs tree. An exchange blocks its thread
 // (it may run on any), so the box answers from a thread of its own here.
+#include <grp.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -279,7 +282,9 @@ TEST(UsbLinkPoll, AFailedOpenIsReturnedOnceAndRetried) {
   UsbLink link(tree.paths());
   const UsbLink::Presence first = link.PresencePoll();
   EXPECT_EQ(first.status, "USB");
-  EXPECT_EQ(first.problem, QStringLiteral("Error opening serial port"));
+  EXPECT_TRUE(first.problem.startsWith(QStringLiteral("Cannot open the print server's USB device ")) &&
+              first.problem.endsWith(QStringLiteral("/dev/usb/lp0: it is not a device.")))
+      << first.problem.toStdString();
   EXPECT_EQ(link.PresencePoll().problem, QString());
   EXPECT_FALSE(link.usbComm.Opened());
 
@@ -333,7 +338,26 @@ TEST(UsbComm, StartCommErrors) {
 
   comm.SetDeviceNode(QStringLiteral("/etc/hostname"));  // not a device
   comm.FindPrinter();
-  EXPECT_EQ(message(), "Error opening serial port");
+  EXPECT_EQ(message(), "Cannot open the print server's USB device /etc/hostname: it is not a device.");
+}
+
+// A node the user may not open says which, why, and which group to join.
+TEST(UsbComm, AFailedOpenNamesTheNodeTheReasonAndTheFix) {
+  usbtest::PtyBox box;
+  const QString node = QString::fromStdString(box.node());
+  struct stat st{};
+  ASSERT_EQ(::stat(box.node().c_str(), &st), 0);
+  const struct group* owner = ::getgrgid(st.st_gid);
+  ASSERT_NE(owner, nullptr);
+  const QString denied = UsbOpenFailureText(node, EACCES);
+  EXPECT_TRUE(denied.startsWith(QStringLiteral("Cannot open the print server's USB device ") + node +
+                                QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EACCES))))
+      << denied.toStdString();
+  EXPECT_TRUE(denied.contains(QStringLiteral("sudo usermod -aG ") + QString::fromLocal8Bit(owner->gr_name)))
+      << denied.toStdString();
+  const QString busy = UsbOpenFailureText(node, EBUSY);
+  EXPECT_TRUE(busy.contains(node) && busy.contains(QString::fromLocal8Bit(std::strerror(EBUSY))));
+  EXPECT_FALSE(busy.contains(QLatin1String("usermod"))) << busy.toStdString();
 }
 
 TEST(UsbComm, EmptyReadsAreNotDeliveredAndEndTheReader) {
