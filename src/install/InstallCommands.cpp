@@ -23,11 +23,28 @@ struct DriverChoice {
 };
 
 // DRIVER as a file, or as a driver of the spooler's list (ppd-name first).
-std::optional<DriverChoice> ResolveDriver(const QString& driver, QString* why) {
+std::optional<DriverChoice> ResolveDriver(const QString& driver, const QString& model, QString* why) {
   const QFileInfo file(driver);
   const QString suffix = file.suffix().toLower();
-  if (file.isFile() && (suffix == QLatin1String("inf") || suffix == QLatin1String("ppd"))) {
-    if (suffix == QLatin1String("inf")) return DriverChoice{file.completeBaseName(), driver};
+  if (file.isFile() && suffix == QLatin1String("inf")) {
+    // The file is a driver source; the model is a choice within it.
+    TPrinterList models;
+    SetupApiPrinter::InfError err;
+    if (!SetupApiPrinter::LoadPrintDriverDefsFromFile(driver, models, &err) && models.Count() == 0) {
+      *why = err.ToString();
+      return std::nullopt;
+    }
+    QStringList names;
+    for (const TModel& m : models.Snapshot()) names << m.name;
+    if (!model.isEmpty() && names.contains(model)) return DriverChoice{model, driver};
+    if (model.isEmpty() && names.size() == 1) return DriverChoice{names.front(), driver};
+    *why = (model.isEmpty() ? QStringLiteral("The INF file has %1 models; choose one with --model:\n  %2")
+                                  .arg(names.size())
+                            : QStringLiteral("The INF file has no model \"%1\"; its models:\n  %2").arg(model))
+               .arg(names.isEmpty() ? QStringLiteral("(none)") : names.join(QStringLiteral("\n  ")));
+    return std::nullopt;
+  }
+  if (file.isFile() && suffix == QLatin1String("ppd")) {
     TPrinterList one;
     SetupApiPrinter::InfError err;
     if (!SetupApiPrinter::LoadPpdFile(driver, one, &err)) {
@@ -96,8 +113,13 @@ int RunInstallPrinterCommand(const QStringList& given, QTextStream& out, QTextSt
   QStringList args = given;
   const bool follow = args.removeAll(QStringLiteral("--follow")) > 0;
   const bool testPage = args.removeAll(QStringLiteral("--test-page")) > 0;
+  QString model;
+  if (const qsizetype at = args.indexOf(QStringLiteral("--model")); at >= 0 && at + 1 < args.size()) {
+    model = args[at + 1];
+    args.remove(at, 2);
+  }
   if (args.size() != 4) {
-    err << "usage: install-printer NAME DRIVER IP PORT [--follow] [--test-page]\n";
+    err << "usage: install-printer NAME DRIVER IP PORT [--model MODEL] [--follow] [--test-page]\n";
     return 2;
   }
   const QString& name = args[0];
@@ -117,7 +139,7 @@ int RunInstallPrinterCommand(const QStringList& given, QTextStream& out, QTextSt
     return 2;
   }
   QString why;
-  const std::optional<DriverChoice> driver = ResolveDriver(args[1], &why);
+  const std::optional<DriverChoice> driver = ResolveDriver(args[1], model, &why);
   if (!driver) {
     err << why << '\n';
     return 1;

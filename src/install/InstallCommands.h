@@ -10,14 +10,16 @@
 // subfolders. Returns 0, 1 when the spooler cannot be asked, 2 on bad use.
 int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
-// install-printer NAME DRIVER IP PORT [--follow] [--test-page]
+// install-printer NAME DRIVER IP PORT [--model MODEL] [--follow] [--test-page]
 // With --follow the queue's device URI is ruze3://SERIAL/PORT?host=IP, the
 // serial asked from the box: the spooler's ruze3 backend finds the box by it.
 // What the wizard's install step does, after two checks (a queue that
 // already prints to IP:PORT is named and nothing is made; a port that does
 // not answer a TCP connection is refused): the port NAME_IP_PORT, the queue for
 // NAME with DRIVER (a driver of the spooler's list by ppd-name or by name,
-// or a .ppd or .inf file), then the wait until the printer is listed.
+// or a .ppd or .inf file; of an .inf file the model named by --model, which
+// may be left out when the file has one), then the wait until the printer
+// is listed.
 // With --test-page a test page follows, reported as the wizard reports it.
 // Returns 0 when installed (and the test page printed), 1 when refused, timed
 // out or the test page not printed, 2 on bad use.

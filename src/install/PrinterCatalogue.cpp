@@ -184,6 +184,9 @@ bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, In
       entry.infFileName = filename;
       entry.name = entry.displayName = Cut(InfText(*model));
       entry.company = companyCut;
+      // What the spooler's drivers are matched by: the maker and the model.
+      entry.deviceId = QStringLiteral("MFG:%1;MDL:%2;").arg(QString(companyCut).remove(QLatin1Char(';')),
+                                                           QString(entry.name).remove(QLatin1Char(';')));
       entry.source = TDriverSource::InfFile;
     }
   }

@@ -266,10 +266,19 @@ TInstallResult AddPrinterQueue(const QString& DisplayName, const QString& ModelN
   req.deviceUri = uri;
   req.location = location;
   if (IsInfFile(inffile)) {
-    // The printer's own CUPS driver, when the spooler has one of that model.
+    // The printer's own CUPS driver, when the spooler has one of that model,
+    // graded as the recommendation grades a printer's device id: the INF
+    // names the maker and the model (a close fit, such as the driver of a
+    // model range, will do).
     auto [drivers, status] = RequestSystemDrivers().Wait();
-    const TDriverRecommendation match = status.ok ? RecommendDriver(drivers, ModelName, QString()) : TDriverRecommendation();
-    if (match.fit == TDriverFit::Exact) {
+    TPrinterList models;
+    LoadPrintDriverDefsFromFile(inffile, models);
+    const std::optional<TModel> fromInf = models.FindByName(ModelName);
+    const QString deviceId = fromInf ? fromInf->deviceId : QString();
+    const TDriverRecommendation match =
+        status.ok ? RecommendInstalledDriver(drivers, ModelName, deviceId)
+                  : TDriverRecommendation();
+    if (match.fit == TDriverFit::Exact || match.fit == TDriverFit::Close) {
       const TModel& own = drivers[size_t(match.index)];
       req.ppdName = own.infFileName;
       r.note = Tr::tr(

@@ -157,6 +157,41 @@ TEST(InstallCommands, InstallPrinterTestPageReportsHowThePageEnded) {
   EXPECT_LT(clock.elapsed(), SetupApiPrinter::kTestPageWaitMs / 2);
 }
 
+// An INF file is a driver source: the model is chosen within it, and its
+// spooler driver stands in for it.
+TEST(InstallCommands, InstallPrinterTakesAModelOfAnInfFile) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start()) << cups.Log();
+  testsupport::JobSink sink;
+  ASSERT_TRUE(sink.Listen(QStringLiteral("127.0.0.1")));
+  const QString port = QString::number(sink.Port());
+  testsupport::TempDir dir;
+  QFile inf(QString::fromStdString(dir.File("printers.inf")));
+  ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
+  inf.write("[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\n\"Hewlett-Packard\"=HP\n[HP]\n"
+            "\"HP LaserJet 1020\"=lj1020,USBPRINT\\Hewlett-PackardHP_La2B4E\n\"HP Thing 9\"=thing\n");
+  inf.close();
+  struct Case {
+    QStringList extra;
+    int code;
+    const char* has;
+  };
+  const Case cases[] = {
+      {{}, 1, "The INF file has 2 models; choose one with --model:\n  HP LaserJet 1020\n  HP Thing 9"},
+      {{"--model", "HP Nothing"}, 1, "no model \"HP Nothing\""},
+      {{"--model", "HP LaserJet 1020"}, 0, "with driver HP LaserJet 1020"},
+  };
+  for (const Case& c : cases) {
+    const CmdRun r = Call(RunInstallPrinterCommand, QStringList{"From INF", inf.fileName(), "127.0.0.1", port} + c.extra);
+    EXPECT_EQ(r.code, c.code) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE((r.out + r.err).contains(QLatin1String(c.has))) << r.out.toStdString() << r.err.toStdString();
+  }
+  for (const Spooler::QueueInfo& q : CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
+    if (q.info == QLatin1String("From INF")) {
+      EXPECT_TRUE(q.makeAndModel.startsWith(QLatin1String("HP LaserJet 1020 "))) << q.makeAndModel.toStdString();
+    }
+}
+
 // The recommendation as the wizard makes it, from the spooler's drivers.
 TEST(InstallCommands, RecommendPrintsTheChosenDriverOrNothing) {
   testsupport::CupsFixture cups;

@@ -169,6 +169,20 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
   ASSERT_TRUE(standInQueue);
   EXPECT_EQ(standInQueue->makeAndModel, ps->name);
 
+  // Its maker and model graded as a printer's device id: the spooler's
+  // driver of that printer stands in although its name is not the same.
+  const QString hpInf = WriteTemp(dir, "hp.inf",
+                                  "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\n"
+                                  "\"Hewlett-Packard\"=HP\n[HP]\n\"HP LaserJet 1020\"=lj1020,USBPRINT\\Hewlett-PackardHP_La2B4E\n");
+  ASSERT_TRUE(AddPrinterPort(QStringLiteral("inf_127.0.0.1_3"), QStringLiteral("127.0.0.1"), 3));
+  const TInstallResult hp = AddPrinterQueue(QStringLiteral("LaserJet from an INF"), QStringLiteral("HP LaserJet 1020"),
+                                            QStringLiteral("inf_127.0.0.1_3"), hpInf);
+  ASSERT_TRUE(hp.ok) << hp.reason.toStdString();
+  EXPECT_FALSE(hp.rawQueue);
+  const auto hpQueue = Queue(hp.queueName);
+  ASSERT_TRUE(hpQueue);
+  EXPECT_TRUE(hpQueue->makeAndModel.contains(QLatin1String("LaserJet 1020"))) << hpQueue->makeAndModel.toStdString();
+
   // Nobody takes the page: it is not reported printed, and the user hears why.
   const QString portName = PortNameFor(ps->name, QStringLiteral("127.0.0.1"), QStringLiteral("1"));
   ASSERT_TRUE(AddPrinterPort(portName, QStringLiteral("127.0.0.1"), 1));

@@ -60,8 +60,9 @@ const std::vector<Subcommand>& Subcommands() {
        "print the driver chosen for a printer with that device id (make and model, ppd-name, fit; tab-separated); "
        "exit status 1 when nothing fits",
        false, [](const std::vector<std::string>& args, const cli::ActiveLink*) { return RunInstall(&RunRecommendCommand, args); }},
-      {"install-printer", "install-printer NAME DRIVER IP PORT [--follow] [--test-page]",
-       "create the port and the printer queue for the printer at IP:PORT, as the wizard does; with --follow the "
+      {"install-printer", "install-printer NAME DRIVER IP PORT [--model MODEL] [--follow] [--test-page]",
+       "create the port and the printer queue for the printer at IP:PORT, as the wizard does (DRIVER: a driver of "
+       "the spooler, a .ppd file, or an .inf file with --model naming one of its models); with --follow the "
        "queue finds the box by its serial number when its address changes (the spooler's ruze3 backend); with "
        "--test-page a test page is printed and followed to its end (exit status 1 when it is not printed)", false,
        [](const std::vector<std::string>& args, const cli::ActiveLink*) {
