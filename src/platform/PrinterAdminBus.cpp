@@ -85,19 +85,23 @@ AdminResult AddQueueThroughService(const AdminQueueRequest& q, int waitMs) {
                       : Call(QStringLiteral("PrinterAddWithPpdFile"), {q.name, q.deviceUri, q.ppdFile, q.info, q.location},
                              waitMs);
   if (!r.ok) return r;
-  // The user has answered by now; the rest are quick.
-  const QList<std::pair<QString, QVariantList>> steps = {
+  // The user has answered by now; the rest are quick. A queue that cannot
+  // be finished is taken away again: a stopped or rejecting queue left
+  // behind would only collect jobs that never print.
+  QList<std::pair<QString, QVariantList>> steps = {
       {QStringLiteral("PrinterSetEnabled"), {q.name, true}},
       {QStringLiteral("PrinterSetAcceptJobs"), {q.name, true, QString()}},
       {QStringLiteral("PrinterSetShared"), {q.name, false}},
   };
+  if (!q.errorPolicy.isEmpty()) steps.append({QStringLiteral("PrinterSetErrorPolicy"), {q.name, q.errorPolicy}});
   for (const auto& [method, args] : steps) {
     r = Call(method, args, waitMs);
-    if (!r.ok) return r;
+    if (r.ok) continue;
+    const AdminResult removed = Call(QStringLiteral("PrinterDelete"), {q.name}, waitMs);
+    r.removedAgain = removed.ok;
+    if (!removed.ok) r.error += QStringLiteral(" (%1)").arg(removed.error);
+    return r;
   }
-  if (!q.errorPolicy.isEmpty())
-    r = Call(QStringLiteral("PrinterAddOption"),
-             {q.name, QStringLiteral("printer-error-policy"), QStringList{q.errorPolicy}}, waitMs);
   return r;
 }
 

@@ -23,6 +23,9 @@ struct AdminResult {
   bool ok = false;
   bool unavailable = false;  // no system bus, or no such service on it
   QString error;             // the service's or the bus's own words
+  // A queue added but not finished was deleted again (false: none was
+  // added, or deleting it failed too, which error then tells).
+  bool removedAgain = false;
 };
 
 // Whether the service is on the system bus or can be started by it. Each
@@ -30,8 +33,10 @@ struct AdminResult {
 bool PrinterAdminServiceAvailable();
 
 // Makes the queue through the service: added, then enabled, accepting,
-// not shared and with the error policy. waitMs bounds each call, the first
-// one long enough for the user to answer the authentication prompt.
+// not shared and with the error policy (PrinterSetErrorPolicy); when a step
+// after the add fails, the queue is deleted again. waitMs bounds each call,
+// the first one long enough for the user to answer the authentication
+// prompt (the service's authorisation lasts for the calls that follow).
 AdminResult AddQueueThroughService(const AdminQueueRequest& request, int waitMs = 120000);
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 // service does for the methods the tool calls, with the spooler's own
 // command-line tools over the spooler's local socket, where it is an
 // administrator. Every call is logged on standard output.
-//   admin_service_standin --cups SOCKET [--refuse]
+//   admin_service_standin --cups SOCKET [--refuse] [--fail METHOD]
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -17,7 +17,8 @@ class Mechanism : public QObject {
   Q_CLASSINFO("D-Bus Interface", "org.opensuse.CupsPkHelper.Mechanism")
 
  public:
-  Mechanism(QString cupsSocket, bool refuse) : cups_(std::move(cupsSocket)), refuse_(refuse) {}
+  Mechanism(QString cupsSocket, bool refuse, QString failing)
+      : cups_(std::move(cupsSocket)), refuse_(refuse), failing_(std::move(failing)) {}
 
  public Q_SLOTS:
   QString PrinterAdd(const QString& name, const QString& uri, const QString& ppd, const QString& info,
@@ -43,6 +44,10 @@ class Mechanism : public QObject {
   QString PrinterAddOption(const QString& name, const QString& option, const QStringList& values) {
     return Run("PrinterAddOption", "lpadmin", {"-p", name, "-o", option + QLatin1Char('=') + values.join(',')});
   }
+  QString PrinterSetErrorPolicy(const QString& name, const QString& policy) {
+    return Run("PrinterSetErrorPolicy", "lpadmin", {"-p", name, "-o", "printer-error-policy=" + policy});
+  }
+  QString PrinterDelete(const QString& name) { return Run("PrinterDelete", "lpadmin", {"-x", name}); }
 
  private:
   QString Run(const char* method, const QString& program, const QStringList& args) {
@@ -50,6 +55,7 @@ class Mechanism : public QObject {
     std::fflush(stdout);
     // The user dismissed the authentication prompt.
     if (refuse_) return QStringLiteral("Not authorized");
+    if (failing_ == QLatin1String(method)) return QStringLiteral("%1 failed").arg(QLatin1String(method));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CUPS_SERVER"), cups_);
@@ -63,6 +69,7 @@ class Mechanism : public QObject {
 
   QString cups_;
   bool refuse_;
+  QString failing_;  // a method that fails (the spooler refused it)
 };
 
 int main(int argc, char** argv) {
@@ -70,10 +77,12 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   const qsizetype at = args.indexOf(QStringLiteral("--cups"));
   if (at < 0 || at + 1 >= args.size()) {
-    std::fprintf(stderr, "usage: admin_service_standin --cups SOCKET [--refuse]\n");
+    std::fprintf(stderr, "usage: admin_service_standin --cups SOCKET [--refuse] [--fail METHOD]\n");
     return 2;
   }
-  Mechanism mechanism(args[at + 1], args.contains(QStringLiteral("--refuse")));
+  const qsizetype fail = args.indexOf(QStringLiteral("--fail"));
+  Mechanism mechanism(args[at + 1], args.contains(QStringLiteral("--refuse")),
+                      fail >= 0 && fail + 1 < args.size() ? args[fail + 1] : QString());
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected() ||
       !bus.registerObject(QStringLiteral("/"), &mechanism, QDBusConnection::ExportAllSlots) ||

@@ -94,6 +94,21 @@ TEST(AdminService, RefusedUserGetsTheQueueThroughTheService) {
     EXPECT_FALSE(Queue(QStringLiteral("Desk")));
   }
 
+  // A step after the add fails: the half-made queue is taken away again.
+  {
+    testsupport::ChildProcess failing;
+    ASSERT_TRUE(failing.Start(testsupport::BinPath("admin_service_standin"),
+                              {"--cups", cups.LocalSocket(), "--fail", "PrinterSetAcceptJobs"}));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return failing.Log().find("ready") != std::string::npos; }, 30s))
+        << failing.Log();
+    const TInstallResult r = AddPrinterQueue(QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.reason.endsWith(QLatin1String("did not make it either: PrinterSetAcceptJobs failed")))
+        << r.reason.toStdString();
+    EXPECT_NE(failing.Log().find("PrinterDelete -x|Desk"), std::string::npos) << failing.Log();
+    EXPECT_FALSE(Queue(QStringLiteral("Desk")));
+  }
+
   // The user answers it: the queue is made as the spooler would have made it.
   testsupport::ChildProcess service;
   ASSERT_TRUE(service.Start(testsupport::BinPath("admin_service_standin"), {"--cups", cups.LocalSocket()}));
@@ -111,4 +126,6 @@ TEST(AdminService, RefusedUserGetsTheQueueThroughTheService) {
   EXPECT_EQ(q->state, 3);
   EXPECT_FALSE(q->shared);
   EXPECT_EQ(q->errorPolicy, QStringLiteral("retry-job"));
+  EXPECT_NE(service.Log().find("PrinterSetErrorPolicy -p|Desk|-o|printer-error-policy=retry-job"), std::string::npos) << service.Log();
+  EXPECT_EQ(service.Log().find("PrinterAddOption"), std::string::npos) << service.Log();
 }
