@@ -553,6 +553,11 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <source>The test page (job %1 on %2) is held by the spooler%3; it prints when it is released in the printer settings, or when the spooler tries it again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>
+The system&apos;s printer administration service did not move it either: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Spooler</name>

@@ -566,6 +566,12 @@ The system&apos;s printer administration service did not make it either: %1</sou
         <source>The test page (job %1 on %2) is held by the spooler%3; it prints when it is released in the printer settings, or when the spooler tries it again.</source>
         <translation>测试页（%2 上的作业 %1）被打印系统暂挂%3；在打印机设置中释放后，或打印系统再次尝试时，将会打印。</translation>
     </message>
+    <message>
+        <source>
+The system&apos;s printer administration service did not move it either: %1</source>
+        <translation>
+系统的打印机管理服务也未能移动它：%1</translation>
+    </message>
 </context>
 <context>
     <name>Spooler</name>

@@ -551,12 +551,34 @@ TActionResult MoveQueues(const QString& oldIp, const QString& newIp) {
   if (!SFunc::IsLegalIP(oldIp) || !SFunc::IsLegalIP(newIp)) return {false, Tr::tr("Not an IPv4 address")};
   QStringList failed;
   for (const Spooler::QueueInfo& q : Queues(nullptr)) {
-    const auto [port, end] = SocketPortAt(q.deviceUri, oldIp);
-    if (!port) continue;
-    // The same port and options ("/?snmp=false"), the new address.
-    const QString moved = SocketPrefix(newIp) + q.deviceUri.mid(end - QString::number(port).size());
+    QString moved;
+    if (const auto [port, end] = SocketPortAt(q.deviceUri, oldIp); port) {
+      // The same port and options ("/?snmp=false"), the new address.
+      moved = SocketPrefix(newIp) + q.deviceUri.mid(end - QString::number(port).size());
+    } else if (std::optional<links::DeviceUri> follows = links::ParseDeviceUri(q.deviceUri.toStdString());
+               follows && follows->host == oldIp.toStdString()) {
+      // A queue that follows the box keeps its serial: only the hint of
+      // where to ask first changes.
+      follows->host = newIp.toStdString();
+      moved = QString::fromStdString(links::FormatDeviceUri(*follows));
+    } else {
+      continue;
+    }
     const Spooler::Status s = CupsThread::Instance().Run([&] { return Spooler::SetDeviceUri(q.name, moved); });
-    if (!s.ok) failed << QStringLiteral("%1: %2").arg(q.name, RefusalText(s));
+    if (s.ok) continue;
+    QString why = RefusalText(s);
+    if (s.denied) {
+      // As when the queue was made: the desktop's administration service,
+      // after the system's prompt, for a user the spooler refuses.
+      const platform::AdminResult through = CupsThread::Instance().Run([&] {
+        if (!platform::PrinterAdminServiceAvailable()) return platform::AdminResult{false, true, QString()};
+        return platform::SetDeviceUriThroughService(q.name, moved);
+      });
+      if (through.ok) continue;
+      if (!through.unavailable)
+        why += Tr::tr("\nThe system's printer administration service did not move it either: %1").arg(through.error);
+    }
+    failed << QStringLiteral("%1: %2").arg(q.name, why);
   }
   if (!failed.isEmpty()) return {false, Tr::tr("Not moved:\n") + failed.join(QLatin1Char('\n'))};
   return {true, {}};

@@ -172,8 +172,11 @@ struct TActionResult {
 };
 
 // Points every queue that prints to socket://oldIp:PORT at newIp, the same
-// port and options; ok when every one was moved (message names those that
-// were not, with the spooler's reason).
+// port and options, and gives every queue that follows its box from oldIp
+// (ruze3://SERIAL/PORT?host=oldIp) the new address as its hint, serial and
+// port kept; for a user the spooler refuses, through the desktop's printer
+// administration service. ok when every one was moved (message names those
+// that were not, with the reasons).
 TActionResult MoveQueues(const QString& oldIp, const QString& newIp);
 
 // Whether the printer's port on the box takes a TCP connection within

@@ -105,4 +105,8 @@ AdminResult AddQueueThroughService(const AdminQueueRequest& q, int waitMs) {
   return r;
 }
 
+AdminResult SetDeviceUriThroughService(const QString& queue, const QString& deviceUri, int waitMs) {
+  return Call(QStringLiteral("PrinterSetDevice"), {queue, deviceUri}, waitMs);
+}
+
 }  // namespace platform

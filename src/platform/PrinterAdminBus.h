@@ -39,4 +39,7 @@ bool PrinterAdminServiceAvailable();
 // prompt (the service's authorisation lasts for the calls that follow).
 AdminResult AddQueueThroughService(const AdminQueueRequest& request, int waitMs = 120000);
 
+// Points a queue at another device URI through the service (PrinterSetDevice).
+AdminResult SetDeviceUriThroughService(const QString& queue, const QString& deviceUri, int waitMs = 120000);
+
 }  // namespace platform

@@ -48,6 +48,9 @@ class Mechanism : public QObject {
     return Run("PrinterSetErrorPolicy", "lpadmin", {"-p", name, "-o", "printer-error-policy=" + policy});
   }
   QString PrinterDelete(const QString& name) { return Run("PrinterDelete", "lpadmin", {"-x", name}); }
+  QString PrinterSetDevice(const QString& name, const QString& uri) {
+    return Run("PrinterSetDevice", "lpadmin", {"-p", name, "-v", uri});
+  }
 
  private:
   QString Run(const char* method, const QString& program, const QStringList& args) {

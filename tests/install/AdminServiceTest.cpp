@@ -61,7 +61,12 @@ std::optional<Spooler::QueueInfo> Queue(const QString& name) {
 TEST(AdminService, RefusedUserGetsTheQueueThroughTheService) {
   // cupsd first: it would talk to the bus given it, and this one is not the system's.
   testsupport::CupsFixture cups;
-  ASSERT_TRUE(cups.Start({/*adminNeedsPassword=*/true})) << cups.Log();
+  testsupport::CupsFixture::Options options;
+  options.adminNeedsPassword = true;
+#ifdef RUZE_BACKEND_PATH
+  options.extraBackend = RUZE_BACKEND_PATH;
+#endif
+  ASSERT_TRUE(cups.Start(options)) << cups.Log();
   PrivateSystemBus bus;
   ASSERT_TRUE(bus.ready()) << bus.Log();
   auto [drivers, status] = RequestSystemDrivers().Wait();
@@ -128,4 +133,19 @@ TEST(AdminService, RefusedUserGetsTheQueueThroughTheService) {
   EXPECT_EQ(q->errorPolicy, QStringLiteral("retry-job"));
   EXPECT_NE(service.Log().find("PrinterSetErrorPolicy -p|Desk|-o|printer-error-policy=retry-job"), std::string::npos) << service.Log();
   EXPECT_EQ(service.Log().find("PrinterAddOption"), std::string::npos) << service.Log();
+
+  // The box moves: both queues for it are moved through the service, the
+  // one that follows it by serial keeping its serial and port.
+#ifdef RUZE_BACKEND_PATH
+  const QString followPort = QStringLiteral("follows_127.0.0.1_9101");
+  ASSERT_TRUE(AddFollowingPort(followPort, QStringLiteral("RZADMIN1"), QStringLiteral("127.0.0.1"), 9101));
+  const TInstallResult follow = AddPrinterQueue(QStringLiteral("Follows"), QStringLiteral("x"), followPort, ps, location);
+  ASSERT_TRUE(follow.ok) << follow.reason.toStdString() << service.Log() << cups.Log();
+  const TActionResult moved = MoveQueues(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.5"));
+  EXPECT_TRUE(moved.ok) << moved.message.toStdString() << service.Log();
+  EXPECT_EQ(Queue(r.queueName)->deviceUri, QStringLiteral("socket://127.0.0.5:9100/?snmp=false"));
+  EXPECT_EQ(Queue(follow.queueName)->deviceUri, QStringLiteral("ruze3://RZADMIN1/9101?host=127.0.0.5"));
+  EXPECT_NE(service.Log().find("PrinterSetDevice -p|" + follow.queueName.toStdString()), std::string::npos)
+      << service.Log();
+#endif
 }
