@@ -113,6 +113,12 @@ std::string UsbPathDocument(const BoxState& s) {
   return Dump(doc);
 }
 
+std::string CommandNameOf(std::string_view request) {
+  const json req = json::parse(request.begin(), request.end(), nullptr, false);
+  const auto cmd = req.is_object() ? req.find("cmd") : req.end();
+  return cmd != req.end() && cmd->is_string() ? cmd->get<std::string>() : std::string();
+}
+
 Reply CommandHandler::Handle(std::string_view request) {
   json req;
   try {

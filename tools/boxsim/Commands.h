@@ -14,6 +14,9 @@ struct Reply {
   std::string text;  // the reply document
 };
 
+// The request's command name; empty when the request is unreadable.
+std::string CommandNameOf(std::string_view request);
+
 class CommandHandler {
  public:
   explicit CommandHandler(BoxState& state) : state_(state) {}

@@ -86,6 +86,7 @@ std::optional<std::string> Misbehaviour::Add(const std::string& mode) {
   if (name == "zero-in-payload") return noArg(zeroInPayload);
   if (name == "short-frame") return noArg(shortFrame);
   if (name == "twice") return noArg(twice);
+  if (name == "refuse") return noArg(refuse);
   if (name == "late") {
     if (auto e = needNumber()) return e;
     late = std::chrono::milliseconds(n);
@@ -120,7 +121,7 @@ std::optional<std::string> Misbehaviour::Add(const std::string& mode) {
 
 bool Misbehaviour::Any() const {
   return silent || late.count() || !split.empty() || wrongMagic || wrongCrc || close || oversize || badJson ||
-         zeroInPayload || shortFrame || twice;
+         zeroInPayload || shortFrame || twice || refuse;
 }
 
 ReplyPlan PlanReply(const std::string& text, LinkKind link, const Misbehaviour* m) {

@@ -21,6 +21,7 @@ struct Misbehaviour {
   bool zeroInPayload = false;
   bool shortFrame = false;
   bool twice = false;
+  bool refuse = false;  // answer every request with a refusal and change nothing
 
   std::string onlyCmd;  // empty: every command
   int times = -1;       // how many matching requests misbehave; -1: all

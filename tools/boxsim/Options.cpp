@@ -22,6 +22,9 @@ Box state:
 
 Links:
   --address A               command port 5000 and printer ports on A (default 127.0.0.2)
+  --boxes N                 stand for N boxes (default 1) on the addresses counting up
+                            from A; names and serials get "-001", "-002", ... (not with
+                            --usb-symlink, --broker or --jobs-dir)
   --usb-symlink PATH        serve the USB side on a raw pseudo-terminal; PATH links to it
   --broker HOST             serve over MQTT through HOST (topics SERIAL, SERIAL@return)
   --broker-port P           (default 61613)
@@ -45,6 +48,9 @@ Misbehaviour (repeatable, combined):
                             bytes of each job (paper out)
   --printer-reset BYTES     a printer port resets the connection after BYTES
                             bytes of each job and drops it
+  --misbehave-boxes LIST=MODE  only boxes LIST (numbers from 1: 3,7-9) take MODE, as
+                            --misbehave takes it; repeatable. MODE refuse: answer every
+                            request with {"ret":-1} and change nothing
 
   --log FILE                each request payload as received, one per line
   --help
@@ -127,8 +133,8 @@ ParseResult ParseOptions(int argc, char** argv, Options& o, std::string& err) {
     static const char* const kWithValue[] = {
         "--address", "--state", "--name", "--serial", "--software", "--log", "--usb-symlink", "--jobs-dir",
         "--broker", "--broker-user", "--broker-password", "--broker-port", "--misbehave", "--misbehave-only",
-        "--misbehave-times", "--printer", "--reply", "--announce-to", "--announce-interval",
-        "--announce-malformed", "--printer-stall", "--printer-reset"};
+        "--misbehave-times", "--misbehave-boxes", "--boxes", "--printer", "--reply", "--announce-to",
+        "--announce-interval", "--announce-malformed", "--printer-stall", "--printer-reset"};
     bool known = false;
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) {
@@ -209,12 +215,38 @@ ParseResult ParseOptions(int argc, char** argv, Options& o, std::string& err) {
         return ParseResult::Error;
       }
       o.portMisbehaviour.resetAfter = static_cast<std::size_t>(bytes);
+    } else if (opt == "--boxes") {
+      if (!ParseInt(v, o.boxes, 1, 4096)) {
+        err = "--boxes needs a count from 1 to 4096: " + v;
+        return ParseResult::Error;
+      }
+    } else if (opt == "--misbehave-boxes") {
+      const auto eq = v.find('=');
+      if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) {
+        err = "--misbehave-boxes needs LIST=MODE: " + v;
+        return ParseResult::Error;
+      }
+      Misbehaviour check;
+      if (auto e = check.Add(v.substr(eq + 1))) {
+        err = *e;
+        return ParseResult::Error;
+      }
+      o.boxMisbehaviours.push_back({v.substr(0, eq), v.substr(eq + 1)});
     } else if (opt == "--misbehave-times") {
       if (!ParseInt(v, o.misbehaviour.times, 0, 1 << 30)) {
         err = "--misbehave-times needs a count: " + v;
         return ParseResult::Error;
       }
     }
+  }
+  if (o.boxes > 1 && (!o.usbSymlink.empty() || !o.broker.empty() || !o.jobsDir.empty())) {
+    err = "--boxes: many boxes serve commands and announcements only (not with --usb-symlink, --broker or --jobs-dir)";
+    return ParseResult::Error;
+  }
+  std::vector<Misbehaviour> perBox;
+  if (auto e = MisbehaviourPerBox(o.misbehaviour, o.boxMisbehaviours, o.boxes, perBox)) {
+    err = *e;
+    return ParseResult::Error;
   }
   return ParseResult::Run;
 }

@@ -7,6 +7,7 @@
 
 #include "Announcer.h"
 #include "BoxState.h"
+#include "ManyBoxes.h"
 #include "Misbehaviour.h"
 #include "PrinterPorts.h"
 
@@ -20,6 +21,7 @@ struct PrinterOption {
 
 struct Options {
   std::string address = "127.0.0.2";
+  int boxes = 1;  // boxes on the addresses counting up from address
   std::string stateFile;
   std::optional<std::string> name, serial, software;
   bool noEth1 = false;
@@ -32,7 +34,8 @@ struct Options {
   int announceIntervalMs = 1000;
   AnnounceKind announceKind = AnnounceKind::Valid;
 
-  Misbehaviour misbehaviour;
+  Misbehaviour misbehaviour;                      // every box
+  std::vector<BoxMisbehaviour> boxMisbehaviours;  // some of the boxes
   PortMisbehaviour portMisbehaviour;
   std::string logFile;
   std::string usbSymlink;

@@ -36,16 +36,22 @@ void RequestLog::Write(std::string_view payload) {
 
 ReplyPlan Responder::OnRequest(std::string_view payload, LinkKind link, std::optional<uint32_t> crc) {
   log_.Write(payload);
+  const Misbehaviour& m = misbehaviour_;
+  const bool crcOk = !crc || *crc == ByteSum(payload);
+  // A request whose checksum fails has no command to match.
+  const std::string cmd = crcOk && m.Any() && !m.onlyCmd.empty() ? CommandNameOf(payload) : std::string();
+  const bool misbehave =
+      m.Any() && (m.onlyCmd.empty() || m.onlyCmd == cmd) && (m.times < 0 || misbehaved_ < m.times);
+  if (misbehave) ++misbehaved_;
   Reply reply;
-  if (crc && *crc != ByteSum(payload)) {
+  if (!crcOk) {
     reply.text = StatusDocument(-1, "checksum mismatch");
+  } else if (misbehave && m.refuse) {
+    // A refusing box says no to everything and changes nothing.
+    reply.text = StatusDocument(-1, "refused by the box");
   } else {
     reply = handler_.Handle(payload);
   }
-  const Misbehaviour& m = misbehaviour_;
-  bool misbehave = m.Any() && (m.onlyCmd.empty() || m.onlyCmd == reply.cmd) &&
-                   (m.times < 0 || misbehaved_ < m.times);
-  if (misbehave) ++misbehaved_;
   return PlanReply(reply.text, link, misbehave ? &m : nullptr);
 }
 

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <vector>
 #include <stdexcept>
 
 #include "Announcer.h"
 #include "Commands.h"
+#include "ManyBoxes.h"
 #include "EventLoop.h"
 #include "MqttSide.h"
 #include "Net.h"
@@ -54,6 +56,46 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Everything one box serves on its address.
+struct SimulatedBox {
+  SimulatedBox(EventLoop& loop, BoxState initial, Misbehaviour misbehaviour, RequestLog& log, const in_addr& addr,
+               const std::string& jobsDir, const PortMisbehaviour& portMisbehaviour)
+      : state(std::move(initial)),
+        handler(state),
+        responder(handler, std::move(misbehaviour), log),
+        tcp(loop, responder),
+        printers(loop, addr, jobsDir, portMisbehaviour),
+        loop_(loop),
+        addr_(addr) {}
+
+  bool Serve(std::string& err) {
+    if (!tcp.Listen(addr_, kCommandPort, err)) return false;
+    if (!printers.Sync(PrinterPortsOf(state), err)) return false;
+    handler.onPortsChanged = [this] {
+      std::string e;
+      if (!printers.Sync(PrinterPortsOf(state), e)) std::fprintf(stderr, "boxsim: %s\n", e.c_str());
+    };
+    return true;
+  }
+
+  bool Announce(const in_addr& to, uint16_t port, std::chrono::milliseconds interval, AnnounceKind kind,
+                std::string& err) {
+    announcer = std::make_unique<Announcer>(loop_, state);
+    return announcer->Start(addr_, to, port, interval, kind, err);
+  }
+
+  BoxState state;
+  CommandHandler handler;
+  Responder responder;
+  TcpCommandServer tcp;
+  PrinterPorts printers;
+  std::unique_ptr<Announcer> announcer;
+
+ private:
+  EventLoop& loop_;
+  in_addr addr_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,15 +112,25 @@ int main(int argc, char** argv) {
       break;
   }
 
-  BoxState state;
+  BoxState base;
   try {
-    state = BuildState(o);
+    base = BuildState(o);
   } catch (const std::runtime_error& e) {
     return Fail(e.what(), 2);
   }
-  in_addr addr{};
-  if (!ParseIPv4(o.address, addr)) return Fail("--address needs a dotted IPv4 address: " + o.address, 2);
+  in_addr first{};
+  if (!ParseIPv4(o.address, first)) return Fail("--address needs a dotted IPv4 address: " + o.address, 2);
+  in_addr last{};
+  if (!NthAddress(first, o.boxes, last)) return Fail("--boxes: the addresses run past 255.255.255.255", 2);
   if (!o.jobsDir.empty() && !IsDirectory(o.jobsDir)) return Fail("--jobs-dir: not a folder: " + o.jobsDir, 2);
+  std::vector<Misbehaviour> misbehaviours;
+  if (auto e = MisbehaviourPerBox(o.misbehaviour, o.boxMisbehaviours, o.boxes, misbehaviours)) return Fail(*e, 2);
+  in_addr announceTo{};
+  if (o.announceTo != "off") {
+    if (!ParseIPv4(o.announceTo, announceTo)) return Fail("--announce-to needs a dotted IPv4 address or off", 2);
+    if ((ntohl(announceTo.s_addr) >> 24) != 127)
+      std::fprintf(stderr, "boxsim: announcing to %s, off this computer, as asked\n", o.announceTo.c_str());
+  }
 
   // SIGTERM/SIGINT arrive as readable data in the loop; SIGPIPE never.
   ::signal(SIGPIPE, SIG_IGN);
@@ -95,36 +147,29 @@ int main(int argc, char** argv) {
 
   RequestLog log;
   if (!o.logFile.empty() && !log.Open(o.logFile, err)) return Fail("--log: " + err);
-  CommandHandler handler(state);
-  Responder responder(handler, o.misbehaviour, log);
 
-  TcpCommandServer tcp(loop, responder);
-  if (!tcp.Listen(addr, kCommandPort, err)) return Fail(err);
-
-  PrinterPorts printers(loop, addr, o.jobsDir, o.portMisbehaviour);
-  if (!printers.Sync(PrinterPortsOf(state), err)) return Fail(err);
-  handler.onPortsChanged = [&] {
-    std::string e;
-    if (!printers.Sync(PrinterPortsOf(state), e)) std::fprintf(stderr, "boxsim: %s\n", e.c_str());
-  };
+  std::vector<std::unique_ptr<SimulatedBox>> boxes;
+  for (int i = 1; i <= o.boxes; ++i) {
+    in_addr addr{};
+    NthAddress(first, i, addr);
+    boxes.push_back(std::make_unique<SimulatedBox>(loop, NumberedState(base, i, o.boxes),
+                                                   misbehaviours[static_cast<std::size_t>(i - 1)], log, addr,
+                                                   o.jobsDir, o.portMisbehaviour));
+    SimulatedBox& box = *boxes.back();
+    if (!box.Serve(err)) return Fail(err);
+    if (o.announceTo != "off" &&
+        !box.Announce(announceTo, static_cast<uint16_t>(o.announcePort),
+                      std::chrono::milliseconds(o.announceIntervalMs), o.announceKind, err))
+      return Fail(err);
+  }
+  BoxState& state = boxes.front()->state;
+  Responder& responder = boxes.front()->responder;
 
   std::unique_ptr<UsbPtySide> usb;
   if (!o.usbSymlink.empty()) {
     usb = std::make_unique<UsbPtySide>(loop, responder);
     if (!usb->Open(o.usbSymlink, err)) return Fail("--usb-symlink: " + err);
     std::fprintf(stderr, "boxsim: usb side on %s (%s)\n", usb->DevicePath().c_str(), o.usbSymlink.c_str());
-  }
-
-  std::unique_ptr<Announcer> announcer;
-  if (o.announceTo != "off") {
-    in_addr to{};
-    if (!ParseIPv4(o.announceTo, to)) return Fail("--announce-to needs a dotted IPv4 address or off", 2);
-    if ((ntohl(to.s_addr) >> 24) != 127)
-      std::fprintf(stderr, "boxsim: announcing to %s, off this computer, as asked\n", o.announceTo.c_str());
-    announcer = std::make_unique<Announcer>(loop, state);
-    if (!announcer->Start(addr, to, static_cast<uint16_t>(o.announcePort),
-                          std::chrono::milliseconds(o.announceIntervalMs), o.announceKind, err))
-      return Fail(err);
   }
 
   auto ready = [] {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "BoxState.h"
 #include "BoxsimFixture.h"
 
 using boxsimtest::Ask;
@@ -262,6 +263,23 @@ TEST(BoxsimProcess, AnswersThroughARealBroker) {
   ASSERT_NE(out.find('{'), std::string::npos) << out << box.Log();
   EXPECT_EQ(json::parse(out.substr(out.find('{'))).at("eth0").at("ip"), "192.168.1.100");
   EXPECT_EQ(boxsimtest::ReadFile(dir.File("requests.log")), R"({"cmd":"get_network_info"})" "\n");
+}
+
+TEST(BoxsimProcess, ManyBoxesOnCountingAddressesSomeDeafSomeRefusing) {
+  Box box;
+  ASSERT_TRUE(box.Start({"--address", "127.0.20.1", "--boxes", "4", "--announce-to", "off", "--misbehave-boxes",
+                         "2=silent", "--misbehave-boxes", "3=refuse"}))
+      << box.Log();
+  const json first = json::parse(Ask("127.0.20.1", R"({"cmd":"get_system_info"})"));
+  const json fourth = json::parse(Ask("127.0.20.4", R"({"cmd":"get_system_info"})"));
+  EXPECT_EQ(first.at("name"), boxsim::BoxState::Default().name + "-1");
+  EXPECT_EQ(fourth.at("mqtt").at("dvsno"), boxsim::BoxState::Default().serial + "-4");
+  EXPECT_EQ(Exchange("127.0.20.2", Frame(R"({"cmd":"get_system_info"})"), 300ms).bytes, "");
+  EXPECT_EQ(json::parse(Ask("127.0.20.3", R"({"cmd":"get_system_info"})")).at("ret"), -1);
+
+  Box bad;
+  EXPECT_FALSE(bad.Start({"--address", "127.0.20.9", "--boxes", "2", "--misbehave-boxes", "3=silent"}));
+  EXPECT_NE(bad.Log().find("box list"), std::string::npos) << bad.Log();
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // state, state files, reply plans.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <fstream>
 
 #include "Commands.h"
 #include "Frame.h"
+#include "ManyBoxes.h"
+#include "Net.h"
+#include "Responder.h"
 #include "Misbehaviour.h"
 #include "Options.h"
 #include "BoxsimFixture.h"
@@ -202,6 +207,68 @@ TEST(BoxsimPlan, SplitShortFrameAndTwice) {
   EXPECT_TRUE(m.Add("split:1,,2"));
   EXPECT_TRUE(m.Add("oversize:70000"));
   EXPECT_TRUE(m.Add("loud"));
+}
+
+TEST(BoxsimManyBoxes, ListsAddressesNamesAndMisbehaviourPerBox) {
+  struct ListCase {
+    const char* text;
+    bool ok;
+    std::vector<int> boxes;
+  };
+  const ListCase lists[] = {
+      {"1", true, {1}},          {"2,4-6", true, {2, 4, 5, 6}}, {"10", true, {10}}, {"0", false, {}},
+      {"11", false, {}},         {"5-3", false, {}},           {"", false, {}},     {"1,,2", false, {}},
+      {"x", false, {}},          {"3-", false, {}},
+  };
+  for (const ListCase& c : lists) {
+    std::vector<int> out;
+    const auto err = ParseBoxList(c.text, 10, out);
+    EXPECT_EQ(!err, c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(out, c.boxes) << c.text;
+    }
+  }
+
+  in_addr first{}, a{};
+  ASSERT_TRUE(ParseIPv4("127.0.20.250", first));
+  ASSERT_TRUE(NthAddress(first, 1, a));
+  EXPECT_STREQ(inet_ntoa(a), "127.0.20.250");
+  ASSERT_TRUE(NthAddress(first, 8, a));  // across the last byte
+  EXPECT_STREQ(inet_ntoa(a), "127.0.21.1");
+  ASSERT_TRUE(ParseIPv4("255.255.255.254", first));
+  EXPECT_TRUE(NthAddress(first, 2, a));
+  EXPECT_FALSE(NthAddress(first, 3, a));
+
+  const BoxState base = BoxState::Default();
+  EXPECT_EQ(NumberedState(base, 1, 1).serial, base.serial);
+  EXPECT_EQ(NumberedState(base, 7, 250).name, base.name + "-007");
+  EXPECT_EQ(NumberedState(base, 7, 250).serial, base.serial + "-007");
+
+  Misbehaviour every;
+  ASSERT_FALSE(every.Add("late:50"));
+  std::vector<Misbehaviour> per;
+  ASSERT_FALSE(MisbehaviourPerBox(every, {{"2", "silent"}, {"3-4", "refuse"}, {"4", "late:900"}}, 5, per));
+  ASSERT_EQ(per.size(), 5u);
+  EXPECT_FALSE(per[0].silent);
+  EXPECT_EQ(per[0].late.count(), 50);
+  EXPECT_TRUE(per[1].silent);
+  EXPECT_TRUE(per[2].refuse && !per[2].silent);
+  EXPECT_TRUE(per[3].refuse);
+  EXPECT_EQ(per[3].late.count(), 900);
+  EXPECT_TRUE(MisbehaviourPerBox(every, {{"6", "silent"}}, 5, per));
+}
+
+TEST(BoxsimManyBoxes, RefusingBoxSaysNoAndChangesNothing) {
+  BoxState state = BoxState::Default();
+  CommandHandler handler(state);
+  RequestLog log;
+  Misbehaviour refuse;
+  ASSERT_FALSE(refuse.Add("refuse"));
+  Responder responder(handler, refuse, log);
+  const ReplyPlan plan = responder.OnRequest(R"({"cmd":"set_recvtimeout","recvtimeout":99})", LinkKind::Bare);
+  ASSERT_EQ(plan.writes.size(), 1u);
+  EXPECT_EQ(json::parse(plan.writes[0].bytes).at("ret"), -1);
+  EXPECT_NE(state.recvtimeout, 99);
 }
 
 }  // namespace
