@@ -1,0 +1,31 @@
+#pragma once
+// Lists of box addresses in a file: one address or host name per line,
+// blank lines and "#" comments ignored.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace fleet {
+
+struct BadLine {
+  int line = 0;   // from 1
+  QString text;   // the line as it was
+  QString why;    // for people
+};
+
+struct AddressList {
+  QStringList addresses;  // in file order, each once
+  std::vector<BadLine> bad;
+};
+
+AddressList ReadAddressList(const QString& text);
+
+// Reads the file (at most kMaxListBytes); false with error for people when
+// it cannot be read or is too big.
+constexpr qint64 kMaxListBytes = 1 << 20;
+bool ReadAddressFile(const QString& path, AddressList& out, QString& error);
+
+// "line 3: \"10.0.0.300\": not an IPv4 address or host name", one per line.
+QString DescribeBadLines(const std::vector<BadLine>& bad);
+
+}  // namespace fleet

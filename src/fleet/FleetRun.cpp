@@ -1,0 +1,102 @@
+#include "fleet/FleetRun.h"
+
+#include "fleet/AskBox.h"
+#include "util/HandOff.h"
+
+namespace fleet {
+
+struct FleetRun::Delivery {
+  enum class Kind { Status, Apply, ThreadEnded } kind = Kind::ThreadEnded;
+  int index = -1;
+  BoxStatus status;
+  ApplyResult apply;
+};
+
+FleetRun::FleetRun(QObject* parent)
+    : QObject(parent), handOff_(std::make_unique<SFunc::HandOff<Delivery>>([this](Delivery& d) { Deliver(d); })) {}
+
+FleetRun::~FleetRun() {
+  pool_.Cancel();
+  pool_.Join();
+}
+
+bool FleetRun::Begin(const QStringList& addresses) {
+  if (running_) return false;
+  pool_.Join();  // the threads of the last run have all said they ended
+  handOff_->Discard();
+  addresses_ = addresses;
+  done_ = 0;
+  threadsEnded_ = 0;
+  running_ = true;
+  return true;
+}
+
+bool FleetRun::StartStatus(const QStringList& addresses, bool withAddresses) {
+  if (!Begin(addresses)) return false;
+  const QStringList list = addresses_;  // the workers' own copy
+  auto* handOff = handOff_.get();
+  pool_.Start(
+      static_cast<std::size_t>(list.size()), parallel_,
+      [list, withAddresses, handOff](std::size_t i) {
+        Delivery d;
+        d.kind = Delivery::Kind::Status;
+        d.index = static_cast<int>(i);
+        d.status = AskStatus(list[static_cast<qsizetype>(i)], withAddresses);
+        handOff->Push(std::move(d));
+      },
+      [handOff] { handOff->Push(Delivery{}); });
+  if (list.isEmpty()) {
+    Delivery none;
+    Deliver(none);
+  }
+  return true;
+}
+
+bool FleetRun::StartApply(const QStringList& addresses, const FleetSetting& setting) {
+  if (!Begin(addresses)) return false;
+  const QStringList list = addresses_;
+  auto* handOff = handOff_.get();
+  pool_.Start(
+      static_cast<std::size_t>(list.size()), parallel_,
+      [list, setting, handOff](std::size_t i) {
+        Delivery d;
+        d.kind = Delivery::Kind::Apply;
+        d.index = static_cast<int>(i);
+        d.apply = ApplySetting(list[static_cast<qsizetype>(i)], setting);
+        handOff->Push(std::move(d));
+      },
+      [handOff] { handOff->Push(Delivery{}); });
+  if (list.isEmpty()) {
+    Delivery none;
+    Deliver(none);
+  }
+  return true;
+}
+
+void FleetRun::Cancel() { pool_.Cancel(); }
+
+void FleetRun::Deliver(Delivery& d) {
+  if (!running_) return;
+  const QString address = d.index >= 0 ? addresses_.value(d.index) : QString();
+  switch (d.kind) {
+    case Delivery::Kind::Status:
+      ++done_;
+      Q_EMIT statusArrived(d.index, address, d.status);
+      Q_EMIT progress(done_, Total());
+      return;
+    case Delivery::Kind::Apply:
+      ++done_;
+      Q_EMIT applyArrived(d.index, address, d.apply);
+      Q_EMIT progress(done_, Total());
+      return;
+    case Delivery::Kind::ThreadEnded:
+      if (++threadsEnded_ < pool_.Threads()) return;
+      break;
+  }
+  // Every thread has ended; no later delivery belongs to this run.
+  pool_.Join();
+  running_ = false;
+  Q_EMIT finished(done_ < Total());
+}
+
+}  // namespace fleet

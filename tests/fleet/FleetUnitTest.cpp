@@ -1,0 +1,138 @@
+// The fleet's pieces without boxes: settings from the CLI's words, address
+// lists, status replies, and the records of the export.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "fleet/AddressList.h"
+#include "fleet/FleetExport.h"
+#include "fleet/FleetSetting.h"
+#include "fleet/FleetTable.h"
+#include "fleet/StatusText.h"
+
+using namespace fleet;
+
+namespace {
+
+TEST(FleetSetting, ParsesTheCommandsThatMayGoToManyBoxes) {
+  struct Case {
+    const char* command;
+    QStringList args;
+    const char* described;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"set_recvtimeout", {"30"}, "set_recvtimeout 30"},
+      {"set_recvtimeout", {"256"}, nullptr},
+      {"set_autoreboot", {"7"}, "set_autoreboot 7"},
+      {"set_autoreboot", {"8"}, nullptr},
+      {"set_mDNS_enable", {"1"}, "set_mDNS_enable 1"},
+      {"set_printmode", {"2"}, "set_printmode 2"},
+      {"set_heartbeat", {"0"}, "set_heartbeat 0"},
+      {"set_heartbeat", {"on"}, nullptr},
+      {"set_heartbeat", {}, nullptr},
+      {"set_usb_port", {"9100", "9101", "9102", "9103"}, "set_usb_port 9100 9101 9102 9103"},
+      {"set_usb_port", {"9100", "9101", "9102"}, nullptr},
+      {"set_usb_port", {"9100", "9101", "9102", "0"}, nullptr},
+      {"set_system_name", {"Front"}, nullptr},  // names stay per box
+      {"reboot", {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseSetting(QLatin1String(c.command), c.args);
+    if (c.described) {
+      ASSERT_TRUE(std::holds_alternative<FleetSetting>(parsed)) << c.command << ": " << std::get<QString>(parsed).toStdString();
+      EXPECT_EQ(Describe(std::get<FleetSetting>(parsed)), QLatin1String(c.described));
+      EXPECT_TRUE(NeedsRestart(std::get<FleetSetting>(parsed).kind));
+    } else {
+      ASSERT_TRUE(std::holds_alternative<QString>(parsed)) << c.command;
+      EXPECT_TRUE(std::get<QString>(parsed).contains(QLatin1String(c.command))) << std::get<QString>(parsed).toStdString();
+    }
+  }
+}
+
+TEST(FleetAddressList, TakesAddressesAndNamesAndReportsBadLinesByNumber) {
+  const AddressList list = ReadAddressList(QStringLiteral(
+      "# shop floor\r\n127.0.20.1\n\n  box-7.lan   # by name\n127.0.20.1\n10.0.0.300\n10.0.0.1 10.0.0.2\nhttp://x\n1.2.3\n"));
+  EXPECT_EQ(list.addresses, (QStringList{QStringLiteral("127.0.20.1"), QStringLiteral("box-7.lan")}));
+  ASSERT_EQ(list.bad.size(), 4u);
+  EXPECT_EQ(list.bad[0].line, 6);
+  EXPECT_EQ(list.bad[1].line, 7);
+  EXPECT_EQ(list.bad[1].why, QStringLiteral("one address per line"));
+  EXPECT_EQ(list.bad[3].line, 9);
+  EXPECT_EQ(DescribeBadLines({list.bad[0]}), QStringLiteral("line 6: \"10.0.0.300\": not an IPv4 address or host name"));
+
+  AddressList none;
+  QString error;
+  EXPECT_FALSE(ReadAddressFile(QStringLiteral("/nonexistent/boxes.txt"), none, error));
+  EXPECT_TRUE(error.contains(QLatin1String("/nonexistent/boxes.txt"))) << error.toStdString();
+}
+
+TEST(FleetStatusText, ReadsSystemInfoAndTellsRefusalsAndJunkApart) {
+  BoxStatus s;
+  EXPECT_FALSE(ReadSystemInfo(R"({"name":"A","software":"1.2","mqtt":{"dvsno":"SN1"},
+      "usb0":{"info":"MFG:HP;MDL:LaserJet 1020;","port":"9100"},"usb1":{"info":"","port":"9101"},
+      "usb2":{"info":"MFG:Brother;MDL:Brother HL-L2350DW;","port":9102}})", s));
+  EXPECT_EQ(s.serial, QStringLiteral("SN1"));
+  ASSERT_EQ(s.printers.size(), 2u);
+  EXPECT_EQ(s.printers[0].model, QStringLiteral("HP LaserJet 1020"));
+  EXPECT_EQ(s.printers[1].usb, 2);
+  EXPECT_EQ(s.printers[1].model, QStringLiteral("Brother HL-L2350DW"));
+  EXPECT_EQ(s.printers[1].port, QStringLiteral("9102"));
+
+  const auto refused = ReadSystemInfo(R"({"ret":-1,"error":"busy"})", s);
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->contains(QLatin1String("busy")));
+  EXPECT_TRUE(ReadSystemInfo("not json", s));
+  EXPECT_TRUE(ReadSystemInfo(R"({"name":"only"})", s));
+  EXPECT_FALSE(RefusalIn(R"({"ret":0})"));
+
+  EXPECT_EQ(ReadNetworkAddresses(R"({"eth0":{"dhcp":0,"ip":"10.0.0.5"},"wlan":{"dhcp":1,"ip":"10.1.0.9"}})"),
+            QStringLiteral("eth0 10.0.0.5, wlan 10.1.0.9 (DHCP)"));
+}
+
+TEST(FleetExport, RecordsInCsvAndJsonCarryStateOutcomeAndPrinters) {
+  FleetTable table;
+  table.Merge({{QStringLiteral("10.0.0.1"), QStringLiteral("Heard, \"quoted\""),
+                QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)}});
+  table.Add(QStringLiteral("10.0.0.2"));
+  table.Add(QStringLiteral("10.0.0.3"));
+  BoxStatus answered;
+  answered.ok = true;
+  answered.name = QStringLiteral("Front");
+  answered.serial = QStringLiteral("SN1");
+  answered.software = QStringLiteral("1.2");
+  answered.printers = {{0, QStringLiteral("HP LaserJet"), QStringLiteral("9100")}};
+  table.SetStatus(QStringLiteral("10.0.0.2"), answered, QDateTime(QDate(2026, 1, 2), QTime(4, 0), Qt::UTC));
+  BoxStatus deaf;
+  deaf.reason = QStringLiteral("did not answer within 5 s");
+  table.SetStatus(QStringLiteral("10.0.0.3"), deaf, QDateTime::currentDateTimeUtc());
+
+  const QString csv = QString::fromUtf8(ToCsv(table.Rows()));
+  const QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[0], QStringLiteral("address,ok,state,name,serial,software,link,addresses,printers,last_heard,error"));
+  EXPECT_EQ(lines[1], QStringLiteral("10.0.0.1,false,not asked,\"Heard, \"\"quoted\"\"\",,,network,,,"
+                                     "2026-01-02T03:04:05Z,not asked"));
+  EXPECT_EQ(lines[2], QStringLiteral("10.0.0.2,true,answering,Front,SN1,1.2,network,,0:9100:HP LaserJet,"
+                                     "2026-01-02T04:00:00Z,"));
+  EXPECT_EQ(lines[3], QStringLiteral("10.0.0.3,false,not answering,,,,network,,,,did not answer within 5 s"));
+
+  table.SetApplied(QStringLiteral("10.0.0.2"), {ApplyOutcome::Answered, {}, true});
+  table.SetApplied(QStringLiteral("10.0.0.3"), {ApplyOutcome::NotAnswered, QStringLiteral("no reply"), false});
+  const QJsonArray json = QJsonDocument::fromJson(ToJson(table.Rows())).array();
+  ASSERT_EQ(json.size(), 3);
+  EXPECT_FALSE(json[0].toObject().contains(QLatin1String("outcome")));  // nothing was sent to it
+  const QJsonObject second = json[1].toObject();
+  EXPECT_TRUE(second.value(QLatin1String("ok")).toBool());
+  EXPECT_EQ(second.value(QLatin1String("outcome")).toString(), QStringLiteral("answered"));
+  EXPECT_TRUE(second.value(QLatin1String("restart_needed")).toBool());
+  EXPECT_EQ(second.value(QLatin1String("printers")).toArray()[0].toObject().value(QLatin1String("model")).toString(),
+            QStringLiteral("HP LaserJet"));
+  const QJsonObject third = json[2].toObject();
+  EXPECT_FALSE(third.value(QLatin1String("ok")).toBool());
+  EXPECT_EQ(third.value(QLatin1String("error")).toString(), QStringLiteral("no reply"));
+  EXPECT_EQ(third.value(QLatin1String("outcome")).toString(), QStringLiteral("not answered"));
+}
+
+}  // namespace
