@@ -11,6 +11,7 @@
 
 #include "CliCatalogue.h"
 #include "CliDiscover.h"
+#include "CliFleet.h"
 #include "CliLinks.h"
 #include "install/InstallCommands.h"
 #include "protocol/BoxSession.h"
@@ -52,6 +53,14 @@ const std::vector<Subcommand>& Subcommands() {
       {"discover", "discover [--seconds N]",
        "listen N seconds (default 3) for boxes announcing themselves on UDP port 5001", false,
        [](const std::vector<std::string>& args, const cli::ActiveLink*) { return cli::Discover(args); }},
+      {"fleet", "fleet status|apply ...",
+       "many boxes at once, one record each (table, csv or json); exit status 1 when any box did not answer.\n"
+       "      fleet status [--hosts FILE] [--seconds N] [--parallel K] [--format table|csv|json]\n"
+       "      fleet apply COMMAND [ARGS...] (--hosts FILE | --seconds N) [--parallel K] [--format ...]\n"
+       "      FILE: one address per line, # comments; without it, the boxes heard within N seconds (default 3).\n"
+       "      COMMAND: set_recvtimeout, set_autoreboot, set_mDNS_enable, set_printmode, set_heartbeat or\n"
+       "      set_usb_port, with its arguments as above",
+       false, [](const std::vector<std::string>& args, const cli::ActiveLink*) { return cli::Fleet(args); }},
       {"drivers", "drivers [--inf PATH]...",
        "print the driver catalogue (company, name, file; tab-separated): the spooler's drivers, or the INF/PPD files "
        "of PATH's folder and subfolders",
