@@ -13,6 +13,7 @@
 #include "AddressFollow.h"
 #include "AppLinks.h"
 #include "ClickPanel.h"
+#include "FleetWindow.h"
 #include "UpdateForm.h"
 #include "discovery/BoxDirectory.h"
 #include "discovery/ConnectTypeForm.h"
@@ -77,6 +78,9 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent), boxes_(std::make_unique<dis
   // reach the same window with this shortcut.
   auto* advanced = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")), this);
   connect(advanced, &QShortcut::activated, this, Safe(this, &Tmain::btn7Click));
+  connect(button("btn_fleet"), &QPushButton::clicked, this, Safe(this, &Tmain::onFleetClicked));
+  auto* fleetKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")), this);
+  connect(fleetKey, &QShortcut::activated, this, Safe(this, &Tmain::onFleetClicked));
   scrlbx_main->installEventFilter(this);
   qApp->installEventFilter(this);
 
@@ -303,6 +307,25 @@ void Tmain::btn1Click() {
 void Tmain::btn2111Click() {
   auto* list = findChild<QComboBox*>(QStringLiteral("cbb_wlan_ap"));
   settings::SaveWifi(*page_, APList, list->currentIndex(), list->count());
+}
+
+void Tmain::onFleetClicked() {
+  if (!fleetWindow_) {
+    fleetWindow_ = new FleetWindow(this, [this] {
+      // The boxes the directory has heard, with when each was last heard.
+      std::vector<fleet::HeardBox> heard;
+      const QDateTime now = QDateTime::currentDateTimeUtc();
+      const auto steadyNow = discovery::BoxDirectory::Clock::now();
+      for (const discovery::HeardBox* box : boxes_->InOrder()) {
+        const auto silentMs = std::chrono::duration_cast<std::chrono::milliseconds>(steadyNow - box->lastHeard);
+        heard.push_back({box->address, box->announced.name.value_or(QString()), now.addMSecs(-silentMs.count())});
+      }
+      return heard;
+    });
+  }
+  fleetWindow_->show();
+  fleetWindow_->raise();
+  fleetWindow_->activateWindow();
 }
 
 void Tmain::btn7Click() {

@@ -31,6 +31,7 @@ namespace app {
 class ClickPanel;
 class Tupdate_form;
 class AppLinks;
+class FleetWindow;
 
 class Tmain : public QMainWindow {
   Q_OBJECT
@@ -79,6 +80,8 @@ class Tmain : public QMainWindow {
   void btn2111Click();
   void btn32Click();
   void btn7Click();
+  // Opens the fleet window (every box heard or added, at once).
+  void onFleetClicked();
 
   // Results of the WLAN scan: 0 hex SSIDs, 1 MACs, 2 signal levels, 3 names.
   settings::ApLists APList;
@@ -137,6 +140,7 @@ class Tmain : public QMainWindow {
   void AfterAddressSaved();
   std::unique_ptr<discovery::BoxDirectory> boxes_;
   std::unique_ptr<discovery::DiscoveryListener> listener_;
+  FleetWindow* fleetWindow_ = nullptr;  // made when first opened; a child of this window
 };
 
 }  // namespace app

@@ -293,7 +293,8 @@ void Tmain::BuildLayout() {
                  {"btn_refresh", QT_TR_NOOP("Refresh"), true},
                  {"btn5", QT_TR_NOOP("Update"), false},
                  {"btn7", QT_TR_NOOP("Advanced"), false},
-                 {"btn6", QT_TR_NOOP("Reboot device"), true}};
+                 {"btn6", QT_TR_NOOP("Reboot device"), true},
+                 {"btn_fleet", QT_TR_NOOP("All boxes..."), true}};
   for (const auto& b : buttons) {
     auto* w = new QPushButton(tr(b.caption), pnl2);
     w->setObjectName(QString::fromLatin1(b.name));

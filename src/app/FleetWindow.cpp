@@ -1,0 +1,444 @@
+#include "FleetWindow.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "fleet/AddressList.h"
+#include "fleet/FleetExport.h"
+#include "util/MsgDlg.h"
+#include "util/SafeSlot.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kSortRole = Qt::UserRole + 1;
+constexpr int kPreviewLines = 20;  // boxes named in the preview; the rest counted
+
+QString SettingLabel(fleet::SettingKind kind) {
+  switch (kind) {
+    case fleet::SettingKind::ReceiveTimeout: return FleetWindow::tr("Receive data timeout (seconds, 0..255)");
+    case fleet::SettingKind::AutoRestart: return FleetWindow::tr("Auto restart (0 never, 1..7 days)");
+    case fleet::SettingKind::Mdns: return FleetWindow::tr("Mac Autodiscover (0 off, 1 on)");
+    case fleet::SettingKind::PrintMode: return FleetWindow::tr("Print mode (0 direct, 1 after receiving, 2 via TF card)");
+    case fleet::SettingKind::Heartbeat: return FleetWindow::tr("Heartbeat (0 off, 1 on)");
+    case fleet::SettingKind::UsbPorts: return FleetWindow::tr("TCP ports of USB1..USB4 (four numbers)");
+  }
+  return {};
+}
+
+QString StateText(const fleet::BoxRow& row) {
+  switch (row.state) {
+    case fleet::RowState::Answering: return FleetWindow::tr("answering");
+    case fleet::RowState::NotAnswering: return FleetWindow::tr("not answering: %1").arg(row.reason);
+    case fleet::RowState::NotAsked: break;
+  }
+  return FleetWindow::tr("not yet asked");
+}
+
+QString OutcomeText(const fleet::BoxRow& row) {
+  if (!row.applied) return {};
+  const fleet::ApplyResult& r = *row.applied;
+  switch (r.outcome) {
+    case fleet::ApplyOutcome::Answered:
+      return r.restartNeeded ? FleetWindow::tr("answered; takes effect after a restart") : FleetWindow::tr("answered");
+    case fleet::ApplyOutcome::NotAnswered: return FleetWindow::tr("not answered: %1").arg(r.message);
+    case fleet::ApplyOutcome::Refused: return FleetWindow::tr("refused: %1").arg(r.message);
+    case fleet::ApplyOutcome::NotSent: break;
+  }
+  return FleetWindow::tr("not sent");
+}
+
+QString LinkText(protocol::LinkKind link) {
+  switch (link) {
+    case protocol::LinkKind::Usb: return FleetWindow::tr("USB");
+    case protocol::LinkKind::Internet: return FleetWindow::tr("Internet");
+    case protocol::LinkKind::Network: break;
+  }
+  return FleetWindow::tr("Network");
+}
+
+QString PrintersText(const fleet::BoxRow& row) {
+  QStringList parts;
+  for (const fleet::PrinterOnBox& p : row.printers)
+    parts << FleetWindow::tr("USB%1: %2 (port %3)").arg(p.usb + 1).arg(p.model, p.port);
+  return parts.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+FleetWindow::FleetWindow(QWidget* parent, std::function<std::vector<fleet::HeardBox>()> heard)
+    : QDialog(parent), heard_(std::move(heard)) {
+  setObjectName(QStringLiteral("FleetWindow"));
+  setWindowTitle(tr("All boxes"));
+  setWindowFlag(Qt::Window);
+  resize(1000, 560);
+  auto* column = new QVBoxLayout(this);
+
+  // Widgets are made in reading order: that is their Tab order.
+  auto* top = new QHBoxLayout;
+  filter_ = new QLineEdit(this);
+  filter_->setObjectName(QStringLiteral("edt_fleet_filter"));
+  filter_->setPlaceholderText(tr("Filter the boxes"));
+  filter_->setClearButtonEnabled(true);
+  addressEdit_ = new QLineEdit(this);
+  addressEdit_->setObjectName(QStringLiteral("edt_fleet_address"));
+  addressEdit_->setPlaceholderText(tr("Address of a box to add"));
+  addButton_ = new QPushButton(tr("Add"), this);
+  addButton_->setObjectName(QStringLiteral("btn_fleet_add"));
+  importButton_ = new QPushButton(tr("Import addresses..."), this);
+  importButton_->setObjectName(QStringLiteral("btn_fleet_import"));
+  exportButton_ = new QPushButton(tr("Export..."), this);
+  exportButton_->setObjectName(QStringLiteral("btn_fleet_export"));
+  top->addWidget(filter_, 2);
+  top->addWidget(addressEdit_, 1);
+  top->addWidget(addButton_);
+  top->addWidget(importButton_);
+  top->addWidget(exportButton_);
+  column->addLayout(top);
+
+  model_ = new QStandardItemModel(0, kColumns, this);
+  model_->setHorizontalHeaderLabels({tr("Name"), tr("Serial number"), tr("Address"), tr("Firmware"), tr("Link"),
+                                     tr("Printers"), tr("State"), tr("Last heard"), tr("Last setting")});
+  proxy_ = new QSortFilterProxyModel(this);
+  proxy_->setSourceModel(model_);
+  proxy_->setSortRole(kSortRole);
+  proxy_->setFilterKeyColumn(-1);
+  proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  view_ = new QTableView(this);
+  view_->setObjectName(QStringLiteral("tbl_fleet"));
+  view_->setModel(proxy_);
+  view_->setSortingEnabled(true);
+  view_->sortByColumn(kAddress, Qt::AscendingOrder);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setTabKeyNavigation(false);  // Tab leaves the table for the next control
+  view_->verticalHeader()->hide();
+  view_->horizontalHeader()->setStretchLastSection(true);
+  view_->setWordWrap(false);
+  column->addWidget(view_, 1);
+
+  auto* runRow = new QHBoxLayout;
+  refreshButton_ = new QPushButton(tr("Refresh all"), this);
+  refreshButton_->setObjectName(QStringLiteral("btn_fleet_refresh"));
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("pb_fleet"));
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  counts_ = new QLabel(this);
+  counts_->setObjectName(QStringLiteral("lbl_fleet_counts"));
+  cancelButton_ = new QPushButton(tr("Cancel"), this);
+  cancelButton_->setObjectName(QStringLiteral("btn_fleet_cancel"));
+  runRow->addWidget(refreshButton_);
+  runRow->addWidget(progress_, 1);
+  runRow->addWidget(counts_, 2);
+  runRow->addWidget(cancelButton_);
+  column->addLayout(runRow);
+
+  auto* applyRow = new QHBoxLayout;
+  auto* settingLabel = new QLabel(tr("Setting for the selected boxes:"), this);
+  settingKind_ = new QComboBox(this);
+  settingKind_->setObjectName(QStringLiteral("cbb_fleet_setting"));
+  for (fleet::SettingKind kind : fleet::AllSettingKinds())
+    settingKind_->addItem(SettingLabel(kind), static_cast<int>(kind));
+  settingLabel->setBuddy(settingKind_);
+  settingValue_ = new QLineEdit(this);
+  settingValue_->setObjectName(QStringLiteral("edt_fleet_value"));
+  settingValue_->setPlaceholderText(tr("Value"));
+  applyButton_ = new QPushButton(tr("Send to selected..."), this);
+  applyButton_->setObjectName(QStringLiteral("btn_fleet_apply"));
+  retryButton_ = new QPushButton(tr("Try the failed ones again"), this);
+  retryButton_->setObjectName(QStringLiteral("btn_fleet_retry"));
+  closeButton_ = new QPushButton(tr("Close"), this);
+  closeButton_->setObjectName(QStringLiteral("btn_fleet_close"));
+  applyRow->addWidget(settingLabel);
+  applyRow->addWidget(settingKind_, 2);
+  applyRow->addWidget(settingValue_, 1);
+  applyRow->addWidget(applyButton_);
+  applyRow->addWidget(retryButton_);
+  applyRow->addWidget(closeButton_);
+  column->addLayout(applyRow);
+
+  connect(filter_, &QLineEdit::textChanged, this, SFunc::Safe(this, &FleetWindow::onFilterChanged));
+  connect(addButton_, &QPushButton::clicked, this, SFunc::Safe(this, &FleetWindow::onAddClicked));
+  connect(addressEdit_, &QLineEdit::returnPressed, this, SFunc::Safe(this, &FleetWindow::onAddClicked));
+  connect(importButton_, &QPushButton::clicked, this, SFunc::Safe(this, &FleetWindow::onImportClicked));
+  connect(exportButton_, &QPushButton::clicked, this, SFunc::Safe(this, &FleetWindow::onExportClicked));
+  connect(refreshButton_, &QPushButton::clicked, this, SFunc::Safe(this, &FleetWindow::onRefreshAllClicked));
+  connect(cancelButton_, &QPushButton::clicked, this, SFunc::Safe(this, &FleetWindow::onCancelClicked));
+  connect(applyButton_, &QPushButton::clicked, this, SFunc::Safe(this, &FleetWindow::onApplyClicked));
+  connect(retryButton_, &QPushButton::clicked, this, SFunc::Safe(this, &FleetWindow::onRetryClicked));
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+  connect(&run_, &fleet::FleetRun::statusArrived, this,
+          [this](int, const QString& address, const fleet::BoxStatus& s) { OnStatus(address, s); });
+  connect(&run_, &fleet::FleetRun::applyArrived, this,
+          [this](int, const QString& address, const fleet::ApplyResult& r) { OnApplied(address, r); });
+  connect(&run_, &fleet::FleetRun::progress, this, &FleetWindow::OnProgress);
+  connect(&run_, &fleet::FleetRun::finished, this, &FleetWindow::OnFinished);
+
+  MergeHeard();
+  UpdateControls();
+}
+
+FleetWindow::~FleetWindow() { run_.Cancel(); }
+
+void FleetWindow::MergeHeard() {
+  if (!heard_) return;
+  table_.Merge(heard_());
+  for (const fleet::BoxRow& row : table_.Rows()) ShowRow(row);
+}
+
+void FleetWindow::ShowRow(const fleet::BoxRow& row) {
+  int r = modelRow_.value(row.address, -1);
+  if (r < 0) {
+    r = model_->rowCount();
+    QList<QStandardItem*> items;
+    for (int c = 0; c < kColumns; ++c) items << new QStandardItem;
+    model_->appendRow(items);
+    modelRow_.insert(row.address, r);
+  }
+  const QString lastHeard =
+      row.lastHeard.isValid() ? QLocale().toString(row.lastHeard.toLocalTime(), QLocale::ShortFormat) : QString();
+  const QString texts[kColumns] = {row.name,      row.serial,        row.address,     row.software, LinkText(row.link),
+                                   PrintersText(row), StateText(row), lastHeard,       OutcomeText(row)};
+  for (int c = 0; c < kColumns; ++c) {
+    QStandardItem* item = model_->item(r, c);
+    if (item->text() != texts[c]) item->setText(texts[c]);
+    item->setToolTip(texts[c]);
+  }
+  // Addresses sort by number, the time by time; the rest as text.
+  const QStringList octets = row.address.split(QLatin1Char('.'));
+  QString addressKey = row.address;
+  if (octets.size() == 4) {
+    addressKey.clear();
+    for (const QString& o : octets) addressKey += o.rightJustified(3, QLatin1Char('0'));
+  }
+  for (int c = 0; c < kColumns; ++c)
+    model_->item(r, c)->setData(c == kAddress     ? QVariant(addressKey)
+                                : c == kLastHeard ? QVariant(row.lastHeard)
+                                                  : QVariant(texts[c].toLower()),
+                                kSortRole);
+}
+
+void FleetWindow::RefreshAll() {
+  if (run_.Running()) return;
+  MergeHeard();
+  answering_ = notAnswering_ = 0;
+  run_.StartStatus(table_.Addresses(), true);
+  UpdateControls();
+}
+
+void FleetWindow::CancelRun() { run_.Cancel(); }
+
+bool FleetWindow::AddAddress(const QString& address) {
+  const fleet::AddressList list = fleet::ReadAddressList(address);
+  if (!list.bad.empty() || list.addresses.size() != 1) {
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("\"%1\" is not an IPv4 address or host name.").arg(address.trimmed()));
+    return false;
+  }
+  if (!table_.Add(list.addresses.front())) return false;
+  ShowRow(*table_.Find(list.addresses.front()));
+  return true;
+}
+
+bool FleetWindow::ImportFrom(const QString& path) {
+  fleet::AddressList list;
+  QString error;
+  if (!fleet::ReadAddressFile(path, list, error)) {
+    SFunc::MSGDLG(SFunc::kMsgError, QString(), error);
+    return false;
+  }
+  int added = 0;
+  for (const QString& a : list.addresses)
+    if (table_.Add(a)) {
+      ShowRow(*table_.Find(a));
+      ++added;
+    }
+  if (!list.bad.empty()) {
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(),
+                  tr("%n address(es) added. These lines are not addresses and were left out:", nullptr, added) +
+                      QLatin1Char('\n') + fleet::DescribeBadLines(list.bad));
+  }
+  return true;
+}
+
+bool FleetWindow::ExportTo(const QString& path) {
+  const QByteArray bytes =
+      path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? fleet::ToJson(table_.Rows()) : fleet::ToCsv(table_.Rows());
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    SFunc::MSGDLG(SFunc::kMsgError, QString(), tr("%1 cannot be written: %2").arg(path, file.errorString()));
+    return false;
+  }
+  return true;
+}
+
+std::optional<fleet::FleetSetting> FleetWindow::ChosenSetting() {
+  const auto kind = static_cast<fleet::SettingKind>(settingKind_->currentData().toInt());
+  static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+  const QStringList args = settingValue_->text().split(separators, Qt::SkipEmptyParts);
+  const auto parsed = fleet::ParseSetting(fleet::CommandName(kind), args);
+  if (const auto* why = std::get_if<QString>(&parsed)) {
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), *why);
+    return std::nullopt;
+  }
+  return std::get<fleet::FleetSetting>(parsed);
+}
+
+bool FleetWindow::ApplyToSelected() {
+  if (run_.Running()) return false;
+  const QStringList picked = SelectedAddresses();
+  if (picked.isEmpty()) {
+    SFunc::MSGDLG(SFunc::kMsgWarning, QString(), tr("Select the boxes to send the setting to."));
+    return false;
+  }
+  const std::optional<fleet::FleetSetting> setting = ChosenSetting();
+  if (!setting) return false;
+  QStringList lines;
+  for (const QString& a : picked.mid(0, kPreviewLines)) {
+    const fleet::BoxRow* row = table_.Find(a);
+    lines << (row && !row->name.isEmpty() ? QStringLiteral("%1 (%2)").arg(a, row->name) : a);
+  }
+  if (picked.size() > kPreviewLines) lines << tr("and %n more", nullptr, static_cast<int>(picked.size() - kPreviewLines));
+  const QString preview = tr("Send \"%1\" to these %n box(es)? Nothing goes to the others.", nullptr,
+                             static_cast<int>(picked.size()))
+                              .arg(fleet::Describe(*setting)) +
+                          QLatin1String("\n\n") + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n") +
+                          tr("The setting takes effect after each box restarts.");
+  if (SFunc::MSGDLG(SFunc::kMsgConfirm, QString(), preview) != SFunc::kMsgResultOk) return false;
+  lastSetting_ = setting;
+  picked_ = picked;
+  table_.ClearApplied();
+  for (const fleet::BoxRow& row : table_.Rows()) ShowRow(row);
+  return StartApply(picked);
+}
+
+bool FleetWindow::RetryFailed() {
+  if (run_.Running() || !lastSetting_) return false;
+  const QStringList failed = table_.NotDone(picked_);
+  if (failed.isEmpty()) return false;
+  return StartApply(failed);
+}
+
+bool FleetWindow::StartApply(const QStringList& addresses) {
+  for (const QString& a : addresses) {
+    table_.SetApplied(a, {});
+    ShowRow(*table_.Find(a));
+  }
+  const bool started = run_.StartApply(addresses, *lastSetting_);
+  UpdateControls();
+  return started;
+}
+
+void FleetWindow::OnStatus(const QString& address, const fleet::BoxStatus& status) {
+  table_.SetStatus(address, status, QDateTime::currentDateTimeUtc());
+  (status.ok ? answering_ : notAnswering_)++;
+  if (const fleet::BoxRow* row = table_.Find(address)) ShowRow(*row);
+}
+
+void FleetWindow::OnApplied(const QString& address, const fleet::ApplyResult& result) {
+  table_.SetApplied(address, result);
+  if (const fleet::BoxRow* row = table_.Find(address)) ShowRow(*row);
+}
+
+void FleetWindow::OnProgress(int done, int total) {
+  progress_->setRange(0, std::max(total, 1));
+  progress_->setValue(done);
+  counts_->setText(tr("%1 of %2 boxes done; %3 answering, %4 not answering")
+                       .arg(done)
+                       .arg(total)
+                       .arg(answering_)
+                       .arg(notAnswering_));
+}
+
+void FleetWindow::OnFinished(bool cancelled) {
+  if (cancelled) counts_->setText(counts_->text() + QLatin1String("; ") + tr("cancelled"));
+  UpdateControls();
+}
+
+void FleetWindow::UpdateControls() {
+  const bool running = run_.Running();
+  refreshButton_->setEnabled(!running);
+  applyButton_->setEnabled(!running);
+  retryButton_->setEnabled(!running);
+  importButton_->setEnabled(!running);
+  cancelButton_->setEnabled(running);
+  if (running) {
+    progress_->setRange(0, std::max(run_.Total(), 1));
+    progress_->setValue(0);
+    counts_->setText(tr("Asking %n box(es)...", nullptr, run_.Total()));
+  }
+}
+
+void FleetWindow::SelectAddresses(const QStringList& addresses) {
+  QItemSelection selection;
+  for (const QString& a : addresses) {
+    const int r = modelRow_.value(a, -1);
+    if (r < 0) continue;
+    const QModelIndex index = proxy_->mapFromSource(model_->index(r, 0));
+    if (index.isValid()) selection.select(index, index.siblingAtColumn(kColumns - 1));
+  }
+  view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QStringList FleetWindow::SelectedAddresses() const {
+  QStringList out;
+  for (const QModelIndex& index : view_->selectionModel()->selectedRows(kAddress))
+    out << proxy_->mapToSource(index).data().toString();
+  out.sort();
+  return out;
+}
+
+QString FleetWindow::CellText(const QString& address, int column) const {
+  const int r = modelRow_.value(address, -1);
+  return r < 0 ? QString() : model_->item(r, column)->text();
+}
+
+void FleetWindow::onAddClicked() {
+  if (AddAddress(addressEdit_->text())) addressEdit_->clear();
+}
+
+void FleetWindow::onImportClicked() {
+  const QString path = QFileDialog::getOpenFileName(this, tr("Import addresses"), QString(),
+                                                    tr("Address lists (*.txt *.list);;All files (*)"));
+  if (!path.isEmpty()) ImportFrom(path);
+}
+
+void FleetWindow::onExportClicked() {
+  const QString path = QFileDialog::getSaveFileName(this, tr("Export the table"), QStringLiteral("boxes.csv"),
+                                                    tr("CSV (*.csv);;JSON (*.json)"));
+  if (!path.isEmpty()) ExportTo(path);
+}
+
+void FleetWindow::onFilterChanged() {
+  // Filtering drops hidden rows from the selection; a box stays picked
+  // while the filter hides it, and shows selected again.
+  QStringList wanted = SelectedAddresses() + selectedButHidden_;
+  proxy_->setFilterFixedString(filter_->text());
+  SelectAddresses(wanted);
+  const QStringList shownList = SelectedAddresses();
+  const QSet<QString> shown(shownList.begin(), shownList.end());
+  selectedButHidden_.clear();
+  for (const QString& a : wanted)
+    if (!shown.contains(a)) selectedButHidden_ << a;
+}
+
+}  // namespace app

@@ -1,0 +1,105 @@
+#pragma once
+// The fleet window: every box heard or added in one table, their status
+// asked all at once, one setting sent to the boxes picked, export and
+// import. The work is the fleet engine's (src/fleet); this window shows it
+// and asks the user.
+#include <QDialog>
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "fleet/FleetRun.h"
+#include "fleet/FleetSetting.h"
+#include "fleet/FleetTable.h"
+#include "fleet/HeardBoxes.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+
+namespace app {
+
+class FleetWindow : public QDialog {
+  Q_OBJECT
+ public:
+  // heard: the boxes heard announcing, asked again at every refresh.
+  FleetWindow(QWidget* parent, std::function<std::vector<fleet::HeardBox>()> heard);
+  ~FleetWindow() override;
+
+  // The actions behind the buttons, for the buttons and for tests.
+  void RefreshAll();
+  void CancelRun();
+  bool AddAddress(const QString& address);
+  bool ImportFrom(const QString& path);
+  bool ExportTo(const QString& path);  // JSON for *.json, CSV otherwise
+  // Sends the chosen setting to the selected boxes after the user confirms
+  // the preview; false when nothing was sent.
+  bool ApplyToSelected();
+  bool RetryFailed();
+
+  void SelectAddresses(const QStringList& addresses);
+  QStringList SelectedAddresses() const;
+  // The row's text in a column as shown (column: kColumn... below).
+  QString CellText(const QString& address, int column) const;
+
+  const fleet::FleetTable& Table() const { return table_; }
+  fleet::FleetRun& Run() { return run_; }
+
+  enum Column { kName, kSerial, kAddress, kFirmware, kLink, kPrinters, kState, kLastHeard, kOutcome, kColumns };
+
+ private:
+  void onRefreshAllClicked() { RefreshAll(); }
+  void onCancelClicked() { CancelRun(); }
+  void onAddClicked();
+  void onImportClicked();
+  void onExportClicked();
+  void onApplyClicked() { ApplyToSelected(); }
+  void onRetryClicked() { RetryFailed(); }
+  void onFilterChanged();
+
+  void OnStatus(const QString& address, const fleet::BoxStatus& status);
+  void OnApplied(const QString& address, const fleet::ApplyResult& result);
+  void OnProgress(int done, int total);
+  void OnFinished(bool cancelled);
+  bool StartApply(const QStringList& addresses);
+  void MergeHeard();
+  void ShowRow(const fleet::BoxRow& row);
+  void UpdateControls();
+  std::optional<fleet::FleetSetting> ChosenSetting();
+
+  std::function<std::vector<fleet::HeardBox>()> heard_;
+  fleet::FleetTable table_;
+  fleet::FleetRun run_;
+  QHash<QString, int> modelRow_;  // address → row of model_ (rows are only added)
+  QStringList picked_;            // the boxes the last setting went to
+  QStringList selectedButHidden_;  // selected rows the filter hides, selected again when shown
+  std::optional<fleet::FleetSetting> lastSetting_;
+  int answering_ = 0, notAnswering_ = 0;
+
+  QLineEdit* filter_ = nullptr;
+  QLineEdit* addressEdit_ = nullptr;
+  QPushButton* addButton_ = nullptr;
+  QPushButton* importButton_ = nullptr;
+  QPushButton* exportButton_ = nullptr;
+  QTableView* view_ = nullptr;
+  QStandardItemModel* model_ = nullptr;
+  QSortFilterProxyModel* proxy_ = nullptr;
+  QPushButton* refreshButton_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QLabel* counts_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  QComboBox* settingKind_ = nullptr;
+  QLineEdit* settingValue_ = nullptr;
+  QPushButton* applyButton_ = nullptr;
+  QPushButton* retryButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+};
+
+}  // namespace app
