@@ -624,6 +624,225 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
 </context>
 <context>
+    <name>app::FleetWindow</name>
+    <message>
+        <source>Receive data timeout (seconds, 0..255)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto restart (0 never, 1..7 days)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mac Autodiscover (0 off, 1 on)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print mode (0 direct, 1 after receiving, 2 via TF card)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Heartbeat (0 off, 1 on)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP ports of USB1..USB4 (four numbers)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>answering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not answering: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not yet asked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>answered; takes effect after a restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not answered: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Internet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB%1: %2 (port %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All boxes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter the boxes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address of a box to add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import addresses...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Printers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last heard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting for the selected boxes:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send to selected...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try the failed ones again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address or host name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the boxes to send the setting to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The setting takes effect after each box restarts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 boxes done; %3 answering, %4 not answering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import addresses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address lists (*.txt *.list);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export the table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV (*.csv);;JSON (*.json)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Addresses added: %1. These lines are not addresses and were left out:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send &quot;%1&quot; to these boxes (%2)? Nothing goes to the others.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Asking the boxes (%1)...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>app::TProcessingForm</name>
     <message>
         <source>Please wait....</source>
@@ -908,6 +1127,10 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <source>Querying...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>All boxes...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>app::Tupdate_form</name>
@@ -994,6 +1217,63 @@ supply power</source>
     <message>
         <source>Please connect the power cord of the product to 
 this computer and use the computer to supply power</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>fleet::AddressList</name>
+    <message>
+        <source>one address per line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not an IPv4 address or host name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is too big for a list of addresses (more than %2 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: &quot;%2&quot;: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>fleet::FleetSetting</name>
+    <message>
+        <source>%1 cannot be sent to many boxes; one of: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a number from %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes %2 number(s) from %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>fleet::StatusText</name>
+    <message>
+        <source>the box refused (code %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the box refused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the box&apos;s status is not readable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the box&apos;s status lacks its name or firmware</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -638,6 +638,225 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
 </context>
 <context>
+    <name>app::FleetWindow</name>
+    <message>
+        <source>Receive data timeout (seconds, 0..255)</source>
+        <translation>接收数据超时（秒，0..255）</translation>
+    </message>
+    <message>
+        <source>Auto restart (0 never, 1..7 days)</source>
+        <translation>自动重启（0 从不，1..7 天）</translation>
+    </message>
+    <message>
+        <source>Mac Autodiscover (0 off, 1 on)</source>
+        <translation>Mac自动发现（0 关闭，1 开启）</translation>
+    </message>
+    <message>
+        <source>Print mode (0 direct, 1 after receiving, 2 via TF card)</source>
+        <translation>打印传输模式（0 直接输出，1 接收完成后输出，2 经TF卡输出）</translation>
+    </message>
+    <message>
+        <source>Heartbeat (0 off, 1 on)</source>
+        <translation>自动心跳维持（0 关闭，1 开启）</translation>
+    </message>
+    <message>
+        <source>TCP ports of USB1..USB4 (four numbers)</source>
+        <translation>USB1..USB4的TCP端口（四个数字）</translation>
+    </message>
+    <message>
+        <source>answering</source>
+        <translation>有应答</translation>
+    </message>
+    <message>
+        <source>not answering: %1</source>
+        <translation>无应答：%1</translation>
+    </message>
+    <message>
+        <source>not yet asked</source>
+        <translation>尚未查询</translation>
+    </message>
+    <message>
+        <source>answered; takes effect after a restart</source>
+        <translation>已应答；重启后生效</translation>
+    </message>
+    <message>
+        <source>answered</source>
+        <translation>已应答</translation>
+    </message>
+    <message>
+        <source>not answered: %1</source>
+        <translation>未应答：%1</translation>
+    </message>
+    <message>
+        <source>refused: %1</source>
+        <translation>被拒绝：%1</translation>
+    </message>
+    <message>
+        <source>not sent</source>
+        <translation>未发送</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>Internet</source>
+        <translation>互联网</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>USB%1: %2 (port %3)</source>
+        <translation>USB%1：%2（端口 %3）</translation>
+    </message>
+    <message>
+        <source>All boxes</source>
+        <translation>全部打印服务器</translation>
+    </message>
+    <message>
+        <source>Filter the boxes</source>
+        <translation>筛选打印服务器</translation>
+    </message>
+    <message>
+        <source>Address of a box to add</source>
+        <translation>要添加的打印服务器地址</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Import addresses...</source>
+        <translation>导入地址...</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>导出...</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>连接方式</translation>
+    </message>
+    <message>
+        <source>Printers</source>
+        <translation>打印机</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Last heard</source>
+        <translation>最近一次应答</translation>
+    </message>
+    <message>
+        <source>Last setting</source>
+        <translation>最近一次设置</translation>
+    </message>
+    <message>
+        <source>Refresh all</source>
+        <translation>全部刷新</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Setting for the selected boxes:</source>
+        <translation>选中打印服务器的设置：</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>Send to selected...</source>
+        <translation>发送到选中项...</translation>
+    </message>
+    <message>
+        <source>Try the failed ones again</source>
+        <translation>重试失败的打印服务器</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address or host name.</source>
+        <translation>“%1”不是IPv4地址或主机名。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>无法写入%1：%2</translation>
+    </message>
+    <message>
+        <source>Select the boxes to send the setting to.</source>
+        <translation>请选择要发送设置的打印服务器。</translation>
+    </message>
+    <message>
+        <source>The setting takes effect after each box restarts.</source>
+        <translation>设置在各打印服务器重启后生效。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 boxes done; %3 answering, %4 not answering</source>
+        <translation>已完成 %1/%2 台；%3 台有应答，%4 台无应答</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>Import addresses</source>
+        <translation>导入地址</translation>
+    </message>
+    <message>
+        <source>Address lists (*.txt *.list);;All files (*)</source>
+        <translation>地址列表 (*.txt *.list);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Export the table</source>
+        <translation>导出表格</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv);;JSON (*.json)</source>
+        <translation>CSV文件 (*.csv);;JSON文件 (*.json)</translation>
+    </message>
+    <message>
+        <source>Addresses added: %1. These lines are not addresses and were left out:</source>
+        <translation>已添加的地址：%1 个。以下各行不是地址，已略过：</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>另有 %1 台</translation>
+    </message>
+    <message>
+        <source>Send &quot;%1&quot; to these boxes (%2)? Nothing goes to the others.</source>
+        <translation>将“%1”发送到以下打印服务器（%2 台）吗？其他打印服务器不会收到。</translation>
+    </message>
+    <message>
+        <source>Asking the boxes (%1)...</source>
+        <translation>正在查询打印服务器（%1 台）...</translation>
+    </message>
+</context>
+<context>
     <name>app::TProcessingForm</name>
     <message>
         <source>Please wait....</source>
@@ -922,6 +1141,10 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <source>Querying...</source>
         <translation>正在查询...</translation>
     </message>
+    <message>
+        <source>All boxes...</source>
+        <translation>全部打印服务器...</translation>
+    </message>
 </context>
 <context>
     <name>app::Tupdate_form</name>
@@ -1013,6 +1236,63 @@ supply power</source>
 this computer and use the computer to supply power</source>
         <translation>请将本产品的电源线连接到
 此计算机，由计算机为其供电</translation>
+    </message>
+</context>
+<context>
+    <name>fleet::AddressList</name>
+    <message>
+        <source>one address per line</source>
+        <translation>每行只能有一个地址</translation>
+    </message>
+    <message>
+        <source>not an IPv4 address or host name</source>
+        <translation>不是IPv4地址或主机名</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is too big for a list of addresses (more than %2 bytes)</source>
+        <translation>%1作为地址列表过大（超过%2字节）</translation>
+    </message>
+    <message>
+        <source>line %1: &quot;%2&quot;: %3</source>
+        <translation>第%1行：“%2”：%3</translation>
+    </message>
+</context>
+<context>
+    <name>fleet::FleetSetting</name>
+    <message>
+        <source>%1 cannot be sent to many boxes; one of: %2</source>
+        <translation>%1不能发送到多台打印服务器；可用的命令：%2</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a number from %3</source>
+        <translation>%1：“%2”不是%3范围内的数字</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 number(s) from %3</source>
+        <translation>%1需要 %2 个%3范围内的数字</translation>
+    </message>
+</context>
+<context>
+    <name>fleet::StatusText</name>
+    <message>
+        <source>the box refused (code %1)</source>
+        <translation>打印服务器拒绝了请求（代码 %1）</translation>
+    </message>
+    <message>
+        <source>the box refused: %1</source>
+        <translation>打印服务器拒绝了请求：%1</translation>
+    </message>
+    <message>
+        <source>the box&apos;s status is not readable</source>
+        <translation>无法读取打印服务器的状态</translation>
+    </message>
+    <message>
+        <source>the box&apos;s status lacks its name or firmware</source>
+        <translation>打印服务器的状态中缺少名称或固件版本</translation>
     </message>
 </context>
 <context>

@@ -274,7 +274,7 @@ bool FleetWindow::ImportFrom(const QString& path) {
     }
   if (!list.bad.empty()) {
     SFunc::MSGDLG(SFunc::kMsgWarning, QString(),
-                  tr("%n address(es) added. These lines are not addresses and were left out:", nullptr, added) +
+                  tr("Addresses added: %1. These lines are not addresses and were left out:").arg(added) +
                       QLatin1Char('\n') + fleet::DescribeBadLines(list.bad));
   }
   return true;
@@ -317,10 +317,10 @@ bool FleetWindow::ApplyToSelected() {
     const fleet::BoxRow* row = table_.Find(a);
     lines << (row && !row->name.isEmpty() ? QStringLiteral("%1 (%2)").arg(a, row->name) : a);
   }
-  if (picked.size() > kPreviewLines) lines << tr("and %n more", nullptr, static_cast<int>(picked.size() - kPreviewLines));
-  const QString preview = tr("Send \"%1\" to these %n box(es)? Nothing goes to the others.", nullptr,
-                             static_cast<int>(picked.size()))
-                              .arg(fleet::Describe(*setting)) +
+  if (picked.size() > kPreviewLines) lines << tr("and %1 more").arg(picked.size() - kPreviewLines);
+  const QString preview = tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.")
+                              .arg(fleet::Describe(*setting))
+                              .arg(picked.size()) +
                           QLatin1String("\n\n") + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n") +
                           tr("The setting takes effect after each box restarts.");
   if (SFunc::MSGDLG(SFunc::kMsgConfirm, QString(), preview) != SFunc::kMsgResultOk) return false;
@@ -384,7 +384,7 @@ void FleetWindow::UpdateControls() {
   if (running) {
     progress_->setRange(0, std::max(run_.Total(), 1));
     progress_->setValue(0);
-    counts_->setText(tr("Asking %n box(es)...", nullptr, run_.Total()));
+    counts_->setText(tr("Asking the boxes (%1)...").arg(run_.Total()));
   }
 }
 

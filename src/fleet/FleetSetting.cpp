@@ -67,7 +67,7 @@ std::variant<FleetSetting, QString> ParseSetting(const QString& command, const Q
   const int wanted = s.kind == SettingKind::UsbPorts ? 4 : 1;
   const QString range = QStringLiteral("%1..%2").arg(info->min).arg(info->max);
   if (args.size() != wanted)
-    return Tr::tr("%1 takes %n number(s) from %2", nullptr, wanted).arg(command, range);
+    return Tr::tr("%1 takes %2 number(s) from %3").arg(command).arg(wanted).arg(range);
   for (int i = 0; i < wanted; ++i) {
     const std::optional<int32_t> v = NumberIn(args[i], *info);
     if (!v) return Tr::tr("%1: \"%2\" is not a number from %3").arg(command, args[i], range);

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <vector>
 
+#include "app/FleetWindow.h"
 #include "app/MainWindow.h"
 #include "app/ProcessForm.h"
 #include "app/UpdateForm.h"
@@ -21,9 +22,9 @@ struct AllWindows {
   AllWindows() {
     main.tmr1->stop();  // no connection dialog of its own
   }
-  std::vector<QWidget*> All() { return {&main, &admin, &password, &wizard, &connect, &address, &update, &progress}; }
+  std::vector<QWidget*> All() { return {&main, &admin, &password, &wizard, &connect, &address, &update, &progress, &fleet}; }
   // The ones a user types in: the progress and update windows have nothing to reach.
-  std::vector<QWidget*> Interactive() { return {&main, &admin, &password, &wizard, &connect, &address}; }
+  std::vector<QWidget*> Interactive() { return {&main, &admin, &password, &wizard, &connect, &address, &fleet}; }
 
   app::Tmain main;
   protocol::BoxSession nowhere{std::make_shared<links::NetLink>(QString())};
@@ -37,6 +38,7 @@ struct AllWindows {
   discovery::TDevice_IP address{nullptr};
   app::Tupdate_form update{nullptr};
   app::TProcessingForm progress{nullptr};
+  app::FleetWindow fleet{nullptr, {}};
 };
 
 }  // namespace testsupport

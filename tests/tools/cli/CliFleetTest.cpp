@@ -139,7 +139,7 @@ TEST(CliFleet, UsageErrorsAndBadHostFilesSendNothing) {
       {{"fleet", "status", "--hosts", dir.File("missing.txt").c_str()}, "cannot be read"},
       {{"fleet", "apply", "set_heartbeat", "1"}, "--hosts FILE or --seconds N"},
       {{"fleet", "apply", "set_system_name", "A", "--hosts", good}, "cannot be sent to many boxes"},
-      {{"fleet", "apply", "set_heartbeat", "--hosts", good}, "takes 1 number"},
+      {{"fleet", "apply", "set_heartbeat", "--hosts", good}, "takes 1 number(s)"},
   };
   for (const Case& c : cases) {
     const auto r = RunCli(c.args);
