@@ -765,7 +765,7 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>Last heard</source>
-        <translation>最近一次应答</translation>
+        <translation>最后联系时间</translation>
     </message>
     <message>
         <source>Last setting</source>

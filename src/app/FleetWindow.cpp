@@ -89,7 +89,7 @@ FleetWindow::FleetWindow(QWidget* parent, std::function<std::vector<fleet::Heard
   setObjectName(QStringLiteral("FleetWindow"));
   setWindowTitle(tr("All boxes"));
   setWindowFlag(Qt::Window);
-  resize(1000, 560);
+  resize(1180, 560);
   auto* column = new QVBoxLayout(this);
 
   // Widgets are made in reading order: that is their Tab order.
@@ -195,6 +195,7 @@ FleetWindow::FleetWindow(QWidget* parent, std::function<std::vector<fleet::Heard
   connect(&run_, &fleet::FleetRun::finished, this, &FleetWindow::OnFinished);
 
   MergeHeard();
+  FitColumns();
   UpdateControls();
 }
 
@@ -256,6 +257,7 @@ bool FleetWindow::AddAddress(const QString& address) {
   }
   if (!table_.Add(list.addresses.front())) return false;
   ShowRow(*table_.Find(list.addresses.front()));
+  FitColumns();
   return true;
 }
 
@@ -272,6 +274,7 @@ bool FleetWindow::ImportFrom(const QString& path) {
       ShowRow(*table_.Find(a));
       ++added;
     }
+  FitColumns();
   if (!list.bad.empty()) {
     SFunc::MSGDLG(SFunc::kMsgWarning, QString(),
                   tr("Addresses added: %1. These lines are not addresses and were left out:").arg(added) +
@@ -371,7 +374,16 @@ void FleetWindow::OnProgress(int done, int total) {
 
 void FleetWindow::OnFinished(bool cancelled) {
   if (cancelled) counts_->setText(counts_->text() + QLatin1String("; ") + tr("cancelled"));
+  FitColumns();
   UpdateControls();
+}
+
+void FleetWindow::FitColumns() {
+  // Long texts stay in the tool tip: no column takes more than a sixth of the window.
+  view_->resizeColumnsToContents();
+  const int widest = std::max(160, width() / 6);
+  for (int c = 0; c < kColumns - 1; ++c)
+    if (view_->columnWidth(c) > widest) view_->setColumnWidth(c, widest);
 }
 
 void FleetWindow::UpdateControls() {

@@ -72,6 +72,7 @@ class FleetWindow : public QDialog {
   void MergeHeard();
   void ShowRow(const fleet::BoxRow& row);
   void UpdateControls();
+  void FitColumns();
   std::optional<fleet::FleetSetting> ChosenSetting();
 
   std::function<std::vector<fleet::HeardBox>()> heard_;
