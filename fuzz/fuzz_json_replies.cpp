@@ -1,12 +1,14 @@
 // The box's JSON replies as the windows read them: system and network
 // information, the WLAN scan, the advanced window's reads and the USB paths,
-// and what the wizard reads of a box reached by typed address. A reader may
+// what the wizard reads of a box reached by typed address, and what the
+// fleet reads of every box's status. A reader may
 // refuse a reply (JsonError) but must not crash or hang. The box read from
 // a reply must give printer rows.
 #include <cstdint>
 
 #include "FakePageView.h"
 #include "FuzzInput.h"
+#include "fleet/StatusText.h"
 #include "install/ui/PrinterRows.h"
 #include "protocol/AnnouncementReader.h"
 #include "settings/NetworkReader.h"
@@ -54,5 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(server.name.has_value() && server.count == int(server.printers.size()) && !rows.empty());
     for (const install::TPrinterRow& row : rows) fuzz::Check(row.ip == QStringLiteral("192.0.2.1"));
   });
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  fleet::BoxStatus status;
+  const std::optional<QString> refused = fleet::ReadSystemInfo(bytes, status);
+  fuzz::Check(!refused || !refused->isEmpty());
+  fleet::ReadNetworkAddresses(bytes);
+  fleet::RefusalIn(bytes);
   return 0;
 }
