@@ -33,36 +33,31 @@ bool FleetRun::Begin(const QStringList& addresses) {
 
 bool FleetRun::StartStatus(const QStringList& addresses, bool withAddresses) {
   if (!Begin(addresses)) return false;
-  const QStringList list = addresses_;  // the workers' own copy
-  auto* handOff = handOff_.get();
-  pool_.Start(
-      static_cast<std::size_t>(list.size()), parallel_,
-      [list, withAddresses, handOff](std::size_t i) {
-        Delivery d;
-        d.kind = Delivery::Kind::Status;
-        d.index = static_cast<int>(i);
-        d.status = AskStatus(list[static_cast<qsizetype>(i)], withAddresses);
-        handOff->Push(std::move(d));
-      },
-      [handOff] { handOff->Push(Delivery{}); });
-  if (list.isEmpty()) {
-    Delivery none;
-    Deliver(none);
-  }
+  AskEveryBox([withAddresses](const QString& address, Delivery& d) {
+    d.kind = Delivery::Kind::Status;
+    d.status = AskStatus(address, withAddresses);
+  });
   return true;
 }
 
 bool FleetRun::StartApply(const QStringList& addresses, const FleetSetting& setting) {
   if (!Begin(addresses)) return false;
-  const QStringList list = addresses_;
+  AskEveryBox([setting](const QString& address, Delivery& d) {
+    d.kind = Delivery::Kind::Apply;
+    d.apply = ApplySetting(address, setting);
+  });
+  return true;
+}
+
+void FleetRun::AskEveryBox(std::function<void(const QString&, Delivery&)> ask) {
+  const QStringList list = addresses_;  // the workers' own copy
   auto* handOff = handOff_.get();
   pool_.Start(
       static_cast<std::size_t>(list.size()), parallel_,
-      [list, setting, handOff](std::size_t i) {
+      [list, ask = std::move(ask), handOff](std::size_t i) {
         Delivery d;
-        d.kind = Delivery::Kind::Apply;
         d.index = static_cast<int>(i);
-        d.apply = ApplySetting(list[static_cast<qsizetype>(i)], setting);
+        ask(list[static_cast<qsizetype>(i)], d);
         handOff->Push(std::move(d));
       },
       [handOff] { handOff->Push(Delivery{}); });
@@ -70,7 +65,6 @@ bool FleetRun::StartApply(const QStringList& addresses, const FleetSetting& sett
     Delivery none;
     Deliver(none);
   }
-  return true;
 }
 
 void FleetRun::Cancel() { pool_.Cancel(); }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "fleet/BoxRow.h"
@@ -51,6 +52,9 @@ class FleetRun : public QObject {
  private:
   struct Delivery;
   bool Begin(const QStringList& addresses);
+  // Runs ask for every address of the run on the pool; each fills in what
+  // it learnt, and the delivery goes to this thread.
+  void AskEveryBox(std::function<void(const QString&, Delivery&)> ask);
   void Deliver(Delivery& d);
 
   int parallel_ = kDefaultParallel;
