@@ -9,56 +9,63 @@
 #include <cstdint>
 
 #include "FuzzInput.h"
-#include "install/InfFile.h"
 #include "install/PrinterCatalogue.h"
+#include "install/inf/InfFile.h"
 
 namespace {
 
-using SetupApiPrinter::InfError;
-using SetupApiPrinter::InfFile;
+using install::InfError;
+using install::InfFile;
 
-const char* const kSections[] = {"Version", "Manufacturer", "Strings", "Models", "Models.NTamd64"};
+const char *const kSections[] = {"Version", "Manufacturer", "Strings", "Models",
+                                 "Models.NTamd64"};
 
-QString TempFile(const char* suffix, const QByteArray& bytes) {
-  const QString path =
-      QDir::tempPath() + QStringLiteral("/ruze3-fuzz-%1%2").arg(::getpid()).arg(QString::fromLatin1(suffix));
+QString TempFile(const char *suffix, const QByteArray &bytes) {
+  const QString path = QDir::tempPath() + QStringLiteral("/ruze3-fuzz-%1%2")
+                                              .arg(::getpid())
+                                              .arg(QString::fromLatin1(suffix));
   QFile f(path);
-  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    f.write(bytes);
   return path;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
   InfFile whole, indexed;
   InfError e1, e2;
   const bool parsed = whole.Parse(bytes, QStringLiteral("f.inf"), &e1);
   bool ok = indexed.Index(bytes, QStringLiteral("f.inf"), &e2);
-  if (ok) ok = indexed.Load("Strings", &e2);
-  for (const char* s : kSections) {
-    if (ok) ok = indexed.Load(s, &e2);
+  if (ok)
+    ok = indexed.Load("Strings", &e2);
+  for (const char *s : kSections) {
+    if (ok)
+      ok = indexed.Load(s, &e2);
   }
   if (parsed && ok) {
-    for (const char* s : kSections) {
+    for (const char *s : kSections) {
       fuzz::Check(whole.LineCount(s) == indexed.LineCount(s));
       for (int i = 0; i < whole.LineCount(s); ++i) {
-        const InfFile::Line* a = whole.LineAt(s, i);
-        const InfFile::Line* b = indexed.LineAt(s, i);
+        const InfFile::Line *a = whole.LineAt(s, i);
+        const InfFile::Line *b = indexed.LineAt(s, i);
         fuzz::Check(a && b && a->key == b->key && a->values == b->values);
         fuzz::Check(whole.LineText(*a) == indexed.LineText(*b));
-        for (int f = 0; f <= int(a->values.size()) + 1; ++f) fuzz::Check(whole.Field(*a, f) == indexed.Field(*b, f));
+        for (int f = 0; f <= int(a->values.size()) + 1; ++f)
+          fuzz::Check(whole.Field(*a, f) == indexed.Field(*b, f));
       }
     }
   }
-  (void)whole.Substitute(std::string_view(bytes.constData(), size_t(bytes.size())));
+  (void)whole.Substitute(
+      std::string_view(bytes.constData(), size_t(bytes.size())));
 
-  TPrinterList list;
+  ModelList list;
   const QString inf = TempFile(".inf", bytes);
-  (void)SetupApiPrinter::LoadPrintDriverDefsFromFile(inf, list);
+  (void)install::LoadPrintDriverDefsFromFile(inf, list);
   QFile::remove(inf);
   const QString ppd = TempFile(".ppd", bytes);
-  (void)SetupApiPrinter::LoadPpdFile(ppd, list);
+  (void)install::LoadPpdFile(ppd, list);
   QFile::remove(ppd);
   return 0;
 }

@@ -20,25 +20,27 @@
 
 namespace {
 
-struct Quiet : SFunc::MessagePresenter {
-  int Show(int, const QString&, const QString&) override { return SFunc::kMsgResultOk; }
+struct Quiet : util::MessagePresenter {
+  int Show(int, const QString &, const QString &) override {
+    return util::kMsgResultOk;
+  }
 };
 
-template <class F>
-void Refusable(F&& read) {
+template <class F> void Refusable(F &&read) {
   try {
     read();
-  } catch (const SFunc::AppError&) {
+  } catch (const util::AppError &) {
     // A refused reply is an answer, not a finding.
   }
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static Quiet quiet;
-  SFunc::SetMessagePresenter(&quiet);
-  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  util::SetMessagePresenter(&quiet);
+  const QString text =
+      QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
   FakePageView view;
   Refusable([&] { settings::Set_SysInfo_Value(text, view); });
   Refusable([&] { settings::Set_Network_Value(text, view); });
@@ -47,16 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Refusable([&] {
     settings::ApLists lists;
     if (settings::FillApLists(text, lists)) {
-      for (const QStringList& l : lists) fuzz::Check(l.size() == lists[0].size());
+      for (const QStringList &l : lists)
+        fuzz::Check(l.size() == lists[0].size());
     }
   });
   Refusable([&] {
     const protocol::BoxAnnouncement server = protocol::ReadSystemInfo(text);
     const auto rows = install::PrinterRows(server, QStringLiteral("192.0.2.1"));
-    fuzz::Check(server.name.has_value() && server.count == int(server.printers.size()) && !rows.empty());
-    for (const install::TPrinterRow& row : rows) fuzz::Check(row.ip == QStringLiteral("192.0.2.1"));
+    fuzz::Check(server.name.has_value() &&
+                server.count == int(server.printers.size()) && !rows.empty());
+    for (const install::PrinterRow &row : rows)
+      fuzz::Check(row.ip == QStringLiteral("192.0.2.1"));
   });
-  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
   fleet::BoxStatus status;
   const std::optional<QString> refused = fleet::ReadSystemInfo(bytes, status);
   fuzz::Check(!refused || !refused->isEmpty());

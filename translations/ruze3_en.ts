@@ -843,14 +843,14 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
 </context>
 <context>
-    <name>app::TProcessingForm</name>
+    <name>app::ProgressWindow</name>
     <message>
         <source>Please wait....</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>app::Tmain</name>
+    <name>app::MainWindow</name>
     <message>
         <source>USB is not connected or not recognized, please check and try again</source>
         <translation type="unfinished"></translation>
@@ -1147,7 +1147,7 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
 </context>
 <context>
-    <name>discovery::TDevice_IP</name>
+    <name>discovery::AddressDialog</name>
     <message>
         <source>Connect using IP address</source>
         <translation type="unfinished"></translation>
@@ -1159,7 +1159,7 @@ the print server:</source>
     </message>
 </context>
 <context>
-    <name>discovery::Tconnect_type_form</name>
+    <name>discovery::ConnectDialog</name>
     <message>
         <source>OK(&amp;O)</source>
         <translation type="unfinished"></translation>
@@ -1278,7 +1278,7 @@ this computer and use the computer to supply power</source>
     </message>
 </context>
 <context>
-    <name>install::TInstallWizard</name>
+    <name>install::InstallWizard</name>
     <message>
         <source>The IP address entered is incorrect, please try again</source>
         <translation type="unfinished"></translation>
@@ -1529,7 +1529,7 @@ and find the driver of your printer in the list on the right</source>
     </message>
 </context>
 <context>
-    <name>settings::Tadmin_setting</name>
+    <name>settings::AdminWindow</name>
     <message>
         <source>高级设置</source>
         <translation>Advanced settings</translation>
@@ -1620,7 +1620,7 @@ and find the driver of your printer in the list on the right</source>
     </message>
 </context>
 <context>
-    <name>settings::Tauth_pwd</name>
+    <name>settings::PasswordDialog</name>
     <message>
         <source>管理员认证</source>
         <translation>Administrator authentication</translation>

@@ -857,14 +857,14 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
 </context>
 <context>
-    <name>app::TProcessingForm</name>
+    <name>app::ProgressWindow</name>
     <message>
         <source>Please wait....</source>
         <translation>请稍候...</translation>
     </message>
 </context>
 <context>
-    <name>app::Tmain</name>
+    <name>app::MainWindow</name>
     <message>
         <source>USB is not connected or not recognized, please check and try again</source>
         <translation>USB未连接或无法识别，请检查后重试</translation>
@@ -1161,7 +1161,7 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
 </context>
 <context>
-    <name>discovery::TDevice_IP</name>
+    <name>discovery::AddressDialog</name>
     <message>
         <source>Connect using IP address</source>
         <translation>使用IP地址连接</translation>
@@ -1174,7 +1174,7 @@ IP地址：</translation>
     </message>
 </context>
 <context>
-    <name>discovery::Tconnect_type_form</name>
+    <name>discovery::ConnectDialog</name>
     <message>
         <source>OK(&amp;O)</source>
         <translation>确定(&amp;O)</translation>
@@ -1296,7 +1296,7 @@ this computer and use the computer to supply power</source>
     </message>
 </context>
 <context>
-    <name>install::TInstallWizard</name>
+    <name>install::InstallWizard</name>
     <message>
         <source>The IP address entered is incorrect, please try again</source>
         <translation>输入的IP地址不正确，请重试</translation>
@@ -1551,7 +1551,7 @@ and find the driver of your printer in the list on the right</source>
     </message>
 </context>
 <context>
-    <name>settings::Tadmin_setting</name>
+    <name>settings::AdminWindow</name>
     <message>
         <source>高级设置</source>
         <translation type="unfinished"></translation>
@@ -1642,7 +1642,7 @@ and find the driver of your printer in the list on the right</source>
     </message>
 </context>
 <context>
-    <name>settings::Tauth_pwd</name>
+    <name>settings::PasswordDialog</name>
     <message>
         <source>管理员认证</source>
         <translation type="unfinished"></translation>

@@ -6,17 +6,18 @@
 
 #include <QTimer>
 
-#include "util/SFunc.h"
+#include "util/Helpers.h"
 
 namespace {
 
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_DelayCpuTime(benchmark::State& state) {
+void BM_DelayCpuTime(benchmark::State &state) {
   const auto ms = uint32_t(state.range(0));
   // A timer ticking meanwhile, as the USB poll does in the tool.
   QTimer poll;
@@ -24,12 +25,18 @@ void BM_DelayCpuTime(benchmark::State& state) {
   double cpu = 0;
   for (auto _ : state) {
     const double before = CpuSeconds();
-    SFunc::Delay(ms);
+    util::Delay(ms);
     cpu += CpuSeconds() - before;
   }
-  state.counters["cpu_ms_per_wait"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
-  state.counters["cpu_share_of_wait"] = benchmark::Counter(cpu / (double(state.iterations()) * ms / 1000.0));
+  state.counters["cpu_ms_per_wait"] =
+      benchmark::Counter(cpu * 1000 / double(state.iterations()));
+  state.counters["cpu_share_of_wait"] =
+      benchmark::Counter(cpu / (double(state.iterations()) * ms / 1000.0));
 }
-BENCHMARK(BM_DelayCpuTime)->Arg(2000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DelayCpuTime)
+    ->Arg(2000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: header with page buttons, the long settings page, the
 // bottom bar with the connection buttons and the status bar. It owns the
-// run-long state (connection type, links, the boxes heard, APList) and wires the
-// page logic, links and dialogs that live in their own layers.
+// run-long state (connection type, links, the boxes heard, APList) and wires
+// the page logic, links and dialogs that live in their own layers.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,43 +16,43 @@
 #include <memory>
 
 #include "PageNavigation.h"
-#include "ProcessForm.h"
-#include "settings/PageActions.h"
+#include "ProgressWindow.h"
 #include "protocol/BoxSession.h"
+#include "settings/PageActions.h"
 #include "settings/ui/WidgetPageView.h"
 
 namespace discovery {
 class BoxDirectory;
 class DiscoveryListener;
-}
+} // namespace discovery
 
 namespace app {
 
 class ClickPanel;
-class Tupdate_form;
 class AppLinks;
 class FleetWindow;
 
-class Tmain : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
- public:
-  explicit Tmain(QWidget* parent = nullptr);
-  ~Tmain() override;
+public:
+  explicit MainWindow(QWidget *parent = nullptr);
+  ~MainWindow() override;
 
   // Connection state: 0 USB, 1 Network, 2 Internet.
   int conntype = 0;
   // Talks to the box of type over USB (0), at the address target (1) or
   // through the broker with the serial number target (2) from now on; the
   // status bar names it.
-  void ConnectTo(int type, const QString& target);
+  void ConnectTo(int type, const QString &target);
   // The session with the box of the moment.
-  protocol::BoxSession& Session();
+  protocol::BoxSession &Session();
   QString PanelText(int panel) const;
-  void SetPanelText(int panel, const QString& text);
+  void SetPanelText(int panel, const QString &text);
 
   bool Check_Connect_Type();
-  void dowork(QObject* sender, const QString& opName, bool canCancel, TWorkProc proc);
-  TProcessingForm* WaitForm = nullptr;  // valid only while dowork runs
+  void dowork(QObject *sender, const QString &opName, bool canCancel,
+              TWorkProc proc);
+  ProgressWindow *WaitForm = nullptr; // valid only while dowork runs
 
   // Handlers (connected through Safe()).
   void btn_connectClick();
@@ -87,60 +87,61 @@ class Tmain : public QMainWindow {
   settings::ApLists APList;
   // The boxes heard on the discovery port; the connection dialog and the
   // wizard are handed it.
-  discovery::BoxDirectory& Boxes() { return *boxes_; }
+  discovery::BoxDirectory &Boxes() { return *boxes_; }
 
-  AppLinks& Links() { return *links_; }
+  AppLinks &Links() { return *links_; }
   bool UsbPresent() const;
-  Tupdate_form* update_form = nullptr;
 
   // The page readers' and tests' view of this window's controls.
-  settings::PageView& View() { return *view_; }
+  settings::PageView &View() { return *view_; }
 
   // Page buttons, for tests and the wheel rule.
   PageButton ActivePageButton() const { return activeButton_; }
-  QScrollArea* scrlbx_main = nullptr;
-  QWidget* pnl_main = nullptr;
+  QScrollArea *scrlbx_main = nullptr;
+  QWidget *pnl_main = nullptr;
 
-  QTimer* tmr1 = nullptr;     // opens the connection dialog once, 500 ms after creation
-  QTimer* tmr_usb = nullptr;  // USB presence poll, every 1000 ms once shown
+  QTimer *tmr1 =
+      nullptr; // opens the connection dialog once, 500 ms after creation
+  QTimer *tmr_usb = nullptr; // USB presence poll, every 1000 ms once shown
 
+protected:
+  void showEvent(QShowEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *e) override;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
-
- private:
+private:
   void BuildLayout();
   void FormCreate();
   void FormMouseWheel(int deltaY);
   void SetActiveButton(PageButton b);
-  void ScrollToSection(const char* section);
-  SectionSpan Span(const char* section) const;
+  void ScrollToSection(const char *section);
+  SectionSpan Span(const char *section) const;
   // The progress window's runner and text setter, as the pages and the
   // wizard take them.
-  std::function<void(const QString&, std::function<void()>)> WorkRunner();
-  std::function<void(const QString&)> ProgressTextSetter();
+  std::function<void(const QString &, std::function<void()>)> WorkRunner();
+  std::function<void(const QString &)> ProgressTextSetter();
 
-  std::array<ClickPanel*, 4> pageButtons_{};
+  std::array<ClickPanel *, 4> pageButtons_{};
   PageButton activeButton_ = PageButton::System;
-  std::array<QLabel*, 4> panels_{};
-  QWidget* pnl_top_ = nullptr;
-  QWidget* pageContainer_ = nullptr;
+  std::array<QLabel *, 4> panels_{};
+  QWidget *pnl_top_ = nullptr;
+  QWidget *pageContainer_ = nullptr;
   std::unique_ptr<settings::WidgetPageView> view_;
   std::unique_ptr<AppLinks> links_;
-  QString target_;  // the address or serial number of the box of the moment
+  QString target_; // the address or serial number of the box of the moment
   std::shared_ptr<protocol::BoxSession> session_;
   // Asks the box for its status and fills the pages; false (after telling
   // the user what happened) when it did not answer as a box.
-  bool RefreshFrom(protocol::BoxSession& session);
+  bool RefreshFrom(protocol::BoxSession &session);
   // The wizard connected to a box by typed address.
-  void OnWizardAddress(const QString& address);
+  void OnWizardAddress(const QString &address);
   std::unique_ptr<settings::PageContext> page_;
-  // After new addresses were saved: restart the box and follow it (AddressFollow).
+  // After new addresses were saved: restart the box and follow it
+  // (AddressFollow).
   void AfterAddressSaved();
   std::unique_ptr<discovery::BoxDirectory> boxes_;
   std::unique_ptr<discovery::DiscoveryListener> listener_;
-  FleetWindow* fleetWindow_ = nullptr;  // made when first opened; a child of this window
+  FleetWindow *fleetWindow_ =
+      nullptr; // made when first opened; a child of this window
 };
 
-}  // namespace app
+} // namespace app

@@ -6,7 +6,8 @@
 
 namespace app {
 
-int MessageBoxPresenter::Show(int kind, const QString& caption, const QString& text) {
+int MessageBoxPresenter::Show(int kind, const QString &caption,
+                              const QString &text) {
   QMessageBox box(QApplication::activeWindow());
   box.setObjectName(QStringLiteral("MSGDLG"));
   box.setWindowTitle(caption);
@@ -15,21 +16,38 @@ int MessageBoxPresenter::Show(int kind, const QString& caption, const QString& t
   bool withCancel = false;
   bool cancelIsDefault = false;
   switch (kind) {
-    case SFunc::kMsgPlain: break;
-    case SFunc::kMsgInfo: icon = QMessageBox::Information; break;
-    case SFunc::kMsgConfirm: icon = QMessageBox::Question; withCancel = true; cancelIsDefault = true; break;
-    case SFunc::kMsgWarning: icon = QMessageBox::Warning; break;
-    case SFunc::kMsgError: icon = QMessageBox::Critical; break;
-    case SFunc::kMsgErrorCancel: icon = QMessageBox::Critical; withCancel = true; break;
-    default: return -1;
+  case util::kMsgPlain:
+    break;
+  case util::kMsgInfo:
+    icon = QMessageBox::Information;
+    break;
+  case util::kMsgConfirm:
+    icon = QMessageBox::Question;
+    withCancel = true;
+    cancelIsDefault = true;
+    break;
+  case util::kMsgWarning:
+    icon = QMessageBox::Warning;
+    break;
+  case util::kMsgError:
+    icon = QMessageBox::Critical;
+    break;
+  case util::kMsgErrorCancel:
+    icon = QMessageBox::Critical;
+    withCancel = true;
+    break;
+  default:
+    return -1;
   }
   box.setIcon(icon);
-  QPushButton* ok = box.addButton(QMessageBox::Ok);
-  QPushButton* cancel = withCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
+  QPushButton *ok = box.addButton(QMessageBox::Ok);
+  QPushButton *cancel =
+      withCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
   box.setDefaultButton(cancelIsDefault ? cancel : ok);
   box.setEscapeButton(cancel ? cancel : ok);
   box.exec();
-  return box.clickedButton() == ok ? SFunc::kMsgResultOk : SFunc::kMsgResultCancel;
+  return box.clickedButton() == ok ? util::kMsgResultOk
+                                   : util::kMsgResultCancel;
 }
 
-}  // namespace app
+} // namespace app

@@ -4,15 +4,15 @@
 
 namespace app {
 
-bool RuzeApplication::notify(QObject* receiver, QEvent* e) {
+bool RuzeApplication::notify(QObject *receiver, QEvent *e) {
   try {
     return QApplication::notify(receiver, e);
-  } catch (const std::exception& ex) {
-    SFunc::ReportError(ex);
+  } catch (const std::exception &ex) {
+    util::ReportError(ex);
   } catch (...) {
-    SFunc::ReportUnknownError();
+    util::ReportUnknownError();
   }
   return false;
 }
 
-}  // namespace app
+} // namespace app

@@ -6,17 +6,17 @@
 #include "util/AppInfo.h"
 #include "util/MsgDlg.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   app::RuzeApplication application(argc, argv);
   // No display name: the platform would add it to every window title.
   QApplication::setApplicationName(AppInfo::Title());
   app::InstallTranslations(&application, QLocale::system());
   app::MessageBoxPresenter presenter;
-  SFunc::SetMessagePresenter(&presenter);
+  util::SetMessagePresenter(&presenter);
 
-  app::Tmain window;
+  app::MainWindow window;
   window.show();
   const int rc = QApplication::exec();
-  SFunc::SetMessagePresenter(nullptr);
+  util::SetMessagePresenter(nullptr);
   return rc;
 }

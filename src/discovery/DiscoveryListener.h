@@ -23,15 +23,16 @@ constexpr quint16 kDiscoveryPort = 5001;
 
 class DiscoveryListener : public QObject {
   Q_OBJECT
- public:
+public:
   // Datagrams read per socket before the event loop gets a turn (the
   // socket's notice comes again on the next turn while more is waiting).
   static constexpr int kBatch = 64;
 
-  explicit DiscoveryListener(BoxDirectory& boxes, quint16 port = kDiscoveryPort);
+  explicit DiscoveryListener(BoxDirectory &boxes,
+                             quint16 port = kDiscoveryPort);
   ~DiscoveryListener() override;
 
-  // Binds the sockets; throws SFunc::AppError with the socket's reason when
+  // Binds the sockets; throws util::AppError with the socket's reason when
   // the IPv4 wildcard cannot be bound. IPv6 is used only where it binds.
   void Activate();
   // The IPv4 socket's port (the given one, or the system's pick for 0).
@@ -40,22 +41,22 @@ class DiscoveryListener : public QObject {
   // One received datagram (the socket handler calls it; tests too): a valid
   // announcement goes to the directory under the sender's address; anything
   // else is dropped without a word.
-  void onDatagram(const QByteArray& data, const QString& sender);
+  void onDatagram(const QByteArray &data, const QString &sender);
 
   // Datagrams taken off the sockets so far, valid or not.
   quint64 Received() const { return received_; }
 
- private:
+private:
   struct Socket {
     platform::UdpSocket udp;
     std::unique_ptr<QSocketNotifier> notifier;
   };
-  void ReadPending(platform::UdpSocket& socket);
+  void ReadPending(platform::UdpSocket &socket);
 
-  BoxDirectory& boxes_;
+  BoxDirectory &boxes_;
   quint16 port_;
   std::vector<std::unique_ptr<Socket>> sockets_;
   quint64 received_ = 0;
 };
 
-}  // namespace discovery
+} // namespace discovery

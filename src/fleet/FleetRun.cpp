@@ -12,17 +12,19 @@ struct FleetRun::Delivery {
   ApplyResult apply;
 };
 
-FleetRun::FleetRun(QObject* parent)
-    : QObject(parent), handOff_(std::make_unique<SFunc::HandOff<Delivery>>([this](Delivery& d) { Deliver(d); })) {}
+FleetRun::FleetRun(QObject *parent)
+    : QObject(parent), handOff_(std::make_unique<util::HandOff<Delivery>>(
+                           [this](Delivery &d) { Deliver(d); })) {}
 
 FleetRun::~FleetRun() {
   pool_.Cancel();
   pool_.Join();
 }
 
-bool FleetRun::Begin(const QStringList& addresses) {
-  if (running_) return false;
-  pool_.Join();  // the threads of the last run have all said they ended
+bool FleetRun::Begin(const QStringList &addresses) {
+  if (running_)
+    return false;
+  pool_.Join(); // the threads of the last run have all said they ended
   handOff_->Discard();
   addresses_ = addresses;
   done_ = 0;
@@ -31,27 +33,31 @@ bool FleetRun::Begin(const QStringList& addresses) {
   return true;
 }
 
-bool FleetRun::StartStatus(const QStringList& addresses, bool withAddresses) {
-  if (!Begin(addresses)) return false;
-  AskEveryBox([withAddresses](const QString& address, Delivery& d) {
+bool FleetRun::StartStatus(const QStringList &addresses, bool withAddresses) {
+  if (!Begin(addresses))
+    return false;
+  AskEveryBox([withAddresses](const QString &address, Delivery &d) {
     d.kind = Delivery::Kind::Status;
     d.status = AskStatus(address, withAddresses);
   });
   return true;
 }
 
-bool FleetRun::StartApply(const QStringList& addresses, const FleetSetting& setting) {
-  if (!Begin(addresses)) return false;
-  AskEveryBox([setting](const QString& address, Delivery& d) {
+bool FleetRun::StartApply(const QStringList &addresses,
+                          const FleetSetting &setting) {
+  if (!Begin(addresses))
+    return false;
+  AskEveryBox([setting](const QString &address, Delivery &d) {
     d.kind = Delivery::Kind::Apply;
     d.apply = ApplySetting(address, setting);
   });
   return true;
 }
 
-void FleetRun::AskEveryBox(std::function<void(const QString&, Delivery&)> ask) {
-  const QStringList list = addresses_;  // the workers' own copy
-  auto* handOff = handOff_.get();
+void FleetRun::AskEveryBox(
+    std::function<void(const QString &, Delivery &)> ask) {
+  const QStringList list = addresses_; // the workers' own copy
+  auto *handOff = handOff_.get();
   pool_.Start(
       static_cast<std::size_t>(list.size()), parallel_,
       [list, ask = std::move(ask), handOff](std::size_t i) {
@@ -69,23 +75,25 @@ void FleetRun::AskEveryBox(std::function<void(const QString&, Delivery&)> ask) {
 
 void FleetRun::Cancel() { pool_.Cancel(); }
 
-void FleetRun::Deliver(Delivery& d) {
-  if (!running_) return;
+void FleetRun::Deliver(Delivery &d) {
+  if (!running_)
+    return;
   const QString address = d.index >= 0 ? addresses_.value(d.index) : QString();
   switch (d.kind) {
-    case Delivery::Kind::Status:
-      ++done_;
-      Q_EMIT statusArrived(d.index, address, d.status);
-      Q_EMIT progress(done_, Total());
+  case Delivery::Kind::Status:
+    ++done_;
+    Q_EMIT statusArrived(d.index, address, d.status);
+    Q_EMIT progress(done_, Total());
+    return;
+  case Delivery::Kind::Apply:
+    ++done_;
+    Q_EMIT applyArrived(d.index, address, d.apply);
+    Q_EMIT progress(done_, Total());
+    return;
+  case Delivery::Kind::ThreadEnded:
+    if (++threadsEnded_ < pool_.Threads())
       return;
-    case Delivery::Kind::Apply:
-      ++done_;
-      Q_EMIT applyArrived(d.index, address, d.apply);
-      Q_EMIT progress(done_, Total());
-      return;
-    case Delivery::Kind::ThreadEnded:
-      if (++threadsEnded_ < pool_.Threads()) return;
-      break;
+    break;
   }
   // Every thread has ended; no later delivery belongs to this run.
   pool_.Join();
@@ -93,4 +101,4 @@ void FleetRun::Deliver(Delivery& d) {
   Q_EMIT finished(done_ < Total());
 }
 
-}  // namespace fleet
+} // namespace fleet

@@ -14,9 +14,8 @@
 #include "fleet/FleetSetting.h"
 #include "fleet/WorkerPool.h"
 
-namespace SFunc {
-template <class T>
-class HandOff;
+namespace util {
+template <class T> class HandOff;
 }
 
 namespace fleet {
@@ -25,45 +24,47 @@ constexpr int kDefaultParallel = 16;
 
 class FleetRun : public QObject {
   Q_OBJECT
- public:
-  explicit FleetRun(QObject* parent = nullptr);
-  ~FleetRun() override;  // cancels and waits for the boxes being asked
+public:
+  explicit FleetRun(QObject *parent = nullptr);
+  ~FleetRun() override; // cancels and waits for the boxes being asked
 
   void SetParallel(int parallel) { parallel_ = parallel < 1 ? 1 : parallel; }
   int Parallel() const { return parallel_; }
 
   // Each starts a run over the addresses; false when one is still running.
-  bool StartStatus(const QStringList& addresses, bool withAddresses);
-  bool StartApply(const QStringList& addresses, const FleetSetting& setting);
+  bool StartStatus(const QStringList &addresses, bool withAddresses);
+  bool StartApply(const QStringList &addresses, const FleetSetting &setting);
   void Cancel();
 
   bool Running() const { return running_; }
   int Done() const { return done_; }
   int Total() const { return static_cast<int>(addresses_.size()); }
 
- Q_SIGNALS:
+Q_SIGNALS:
   // index: the address's place in the list the run started with.
-  void statusArrived(int index, const QString& address, const fleet::BoxStatus& status);
-  void applyArrived(int index, const QString& address, const fleet::ApplyResult& result);
+  void statusArrived(int index, const QString &address,
+                     const fleet::BoxStatus &status);
+  void applyArrived(int index, const QString &address,
+                    const fleet::ApplyResult &result);
   void progress(int done, int total);
   // Every box started has ended; cancelled when some were never started.
   void finished(bool cancelled);
 
- private:
+private:
   struct Delivery;
-  bool Begin(const QStringList& addresses);
+  bool Begin(const QStringList &addresses);
   // Runs ask for every address of the run on the pool; each fills in what
   // it learnt, and the delivery goes to this thread.
-  void AskEveryBox(std::function<void(const QString&, Delivery&)> ask);
-  void Deliver(Delivery& d);
+  void AskEveryBox(std::function<void(const QString &, Delivery &)> ask);
+  void Deliver(Delivery &d);
 
   int parallel_ = kDefaultParallel;
   QStringList addresses_;
   bool running_ = false;
   int done_ = 0;
   std::size_t threadsEnded_ = 0;
-  std::unique_ptr<SFunc::HandOff<Delivery>> handOff_;
-  WorkerPool pool_;  // last: its threads end before the hand-off goes
+  std::unique_ptr<util::HandOff<Delivery>> handOff_;
+  WorkerPool pool_; // last: its threads end before the hand-off goes
 };
 
-}  // namespace fleet
+} // namespace fleet

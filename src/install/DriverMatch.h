@@ -9,24 +9,25 @@
 #include "install/PrinterCatalogue.h"
 #include "protocol/DeviceId.h"
 
-enum class TDriverFit {
+enum class DriverFit {
   None,
-  Exact,    // same name, or the driver's device id names the same maker and model
-  Close,    // same maker, and the same model or the model series it belongs to
-  Generic,  // a generic driver for a page description language the printer speaks
+  Exact, // same name, or the driver's device id names the same maker and model
+  Close, // same maker, and the same model or the model series it belongs to
+  Generic, // a generic driver for a page description language the printer
+           // speaks
 };
 
-struct TDriverRecommendation {
-  int index = -1;  // into the catalogue given, -1 when nothing fits
-  TDriverFit fit = TDriverFit::None;
+struct DriverRecommendation {
+  int index = -1; // into the catalogue given, -1 when nothing fits
+  DriverFit fit = DriverFit::None;
 };
 
 // Lower case, the maker's common aliases folded ("Hewlett-Packard" -> "hp"),
 // punctuation to blanks, blanks collapsed.
-QString NormalizeMake(const QString& make);
+QString NormalizeMake(const QString &make);
 // Lower case, punctuation to blanks, the maker's name and driver words
 // ("series", "pcl 6", "postscript", "cups", a version) dropped.
-QString NormalizeModel(const QString& model, const QString& make);
+QString NormalizeModel(const QString &model, const QString &make);
 
 // First an entry named exactly as printerModel; else one of the same maker
 // and model, by its device id, its name or the spooler's own match
@@ -38,7 +39,9 @@ QString NormalizeModel(const QString& model, const QString& make);
 // label driver for ZPL, EPL and CPCL. A driver that writes a language the
 // printer's command set lacks is never chosen; among the exact ones, one
 // whose language the printer names comes first.
-TDriverRecommendation RecommendDriver(const std::vector<TModel>& catalogue, const QString& printerModel,
-                                      const QString& ieee1284, const QStringList& spoolerMatches = {});
+DriverRecommendation RecommendDriver(const std::vector<PrinterModel> &catalogue,
+                                     const QString &printerModel,
+                                     const QString &ieee1284,
+                                     const QStringList &spoolerMatches = {});
 
-QString DriverFitText(TDriverFit fit);  // "exact", "close", "generic", "none"
+QString DriverFitText(DriverFit fit); // "exact", "close", "generic", "none"

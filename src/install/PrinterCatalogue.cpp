@@ -2,66 +2,70 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <QFileInfo>
 #include <memory>
 
-#include "util/SFunc.h"
+#include "util/Helpers.h"
 
-void TPrinterList::Append(TModel entry) {
+void ModelList::Append(PrinterModel entry) {
   QMutexLocker hold(&lock_);
   items_.push_back(std::move(entry));
 }
 
-void TPrinterList::AppendAll(std::vector<TModel>&& entries) {
+void ModelList::AppendAll(std::vector<PrinterModel> &&entries) {
   QMutexLocker hold(&lock_);
   if (items_.empty()) {
     items_ = std::move(entries);
     return;
   }
-  items_.insert(items_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+  items_.insert(items_.end(), std::make_move_iterator(entries.begin()),
+                std::make_move_iterator(entries.end()));
 }
 
-void TPrinterList::Clear() {
+void ModelList::Clear() {
   QMutexLocker hold(&lock_);
   items_.clear();
 }
 
-int TPrinterList::Count() const {
+int ModelList::Count() const {
   QMutexLocker hold(&lock_);
   return int(items_.size());
 }
 
-std::vector<TModel> TPrinterList::Snapshot() const {
+std::vector<PrinterModel> ModelList::Snapshot() const {
   QMutexLocker hold(&lock_);
   return items_;
 }
 
-QStringList TPrinterList::Manufacturers() const {
+QStringList ModelList::Manufacturers() const {
   QMutexLocker hold(&lock_);
   QStringList out;
-  for (const TModel& m : items_)
-    if (!out.contains(m.company, Qt::CaseSensitive)) out.append(m.company);
+  for (const PrinterModel &m : items_)
+    if (!out.contains(m.company, Qt::CaseSensitive))
+      out.append(m.company);
   return out;
 }
 
-std::vector<TModel> TPrinterList::ModelsOf(const QString& company) const {
+std::vector<PrinterModel> ModelList::ModelsOf(const QString &company) const {
   QMutexLocker hold(&lock_);
-  std::vector<TModel> out;
-  for (const TModel& m : items_)
-    if (m.company == company) out.push_back(m);
+  std::vector<PrinterModel> out;
+  for (const PrinterModel &m : items_)
+    if (m.company == company)
+      out.push_back(m);
   return out;
 }
 
-std::optional<TModel> TPrinterList::FindByName(const QString& name) const {
+std::optional<PrinterModel> ModelList::FindByName(const QString &name) const {
   QMutexLocker hold(&lock_);
-  for (const TModel& m : items_)
-    if (m.name == name) return m;
+  for (const PrinterModel &m : items_)
+    if (m.name == name)
+      return m;
   return std::nullopt;
 }
 
-namespace SetupApiPrinter {
+namespace install {
 
 namespace {
 
@@ -70,141 +74,172 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(PrinterCatalogue)
 };
 
-std::unique_ptr<TPrinterList>& Global() {
-  static std::unique_ptr<TPrinterList> list;
+std::unique_ptr<ModelList> &Global() {
+  static std::unique_ptr<ModelList> list;
   return list;
 }
 
 // The fixed-size record keeps at most 255 characters of each name.
-QString Cut(const QString& text) {
-  if (text.size() <= kModelTextMax) return text;
+QString Cut(const QString &text) {
+  if (text.size() <= kModelTextMax)
+    return text;
   qsizetype n = kModelTextMax;
-  if (text.at(n - 1).isHighSurrogate()) --n;  // never split a character
+  if (text.at(n - 1).isHighSurrogate())
+    --n; // never split a character
   return text.left(n);
 }
 
 // A text read from the file must fit the reader's 1024-character buffer.
 constexpr size_t kTextBuffer = 1024;
 
-}  // namespace
+} // namespace
 
 void PrinterListInit() {
-  if (!Global()) Global() = std::make_unique<TPrinterList>();
+  if (!Global())
+    Global() = std::make_unique<ModelList>();
 }
 
-TPrinterList* PrinterList() { return Global().get(); }
+ModelList *PrinterList() { return Global().get(); }
 
-bool LoadPrintDriverDefsFromFile(const QString& filename) {
+bool LoadPrintDriverDefsFromFile(const QString &filename) {
   PrinterListInit();
   return LoadPrintDriverDefsFromFile(filename, *PrinterList());
 }
 
-bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, InfError* error) {
+bool LoadPrintDriverDefsFromFile(const QString &filename, ModelList &list,
+                                 InfError *error) {
   InfError scratch;
-  InfError& err = error ? *error : scratch;
-  auto fail = [&](int line, const QString& why, bool notADriver = false) {
+  InfError &err = error ? *error : scratch;
+  auto fail = [&](int line, const QString &why, bool notADriver = false) {
     err = InfError{filename, line, why, notADriver};
     return false;
   };
   RegularFile file;
-  if (!file.Open(filename, InfFile::kMaxFileSize, &err)) return false;
+  if (!file.Open(filename, InfFile::kMaxFileSize, &err))
+    return false;
   // Most files of a driver folder are of other classes, and [Version]
   // stands at the top: the first page decides for them, and the rest of
   // such a file is never read.
   constexpr qint64 kHead = 4096;
   QByteArray bytes;
-  if (!file.ReadMore(&bytes, kHead)) return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
-  const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+  if (!file.ReadMore(&bytes, kHead))
+    return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
+  const bool utf16 =
+      bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
   if (!file.AtEnd() && !utf16) {
     InfFile head;
     const qsizetype cut = bytes.lastIndexOf('\n');
-    if (cut > 0 && head.Index(bytes.left(cut + 1), filename, nullptr) && head.Load("Version", nullptr)) {
-      const InfFile::Line* cls = head.FindLine("Version", "Class");
+    if (cut > 0 && head.Index(bytes.left(cut + 1), filename, nullptr) &&
+        head.Load("Version", nullptr)) {
+      const InfFile::Line *cls = head.FindLine("Version", "Class");
       if (cls) {
         const std::string text = head.LineText(*cls);
         if (text.find('%') == std::string::npos && text != "Printer")
-          return fail(head.LineNumber(*cls), Tr::tr("class is not \"Printer\""), true);
+          return fail(head.LineNumber(*cls), Tr::tr("class is not \"Printer\""),
+                      true);
       }
     }
   }
-  if (!file.ReadMore(&bytes, InfFile::kMaxFileSize)) return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
+  if (!file.ReadMore(&bytes, InfFile::kMaxFileSize))
+    return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
 
   // Most files of a driver folder are of other classes: read [Version]
   // first, and the other sections only as a printer driver needs them.
   InfFile inf;
   const std::string kPrinter = "Printer";
-  if (!inf.Index(bytes, filename, &err) || !inf.Load("Version", &err)) return false;
-  const InfFile::Line* cls = inf.FindLine("Version", "Class");
+  if (!inf.Index(bytes, filename, &err) || !inf.Load("Version", &err))
+    return false;
+  const InfFile::Line *cls = inf.FindLine("Version", "Class");
   if (!cls || inf.LineText(*cls).find('%') != std::string::npos) {
     // Names or values written as %name%: they need [Strings].
-    if (!inf.Load("Strings", &err)) return false;
+    if (!inf.Load("Strings", &err))
+      return false;
     cls = inf.FindLine("Version", "Class");
   }
-  if (!cls) return fail(0, Tr::tr("no Class in [Version]"), true);
+  if (!cls)
+    return fail(0, Tr::tr("no Class in [Version]"), true);
   const std::string clsText = inf.LineText(*cls);
-  if (clsText.size() >= kTextBuffer) return fail(inf.LineNumber(*cls), Tr::tr("Class text too long"));
-  if (clsText != kPrinter) return fail(inf.LineNumber(*cls), Tr::tr("class is not \"Printer\""), true);
-  if (!inf.Load("Strings", &err) || !inf.Load("Manufacturer", &err)) return false;
+  if (clsText.size() >= kTextBuffer)
+    return fail(inf.LineNumber(*cls), Tr::tr("Class text too long"));
+  if (clsText != kPrinter)
+    return fail(inf.LineNumber(*cls), Tr::tr("class is not \"Printer\""), true);
+  if (!inf.Load("Strings", &err) || !inf.Load("Manufacturer", &err))
+    return false;
 
   // The models found go into the list in one step, also those found before
   // a fault ends the file.
-  std::vector<TModel> found;
+  std::vector<PrinterModel> found;
   struct AppendOnExit {
-    TPrinterList& list;
-    std::vector<TModel>& found;
+    ModelList &list;
+    std::vector<PrinterModel> &found;
     ~AppendOnExit() { list.AppendAll(std::move(found)); }
   } appendOnExit{list, found};
   const int makers = inf.LineCount("Manufacturer");
-  if (makers < 0) return fail(0, Tr::tr("no [Manufacturer] section"), true);
+  if (makers < 0)
+    return fail(0, Tr::tr("no [Manufacturer] section"), true);
   for (int i = 0; i < makers; ++i) {
-    const InfFile::Line* maker = inf.LineAt("Manufacturer", i);
+    const InfFile::Line *maker = inf.LineAt("Manufacturer", i);
     const std::optional<std::string> makerName = inf.Field(*maker, 0);
     if (!makerName || makerName->size() >= kTextBuffer)
-      return fail(inf.LineNumber(*maker), Tr::tr("manufacturer name cannot be read"));
+      return fail(inf.LineNumber(*maker),
+                  Tr::tr("manufacturer name cannot be read"));
     const std::string value = inf.LineText(*maker);
-    if (value.size() >= kTextBuffer) return fail(inf.LineNumber(*maker), Tr::tr("manufacturer line too long"));
-    const QStringList pieces = SFunc::StrToList(InfText(value), QStringLiteral(","));
+    if (value.size() >= kTextBuffer)
+      return fail(inf.LineNumber(*maker), Tr::tr("manufacturer line too long"));
+    const QStringList pieces =
+        util::StrToList(InfText(value), QStringLiteral(","));
     const QString company = pieces.front();
     const QString companyCut = Cut(company);
-    const QString models = pieces.size() > 1 ? company + QLatin1Char('.') + pieces.back() : company;
+    const QString models = pieces.size() > 1
+                               ? company + QLatin1Char('.') + pieces.back()
+                               : company;
     const std::string modelsKey = models.toStdString();
-    if (!inf.Load(modelsKey, &err)) return false;
+    if (!inf.Load(modelsKey, &err))
+      return false;
     const int count = inf.LineCount(modelsKey);
     if (count <= 0)
-      return fail(inf.LineNumber(*maker),
-                  Tr::tr("models section [%1] %2").arg(models, count < 0 ? Tr::tr("missing") : Tr::tr("empty")));
+      return fail(
+          inf.LineNumber(*maker),
+          Tr::tr("models section [%1] %2")
+              .arg(models, count < 0 ? Tr::tr("missing") : Tr::tr("empty")));
     std::string scratch;
     for (int j = 0; j < count; ++j) {
-      const InfFile::Line* line = inf.LineAt(modelsKey, j);
-      const std::optional<std::string_view> model = inf.Field(*line, 0, scratch);
+      const InfFile::Line *line = inf.LineAt(modelsKey, j);
+      const std::optional<std::string_view> model =
+          inf.Field(*line, 0, scratch);
       if (!model || model->size() >= kTextBuffer)
         return fail(inf.LineNumber(*line), Tr::tr("model name cannot be read"));
-      if (model->find('{') != std::string_view::npos) continue;
-      TModel& entry = found.emplace_back();
-      entry.infFileName = filename;
+      if (model->find('{') != std::string_view::npos)
+        continue;
+      PrinterModel &entry = found.emplace_back();
+      entry.driverRef = filename;
       entry.name = entry.displayName = Cut(InfText(*model));
       entry.company = companyCut;
       // What the spooler's drivers are matched by: the maker and the model.
-      entry.deviceId = QStringLiteral("MFG:%1;MDL:%2;").arg(QString(companyCut).remove(QLatin1Char(';')),
-                                                           QString(entry.name).remove(QLatin1Char(';')));
-      entry.source = TDriverSource::InfFile;
+      entry.deviceId = QStringLiteral("MFG:%1;MDL:%2;")
+                           .arg(QString(companyCut).remove(QLatin1Char(';')),
+                                QString(entry.name).remove(QLatin1Char(';')));
+      entry.source = DriverSource::InfFile;
     }
   }
   return true;
 }
 
-bool LoadPpdFile(const QString& filename, TPrinterList& list, InfError* error) {
+bool LoadPpdFile(const QString &filename, ModelList &list, InfError *error) {
   InfError scratch;
-  InfError& err = error ? *error : scratch;
+  InfError &err = error ? *error : scratch;
   QFile file;
-  if (!InfFile::OpenRegular(filename, file, &err)) return false;
-  // The keywords we need stand near the top; a PPD is never megabytes of header.
+  if (!InfFile::OpenRegular(filename, file, &err))
+    return false;
+  // The keywords we need stand near the top; a PPD is never megabytes of
+  // header.
   constexpr int kMaxLines = 5000;
   QString manufacturer, nickName, modelName, deviceId;
-  auto quoted = [](const QByteArray& line) {
+  auto quoted = [](const QByteArray &line) {
     const qsizetype a = line.indexOf('"');
     const qsizetype b = line.lastIndexOf('"');
-    return a >= 0 && b > a ? InfText(line.mid(a + 1, b - a - 1).toStdString()) : QString();
+    return a >= 0 && b > a ? InfText(line.mid(a + 1, b - a - 1).toStdString())
+                           : QString();
   };
   for (int n = 0; n < kMaxLines && !file.atEnd(); ++n) {
     const QByteArray line = file.readLine(4096).trimmed();
@@ -212,38 +247,50 @@ bool LoadPpdFile(const QString& filename, TPrinterList& list, InfError* error) {
       err = InfError{filename, 1, Tr::tr("not a PPD file"), true};
       return false;
     }
-    if (line.startsWith("*Manufacturer:")) manufacturer = quoted(line);
-    else if (line.startsWith("*NickName:")) nickName = quoted(line);
-    else if (line.startsWith("*ModelName:")) modelName = quoted(line);
-    else if (line.startsWith("*1284DeviceID:")) deviceId = quoted(line);
+    if (line.startsWith("*Manufacturer:"))
+      manufacturer = quoted(line);
+    else if (line.startsWith("*NickName:"))
+      nickName = quoted(line);
+    else if (line.startsWith("*ModelName:"))
+      modelName = quoted(line);
+    else if (line.startsWith("*1284DeviceID:"))
+      deviceId = quoted(line);
   }
-  TModel entry;
-  entry.name = entry.displayName = Cut(nickName.isEmpty() ? modelName : nickName);
+  PrinterModel entry;
+  entry.name = entry.displayName =
+      Cut(nickName.isEmpty() ? modelName : nickName);
   if (entry.name.isEmpty()) {
     err = InfError{filename, 0, Tr::tr("PPD file names no model")};
     return false;
   }
-  entry.company = Cut(manufacturer.isEmpty() ? entry.name.section(QLatin1Char(' '), 0, 0) : manufacturer);
-  entry.infFileName = filename;
+  entry.company =
+      Cut(manufacturer.isEmpty() ? entry.name.section(QLatin1Char(' '), 0, 0)
+                                 : manufacturer);
+  entry.driverRef = filename;
   entry.deviceId = deviceId;
-  entry.source = TDriverSource::PpdFile;
+  entry.source = DriverSource::PpdFile;
   list.Append(std::move(entry));
   return true;
 }
 
-int LoadDriverFilesFromFolder(const QString& folder, TPrinterList& list,
-                              const std::function<void(const InfError&)>& onError) {
+int LoadDriverFilesFromFolder(
+    const QString &folder, ModelList &list,
+    const std::function<void(const InfError &)> &onError) {
   int loaded = 0;
-  for (const QString& path : SFunc::MakeFileList(folder, QStringLiteral(".*"))) {
+  for (const QString &path : util::MakeFileList(folder, QStringLiteral(".*"))) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("inf") && suffix != QLatin1String("ppd")) continue;
+    if (suffix != QLatin1String("inf") && suffix != QLatin1String("ppd"))
+      continue;
     InfError err;
-    const bool ok = suffix == QLatin1String("inf") ? LoadPrintDriverDefsFromFile(path, list, &err)
-                                                   : LoadPpdFile(path, list, &err);
-    if (ok) ++loaded;
-    else if (onError && !err.notADriver) onError(err);
+    const bool ok = suffix == QLatin1String("inf")
+                        ? LoadPrintDriverDefsFromFile(path, list, &err)
+                        : LoadPpdFile(path, list, &err);
+    if (ok)
+      ++loaded;
+    else if (onError && !err.notADriver)
+      onError(err);
   }
   return loaded;
 }
 
-}  // namespace SetupApiPrinter
+} // namespace install

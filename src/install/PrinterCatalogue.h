@@ -11,69 +11,74 @@
 #include <optional>
 #include <vector>
 
-#include "install/InfFile.h"
+#include "install/inf/InfFile.h"
 
-enum class TDriverSource {
-  InfFile,  // a model line of an INF file: Windows drivers, installed as a raw queue
-  PpdFile,  // a PPD file picked from disk
-  Spooler,  // a driver the spooler has (infFileName holds its ppd-name)
+enum class DriverSource {
+  InfFile, // a model line of an INF file: Windows drivers, installed as a raw
+           // queue
+  PpdFile, // a PPD file picked from disk
+  Spooler, // a driver the spooler has (driverRef holds its ppd-name)
 };
 
-struct TModel {
+struct PrinterModel {
   bool driverInstalled = false;
-  QString infFileName;  // the file it came from, or the spooler's ppd-name
+  QString driverRef; // the file it came from, or the spooler's ppd-name
   QString displayName;
   QString name;
   QString company;
-  QString deviceId;  // the IEEE 1284 id the driver is made for, when it says
-  TDriverSource source = TDriverSource::InfFile;
+  QString deviceId; // the IEEE 1284 id the driver is made for, when it says
+  DriverSource source = DriverSource::InfFile;
 };
 
 // The catalogue itself. Every access holds its re-entrant lock.
-class TPrinterList {
- public:
-  void Append(TModel entry);
-  void AppendAll(std::vector<TModel>&& entries);  // in order, under one lock
+class ModelList {
+public:
+  void Append(PrinterModel entry);
+  void
+  AppendAll(std::vector<PrinterModel> &&entries); // in order, under one lock
   void Clear();
   int Count() const;
-  std::vector<TModel> Snapshot() const;
+  std::vector<PrinterModel> Snapshot() const;
   // Distinct companies in order of first appearance (case-sensitive).
   QStringList Manufacturers() const;
   // Entries whose company equals company exactly, in catalogue order.
-  std::vector<TModel> ModelsOf(const QString& company) const;
+  std::vector<PrinterModel> ModelsOf(const QString &company) const;
   // The first entry whose name equals name exactly.
-  std::optional<TModel> FindByName(const QString& name) const;
+  std::optional<PrinterModel> FindByName(const QString &name) const;
 
- private:
+private:
   mutable QRecursiveMutex lock_;
-  std::vector<TModel> items_;
+  std::vector<PrinterModel> items_;
 };
 
-namespace SetupApiPrinter {
+namespace install {
 
 // Texts of an entry are cut to this many characters.
 constexpr int kModelTextMax = 255;
 
 // The run-long catalogue: created by PrinterListInit, kept until the end.
 void PrinterListInit();
-TPrinterList* PrinterList();  // nullptr before PrinterListInit
+ModelList *PrinterList(); // nullptr before PrinterListInit
 
 // Reads one INF file and appends its printer models. True when the whole
 // file was read; false when it is not a readable printer-class INF file or
 // a part cannot be read (entries appended before that stay). error, when
 // given, says why the file gave false.
-bool LoadPrintDriverDefsFromFile(const QString& filename);
-bool LoadPrintDriverDefsFromFile(const QString& filename, TPrinterList& list, InfError* error = nullptr);
+bool LoadPrintDriverDefsFromFile(const QString &filename);
+bool LoadPrintDriverDefsFromFile(const QString &filename, ModelList &list,
+                                 InfError *error = nullptr);
 
 // Reads one PPD file (its *Manufacturer, *NickName or *ModelName and
 // *1284DeviceID) and appends one entry. False when it is not a PPD file.
-bool LoadPpdFile(const QString& filename, TPrinterList& list, InfError* error = nullptr);
+bool LoadPpdFile(const QString &filename, ModelList &list,
+                 InfError *error = nullptr);
 
 // Every .inf and .ppd file below folder (subfolders included, in the order
 // the file search gives them) loaded into list. onError, when given, hears
 // each file that could not be read for a reason other than not being a
 // printer driver file. Returns the number of files that gave true.
-int LoadDriverFilesFromFolder(const QString& folder, TPrinterList& list,
-                              const std::function<void(const InfError&)>& onError = {});
+int LoadDriverFilesFromFolder(
+    const QString &folder, ModelList &list,
+    const std::function<void(const InfError &)> &onError = {});
 
-}  // namespace SetupApiPrinter
+} // namespace install

@@ -10,39 +10,46 @@ namespace protocol {
 namespace {
 
 // Bare text ends at its first zero byte, as a frame's payload does.
-QByteArray BareText(const QByteArray& bytes) {
+QByteArray BareText(const QByteArray &bytes) {
   const int end = bytes.indexOf('\0');
   return end < 0 ? bytes : bytes.left(end);
 }
 
-}  // namespace
+} // namespace
 
 BoxSession::BoxSession(std::shared_ptr<Link> link, Runner runner)
     : link_(std::move(link)), runner_(std::move(runner)) {}
 
-Reply BoxSession::Send(const QByteArray& text, std::chrono::milliseconds replyWait) {
-  if (std::size_t(text.size()) > ComPacket::kMaxPayload)
-    return Reply{Outcome::RequestTooLong, {}, RequestTooLongText(int(text.size()))};
+Reply BoxSession::Send(const QByteArray &text,
+                       std::chrono::milliseconds replyWait) {
+  if (std::size_t(text.size()) > protocol::kMaxPayload)
+    return Reply{
+        Outcome::RequestTooLong, {}, RequestTooLongText(int(text.size()))};
   // Nested event loops of a window may start a second command while the
   // first one waits.
-  if (inFlight_.exchange(true)) return Reply{Outcome::Busy, {}, BusyText()};
+  if (inFlight_.exchange(true))
+    return Reply{Outcome::Busy, {}, BusyText()};
   const std::shared_ptr<BoxSession> keepAlive = weak_from_this().lock();
   struct Release {
-    std::atomic<bool>& flag;
+    std::atomic<bool> &flag;
     ~Release() { flag.store(false); }
   } release{inFlight_};
 
   const bool framed = link_->Framed();
-  const QByteArray request = framed ? ComPacket::BuildFrame(text) : text;
+  const QByteArray request = framed ? protocol::BuildFrame(text) : text;
   LinkAnswer answer;
   const auto exchange = [&] { answer = link_->Exchange(request, replyWait); };
   if (runner_)
     runner_(exchange);
   else
     exchange();
-  if (answer.outcome != Outcome::Ok) return Reply{answer.outcome, {}, answer.message};
-  if (framed) return Reply{Outcome::Ok, ComPacket::FramePayloadText(answer.bytes), {}};
-  return Reply{Outcome::Ok, BareText(answer.bytes.left(int(ComPacket::kMaxReplyPayload))), {}};
+  if (answer.outcome != Outcome::Ok)
+    return Reply{answer.outcome, {}, answer.message};
+  if (framed)
+    return Reply{Outcome::Ok, protocol::FramePayloadText(answer.bytes), {}};
+  return Reply{Outcome::Ok,
+               BareText(answer.bytes.left(int(protocol::kMaxReplyPayload))),
+               {}};
 }
 
-}  // namespace protocol
+} // namespace protocol

@@ -5,11 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-struct TDeviceId {
-  QString manufacturer;  // MFG or MANUFACTURER
-  QString model;         // MDL or MODEL
-  QStringList commands;  // CMD or COMMAND SET, split at ","
+struct DeviceId {
+  QString manufacturer; // MFG or MANUFACTURER
+  QString model;        // MDL or MODEL
+  QStringList commands; // CMD or COMMAND SET, split at ","
 };
 
 // Reads "KEY:value;" pairs; keys ignore case and surrounding blanks.
-TDeviceId ParseDeviceId(const QString& ieee1284);
+DeviceId ParseDeviceId(const QString &ieee1284);

@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <vector>
 
-namespace ComPacket {
+namespace protocol {
 
 class FrameReader {
- public:
+public:
   enum class State {
-    NeedMore,   // no whole frame yet
-    Whole,      // the header and the size payload bytes it announces are in
-    NotAFrame,  // the bytes do not start with the frame magic 55 AA
-    TooLong,    // the header announces more than the caller can take
+    NeedMore,  // no whole frame yet
+    Whole,     // the header and the size payload bytes it announces are in
+    NotAFrame, // the bytes do not start with the frame magic 55 AA
+    TooLong,   // the header announces more than the caller can take
   };
 
   // Keeps at most keep bytes; what arrives beyond them is dropped (and
@@ -24,7 +24,7 @@ class FrameReader {
   explicit FrameReader(std::size_t keep);
 
   void Clear();
-  void Feed(const uint8_t* bytes, std::size_t len);
+  void Feed(const uint8_t *bytes, std::size_t len);
 
   // The state for a caller that takes frames of at most maxFrame bytes,
   // header included.
@@ -32,15 +32,15 @@ class FrameReader {
   // Header plus announced payload; 0 until the 8 header bytes are in.
   std::size_t FrameLength() const;
 
-  const uint8_t* Data() const { return bytes_.data(); }
+  const uint8_t *Data() const { return bytes_.data(); }
   std::size_t Size() const { return bytes_.size(); }
   std::size_t Room() const { return keep_ - bytes_.size(); }
   std::size_t Dropped() const { return dropped_; }
 
- private:
+private:
   std::size_t keep_;
   std::vector<uint8_t> bytes_;
   std::size_t dropped_ = 0;
 };
 
-}  // namespace ComPacket
+} // namespace protocol

@@ -5,23 +5,24 @@
 #include <QString>
 #include <cstdint>
 
-namespace ComPacket {
+namespace protocol {
 
 // Escapes what would end or break a JSON string: the double quote, the
 // backslash and the control characters below 0x20. Every other byte
 // (UTF-8 sequences included) stays as it is.
-QByteArray JsonEscape(const QByteArray& text);
+QByteArray JsonEscape(const QByteArray &text);
 
 class RequestText {
- public:
-  explicit RequestText(const char* command);
-  RequestText& Add(const char* member, const QByteArray& narrow);
-  RequestText& Add(const char* member, const QString& text);  // as UTF-8, the narrow code page here
-  RequestText& Add(const char* member, int32_t value);
+public:
+  explicit RequestText(const char *command);
+  RequestText &Add(const char *member, const QByteArray &narrow);
+  RequestText &Add(const char *member,
+                   const QString &text); // as UTF-8, the narrow code page here
+  RequestText &Add(const char *member, int32_t value);
   QByteArray Text() const { return text_ + '}'; }
 
- private:
+private:
   QByteArray text_;
 };
 
-}  // namespace ComPacket
+} // namespace protocol

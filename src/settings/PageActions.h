@@ -14,18 +14,19 @@
 namespace settings {
 
 struct PageContext {
-  PageView& view;
-  std::function<bool()> checkConnect;  // the main window's connection check (warns itself)
+  PageView &view;
+  std::function<bool()>
+      checkConnect; // the main window's connection check (warns itself)
   // The session with the box of the moment (valid after checkConnect).
-  std::function<protocol::BoxSession&()> session;
+  std::function<protocol::BoxSession &()> session;
   // Runs work under the modal progress window with the given text.
-  std::function<void(const QString&, std::function<void()>)> dowork;
+  std::function<void(const QString &, std::function<void()>)> dowork;
   // Sets the progress window's text and repaints it at once.
-  std::function<void(const QString&)> progressText;
+  std::function<void(const QString &)> progressText;
   // Called after new ETH0, ETH1 or WLAN settings were saved on the box.
   std::function<void()> addressSaved;
   // Runs a probe (a ping) off the window's thread; inline when not given.
-  std::function<void(const std::function<void()>&)> background;
+  std::function<void(const std::function<void()> &)> background;
 };
 
 // The three configuration sections that share the address controls.
@@ -40,26 +41,27 @@ QString LegacyToolDownloadUrl();
 
 // Fixed-address settings must be valid IPv4 texts; DHCP sends them as they
 // stand. Returns false after telling the user.
-bool ValidateAddresses(const PageView& view, Section s);
-protocol::TNetInfo NetInfoFrom(const PageView& view, Section s);
+bool ValidateAddresses(const PageView &view, Section s);
+protocol::AddressSettings NetInfoFrom(const PageView &view, Section s);
 
 // The network name from its hex bytes: UTF-8 when valid, else one character
 // per byte; "unknown" when empty.
-QString DecodeSsid(const QString& hex);
+QString DecodeSsid(const QString &hex);
 // Fills the lists from a get_wlan_ap_by_iwlist reply; false (after telling
 // the user) when the box found nothing.
-bool FillApLists(const QString& reply, ApLists& lists);
+bool FillApLists(const QString &reply, ApLists &lists);
 
-void SaveGeneralSettings(PageContext& ctx);   // "Save" of System info
-void RebootDevice(PageContext& ctx);          // "Reboot device"
-void SaveEth0(PageContext& ctx);
-void SaveEth1(PageContext& ctx);
-void CheckIpStatus(PageContext& ctx, Section s);
-void OpenPingConsole(PageContext& ctx, Section s);
+void SaveGeneralSettings(PageContext &ctx); // "Save" of System info
+void RebootDevice(PageContext &ctx);        // "Reboot device"
+void SaveEth0(PageContext &ctx);
+void SaveEth1(PageContext &ctx);
+void CheckIpStatus(PageContext &ctx, Section s);
+void OpenPingConsole(PageContext &ctx, Section s);
 // Runs the scan; true when the scan work ran (whatever its outcome): the
 // caller then shows lists[3] in the network list.
-bool ScanWifi(PageContext& ctx, ApLists& lists);
-void SaveWifi(PageContext& ctx, const ApLists& lists, int selected, int apCount);
-void RestartWifi(PageContext& ctx);
+bool ScanWifi(PageContext &ctx, ApLists &lists);
+void SaveWifi(PageContext &ctx, const ApLists &lists, int selected,
+              int apCount);
+void RestartWifi(PageContext &ctx);
 
-}  // namespace settings
+} // namespace settings

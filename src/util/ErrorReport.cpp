@@ -4,7 +4,7 @@
 
 #include "MsgDlg.h"
 
-namespace SFunc {
+namespace util {
 
 namespace {
 
@@ -13,17 +13,18 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(ErrorReport)
 };
 
-}  // namespace
+} // namespace
 
-QString ErrorReportText(const QString& message) {
+QString ErrorReportText(const QString &message) {
   QString text = message;
   // A translated message may end in its own language's stop.
   static const QString kStops = QStringLiteral(".!?\u3002\uFF01\uFF1F");
-  if (text.isEmpty() || !kStops.contains(text.back())) text += QLatin1Char('.');
+  if (text.isEmpty() || !kStops.contains(text.back()))
+    text += QLatin1Char('.');
   return text;
 }
 
-void ReportError(const std::exception& e) {
+void ReportError(const std::exception &e) {
   try {
     MSGDLG(kMsgError, QString(), ErrorReportText(QString::fromUtf8(e.what())));
   } catch (...) {
@@ -37,4 +38,4 @@ void ReportUnknownError() {
   }
 }
 
-}  // namespace SFunc
+} // namespace util

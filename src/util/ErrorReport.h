@@ -5,22 +5,23 @@
 #include <exception>
 #include <stdexcept>
 
-namespace SFunc {
+namespace util {
 
 // An error the user should see with its own text (a malformed reply, a
 // closed connection). Anything derived from std::exception is reported the
 // same way; this type only names the intent.
 class AppError : public std::runtime_error {
- public:
-  explicit AppError(const QString& message) : std::runtime_error(message.toStdString()) {}
+public:
+  explicit AppError(const QString &message)
+      : std::runtime_error(message.toStdString()) {}
 };
 
 // The text shown for an error: its message with a full stop appended when
 // it does not already end with one.
-QString ErrorReportText(const QString& message);
+QString ErrorReportText(const QString &message);
 
 // Shows the stop-icon box for an error. Never throws.
-void ReportError(const std::exception& e);
+void ReportError(const std::exception &e);
 void ReportUnknownError();
 
-}  // namespace SFunc
+} // namespace util

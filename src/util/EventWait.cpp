@@ -4,23 +4,26 @@
 #include <QTimer>
 #include <algorithm>
 
-namespace SFunc {
+namespace util {
 
-bool EventWait::Until(const std::function<bool()>& done, uint32_t ms, uint32_t checkEveryMs) {
+bool EventWait::Until(const std::function<bool()> &done, uint32_t ms,
+                      uint32_t checkEveryMs) {
   QElapsedTimer clock;
   clock.start();
   ++depth_;
   while (!done()) {
     const qint64 left = qint64(ms) - clock.elapsed();
-    if (left <= 0) break;
+    if (left <= 0)
+      break;
     QEventLoop loop;
     QTimer pause;
     pause.setSingleShot(true);
     pause.setTimerType(Qt::PreciseTimer);
     QObject::connect(&pause, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const qint64 step = checkEveryMs ? std::min<qint64>(left, checkEveryMs) : left;
+    const qint64 step =
+        checkEveryMs ? std::min<qint64>(left, checkEveryMs) : left;
     pause.start(int(std::min<qint64>(step, INT32_MAX)));
-    QEventLoop* outer = loop_;
+    QEventLoop *outer = loop_;
     loop_ = &loop;
     loop.exec();
     loop_ = outer;
@@ -30,7 +33,8 @@ bool EventWait::Until(const std::function<bool()>& done, uint32_t ms, uint32_t c
 }
 
 void EventWait::Wake() {
-  if (loop_) loop_->quit();
+  if (loop_)
+    loop_->quit();
 }
 
-}  // namespace SFunc
+} // namespace util

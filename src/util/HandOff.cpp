@@ -10,7 +10,7 @@
 
 #include "util/ErrorReport.h"
 
-namespace SFunc {
+namespace util {
 
 namespace {
 
@@ -19,14 +19,16 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(HandOff)
 };
 
-}  // namespace
+} // namespace
 
 WakeCounter::WakeCounter() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (fd_ < 0) throw AppError(Tr::tr("Unable to create event"));
+  if (fd_ < 0)
+    throw AppError(Tr::tr("Unable to create event"));
 }
 
 WakeCounter::~WakeCounter() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0)
+    ::close(fd_);
 }
 
 void WakeCounter::Signal() {
@@ -42,4 +44,4 @@ void WakeCounter::Reset() {
   }
 }
 
-}  // namespace SFunc
+} // namespace util

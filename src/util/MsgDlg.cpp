@@ -4,34 +4,36 @@
 
 #include "AppInfo.h"
 
-namespace SFunc {
+namespace util {
 namespace {
 
 // Without a window system (the CLI, early start-up) a message still reaches
 // the user.
 class StderrPresenter final : public MessagePresenter {
- public:
-  int Show(int kind, const QString& caption, const QString& text) override {
-    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+public:
+  int Show(int kind, const QString &caption, const QString &text) override {
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
     return kind == kMsgConfirm ? kMsgResultCancel : kMsgResultOk;
   }
 };
 
 StderrPresenter g_stderrPresenter;
-MessagePresenter* g_presenter = &g_stderrPresenter;
+MessagePresenter *g_presenter = &g_stderrPresenter;
 
-}  // namespace
+} // namespace
 
-MessagePresenter* SetMessagePresenter(MessagePresenter* presenter) {
-  MessagePresenter* previous = g_presenter;
+MessagePresenter *SetMessagePresenter(MessagePresenter *presenter) {
+  MessagePresenter *previous = g_presenter;
   g_presenter = presenter ? presenter : &g_stderrPresenter;
   return previous;
 }
 
-MessagePresenter* CurrentMessagePresenter() { return g_presenter; }
+MessagePresenter *CurrentMessagePresenter() { return g_presenter; }
 
-int MSGDLG(int kind, const QString& caption, const QString& text) {
-  if (kind < kMsgPlain || kind > kMsgErrorCancel) return -1;
+int MSGDLG(int kind, const QString &caption, const QString &text) {
+  if (kind < kMsgPlain || kind > kMsgErrorCancel)
+    return -1;
   const QString shownCaption = caption.isEmpty() ? AppInfo::Title() : caption;
   try {
     return g_presenter->Show(kind, shownCaption, text);
@@ -40,4 +42,4 @@ int MSGDLG(int kind, const QString& caption, const QString& text) {
   }
 }
 
-}  // namespace SFunc
+} // namespace util

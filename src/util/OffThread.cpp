@@ -9,9 +9,9 @@
 
 #include "util/HandOff.h"
 
-namespace SFunc {
+namespace util {
 
-void RunOffThread(const std::function<void()>& job) {
+void RunOffThread(const std::function<void()> &job) {
   std::exception_ptr failure;
   // The mutex orders everything the job wrote before what the caller reads
   // after it, in a way a thread checker sees (Qt's own waits are not
@@ -43,12 +43,14 @@ void RunOffThread(const std::function<void()>& job) {
   QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
     ended.Reset();
     const std::lock_guard<std::mutex> hold(m);
-    if (done) loop.quit();
+    if (done)
+      loop.quit();
   });
   loop.exec();
   worker.join();
   const std::lock_guard<std::mutex> hold(m);
-  if (failure) std::rethrow_exception(failure);
+  if (failure)
+    std::rethrow_exception(failure);
 }
 
-}  // namespace SFunc
+} // namespace util

@@ -7,23 +7,21 @@
 
 #include "util/ErrorReport.h"
 
-namespace SFunc {
+namespace util {
 
-template <typename F>
-void RunGuarded(F&& f) noexcept {
+template <typename F> void RunGuarded(F &&f) noexcept {
   try {
     f();
-  } catch (const std::exception& e) {
-    SFunc::ReportError(e);
+  } catch (const std::exception &e) {
+    util::ReportError(e);
   } catch (...) {
-    SFunc::ReportUnknownError();
+    util::ReportUnknownError();
   }
 }
 
 // Safe(obj, &Class::handler) gives a callable for QObject::connect.
-template <typename T>
-auto Safe(T* obj, void (T::*handler)()) {
-  return [obj, handler](auto&&...) { RunGuarded([&] { (obj->*handler)(); }); };
+template <typename T> auto Safe(T *obj, void (T::*handler)()) {
+  return [obj, handler](auto &&...) { RunGuarded([&] { (obj->*handler)(); }); };
 }
 
-}  // namespace SFunc
+} // namespace util

@@ -1,8 +1,8 @@
 // The window's thread keeps handling its events while the slow parts of a
 // command run: a broker that drops connection attempts, a box that takes the
 // connection and never answers.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@ namespace {
 // The longest time between two ticks of a 10 ms timer while it runs: how
 // long the window's thread went without handling an event.
 class LongestGap {
- public:
+public:
   LongestGap() {
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -38,7 +38,7 @@ class LongestGap {
   qint64 Longest() const { return longest_; }
   int Ticks() const { return ticks_; }
 
- private:
+private:
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 longest_ = 0;
@@ -48,8 +48,8 @@ class LongestGap {
 // A listener whose queue is full: the kernel drops further connection
 // attempts, as a firewall does.
 class DroppingListener {
- public:
-  explicit DroppingListener(const char* address, uint16_t port) {
+public:
+  explicit DroppingListener(const char *address, uint16_t port) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -57,13 +57,14 @@ class DroppingListener {
     at.sin_family = AF_INET;
     at.sin_port = htons(port);
     ::inet_pton(AF_INET, address, &at.sin_addr);
-    ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && ::listen(fd_, 0) == 0 &&
+    ok_ = ::bind(fd_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 &&
+          ::listen(fd_, 0) == 0 &&
           filler_.Connect(QString::fromLatin1(address), port, 3000);
   }
   ~DroppingListener() { ::close(fd_); }
   bool ok() const { return ok_; }
 
- private:
+private:
   int fd_ = -1;
   bool ok_ = false;
   platform::TcpSocket filler_;
@@ -73,35 +74,38 @@ TEST(Liveness, RefreshThroughABrokerThatDropsConnectionAttempts) {
   DroppingListener broker("127.0.0.91", 61613);
   ASSERT_TRUE(broker.ok());
   testsupport::MessageRecorder rec;
-  app::Tmain w;
+  app::MainWindow w;
   w.tmr1->stop();
   // Not shown: the progress window is what paints while the work runs (and
   // the main window's large pictures would bring in Qt's image threads,
   // which a thread checker cannot follow).
   w.Links().SetMqttBroker(QStringLiteral("127.0.0.91"));
-  MqttLinkTimes times;
+  links::MqttLinkTimes times;
   times.connectWait = 1000;
   w.Links().SetMqttTimes(times);
   w.ConnectTo(2, QStringLiteral("SN0091"));
   QElapsedTimer took;
   took.start();
   LongestGap gap;
-  w.findChild<QPushButton*>(QStringLiteral("btn_refresh"))->click();
+  w.findChild<QPushButton *>(QStringLiteral("btn_refresh"))->click();
   EXPECT_GE(took.elapsed(), 900) << "the connect bound was not waited for";
   EXPECT_LT(gap.Longest(), 100) << "the window's thread stopped for that long";
   EXPECT_GT(gap.Ticks(), 50);
-  EXPECT_EQ(rec.Summary(), QStringLiteral("3:The Internet service 127.0.0.91 cannot be reached; please check the "
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:The Internet service 127.0.0.91 "
+                                          "cannot be reached; please check the "
                                           "network and try again"));
 }
 
 TEST(Liveness, AskingASilentBoxForItsSerial) {
   testsupport::Boxsim box("127.0.0.92", {"--misbehave", "silent"});
   ASSERT_TRUE(box.ready()) << box.Output();
-  links::SerialProbe serial{links::SerialProbe::Outcome::Serial, QStringLiteral("unset")};
+  links::SerialProbe serial{links::SerialProbe::Outcome::Serial,
+                            QStringLiteral("unset")};
   QElapsedTimer took;
   took.start();
   LongestGap gap;
-  SFunc::RunOffThread([&] { serial = links::AskBoxSerial(QStringLiteral("127.0.0.92")); });
+  util::RunOffThread(
+      [&] { serial = links::AskBoxSerial(QStringLiteral("127.0.0.92")); });
   EXPECT_EQ(serial.outcome, links::SerialProbe::Outcome::NoAnswer);
   EXPECT_GE(took.elapsed(), 4900) << "the box's silence was not waited for";
   EXPECT_LT(gap.Longest(), 100) << "the window's thread stopped for that long";
@@ -109,7 +113,9 @@ TEST(Liveness, AskingASilentBoxForItsSerial) {
 
 // What the job throws comes back to the caller, after the thread has ended.
 TEST(Liveness, WhatTheWorkThrowsReachesTheCaller) {
-  EXPECT_THROW(SFunc::RunOffThread([] { throw std::runtime_error("from the worker"); }), std::runtime_error);
+  EXPECT_THROW(
+      util::RunOffThread([] { throw std::runtime_error("from the worker"); }),
+      std::runtime_error);
 }
 
-}  // namespace
+} // namespace

@@ -12,17 +12,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Translations.h"
 #include "app/MainWindow.h"
-#include "app/ProcessForm.h"
 #include "app/MessageBoxPresenter.h"
-#include "discovery/ConnectTypeForm.h"
+#include "app/ProgressWindow.h"
+#include "app/Translations.h"
+#include "discovery/ui/ConnectDialog.h"
 #include "util/MsgDlg.h"
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+int main(int argc, char **argv) {
+  if (!std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  app::InstallTranslations(&app, QLocale::system());  // LANG picks the language
+  app::InstallTranslations(&app, QLocale::system()); // LANG picks the language
   if (argc < 3) {
     std::fprintf(stderr, "usage: main_screenshots OUTDIR ADDRESS\n");
     return 2;
@@ -30,33 +31,39 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   const QString address = QString::fromLocal8Bit(argv[2]);
   app::MessageBoxPresenter presenter;
-  SFunc::SetMessagePresenter(&presenter);
+  util::SetMessagePresenter(&presenter);
 
-  app::Tmain w;
+  app::MainWindow w;
   w.show();
   bool ok = true;
   // The dialog opens by itself; wait until the box is offered, then take it.
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<discovery::Tconnect_type_form*>(QApplication::activeModalWidget());
-    if (!d) return;
+    auto *d = qobject_cast<discovery::ConnectDialog *>(
+        QApplication::activeModalWidget());
+    if (!d)
+      return;
     d->pgc1->setCurrentIndex(1);
-    if (d->cbb_ip->findText(address) < 0) return;
+    if (d->cbb_ip->findText(address) < 0)
+      return;
     poll.stop();
     d->cbb_ip->setCurrentIndex(d->cbb_ip->findText(address));
-    ok = d->grab().save(out.filePath(QStringLiteral("connect-dialog.png"))) && ok;
+    ok = d->grab().save(out.filePath(QStringLiteral("connect-dialog.png"))) &&
+         ok;
     d->btn_ok->click();
   });
   poll.start(100);
   QTimer::singleShot(15000, &app, [] { QApplication::exit(1); });
   QTimer::singleShot(0, [&] {
     // Refresh runs inside the dialog's hand-back; wait for the page to fill.
-    QTimer* check = new QTimer(&w);
+    QTimer *check = new QTimer(&w);
     QObject::connect(check, &QTimer::timeout, [&, check] {
-      if (w.View().Text(QStringLiteral("edt_name")).isEmpty() || w.WaitForm) return;
+      if (w.View().Text(QStringLiteral("edt_name")).isEmpty() || w.WaitForm)
+        return;
       check->stop();
-      const auto shot = [&](const char* button, const char* file) {
-        QTest::mouseClick(w.findChild<QLabel*>(QString::fromLatin1(button)), Qt::LeftButton);
+      const auto shot = [&](const char *button, const char *file) {
+        QTest::mouseClick(w.findChild<QLabel *>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
         QApplication::processEvents();
         ok = w.grab().save(out.filePath(QString::fromLatin1(file))) && ok;
       };
@@ -64,17 +71,20 @@ int main(int argc, char** argv) {
       shot("pnl_eth", "main-eth.png");
       shot("pnl_wifi", "main-wifi.png");
       // The progress window with the longest text the pages show in it.
-      app::TProcessingForm progress(&w);
+      app::ProgressWindow progress(&w);
       progress.SetOperation(QCoreApplication::translate(
-          "PageActions", "The setting is successful, restart the print server to take effect"));
+          "PageActions", "The setting is successful, restart the print server "
+                         "to take effect"));
       progress.show();
       QApplication::processEvents();
-      ok = progress.grab().save(out.filePath(QStringLiteral("progress-long-text.png"))) && ok;
+      ok = progress.grab().save(
+               out.filePath(QStringLiteral("progress-long-text.png"))) &&
+           ok;
       QApplication::exit(ok ? 0 : 1);
     });
     check->start(100);
   });
   const int rc = QApplication::exec();
-  SFunc::SetMessagePresenter(nullptr);
+  util::SetMessagePresenter(nullptr);
   return rc;
 }

@@ -17,14 +17,13 @@
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "app/MainWindow.h"
-#include "app/ProcessForm.h"
-#include "app/UpdateForm.h"
+#include "app/ProgressWindow.h"
 #include "discovery/BoxDirectory.h"
-#include "discovery/ConnectTypeForm.h"
+#include "discovery/ui/ConnectDialog.h"
 #include "util/ErrorReport.h"
-#include "util/SFunc.h"
+#include "util/Helpers.h"
 
-using app::Tmain;
+using app::MainWindow;
 using testsupport::MessageRecorder;
 using testsupport::ModalDriver;
 
@@ -37,32 +36,32 @@ struct Window {
     w.tmr1->stop();
     w.show();
   }
-  template <typename T>
-  T* Get(const char* name) {
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
+  template <typename T> T *Get(const char *name) {
+    T *c = w.findChild<T *>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
   }
-  Tmain w;
+  MainWindow w;
 };
 
-QString SectionTitle(Tmain& w, const char* panel) {
-  auto* l = w.findChild<QLabel*>(QString::fromLatin1(panel) + QStringLiteral("_title"));
+QString SectionTitle(MainWindow &w, const char *panel) {
+  auto *l = w.findChild<QLabel *>(QString::fromLatin1(panel) +
+                                  QStringLiteral("_title"));
   return l ? l->text() : QStringLiteral("<none>");
 }
 
-}  // namespace
+} // namespace
 
 TEST(MainWindow, StartUpBuildsThePageInOrder) {
   MessageRecorder rec;
   Window win;
-  Tmain& w = win.w;
+  MainWindow &w = win.w;
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Print Server Config Tool"));
   EXPECT_EQ(w.size(), QSize(925, 653));
 
   const struct {
-    const char* panel;
-    const char* title;
+    const char *panel;
+    const char *title;
     int height;
   } sections[] = {{"pnl22", nullptr, 17},
                   {"pnl21", "System info", 243},
@@ -73,8 +72,8 @@ TEST(MainWindow, StartUpBuildsThePageInOrder) {
                   {"pnl_wlan_conf", "WIFI Configuration", 248},
                   {"pnl_install", "Install the printer", 136}};
   int expectedTop = 0;
-  for (const auto& s : sections) {
-    QWidget* p = win.Get<QWidget>(s.panel);
+  for (const auto &s : sections) {
+    QWidget *p = win.Get<QWidget>(s.panel);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->y(), expectedTop) << s.panel;
     EXPECT_EQ(p->height(), s.height) << s.panel;
@@ -84,40 +83,46 @@ TEST(MainWindow, StartUpBuildsThePageInOrder) {
     expectedTop += s.height;
   }
 
-  EXPECT_EQ(win.Get<QLineEdit>("edt_recv_timeout")->text(), QStringLiteral("0"));
+  EXPECT_EQ(win.Get<QLineEdit>("edt_recv_timeout")->text(),
+            QStringLiteral("0"));
   EXPECT_TRUE(win.Get<QLineEdit>("edt_version")->isReadOnly());
-  auto* restart = win.Get<QComboBox>("cbb_restart");
+  auto *restart = win.Get<QComboBox>("cbb_restart");
   ASSERT_EQ(restart->count(), 8);
   EXPECT_EQ(restart->itemText(7), QStringLiteral("7 days"));
   EXPECT_EQ(restart->currentIndex(), 0);
-  EXPECT_EQ(win.Get<QComboBox>("cbb_mdns")->currentText(), QStringLiteral("Disabled"));
+  EXPECT_EQ(win.Get<QComboBox>("cbb_mdns")->currentText(),
+            QStringLiteral("Disabled"));
   EXPECT_EQ(win.Get<QComboBox>("cbb_eth1_dhcp")->currentText(),
             QStringLiteral("Set the IP address manually (recommended)"));
   EXPECT_EQ(win.Get<QComboBox>("cbb_wlan_dhcp")->count(), 2);
   EXPECT_EQ(win.Get<QComboBox>("cbb_wlan_ap")->maxVisibleItems(), 20);
-  EXPECT_EQ(win.Get<QPushButton>("btn21")->text(), QStringLiteral("Save ETH0 parameters"));
-  EXPECT_EQ(win.Get<QPushButton>("btn3")->text(), QStringLiteral("Open the printer installation wizard"));
+  EXPECT_EQ(win.Get<QPushButton>("btn21")->text(),
+            QStringLiteral("Save ETH0 parameters"));
+  EXPECT_EQ(win.Get<QPushButton>("btn3")->text(),
+            QStringLiteral("Open the printer installation wizard"));
   EXPECT_TRUE(win.Get<QPushButton>("btn32")->isHidden());
 
   // Bottom bar: hidden Update and Advanced.
   EXPECT_FALSE(win.Get<QPushButton>("btn_connect")->isHidden());
   EXPECT_TRUE(win.Get<QPushButton>("btn5")->isHidden());
   EXPECT_TRUE(win.Get<QPushButton>("btn7")->isHidden());
-  EXPECT_EQ(win.Get<QPushButton>("btn6")->text(), QStringLiteral("Reboot device"));
+  EXPECT_EQ(win.Get<QPushButton>("btn6")->text(),
+            QStringLiteral("Reboot device"));
 
   const int widths[4] = {50, 150, 50, 50};
   for (int i = 0; i < 4; ++i) {
-    auto* panel = w.findChild<QLabel*>(QStringLiteral("stat_info_panel%1").arg(i));
+    auto *panel =
+        w.findChild<QLabel *>(QStringLiteral("stat_info_panel%1").arg(i));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->width(), widths[i]);
     EXPECT_TRUE(panel->text().isEmpty());
   }
 
-  EXPECT_TRUE(win.Get<QPlainTextEdit>("mmo_local_info")->toPlainText().split('\n').contains(QStringLiteral("127.0.0.1")));
+  EXPECT_TRUE(win.Get<QPlainTextEdit>("mmo_local_info")
+                  ->toPlainText()
+                  .split('\n')
+                  .contains(QStringLiteral("127.0.0.1")));
   EXPECT_EQ(w.Boxes().Size(), 0);
-  ASSERT_NE(w.update_form, nullptr);
-  EXPECT_EQ(w.update_form->windowTitle(), QStringLiteral("固件更新"));
-  EXPECT_FALSE(w.update_form->isVisible());
   EXPECT_TRUE(w.tmr_usb->isActive());
   EXPECT_EQ(w.conntype, 0);
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
@@ -127,21 +132,25 @@ TEST(MainWindow, ConnectionDialogOpensOnceByItselfAndCloseMeansUsb) {
   MessageRecorder rec;
   ModalDriver modal;
   int opened = 0;
-  modal.Expect<discovery::Tconnect_type_form>([&](discovery::Tconnect_type_form* d) {
+  modal.Expect<discovery::ConnectDialog>([&](discovery::ConnectDialog *d) {
     ++opened;
     EXPECT_EQ(d->pgc1->currentIndex(), 0);
-    d->pgc1->setCurrentIndex(1);  // a network choice is dropped by Close
+    d->pgc1->setCurrentIndex(1); // a network choice is dropped by Close
     d->btn2->click();
   });
-  Tmain w;  // tmr1 left running
+  MainWindow w; // tmr1 left running
   w.show();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(5)));
-  testsupport::WaitUntil([&] { return !rec.messages().empty(); }, std::chrono::seconds(2));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); },
+                                     std::chrono::seconds(5)));
+  testsupport::WaitUntil([&] { return !rec.messages().empty(); },
+                         std::chrono::seconds(2));
   EXPECT_EQ(opened, 1);
   EXPECT_FALSE(w.tmr1->isActive());
   EXPECT_EQ(w.conntype, 0);
   EXPECT_EQ(w.PanelText(2), QStringLiteral("USB"));
-  EXPECT_EQ(rec.Summary(), QStringLiteral("3:USB is not connected or not recognized, please check and try again"));
+  EXPECT_EQ(rec.Summary(),
+            QStringLiteral("3:USB is not connected or not recognized, please "
+                           "check and try again"));
 }
 
 TEST(MainWindow, CheckConnectTypeWarnings) {
@@ -149,22 +158,27 @@ TEST(MainWindow, CheckConnectTypeWarnings) {
   Window win;
   const struct {
     int conntype;
-    const char* panel1;
+    const char *panel1;
     bool ok;
-    const char* warning;
+    const char *warning;
   } cases[] = {
-      {0, "", false, "USB is not connected or not recognized, please check and try again"},
+      {0, "", false,
+       "USB is not connected or not recognized, please check and try again"},
       {1, "", false,
-       "The IP address is not set, please reconnect Select the network connection, and select or enter the IP address"},
+       "The IP address is not set, please reconnect Select the network "
+       "connection, and select or enter the IP address"},
       {1, "abc", true, nullptr},
       {2, "", false, "Device ID not set, please re-enter"},
       {2, "SN1", true, nullptr},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     rec.Clear();
     win.w.ConnectTo(c.conntype, QString::fromLatin1(c.panel1));
-    EXPECT_EQ(win.w.Check_Connect_Type(), c.ok) << c.conntype << " " << c.panel1;
-    EXPECT_EQ(rec.Summary(), c.warning ? QStringLiteral("3:") + QString::fromLatin1(c.warning) : QString());
+    EXPECT_EQ(win.w.Check_Connect_Type(), c.ok)
+        << c.conntype << " " << c.panel1;
+    EXPECT_EQ(rec.Summary(),
+              c.warning ? QStringLiteral("3:") + QString::fromLatin1(c.warning)
+                        : QString());
   }
 }
 
@@ -173,7 +187,7 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
   ModalDriver modal;
   Window win;
   // Nothing listens on port 5000 of this loopback address.
-  modal.Expect<discovery::Tconnect_type_form>([](discovery::Tconnect_type_form* d) {
+  modal.Expect<discovery::ConnectDialog>([](discovery::ConnectDialog *d) {
     d->pgc1->setCurrentIndex(1);
     d->cbb_ip->setEditText(QStringLiteral("127.0.0.97"));
     d->btn_ok->click();
@@ -183,14 +197,15 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
   EXPECT_EQ(win.w.conntype, 1);
   EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.97"));
   EXPECT_EQ(win.w.PanelText(2), QStringLiteral("Network"));
-  const QString warn = QStringLiteral(
-      "3:The print server you want to connect to cannot be connected or is not in the same network segment, please "
-      "check and try again");
+  const QString warn =
+      QStringLiteral("3:The print server you want to connect to cannot be "
+                     "connected or is not in the same network segment, please "
+                     "check and try again");
   EXPECT_EQ(rec.Summary(), warn);
 
   // Choosing USB afterwards keeps the old address in panel 1.
   rec.Clear();
-  modal.Expect<discovery::Tconnect_type_form>([](discovery::Tconnect_type_form* d) {
+  modal.Expect<discovery::ConnectDialog>([](discovery::ConnectDialog *d) {
     EXPECT_EQ(d->pgc1->currentIndex(), 1);
     d->pgc1->setCurrentIndex(0);
     d->btn_ok->click();
@@ -204,18 +219,20 @@ TEST(MainWindow, DoworkReportsAnErrorClosesTheWindowAndGoesOn) {
   MessageRecorder rec;
   Window win;
   bool ran = false;
-  QWidget* progressSeen = nullptr;
+  QWidget *progressSeen = nullptr;
   win.w.dowork(nullptr, QStringLiteral("Querying..."), true, [&] {
     progressSeen = win.w.WaitForm;
-    EXPECT_EQ(win.w.WaitForm->lblOperation->text(), QStringLiteral("Querying..."));
+    EXPECT_EQ(win.w.WaitForm->lblOperation->text(),
+              QStringLiteral("Querying..."));
     EXPECT_TRUE(win.w.WaitForm->isVisible());
     ran = true;
-    throw SFunc::AppError(QStringLiteral("The reply has no field \"name\""));
+    throw util::AppError(QStringLiteral("The reply has no field \"name\""));
   });
   EXPECT_TRUE(ran);
   EXPECT_NE(progressSeen, nullptr);
   EXPECT_EQ(win.w.WaitForm, nullptr);
-  EXPECT_EQ(rec.Summary(), QStringLiteral("4:The reply has no field \"name\"."));
+  EXPECT_EQ(rec.Summary(),
+            QStringLiteral("4:The reply has no field \"name\"."));
 
   // The success pattern: text set, repainted, shown for a second while
   // timers keep running.
@@ -225,8 +242,9 @@ TEST(MainWindow, DoworkReportsAnErrorClosesTheWindowAndGoesOn) {
   QObject::connect(&t, &QTimer::timeout, [&] { ++ticks; });
   t.start(50);
   win.w.dowork(nullptr, QStringLiteral("Data communication..."), true, [&] {
-    win.w.WaitForm->SetOperation(QStringLiteral("The setting is successful, restart the print server to take effect"));
-    SFunc::Delay(1000);
+    win.w.WaitForm->SetOperation(QStringLiteral(
+        "The setting is successful, restart the print server to take effect"));
+    util::Delay(1000);
   });
   EXPECT_GE(ticks, 10);
   EXPECT_TRUE(rec.messages().empty());
@@ -239,7 +257,7 @@ TEST(MainWindow, ProgressWindowStaysUntilTheWorkEnds) {
   Window win;
   bool stayed = false;
   win.w.dowork(nullptr, QStringLiteral("Querying..."), true, [&] {
-    QWidget* form = win.w.WaitForm;
+    QWidget *form = win.w.WaitForm;
     QTest::keyClick(form, Qt::Key_Escape);
     form->close();
     QCoreApplication::processEvents();
@@ -253,39 +271,47 @@ TEST(MainWindow, ProgressWindowStaysUntilTheWorkEnds) {
 TEST(MainWindow, PageButtonsWheelAndCentring) {
   MessageRecorder rec;
   Window win;
-  Tmain& w = win.w;
-  QScrollBar* bar = w.scrlbx_main->verticalScrollBar();
+  MainWindow &w = win.w;
+  QScrollBar *bar = w.scrlbx_main->verticalScrollBar();
   EXPECT_EQ(w.pnl_main->x(), (925 - 800) / 2);
 
   win.Get<QLabel>("pnl_eth")->setProperty("dummy", 0);
   QTest::mouseClick(win.Get<QLabel>("pnl_eth"), Qt::LeftButton);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Eth);
   EXPECT_EQ(bar->value(), win.Get<QWidget>("pnl_eth_conf")->y());
-  EXPECT_TRUE(win.Get<QLabel>("pnl_eth")->styleSheet().contains(QStringLiteral("rgb(255,128,64)")));
-  EXPECT_TRUE(win.Get<QLabel>("pnl_sys")->styleSheet().contains(QStringLiteral("background: black")));
+  EXPECT_TRUE(win.Get<QLabel>("pnl_eth")->styleSheet().contains(
+      QStringLiteral("rgb(255,128,64)")));
+  EXPECT_TRUE(win.Get<QLabel>("pnl_sys")->styleSheet().contains(
+      QStringLiteral("background: black")));
 
-  // Install Printer: the page cannot scroll that far; the view stops at the end.
+  // Install Printer: the page cannot scroll that far; the view stops at the
+  // end.
   QTest::mouseClick(win.Get<QLabel>("pnl_rst"), Qt::LeftButton);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Install);
-  EXPECT_EQ(bar->value(), std::min(bar->maximum(), win.Get<QWidget>("pnl_install")->y()));
+  EXPECT_EQ(bar->value(),
+            std::min(bar->maximum(), win.Get<QWidget>("pnl_install")->y()));
 
   // Wheel up all the way: System Info and panel 3 "0".
   const auto wheel = [&](int dy) {
-    QWheelEvent ev(QPointF(100, 100), w.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, dy), Qt::NoButton,
-                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent ev(QPointF(100, 100), w.mapToGlobal(QPointF(100, 100)),
+                   QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(w.scrlbx_main->viewport(), &ev);
   };
-  for (int i = 0; i < 200 && bar->value() > 0; ++i) wheel(120);
+  for (int i = 0; i < 200 && bar->value() > 0; ++i)
+    wheel(120);
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::System);
   EXPECT_EQ(w.PanelText(3), QStringLiteral("0"));
 
   // Down into ETH0, then into ETH1 where no range matches: ETH stays active.
   const int ethTop = win.Get<QWidget>("pnl_eth_conf")->y();
-  while (bar->value() < ethTop) wheel(-120);
+  while (bar->value() < ethTop)
+    wheel(-120);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Eth);
   const int eth1Top = win.Get<QWidget>("pnl_eth1")->y();
-  while (bar->value() < eth1Top + 10) wheel(-120);
+  while (bar->value() < eth1Top + 10)
+    wheel(-120);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Eth);
   EXPECT_EQ(w.PanelText(3), QString::number(bar->value()));
 }
@@ -293,8 +319,11 @@ TEST(MainWindow, PageButtonsWheelAndCentring) {
 TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
   MessageRecorder rec;
   Window win;
-  const auto announce = [](const char* from, const QByteArray& payload, bool valid = true) {
-    const QByteArray d = testframe::HandFrame(payload, -1, valid ? testframe::Magic::Announcement : testframe::Magic::Command);
+  const auto announce = [](const char *from, const QByteArray &payload,
+                           bool valid = true) {
+    const QByteArray d = testframe::HandFrame(
+        payload, -1,
+        valid ? testframe::Magic::Announcement : testframe::Magic::Command);
     QUdpSocket s;
     ASSERT_TRUE(s.bind(QHostAddress(QString::fromLatin1(from)), 0));
     s.writeDatagram(d, QHostAddress(QStringLiteral("127.0.0.1")), 5001);
@@ -302,11 +331,15 @@ TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
   announce("127.0.0.5", R"({"name":"A"})");
   announce("127.0.0.6", "{\"name\":\"\xc3\xa9\"}");
   announce("127.0.0.7", R"({"name":"bad magic"})", false);
-  discovery::BoxDirectory& boxes = win.w.Boxes();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.Size() == 2; }, std::chrono::seconds(3)));
+  discovery::BoxDirectory &boxes = win.w.Boxes();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.Size() == 2; },
+                                     std::chrono::seconds(3)));
   announce("127.0.0.5", R"({"name":"A2"})");
   ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return boxes.Find(QStringLiteral("127.0.0.5"))->Text() == QStringLiteral(R"({"name":"A2"})"); },
+      [&] {
+        return boxes.Find(QStringLiteral("127.0.0.5"))->Text() ==
+               QStringLiteral(R"({"name":"A2"})");
+      },
       std::chrono::seconds(3)));
   EXPECT_EQ(boxes.Size(), 2);
   const auto listed = boxes.InOrder();
@@ -318,40 +351,54 @@ TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
 
   // The connection dialog offers them at once; a box heard while it is open
   // is added, and a typed text is replaced by the first address offered.
-  discovery::Tconnect_type_form dlg(&win.w, [] { return false; }, &boxes);
+  discovery::ConnectDialog dlg(
+      &win.w, [] { return false; }, &boxes);
   EXPECT_EQ(dlg.cbb_ip->count(), 2);
   EXPECT_EQ(dlg.cbb_ip->currentText(), QStringLiteral("127.0.0.5"));
   dlg.cbb_ip->setEditText(QStringLiteral("typing"));
   announce("127.0.0.6", R"({"name":"heard again"})");
   announce("127.0.0.8", R"({"name":"C"})");
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg.cbb_ip->count() == 3; }, std::chrono::seconds(3)));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg.cbb_ip->count() == 3; },
+                                     std::chrono::seconds(3)));
   EXPECT_EQ(dlg.cbb_ip->itemText(2), QStringLiteral("127.0.0.8"));
   EXPECT_EQ(dlg.cbb_ip->currentText(), QStringLiteral("127.0.0.5"));
 }
 
 TEST(MainWindow, DiscoveryPortInUseShowsOneInformationBox) {
   QUdpSocket squatter;
-  ASSERT_TRUE(squatter.bind(QHostAddress::AnyIPv4, 5001, QAbstractSocket::DontShareAddress));
+  ASSERT_TRUE(squatter.bind(QHostAddress::AnyIPv4, 5001,
+                            QAbstractSocket::DontShareAddress));
   MessageRecorder rec;
   Window win;
-  EXPECT_EQ(rec.Summary(), QStringLiteral("1:Could not bind socket. Address and port are already in use."));
+  EXPECT_EQ(
+      rec.Summary(),
+      QStringLiteral(
+          "1:Could not bind socket. Address and port are already in use."));
 }
 
 TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
   MessageRecorder rec;
   bool usb = false;
-  discovery::Tconnect_type_form dlg(nullptr, [&] { return usb; }, nullptr);
-  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Please choose a connection method"));
+  discovery::ConnectDialog dlg(
+      nullptr, [&] { return usb; }, nullptr);
+  EXPECT_EQ(dlg.windowTitle(),
+            QStringLiteral("Please choose a connection method"));
   EXPECT_FALSE(dlg.pgc1->isTabVisible(2));
-  EXPECT_EQ(dlg.lbl_usb_state->text(), QStringLiteral("The print server is not connect"));
+  EXPECT_EQ(dlg.lbl_usb_state->text(),
+            QStringLiteral("The print server is not connect"));
   dlg.tmr1Timer();
-  EXPECT_TRUE(dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
-  EXPECT_EQ(dlg.lbl_usb_memo->text(),
-            QStringLiteral("Please connect the power cord of the product to \nthis computer and use the computer to supply power"));
+  EXPECT_TRUE(
+      dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
+  EXPECT_EQ(
+      dlg.lbl_usb_memo->text(),
+      QStringLiteral("Please connect the power cord of the product to \nthis "
+                     "computer and use the computer to supply power"));
   usb = true;
   dlg.tmr1Timer();
-  EXPECT_EQ(dlg.lbl_usb_state->text(), QStringLiteral("Printer server connected"));
-  EXPECT_TRUE(dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(0,128,0)")));
+  EXPECT_EQ(dlg.lbl_usb_state->text(),
+            QStringLiteral("Printer server connected"));
+  EXPECT_TRUE(
+      dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(0,128,0)")));
   EXPECT_TRUE(dlg.lbl_usb_memo->text().isEmpty());
 
   // OK on the network page with an empty address warns; other pages do not.
@@ -368,18 +415,21 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
   // Ordinary users cannot reach the hidden page: not by the keyboard's page
   // switching, not by the wheel over the tab row.
-  auto* bar = dlg.pgc1->tabBar();
+  auto *bar = dlg.pgc1->tabBar();
   dlg.pgc1->setCurrentIndex(1);
   QTest::keyClick(dlg.pgc1, Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(dlg.pgc1->currentIndex(), 0) << "Ctrl+Tab switches pages, past the hidden one";
+  EXPECT_EQ(dlg.pgc1->currentIndex(), 0)
+      << "Ctrl+Tab switches pages, past the hidden one";
   for (int i = 0; i < 4; ++i) {
     QTest::keyClick(dlg.pgc1, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "Ctrl+Tab " << i;
-    QTest::keyClick(dlg.pgc1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(dlg.pgc1, Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "Ctrl+Shift+Tab " << i;
     for (int dy : {-120, 120}) {
-      QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy), Qt::NoButton,
-                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)),
+                        QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
       QCoreApplication::sendEvent(bar, &wheel);
       EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "wheel " << dy;
     }
@@ -396,7 +446,7 @@ TEST(MainWindow, InstallButtonEmptiesTheBoxListAndOpensTheWizard) {
   win.w.Boxes().Heard(QStringLiteral("127.0.0.9"), "{}");
   QString title;
   int listed = -1;
-  modal.Expect<QDialog>([&](QDialog* d) {
+  modal.Expect<QDialog>([&](QDialog *d) {
     title = d->windowTitle();
     listed = win.w.Boxes().Size();
     d->reject();
@@ -406,26 +456,31 @@ TEST(MainWindow, InstallButtonEmptiesTheBoxListAndOpensTheWizard) {
   EXPECT_EQ(listed, 0);
 }
 
-
 // The progress window shows its whole text: short ones in the usual size,
 // long ones in a wider window, and what no screen holds on several lines.
 TEST(MainWindow, TheProgressWindowShowsItsWholeText) {
-  const QString texts[] = {QStringLiteral("Querying..."),
-                           QStringLiteral("The setting is successful, restart the print server to take effect"),
-                           QString(40, QLatin1Char('x')).append(QLatin1Char(' ')).repeated(6)};
-  for (const QString& text : texts) {
-    app::TProcessingForm form(nullptr);
+  const QString texts[] = {
+      QStringLiteral("Querying..."),
+      QStringLiteral(
+          "The setting is successful, restart the print server to take effect"),
+      QString(40, QLatin1Char('x')).append(QLatin1Char(' ')).repeated(6)};
+  for (const QString &text : texts) {
+    app::ProgressWindow form(nullptr);
     form.SetOperation(text);
     const QFontMetrics metrics(form.lblOperation->font());
-    const QRect needed = metrics.boundingRect(QRect(0, 0, form.lblOperation->width(), 1000),
-                                              Qt::AlignCenter | Qt::TextWordWrap, text);
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, form.lblOperation->width(), 1000),
+                             Qt::AlignCenter | Qt::TextWordWrap, text);
     EXPECT_LE(needed.width(), form.lblOperation->width()) << text.toStdString();
-    EXPECT_LE(needed.height(), form.lblOperation->height()) << text.toStdString();
-    EXPECT_TRUE(form.rect().contains(form.lblOperation->geometry())) << text.toStdString();
+    EXPECT_LE(needed.height(), form.lblOperation->height())
+        << text.toStdString();
+    EXPECT_TRUE(form.rect().contains(form.lblOperation->geometry()))
+        << text.toStdString();
     EXPECT_GE(form.width(), 277);
     EXPECT_GE(form.height(), 52);
   }
-  app::TProcessingForm plain(nullptr);
+  app::ProgressWindow plain(nullptr);
   plain.SetOperation(QStringLiteral("Querying..."));
-  EXPECT_EQ(plain.size(), QSize(277, 52)) << "a short text keeps the usual look";
+  EXPECT_EQ(plain.size(), QSize(277, 52))
+      << "a short text keeps the usual look";
 }

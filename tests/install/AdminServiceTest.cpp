@@ -13,7 +13,7 @@
 #include "install/CupsThread.h"
 #include "install/PrinterSetup.h"
 
-using namespace SetupApiPrinter;
+using namespace install;
 using namespace std::chrono_literals;
 
 namespace {
@@ -21,45 +21,55 @@ namespace {
 // A message bus of its own, taken as the system bus by this process. Set up
 // before anything here asks for the system bus: the connection is kept.
 class PrivateSystemBus {
- public:
+public:
   PrivateSystemBus() {
     const std::string socket = dir_.File("bus");
     QFile conf(QString::fromStdString(dir_.File("bus.conf")));
-    if (!conf.open(QIODevice::WriteOnly)) return;
-    conf.write(QByteArray("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+    if (!conf.open(QIODevice::WriteOnly))
+      return;
+    conf.write(QByteArray("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD "
+                          "D-Bus Bus Configuration 1.0//EN\"\n"
+                          " \"http://www.freedesktop.org/standards/dbus/1.0/"
+                          "busconfig.dtd\">\n"
                           "<busconfig>\n  <listen>unix:path=") +
                QByteArray::fromStdString(socket) +
                "</listen>\n  <auth>EXTERNAL</auth>\n"
-               "  <policy context=\"default\">\n    <allow send_destination=\"*\"/>\n    <allow own=\"*\"/>\n"
+               "  <policy context=\"default\">\n    <allow "
+               "send_destination=\"*\"/>\n    <allow own=\"*\"/>\n"
                "    <allow receive_sender=\"*\"/>\n"
                "  </policy>\n</busconfig>\n");
     conf.close();
-    ready_ = daemon_.Start("dbus-daemon", {"--config-file=" + dir_.File("bus.conf"), "--nofork", "--nopidfile"}) &&
-             testsupport::WaitUntil([&] { return QFile::exists(QString::fromStdString(socket)); }, 30s);
+    ready_ =
+        daemon_.Start("dbus-daemon", {"--config-file=" + dir_.File("bus.conf"),
+                                      "--nofork", "--nopidfile"}) &&
+        testsupport::WaitUntil(
+            [&] { return QFile::exists(QString::fromStdString(socket)); }, 30s);
     address_ = "unix:path=" + socket;
     setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
   }
   bool ready() const { return ready_; }
   std::string Log() const { return daemon_.Log(); }
 
- private:
+private:
   testsupport::TempDir dir_;
   testsupport::ChildProcess daemon_;
   std::string address_;
   bool ready_ = false;
 };
 
-std::optional<Spooler::QueueInfo> Queue(const QString& name) {
-  for (const Spooler::QueueInfo& q : CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
-    if (q.name == name) return q;
+std::optional<Spooler::QueueInfo> Queue(const QString &name) {
+  for (const Spooler::QueueInfo &q :
+       CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
+    if (q.name == name)
+      return q;
   return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AdminService, RefusedUserGetsTheQueueThroughTheService) {
-  // cupsd first: it would talk to the bus given it, and this one is not the system's.
+  // cupsd first: it would talk to the bus given it, and this one is not the
+  // system's.
   testsupport::CupsFixture cups;
   testsupport::CupsFixture::Options options;
   options.adminNeedsPassword = true;
@@ -72,54 +82,72 @@ TEST(AdminService, RefusedUserGetsTheQueueThroughTheService) {
   auto [drivers, status] = RequestSystemDrivers().Wait();
   ASSERT_TRUE(status.ok);
   QString ps;
-  for (const TModel& m : drivers)
-    if (m.name == QLatin1String("Generic PostScript Printer")) ps = m.infFileName;
+  for (const PrinterModel &m : drivers)
+    if (m.name == QLatin1String("Generic PostScript Printer"))
+      ps = m.driverRef;
   ASSERT_FALSE(ps.isEmpty());
   const QString portName = QStringLiteral("desk_127.0.0.1_9100");
   ASSERT_TRUE(AddPrinterPort(portName, QStringLiteral("127.0.0.1"), 9100));
-  const QString location = BoxLocation(QStringLiteral("Front desk"), QStringLiteral("127.0.0.1"));
+  const QString location =
+      BoxLocation(QStringLiteral("Front desk"), QStringLiteral("127.0.0.1"));
 
   // No such service on the bus: the spooler's refusal, with its advice.
-  const TInstallResult alone = AddPrinterQueue(QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
+  const InstallResult alone = AddPrinterQueue(
+      QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
   EXPECT_FALSE(alone.ok);
   EXPECT_TRUE(alone.denied);
   EXPECT_FALSE(alone.throughAdminService);
-  EXPECT_TRUE(alone.reason.contains(QLatin1String("usermod"))) << alone.reason.toStdString();
+  EXPECT_TRUE(alone.reason.contains(QLatin1String("usermod")))
+      << alone.reason.toStdString();
 
-  // The user dismisses the authentication prompt: nothing is made, and both refusals are told.
+  // The user dismisses the authentication prompt: nothing is made, and both
+  // refusals are told.
   {
     testsupport::ChildProcess refusing;
-    ASSERT_TRUE(refusing.Start(testsupport::BinPath("admin_service_standin"), {"--cups", cups.LocalSocket(), "--refuse"}));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return refusing.Log().find("ready") != std::string::npos; }, 30s))
+    ASSERT_TRUE(refusing.Start(testsupport::BinPath("admin_service_standin"),
+                               {"--cups", cups.LocalSocket(), "--refuse"}));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return refusing.Log().find("ready") != std::string::npos; }, 30s))
         << refusing.Log();
-    const TInstallResult r = AddPrinterQueue(QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
+    const InstallResult r = AddPrinterQueue(
+        QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.throughAdminService);
-    EXPECT_TRUE(r.reason.endsWith(QLatin1String("did not make it either: Not authorized"))) << r.reason.toStdString();
+    EXPECT_TRUE(r.reason.endsWith(
+        QLatin1String("did not make it either: Not authorized")))
+        << r.reason.toStdString();
     EXPECT_FALSE(Queue(QStringLiteral("Desk")));
   }
 
   // A step after the add fails: the half-made queue is taken away again.
   {
     testsupport::ChildProcess failing;
-    ASSERT_TRUE(failing.Start(testsupport::BinPath("admin_service_standin"),
-                              {"--cups", cups.LocalSocket(), "--fail", "PrinterSetAcceptJobs"}));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return failing.Log().find("ready") != std::string::npos; }, 30s))
+    ASSERT_TRUE(failing.Start(
+        testsupport::BinPath("admin_service_standin"),
+        {"--cups", cups.LocalSocket(), "--fail", "PrinterSetAcceptJobs"}));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return failing.Log().find("ready") != std::string::npos; }, 30s))
         << failing.Log();
-    const TInstallResult r = AddPrinterQueue(QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
+    const InstallResult r = AddPrinterQueue(
+        QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.reason.endsWith(QLatin1String("did not make it either: PrinterSetAcceptJobs failed")))
+    EXPECT_TRUE(r.reason.endsWith(
+        QLatin1String("did not make it either: PrinterSetAcceptJobs failed")))
         << r.reason.toStdString();
-    EXPECT_NE(failing.Log().find("PrinterDelete -x|Desk"), std::string::npos) << failing.Log();
+    EXPECT_NE(failing.Log().find("PrinterDelete -x|Desk"), std::string::npos)
+        << failing.Log();
     EXPECT_FALSE(Queue(QStringLiteral("Desk")));
   }
 
   // The user answers it: the queue is made as the spooler would have made it.
   testsupport::ChildProcess service;
-  ASSERT_TRUE(service.Start(testsupport::BinPath("admin_service_standin"), {"--cups", cups.LocalSocket()}));
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return service.Log().find("ready") != std::string::npos; }, 30s))
+  ASSERT_TRUE(service.Start(testsupport::BinPath("admin_service_standin"),
+                            {"--cups", cups.LocalSocket()}));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return service.Log().find("ready") != std::string::npos; }, 30s))
       << service.Log();
-  const TInstallResult r = AddPrinterQueue(QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
+  const InstallResult r = AddPrinterQueue(
+      QStringLiteral("Desk"), QStringLiteral("x"), portName, ps, location);
   ASSERT_TRUE(r.ok) << r.reason.toStdString() << service.Log() << cups.Log();
   EXPECT_TRUE(r.throughAdminService);
   const auto q = Queue(r.queueName);
@@ -131,21 +159,34 @@ TEST(AdminService, RefusedUserGetsTheQueueThroughTheService) {
   EXPECT_EQ(q->state, 3);
   EXPECT_FALSE(q->shared);
   EXPECT_EQ(q->errorPolicy, QStringLiteral("retry-job"));
-  EXPECT_NE(service.Log().find("PrinterSetErrorPolicy -p|Desk|-o|printer-error-policy=retry-job"), std::string::npos) << service.Log();
-  EXPECT_EQ(service.Log().find("PrinterAddOption"), std::string::npos) << service.Log();
+  EXPECT_NE(
+      service.Log().find(
+          "PrinterSetErrorPolicy -p|Desk|-o|printer-error-policy=retry-job"),
+      std::string::npos)
+      << service.Log();
+  EXPECT_EQ(service.Log().find("PrinterAddOption"), std::string::npos)
+      << service.Log();
 
   // The box moves: both queues for it are moved through the service, the
   // one that follows it by serial keeping its serial and port.
 #ifdef RUZE_BACKEND_PATH
   const QString followPort = QStringLiteral("follows_127.0.0.1_9101");
-  ASSERT_TRUE(AddFollowingPort(followPort, QStringLiteral("RZADMIN1"), QStringLiteral("127.0.0.1"), 9101));
-  const TInstallResult follow = AddPrinterQueue(QStringLiteral("Follows"), QStringLiteral("x"), followPort, ps, location);
-  ASSERT_TRUE(follow.ok) << follow.reason.toStdString() << service.Log() << cups.Log();
-  const TActionResult moved = MoveQueues(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.5"));
+  ASSERT_TRUE(AddFollowingPort(followPort, QStringLiteral("RZADMIN1"),
+                               QStringLiteral("127.0.0.1"), 9101));
+  const InstallResult follow = AddPrinterQueue(
+      QStringLiteral("Follows"), QStringLiteral("x"), followPort, ps, location);
+  ASSERT_TRUE(follow.ok) << follow.reason.toStdString() << service.Log()
+                         << cups.Log();
+  const ActionResult moved =
+      MoveQueues(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.5"));
   EXPECT_TRUE(moved.ok) << moved.message.toStdString() << service.Log();
-  EXPECT_EQ(Queue(r.queueName)->deviceUri, QStringLiteral("socket://127.0.0.5:9100/?snmp=false"));
-  EXPECT_EQ(Queue(follow.queueName)->deviceUri, QStringLiteral("ruze3://RZADMIN1/9101?host=127.0.0.5"));
-  EXPECT_NE(service.Log().find("PrinterSetDevice -p|" + follow.queueName.toStdString()), std::string::npos)
+  EXPECT_EQ(Queue(r.queueName)->deviceUri,
+            QStringLiteral("socket://127.0.0.5:9100/?snmp=false"));
+  EXPECT_EQ(Queue(follow.queueName)->deviceUri,
+            QStringLiteral("ruze3://RZADMIN1/9101?host=127.0.0.5"));
+  EXPECT_NE(service.Log().find("PrinterSetDevice -p|" +
+                               follow.queueName.toStdString()),
+            std::string::npos)
       << service.Log();
 #endif
 }

@@ -5,41 +5,44 @@
 #include <QFile>
 #include <QUrl>
 #include <chrono>
-#include <fstream>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "ChildProcess.h"
 #include "install/PrinterSetup.h"
 
 using namespace std::chrono_literals;
-using namespace SetupApiPrinter;
+using namespace install;
 
 namespace {
 
 // CUPS_SERVER and PATH for one test, put back afterwards.
 class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
+public:
+  ScopedEnv(const char *name, const std::string &value) : name_(name) {
+    if (const char *old = std::getenv(name))
+      old_ = old;
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
- private:
-  const char* name_;
+private:
+  const char *name_;
   std::optional<std::string> old_;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PrinterSetup, QueueNamesFromTypedNames) {
   struct Case {
-    const char* typed;
-    const char* queue;
+    const char *typed;
+    const char *queue;
   };
   const Case cases[] = {
       {"HP LaserJet 1020", "HP_LaserJet_1020"},
@@ -49,50 +52,63 @@ TEST(PrinterSetup, QueueNamesFromTypedNames) {
       {"///", "printer"},
       {"", "printer"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(QueueNameFor(QString::fromUtf8(c.typed)).toStdString(), c.queue) << c.typed;
-  const QString longName = QueueNameFor(QString(200, QChar(0x00FC)));  // two bytes each in UTF-8
+  for (const Case &c : cases)
+    EXPECT_EQ(QueueNameFor(QString::fromUtf8(c.typed)).toStdString(), c.queue)
+        << c.typed;
+  const QString longName =
+      QueueNameFor(QString(200, QChar(0x00FC))); // two bytes each in UTF-8
   EXPECT_LE(longName.toUtf8().size(), 127);
   EXPECT_EQ(longName.size(), 63);
 }
 
 TEST(PrinterSetup, PortsAreRecordedForTheRun) {
   ScopedEnv server("CUPS_SERVER", "127.0.0.1:1");
-  EXPECT_EQ(PortNameFor(QStringLiteral("HP LaserJet 1020"), QStringLiteral("192.168.1.50"), QStringLiteral("9100")),
+  EXPECT_EQ(PortNameFor(QStringLiteral("HP LaserJet 1020"),
+                        QStringLiteral("192.168.1.50"), QStringLiteral("9100")),
             QStringLiteral("HP LaserJet 1020_192.168.1.50_9100"));
   struct Case {
-    const char* name;
-    const char* ip;
+    const char *name;
+    const char *ip;
     int port;
     bool ok;
-    const char* uri;
+    const char *uri;
   };
   const Case cases[] = {
-      {"HP LaserJet 1020_127.0.0.2_9100", "127.0.0.2", 9100, true, "socket://127.0.0.2:9100/?snmp=false"},
+      {"HP LaserJet 1020_127.0.0.2_9100", "127.0.0.2", 9100, true,
+       "socket://127.0.0.2:9100/?snmp=false"},
       {"octal", "010.0.0.1", 9101, true, "socket://8.0.0.1:9101/?snmp=false"},
       {"bad address", "127.0.0", 9100, false, ""},
       {"broadcast", "255.255.255.255", 9100, false, ""},
       {"port zero", "127.0.0.2", 0, false, ""},
       {"port too large", "127.0.0.2", 65536, false, ""},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     const QString name = QString::fromUtf8(c.name);
-    EXPECT_EQ(AddPrinterPort(name, QString::fromUtf8(c.ip), c.port), c.ok) << c.name;
+    EXPECT_EQ(AddPrinterPort(name, QString::fromUtf8(c.ip), c.port), c.ok)
+        << c.name;
     EXPECT_EQ(IsPortExists(name.toLower()), c.ok) << c.name;
     EXPECT_EQ(PortDeviceUri(name).toStdString(), c.uri) << c.name;
   }
   // The same name again means the address given last.
-  ASSERT_TRUE(AddPrinterPort(QStringLiteral("OCTAL"), QStringLiteral("127.0.0.3"), 9102));
-  EXPECT_EQ(PortDeviceUri(QStringLiteral("octal")), QStringLiteral("socket://127.0.0.3:9102/?snmp=false"));
+  ASSERT_TRUE(AddPrinterPort(QStringLiteral("OCTAL"),
+                             QStringLiteral("127.0.0.3"), 9102));
+  EXPECT_EQ(PortDeviceUri(QStringLiteral("octal")),
+            QStringLiteral("socket://127.0.0.3:9102/?snmp=false"));
   // Without a reachable spooler nothing is installed, and nothing hangs.
   EXPECT_FALSE(CheckInstalledPrintName(QStringLiteral("anything")));
-  const TInstallResult r = AddPrinterQueue(QStringLiteral("P"), QStringLiteral("x"), QStringLiteral("octal"),
-                                                QStringLiteral("raw"));
+  const InstallResult r =
+      AddPrinterQueue(QStringLiteral("P"), QStringLiteral("x"),
+                      QStringLiteral("octal"), QStringLiteral("raw"));
   EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(r.reason.startsWith(QLatin1String("The print spooler is not running"))) << r.reason.toStdString();
-  EXPECT_TRUE(r.reason.contains(QLatin1String("Cannot reach the print spooler"))) << r.reason.toStdString();
-  const TInstallResult noPort =
-      AddPrinterQueue(QStringLiteral("P"), QStringLiteral("x"), QStringLiteral("no such port"), QStringLiteral("raw"));
+  EXPECT_TRUE(
+      r.reason.startsWith(QLatin1String("The print spooler is not running")))
+      << r.reason.toStdString();
+  EXPECT_TRUE(
+      r.reason.contains(QLatin1String("Cannot reach the print spooler")))
+      << r.reason.toStdString();
+  const InstallResult noPort =
+      AddPrinterQueue(QStringLiteral("P"), QStringLiteral("x"),
+                      QStringLiteral("no such port"), QStringLiteral("raw"));
   EXPECT_FALSE(noPort.ok);
   EXPECT_TRUE(noPort.reason.contains(QLatin1String("does not exist")));
 }
@@ -105,37 +121,44 @@ TEST(PrinterSetup, OpensSettingsToolElseWebPageElseSays) {
   {
     QFile f(QString::fromStdString(tool));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > ") + argsFile.c_str() + "\n");
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther | QFile::ReadOther);
+    f.write(QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > ") +
+            argsFile.c_str() + "\n");
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                     QFile::ExeOther | QFile::ReadOther);
   }
   testsupport::TempDir empty;
   struct Case {
-    const char* what;
+    const char *what;
     std::string path;
     bool opener;
     bool ok;
-    const char* opened;  // what the tool or the browser was given
+    const char *opened; // what the tool or the browser was given
   };
   const Case cases[] = {
-      {"tool installed", bin.path(), true, true, "--configure-printer\nMy_Printer\n"},
-      {"no tool: the spooler's page", empty.path(), true, true, "http://127.0.0.1:1/printers/My_Printer"},
+      {"tool installed", bin.path(), true, true,
+       "--configure-printer\nMy_Printer\n"},
+      {"no tool: the spooler's page", empty.path(), true, true,
+       "http://127.0.0.1:1/printers/My_Printer"},
       {"neither", empty.path(), false, false, ""},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     ScopedEnv path("PATH", c.path);
     QFile::remove(QString::fromStdString(argsFile));
     QString browsed;
-    const UrlOpener opener = [&browsed](const QUrl& u) {
+    const UrlOpener opener = [&browsed](const QUrl &u) {
       browsed = u.toString();
       return true;
     };
-    const TActionResult r = OpenPrinterProperties(QStringLiteral("My Printer"), c.opener ? opener : UrlOpener());
+    const ActionResult r = OpenPrinterProperties(
+        QStringLiteral("My Printer"), c.opener ? opener : UrlOpener());
     EXPECT_EQ(r.ok, c.ok) << c.what;
     EXPECT_FALSE(r.message.isEmpty()) << c.what;
     std::string got = browsed.toStdString();
     if (c.path == bin.path()) {
       QFile args(QString::fromStdString(argsFile));
-      ASSERT_TRUE(testsupport::WaitUntil([&] { return args.exists() && args.size() > 0; }, 10s)) << c.what;
+      ASSERT_TRUE(testsupport::WaitUntil(
+          [&] { return args.exists() && args.size() > 0; }, 10s))
+          << c.what;
       ASSERT_TRUE(args.open(QIODevice::ReadOnly));
       got = args.readAll().toStdString();
     }
@@ -147,20 +170,22 @@ TEST(PrinterSetup, OpensSettingsToolElseWebPageElseSays) {
 TEST(PrinterSetup, AdminGroupComesFromTheSpoolersSystemGroup) {
   testsupport::TempDir dir;
   const struct {
-    const char* conf;
-    const char* group;
+    const char *conf;
+    const char *group;
   } cases[] = {
       {"# comment\nSystemGroup lpadmin\n", "lpadmin"},
       {"systemgroup   nosuchgroup-ruze root   sys\n", "sys"},
       {"SystemGroup root\n", "root"},
       {"LogLevel warn\n", "lpadmin"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     QFile f(QString::fromStdString(dir.File("cups-files.conf")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(c.conf);
     f.close();
-    EXPECT_EQ(SpoolerAdminGroup(QString::fromStdString(dir.File(""))), QString::fromLatin1(c.group)) << c.conf;
+    EXPECT_EQ(SpoolerAdminGroup(QString::fromStdString(dir.File(""))),
+              QString::fromLatin1(c.group))
+        << c.conf;
   }
 }
 
@@ -171,9 +196,11 @@ TEST(DriverPrograms, ReadFromThePpdAndLookedFor) {
   const QByteArray ppd =
       "*PPD-Adobe: \"4.3\"\n"
       "*cupsFilter: \"application/vnd.cups-raster 0 rastertoruze\"\n"
-      "*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-raw 100 /opt/ruze/psfilter\"\n"
+      "*cupsFilter2: \"application/vnd.cups-postscript "
+      "application/vnd.cups-raw 100 /opt/ruze/psfilter\"\n"
       "*cupsFilter2: \"application/pdf application/pdf 0 -\"\n"
-      "*FoomaticRIPCommandLine: \"gs -q -dBATCH -sDEVICE=ijs -sIjsServer=hpijs%A%B -sOutputFile=- -&&\n"
+      "*FoomaticRIPCommandLine: \"gs -q -dBATCH -sDEVICE=ijs "
+      "-sIjsServer=hpijs%A%B -sOutputFile=- -&&\n"
       "| (ruze-renderer -z %Z) | cat\"\n"
       "*End\n";
   const DriverPrograms p = ProgramsOfPpd(ppd);
@@ -181,12 +208,14 @@ TEST(DriverPrograms, ReadFromThePpdAndLookedFor) {
   EXPECT_EQ(p.renderers, (QStringList{"gs", "hpijs", "ruze-renderer", "cat"}));
   // Foomatic's PostScript drivers: the placeholders follow the program's
   // name without a blank, in every step.
-  const std::pair<const char*, QStringList> foomatic[] = {
+  const std::pair<const char *, QStringList> foomatic[] = {
       {"*FoomaticRIPCommandLine: \"cat%A%B%Z\"\n", {"cat"}},
-      {"*FoomaticRIPCommandLine: \"(gs%A -q -sDEVICE=pxlmono%B) | cat%Z\"\n", {"gs", "cat"}},
+      {"*FoomaticRIPCommandLine: \"(gs%A -q -sDEVICE=pxlmono%B) | cat%Z\"\n",
+       {"gs", "cat"}},
       {"*FoomaticRIPCommandLine: \"%A%B%Z\"\n", {}},
   };
-  for (const auto& [line, programs] : foomatic) EXPECT_EQ(ProgramsOfPpd(line).renderers, programs) << line;
+  for (const auto &[line, programs] : foomatic)
+    EXPECT_EQ(ProgramsOfPpd(line).renderers, programs) << line;
 
   testsupport::TempDir bin;
   std::filesystem::create_directories(bin.File("filter"));
@@ -204,50 +233,61 @@ TEST(DriverPrograms, ReadFromThePpdAndLookedFor) {
 }
 
 TEST(DriverPrograms, ADriverThatLacksAProgramIsPassedOver) {
-  auto driver = [](const char* name) {
-    TModel m;
+  auto driver = [](const char *name) {
+    PrinterModel m;
     m.company = QStringLiteral("Generic");
     m.name = m.displayName = QString::fromLatin1(name);
-    m.source = TDriverSource::Spooler;
+    m.source = DriverSource::Spooler;
     return m;
   };
-  const std::vector<TModel> catalogue = {driver("Generic PCL 6/PCL XL Printer Foomatic/hpijs-pcl5c (recommended)"),
-                                         driver("Generic PCL 6/PCL XL Printer Foomatic/pxlcolor"),
-                                         driver("Generic PostScript Printer")};
+  const std::vector<PrinterModel> catalogue = {
+      driver("Generic PCL 6/PCL XL Printer Foomatic/hpijs-pcl5c (recommended)"),
+      driver("Generic PCL 6/PCL XL Printer Foomatic/pxlcolor"),
+      driver("Generic PostScript Printer")};
   const QString id = QStringLiteral("MFG:Acme;MDL:Laser 6;CMD:PCLXL;");
-  const auto lacksHpijs = [](const TModel& m) {
-    return m.name.contains(QLatin1String("hpijs")) ? QStringList{QStringLiteral("hpijs")} : QStringList{};
+  const auto lacksHpijs = [](const PrinterModel &m) {
+    return m.name.contains(QLatin1String("hpijs"))
+               ? QStringList{QStringLiteral("hpijs")}
+               : QStringList{};
   };
   EXPECT_EQ(RecommendDriver(catalogue, QString(), id).index, 0);
-  const TDriverRecommendation r = RecommendInstalledDriver(catalogue, QString(), id, lacksHpijs);
+  const DriverRecommendation r =
+      RecommendInstalledDriver(catalogue, QString(), id, lacksHpijs);
   EXPECT_EQ(r.index, 1);
-  EXPECT_EQ(r.fit, TDriverFit::Generic);
-  const auto lacksAll = [](const TModel&) { return QStringList{QStringLiteral("x")}; };
-  EXPECT_EQ(RecommendInstalledDriver(catalogue, QString(), id, lacksAll).index, -1);
+  EXPECT_EQ(r.fit, DriverFit::Generic);
+  const auto lacksAll = [](const PrinterModel &) {
+    return QStringList{QStringLiteral("x")};
+  };
+  EXPECT_EQ(RecommendInstalledDriver(catalogue, QString(), id, lacksAll).index,
+            -1);
 }
 
 // Each way a test page can end has its own words; only completed is printed.
 TEST(TestPageOutcome, EachStateSaysWhatHappened) {
   struct Case {
     int state;
-    const char* message;
-    const char* has;
+    const char *message;
+    const char *has;
   };
   const Case cases[] = {
       {9, "", "was printed"},
       {7, "Canceled by admin", "was canceled: Canceled by admin"},
       {8, "", "was not printed: the spooler gave up on it"},
-      {6, "Filter failed", "was not printed: Filter failed. The spooler stopped it and does not try it again"},
+      {6, "Filter failed",
+       "was not printed: Filter failed. The spooler stopped it and does not "
+       "try it again"},
       {4, "", "is held by the spooler"},
       {5, "Sending data", "is not printed yet (Sending data)"},
       {3, "", "the spooler keeps trying"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Spooler::JobInfo info;
     info.state = c.state;
     info.stateMessage = QString::fromLatin1(c.message);
     const QString text = TestPageOutcomeText(info, 12, QStringLiteral("Desk"));
-    EXPECT_TRUE(text.contains(QLatin1String(c.has))) << c.state << ": " << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("job 12 on Desk")) || c.state == 9) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(c.has)))
+        << c.state << ": " << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("job 12 on Desk")) || c.state == 9)
+        << text.toStdString();
   }
 }

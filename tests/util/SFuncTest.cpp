@@ -11,35 +11,49 @@
 
 #include "ChildProcess.h"
 #include "platform/IcmpEcho.h"
-#include "util/SFunc.h"
+#include "util/Helpers.h"
 
-using namespace SFunc;
+using namespace util;
 
-TEST(SFunc, IsLegalIPTable) {
+TEST(util, IsLegalIPTable) {
   const struct {
-    const char* text;
+    const char *text;
     bool legal;
   } cases[] = {
-      {"192.168.1.1", true},  {"0.0.0.0", true},        {"010.1.1.1", true},  {"0x7f.0.0.1", true},
-      {"192.168.1", false},   {"1.2.3.4.5", false},     {"1.2.3.256", false}, {"1..2.3", false},
-      {"", false},            {"255.255.255.255", false}, {"a.b.c.d", false}, {" 1.2.3.4", false},
-      {"09.1.1.1", false},    {"1.2.3.-1", false},      {"192.168.1.10 ", false}, {"1.2.3.4 abc", false},
-      {"1.2.3.4\t", false},   {"1.2.3.4\n5", false},
+      {"192.168.1.1", true},
+      {"0.0.0.0", true},
+      {"010.1.1.1", true},
+      {"0x7f.0.0.1", true},
+      {"192.168.1", false},
+      {"1.2.3.4.5", false},
+      {"1.2.3.256", false},
+      {"1..2.3", false},
+      {"", false},
+      {"255.255.255.255", false},
+      {"a.b.c.d", false},
+      {" 1.2.3.4", false},
+      {"09.1.1.1", false},
+      {"1.2.3.-1", false},
+      {"192.168.1.10 ", false},
+      {"1.2.3.4 abc", false},
+      {"1.2.3.4\t", false},
+      {"1.2.3.4\n5", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsLegalIP(QString::fromLatin1(c.text)), c.legal) << c.text;
+  for (const auto &c : cases)
+    EXPECT_EQ(IsLegalIP(QString::fromLatin1(c.text)), c.legal) << c.text;
 }
 
-TEST(SFunc, GetSubStrCountCountsOverlapsIgnoringCase) {
+TEST(util, GetSubStrCountCountsOverlapsIgnoringCase) {
   EXPECT_EQ(GetSubStrCount(QStringLiteral("aa"), QStringLiteral("aaaa")), 3);
   EXPECT_EQ(GetSubStrCount(QStringLiteral("A"), QStringLiteral("banana")), 3);
   EXPECT_EQ(GetSubStrCount(QStringLiteral("x"), QStringLiteral("banana")), 0);
   EXPECT_EQ(GetSubStrCount(QStringLiteral("."), QStringLiteral("1.2.3.4")), 3);
 }
 
-TEST(SFunc, StrToListKeepsEmptyFields) {
+TEST(util, StrToListKeepsEmptyFields) {
   const struct {
-    const char* text;
-    const char* sep;
+    const char *text;
+    const char *sep;
     QStringList expected;
   } cases[] = {
       {"a,,b", ",", {"a", "", "b"}},
@@ -49,11 +63,14 @@ TEST(SFunc, StrToListKeepsEmptyFields) {
       {"MFG:X;MDL:Y;", ";", {"MFG:X", "MDL:Y", ""}},
       {"aXbxc", "X", {"a", "bxc"}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(StrToList(QString::fromLatin1(c.text), QString::fromLatin1(c.sep)), c.expected) << c.text;
+  for (const auto &c : cases)
+    EXPECT_EQ(
+        StrToList(QString::fromLatin1(c.text), QString::fromLatin1(c.sep)),
+        c.expected)
+        << c.text;
 }
 
-TEST(SFunc, HexDecoding) {
+TEST(util, HexDecoding) {
   EXPECT_EQ(HexToint(QStringLiteral("ff")), 255);
   EXPECT_EQ(HexToint(QStringLiteral("")), 0);
   EXPECT_EQ(HexToint(QStringLiteral("z1")), 0);
@@ -68,67 +85,79 @@ TEST(SFunc, HexDecoding) {
   EXPECT_TRUE(bytes.isEmpty());
 }
 
-TEST(SFunc, MakeFileListSearchesRecursivelyIgnoringCase) {
+TEST(util, MakeFileListSearchesRecursivelyIgnoringCase) {
   testsupport::TempDir tmp;
   const QString root = QString::fromStdString(tmp.path());
   QDir(root).mkpath(QStringLiteral("sub/deeper"));
-  for (const char* f : {"a.inf", "B.INF", "c.txt", "sub/d.Inf", "sub/deeper/e.inf", "sub/.hidden.inf", "noext"}) {
+  for (const char *f : {"a.inf", "B.INF", "c.txt", "sub/d.Inf",
+                        "sub/deeper/e.inf", "sub/.hidden.inf", "noext"}) {
     QFile file(root + QLatin1Char('/') + QString::fromLatin1(f));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   // A link back up the tree must not make the search endless.
   QFile::link(root, root + QStringLiteral("/sub/loop"));
 
-  QStringList infs = MakeFileList(QStringLiteral("  ") + root + QStringLiteral(" \t"), QStringLiteral(".INF"));
+  QStringList infs =
+      MakeFileList(QStringLiteral("  ") + root + QStringLiteral(" \t"),
+                   QStringLiteral(".INF"));
   infs.sort();
   const QString r = root + QLatin1Char('/');
-  EXPECT_EQ(infs, (QStringList{r + "B.INF", r + "a.inf", r + "sub/.hidden.inf", r + "sub/d.Inf",
-                               r + "sub/deeper/e.inf"}));
+  EXPECT_EQ(infs, (QStringList{r + "B.INF", r + "a.inf", r + "sub/.hidden.inf",
+                               r + "sub/d.Inf", r + "sub/deeper/e.inf"}));
   EXPECT_EQ(MakeFileList(root, QStringLiteral(".*")).size(), 7);
-  EXPECT_TRUE(MakeFileList(root + QStringLiteral("/missing"), QStringLiteral(".inf")).isEmpty());
+  EXPECT_TRUE(
+      MakeFileList(root + QStringLiteral("/missing"), QStringLiteral(".inf"))
+          .isEmpty());
 }
 
-TEST(SFunc, DelayLetsTimersRun) {
+TEST(util, DelayLetsTimersRun) {
   int fired = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
   timer.start(20);
   Delay(200);
   EXPECT_GE(fired, 3);
-  Delay(0);  // returns at once
+  Delay(0); // returns at once
 }
 
-TEST(SFunc, PingHostLoopbackAnswers) { EXPECT_TRUE(PingHost(QStringLiteral("127.0.0.1"))); }
+TEST(util, PingHostLoopbackAnswers) {
+  EXPECT_TRUE(PingHost(QStringLiteral("127.0.0.1")));
+}
 
-TEST(SFunc, PingHostSilentAddressGivesFalse) {
+TEST(util, PingHostSilentAddressGivesFalse) {
   // In a network namespace of its own, loopback is down: nothing answers,
   // and no packet leaves this machine.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (unshare(CLONE_NEWNET) != 0) _exit(77);
+    if (unshare(CLONE_NEWNET) != 0)
+      _exit(77);
     _exit(platform::IcmpEcho(inet_addr("127.0.0.1"), 50) ? 1 : 0);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to make a network namespace";
+  if (WEXITSTATUS(status) == 77)
+    GTEST_SKIP() << "no right to make a network namespace";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(SFunc, PingWithoutPrivilegesFallsBackToThePingTool) {
+TEST(util, PingWithoutPrivilegesFallsBackToThePingTool) {
   // A desktop user has neither ICMP socket kind here; the system's ping tool
   // carries its own privilege.
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to become an ordinary user";
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to become an ordinary user";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(77);
     _exit(platform::IcmpEcho(inet_addr("127.0.0.1"), 50) ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not drop privileges";
+  if (WEXITSTATUS(status) == 77)
+    GTEST_SKIP() << "could not drop privileges";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

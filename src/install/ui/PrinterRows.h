@@ -11,18 +11,18 @@ namespace install {
 
 // One row of the printer list: the model from the printer's IEEE 1284 id,
 // or "unknown" when no entry yields one.
-struct TPrinterRow {
+struct PrinterRow {
   QString model;
   QString ip;
-  QString port;      // the box's TCP port for that printer, as text
-  QString ieee1284;  // the whole id, for the driver recommendation
+  QString port;     // the box's TCP port for that printer, as text
+  QString ieee1284; // the whole id, for the driver recommendation
   bool unknown = false;
 };
 
 // The port of the "unknown" row when nothing better is known.
 inline const QString kDefaultPrinterPort = QStringLiteral("9100");
 
-// The rows for a box (see TInstallWizard::AddPrinter):
+// The rows for a box (see InstallWizard::AddPrinter):
 // - not a JSON object, or count missing or not a number: one "unknown" row
 //   on port 9100;
 // - the printers read (entries 0..count-1 that are objects): one row per
@@ -30,6 +30,7 @@ inline const QString kDefaultPrinterPort = QStringLiteral("9100");
 //   MDL or MODEL, its caption the text between the first and the second ":";
 // - no row from any printer: one "unknown" row on the port of the first
 //   printer that has one, else 9100.
-std::vector<TPrinterRow> PrinterRows(const protocol::BoxAnnouncement& box, const QString& ip);
+std::vector<PrinterRow> PrinterRows(const protocol::BoxAnnouncement &box,
+                                    const QString &ip);
 
-}  // namespace install
+} // namespace install

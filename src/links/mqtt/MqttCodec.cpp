@@ -4,20 +4,21 @@
 
 #include <cassert>
 
-namespace Mqtt {
+namespace links::mqtt {
 
 namespace {
 
-uint16_t BigEndian16(const QByteArray& data, qsizetype at) {
+uint16_t BigEndian16(const QByteArray &data, qsizetype at) {
   return uint16_t((uint8_t(data[at]) << 8) | uint8_t(data[at + 1]));
 }
 
-void AppendBigEndian16(QByteArray& out, uint16_t v) {
+void AppendBigEndian16(QByteArray &out, uint16_t v) {
   out.append(char(v >> 8));
   out.append(char(v & 0xFF));
 }
 
-QByteArray BuildCommand(uint8_t fixedHeader, const QByteArray& variableHead, const QByteArray& payload) {
+QByteArray BuildCommand(uint8_t fixedHeader, const QByteArray &variableHead,
+                        const QByteArray &payload) {
   QByteArray packet;
   const uint32_t remaining = uint32_t(variableHead.size() + payload.size());
   packet.reserve(qsizetype(1 + 4 + remaining));
@@ -28,10 +29,11 @@ QByteArray BuildCommand(uint8_t fixedHeader, const QByteArray& variableHead, con
   return packet;
 }
 
-}  // namespace
+} // namespace
 
 uint8_t FixedHeader(TMQTTMessageType type, bool dup, uint8_t qos, bool retain) {
-  return uint8_t((uint8_t(type) << 4) | (dup ? 0x08 : 0) | ((qos & 0x03) << 1) | (retain ? 0x01 : 0));
+  return uint8_t((uint8_t(type) << 4) | (dup ? 0x08 : 0) | ((qos & 0x03) << 1) |
+                 (retain ? 0x01 : 0));
 }
 
 QByteArray RemainingLength(uint32_t length) {
@@ -40,17 +42,20 @@ QByteArray RemainingLength(uint32_t length) {
   do {
     uint8_t digit = uint8_t(length % 128);
     length /= 128;
-    if (length > 0) digit |= 0x80;
+    if (length > 0)
+      digit |= 0x80;
     out.append(char(digit));
   } while (length > 0 && out.size() < 4);
   return out;
 }
 
-DecodeStatus RemainingLengthToInt(const uint8_t* p, size_t n, uint32_t& value, size_t& used) {
+DecodeStatus RemainingLengthToInt(const uint8_t *p, size_t n, uint32_t &value,
+                                  size_t &used) {
   uint32_t v = 0;
   uint32_t multiplier = 1;
   for (size_t i = 0; i < 4; ++i) {
-    if (i >= n) return DecodeStatus::NeedMore;
+    if (i >= n)
+      return DecodeStatus::NeedMore;
     v += uint32_t(p[i] & 0x7F) * multiplier;
     if ((p[i] & 0x80) == 0) {
       value = v;
@@ -59,12 +64,12 @@ DecodeStatus RemainingLengthToInt(const uint8_t* p, size_t n, uint32_t& value, s
     }
     multiplier *= 128;
   }
-  return DecodeStatus::Malformed;  // a fifth length byte announced
+  return DecodeStatus::Malformed; // a fifth length byte announced
 }
 
-QByteArray StrToBytes(const QByteArray& str, bool perpendLength) {
+QByteArray StrToBytes(const QByteArray &str, bool prependLength) {
   QByteArray out;
-  if (perpendLength) {
+  if (prependLength) {
     // The prefix holds at most 65535; longer strings are a bug of the caller.
     assert(str.size() <= 0xFFFF);
     AppendBigEndian16(out, uint16_t(str.size()));
@@ -73,8 +78,8 @@ QByteArray StrToBytes(const QByteArray& str, bool perpendLength) {
   return out;
 }
 
-QByteArray BuildConnect(const QByteArray& clientId, const QByteArray& user, const QByteArray& pass,
-                        uint16_t keepAlive) {
+QByteArray BuildConnect(const QByteArray &clientId, const QByteArray &user,
+                        const QByteArray &pass, uint16_t keepAlive) {
   QByteArray head = StrToBytes(MQTT_PROTOCOL, true);
   head.append(char(MQTT_VERSION));
   // User name, password and clean session; no will. The two credential
@@ -87,38 +92,47 @@ QByteArray BuildConnect(const QByteArray& clientId, const QByteArray& user, cons
   return BuildCommand(FixedHeader(CONNECT, false, 0, false), head, payload);
 }
 
-QByteArray BuildPublish(const QByteArray& topic, const QByteArray& payload, bool retain) {
-  return BuildCommand(FixedHeader(PUBLISH, false, 0, retain), StrToBytes(topic, true), payload);
+QByteArray BuildPublish(const QByteArray &topic, const QByteArray &payload,
+                        bool retain) {
+  return BuildCommand(FixedHeader(PUBLISH, false, 0, retain),
+                      StrToBytes(topic, true), payload);
 }
 
-QByteArray BuildSubscribe(uint16_t packetId, const QByteArray& topic) {
+QByteArray BuildSubscribe(uint16_t packetId, const QByteArray &topic) {
   QByteArray head;
   AppendBigEndian16(head, packetId);
   QByteArray payload = StrToBytes(topic, true);
-  payload.append(char(0));  // requested QoS 0
+  payload.append(char(0)); // requested QoS 0
   return BuildCommand(FixedHeader(SUBSCRIBE, false, 1, false), head, payload);
 }
 
-QByteArray BuildUnsubscribe(uint16_t packetId, const QByteArray& topic) {
+QByteArray BuildUnsubscribe(uint16_t packetId, const QByteArray &topic) {
   QByteArray head;
   AppendBigEndian16(head, packetId);
-  return BuildCommand(FixedHeader(UNSUBSCRIBE, false, 1, false), head, StrToBytes(topic, true));
+  return BuildCommand(FixedHeader(UNSUBSCRIBE, false, 1, false), head,
+                      StrToBytes(topic, true));
 }
 
-QByteArray BuildPingReq() { return BuildCommand(FixedHeader(PINGREQ, false, 0, false), {}, {}); }
+QByteArray BuildPingReq() {
+  return BuildCommand(FixedHeader(PINGREQ, false, 0, false), {}, {});
+}
 
-QByteArray BuildDisconnect() { return BuildCommand(FixedHeader(DISCONNECT, false, 0, false), {}, {}); }
+QByteArray BuildDisconnect() {
+  return BuildCommand(FixedHeader(DISCONNECT, false, 0, false), {}, {});
+}
 
-void TMQTTDecoder::Feed(const char* bytes, size_t n) {
+void MqttDecoder::Feed(const char *bytes, size_t n) {
   const size_t dropped = size_t(std::min<uint64_t>(skip_, n));
   skip_ -= dropped;
   buf_.append(bytes + dropped, qsizetype(n - dropped));
 }
 
-DecodeStatus TMQTTDecoder::Next(TMQTTMessage& out) {
-  if (broken_) return DecodeStatus::Malformed;
-  if (buf_.isEmpty()) return DecodeStatus::NeedMore;
-  const auto* p = reinterpret_cast<const uint8_t*>(buf_.constData());
+DecodeStatus MqttDecoder::Next(MqttMessage &out) {
+  if (broken_)
+    return DecodeStatus::Malformed;
+  if (buf_.isEmpty())
+    return DecodeStatus::NeedMore;
+  const auto *p = reinterpret_cast<const uint8_t *>(buf_.constData());
   const size_t have = size_t(buf_.size());
   uint32_t length = 0;
   size_t used = 0;
@@ -128,7 +142,8 @@ DecodeStatus TMQTTDecoder::Next(TMQTTMessage& out) {
     buf_.clear();
     return DecodeStatus::Malformed;
   }
-  if (st == DecodeStatus::NeedMore) return st;
+  if (st == DecodeStatus::NeedMore)
+    return st;
   const size_t total = 1 + used + size_t(length);
   if (length > maxPacket_) {
     out.FixedHeader = p[0];
@@ -139,7 +154,8 @@ DecodeStatus TMQTTDecoder::Next(TMQTTMessage& out) {
     buf_.remove(0, qsizetype(now));
     return DecodeStatus::TooLarge;
   }
-  if (have < total) return DecodeStatus::NeedMore;
+  if (have < total)
+    return DecodeStatus::NeedMore;
   out.FixedHeader = p[0];
   out.RL = buf_.mid(1, qsizetype(used));
   out.Data = buf_.mid(qsizetype(1 + used), qsizetype(length));
@@ -147,34 +163,40 @@ DecodeStatus TMQTTDecoder::Next(TMQTTMessage& out) {
   return DecodeStatus::Ok;
 }
 
-bool ParseConnAck(const QByteArray& data, int& returnCode) {
-  if (data.size() < 2) return false;
+bool ParseConnAck(const QByteArray &data, int &returnCode) {
+  if (data.size() < 2)
+    return false;
   // Only a body of 2 or 3 bytes carries the code where it is read; a longer
   // one is taken as accepted.
   returnCode = data.size() <= 3 ? uint8_t(data[1]) : 0;
   return true;
 }
 
-bool ParsePublish(const QByteArray& data, QByteArray& topic, QByteArray& payload) {
-  if (data.size() < 2) return false;
+bool ParsePublish(const QByteArray &data, QByteArray &topic,
+                  QByteArray &payload) {
+  if (data.size() < 2)
+    return false;
   const qsizetype topicLen = BigEndian16(data, 0);
-  if (topicLen > data.size() - 2) return false;
+  if (topicLen > data.size() - 2)
+    return false;
   topic = data.mid(2, topicLen);
   payload = data.mid(2 + topicLen);
   return true;
 }
 
-bool ParseSubAck(const QByteArray& data, int& messageId, int& grantedQoS) {
-  if (data.size() < 2) return false;
+bool ParseSubAck(const QByteArray &data, int &messageId, int &grantedQoS) {
+  if (data.size() < 2)
+    return false;
   messageId = BigEndian16(data, 0);
   grantedQoS = data.size() > 2 ? uint8_t(data[2]) : 0;
   return true;
 }
 
-bool ParseUnsubAck(const QByteArray& data, int& messageId) {
-  if (data.size() < 2) return false;
+bool ParseUnsubAck(const QByteArray &data, int &messageId) {
+  if (data.size() < 2)
+    return false;
   messageId = BigEndian16(data, 0);
   return true;
 }
 
-}  // namespace Mqtt
+} // namespace links::mqtt

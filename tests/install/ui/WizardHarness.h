@@ -20,24 +20,27 @@ namespace wizardtest {
 using namespace std::chrono_literals;
 
 class FakeMain {
- public:
-  explicit FakeMain(int capacity = discovery::BoxDirectory::kMaxBoxes) : boxes(capacity) {}
+public:
+  explicit FakeMain(int capacity = discovery::BoxDirectory::kMaxBoxes)
+      : boxes(capacity) {}
 
   install::WizardContext Context() {
-    return {&boxes, [this](const QString& a) { target = a; },
-            [this](const QString& text, std::function<void()> work) {
+    return {&boxes, [this](const QString &a) { target = a; },
+            [this](const QString &text, std::function<void()> work) {
               progress << text;
-              SFunc::RunGuarded(work);  // as the progress window runs it
+              util::RunGuarded(work); // as the progress window runs it
             },
-            [this](const QString& text) { progress << text; },
-            [this](const QUrl& url) {
+            [this](const QString &text) { progress << text; },
+            [this](const QUrl &url) {
               opened << url;
               return true;
             }};
   }
 
   // As the discovery listener does with a valid announcement.
-  void Announce(const QString& ip, const QString& text) { boxes.Heard(ip, text.toLatin1()); }
+  void Announce(const QString &ip, const QString &text) {
+    boxes.Heard(ip, text.toLatin1());
+  }
 
   discovery::BoxDirectory boxes;
   QString target;
@@ -46,30 +49,32 @@ class FakeMain {
 };
 
 // Captions (or a column) of a list, joined by "|".
-inline QString Column(const QTreeWidget* list, int column = 0) {
+inline QString Column(const QTreeWidget *list, int column = 0) {
   QStringList out;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    out << list->topLevelItem(i)->text(column);
   return out.join(QLatin1Char('|'));
 }
 
 // Every row as "a,b,c", rows joined by "|".
-inline QString Rows(const QTreeWidget* list) {
+inline QString Rows(const QTreeWidget *list) {
   QStringList out;
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QStringList cells;
-    for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
+    for (int c = 0; c < list->columnCount(); ++c)
+      cells << list->topLevelItem(i)->text(c);
     out << cells.join(QLatin1Char(','));
   }
   return out.join(QLatin1Char('|'));
 }
 
-inline QString SelectedText(const QTreeWidget* list) {
+inline QString SelectedText(const QTreeWidget *list) {
   const auto items = list->selectedItems();
   return items.isEmpty() ? QString() : items.first()->text(0);
 }
 
 // Selects the first row whose caption is text; false when there is none.
-inline bool Pick(QTreeWidget* list, const QString& text) {
+inline bool Pick(QTreeWidget *list, const QString &text) {
   for (int i = 0; i < list->topLevelItemCount(); ++i)
     if (list->topLevelItem(i)->text(0) == text) {
       list->setCurrentItem(list->topLevelItem(i));
@@ -78,14 +83,19 @@ inline bool Pick(QTreeWidget* list, const QString& text) {
   return false;
 }
 
-inline bool WaitRows(const QTreeWidget* list, int n, std::chrono::milliseconds timeout = 5s) {
-  return testsupport::WaitUntil([&] { return list->topLevelItemCount() == n; }, timeout);
+inline bool WaitRows(const QTreeWidget *list, int n,
+                     std::chrono::milliseconds timeout = 5s) {
+  return testsupport::WaitUntil([&] { return list->topLevelItemCount() == n; },
+                                timeout);
 }
 
-inline QString Announcement(const char* name, std::initializer_list<std::pair<const char*, const char*>> printers) {
+inline QString Announcement(
+    const char *name,
+    std::initializer_list<std::pair<const char *, const char *>> printers) {
   QStringList entries;
-  for (const auto& [id, port] : printers)
-    entries << QStringLiteral(R"({"ieee1284":"%1","port":"%2"})").arg(QString::fromUtf8(id), QString::fromUtf8(port));
+  for (const auto &[id, port] : printers)
+    entries << QStringLiteral(R"({"ieee1284":"%1","port":"%2"})")
+                   .arg(QString::fromUtf8(id), QString::fromUtf8(port));
   return QStringLiteral(R"({"name":"%1","count":%2,"printer":[%3]})")
       .arg(QString::fromUtf8(name))
       .arg(entries.size())
@@ -96,15 +106,15 @@ inline QString Announcement(const char* name, std::initializer_list<std::pair<co
 struct WizardRig {
   FakeMain main;
   testsupport::MessageRecorder messages;
-  install::TInstallWizard wizard{nullptr, main.Context()};
+  install::InstallWizard wizard{nullptr, main.Context()};
   WizardRig() { wizard.show(); }
 
   // Announces a box and waits until the wizard lists it.
-  bool Discover(const QString& ip, const QString& text) {
+  bool Discover(const QString &ip, const QString &text) {
     const int listed = wizard.lv_device->topLevelItemCount();
     main.Announce(ip, text);
     return WaitRows(wizard.lv_device, listed + 1);
   }
 };
 
-}  // namespace wizardtest
+} // namespace wizardtest

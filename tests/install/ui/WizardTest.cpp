@@ -13,54 +13,58 @@
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "WizardHarness.h"
-#include "discovery/ConnectTypeForm.h"
+#include "discovery/ui/ConnectDialog.h"
 #include "install/PrinterCatalogue.h"
 
-using install::TInstallWizard;
+using install::InstallWizard;
 using testsupport::MessageRecorder;
 using testsupport::ModalDriver;
 using namespace wizardtest;
 
 namespace {
 
-const QString kOffice = Announcement("Office", {{"MFG:HP;MDL:HP LaserJet 1020;CLS:PRINTER;", "9100"},
-                                                {"MFG:X;MODEL:Label 80;CMD:ESC;", "9101"}});
+const QString kOffice = Announcement(
+    "Office", {{"MFG:HP;MDL:HP LaserJet 1020;CLS:PRINTER;", "9100"},
+               {"MFG:X;MODEL:Label 80;CMD:ESC;", "9101"}});
 
-TModel Driver(const char* company, const char* name, const char* file) {
-  TModel m;
+PrinterModel Driver(const char *company, const char *name, const char *file) {
+  PrinterModel m;
   m.company = QString::fromUtf8(company);
   m.name = m.displayName = QString::fromUtf8(name);
-  m.infFileName = QString::fromUtf8(file);
-  m.source = TDriverSource::Spooler;
+  m.driverRef = QString::fromUtf8(file);
+  m.source = DriverSource::Spooler;
   return m;
 }
 
 // The run-long catalogue with a few drivers, so that page 2 needs no spooler.
 void FillCatalogue() {
-  SetupApiPrinter::PrinterListInit();
-  TPrinterList* list = SetupApiPrinter::PrinterList();
+  install::PrinterListInit();
+  ModelList *list = install::PrinterList();
   list->Clear();
-  for (const TModel& m : {Driver("HP", "HP LaserJet 1010", "hp-1010.ppd"), Driver("HP", "HP LaserJet 1020", "hp-1020.ppd"),
-                          Driver("Generic", "Generic PostScript Printer", "generic-ps.ppd")})
+  for (const PrinterModel &m :
+       {Driver("HP", "HP LaserJet 1010", "hp-1010.ppd"),
+        Driver("HP", "HP LaserJet 1020", "hp-1020.ppd"),
+        Driver("Generic", "Generic PostScript Printer", "generic-ps.ppd")})
     list->Append(m);
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
+void WriteFile(const QString &path, const QByteArray &bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Wizard, ListsAnnouncedServersAndTheirPrinters) {
   FakeMain main;
-  TInstallWizard wizard(nullptr, main.Context());
+  InstallWizard wizard(nullptr, main.Context());
   wizard.show();
   main.Announce(QStringLiteral("127.0.0.2"), kOffice);
   main.Announce(QStringLiteral("127.0.0.3"), QStringLiteral("not json"));
-  main.Announce(QStringLiteral("127.0.0.4"), QStringLiteral(R"({"name":"Store","count":0,"printer":[]})"));
+  main.Announce(QStringLiteral("127.0.0.4"),
+                QStringLiteral(R"({"name":"Store","count":0,"printer":[]})"));
   ASSERT_TRUE(WaitRows(wizard.lv_device, 2));
   EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Office|Store"));
   EXPECT_EQ(Column(wizard.lv_device, 1), QStringLiteral("127.0.0.2|127.0.0.4"));
@@ -72,11 +76,13 @@ TEST(Wizard, ListsAnnouncedServersAndTheirPrinters) {
   main.Announce(QStringLiteral("127.0.0.2"), Announcement("Renamed", {}));
   main.Announce(QStringLiteral("127.0.0.3"), Announcement("Mended", {}));
   ASSERT_TRUE(WaitRows(wizard.lv_device, 4));
-  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Office|Store|Late|Mended"));
+  EXPECT_EQ(Column(wizard.lv_device),
+            QStringLiteral("Office|Store|Late|Mended"));
 
   ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Office")));
   EXPECT_EQ(Rows(wizard.lv_Printer),
-            QStringLiteral("HP LaserJet 1020,127.0.0.2,9100|Label 80,127.0.0.2,9101"));
+            QStringLiteral(
+                "HP LaserJet 1020,127.0.0.2,9100|Label 80,127.0.0.2,9101"));
   ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Store")));
   EXPECT_EQ(Rows(wizard.lv_Printer), QStringLiteral("unknown,127.0.0.4,9100"));
 }
@@ -84,16 +90,18 @@ TEST(Wizard, ListsAnnouncedServersAndTheirPrinters) {
 // The server list holds what the directory holds: the boxes heard before
 // the window opened, and no box the directory dropped to make room.
 TEST(Wizard, ServerListFollowsTheDirectory) {
-  FakeMain main(2);  // room for two boxes
+  FakeMain main(2); // room for two boxes
   main.Announce(QStringLiteral("127.0.0.2"), Announcement("Early", {}));
-  TInstallWizard wizard(nullptr, main.Context());
+  InstallWizard wizard(nullptr, main.Context());
   wizard.show();
   EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Early"));
 
   main.Announce(QStringLiteral("127.0.0.3"), Announcement("Second", {}));
-  main.Announce(QStringLiteral("127.0.0.4"), Announcement("Third", {}));  // Early, silent longest, makes room
+  main.Announce(QStringLiteral("127.0.0.4"),
+                Announcement("Third", {})); // Early, silent longest, makes room
   EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Second|Third"));
-  main.Announce(QStringLiteral("127.0.0.3"), Announcement("Second", {}));  // now Third is silent longest
+  main.Announce(QStringLiteral("127.0.0.3"),
+                Announcement("Second", {})); // now Third is silent longest
   main.Announce(QStringLiteral("127.0.0.5"), Announcement("Fourth", {}));
   EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Second|Fourth"));
   ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Fourth")));
@@ -104,18 +112,21 @@ TEST(Wizard, ServerListFollowsTheDirectory) {
 }
 
 TEST(Wizard, ConnectsByTypedAddress) {
-  testsupport::Boxsim box("127.0.0.70", {"--name", "Typed Box", "--printer", "0:MFG:HP;MDL:LJ \"1020\";:9100",
-                                         "--printer", "2:MFG:X;MODEL:Label 80;:9102"});
+  testsupport::Boxsim box("127.0.0.70",
+                          {"--name", "Typed Box", "--printer",
+                           "0:MFG:HP;MDL:LJ \"1020\";:9100", "--printer",
+                           "2:MFG:X;MODEL:Label 80;:9102"});
   ASSERT_TRUE(box.ready()) << box.Output();
   WizardRig rig;
-  auto& [main, messages, wizard] = rig;
+  auto &[main, messages, wizard] = rig;
 
-  auto typeAddress = [&](const QString& address, bool ok) {
+  auto typeAddress = [&](const QString &address, bool ok) {
     ModalDriver driver;
-    driver.Expect<discovery::TDevice_IP>([address, ok](discovery::TDevice_IP* d) {
-      d->edt_ip->setText(address);
-      ok ? d->btn_ok->click() : d->btn2->click();
-    });
+    driver.Expect<discovery::AddressDialog>(
+        [address, ok](discovery::AddressDialog *d) {
+          d->edt_ip->setText(address);
+          ok ? d->btn_ok->click() : d->btn2->click();
+        });
     wizard.btn_add_device->click();
     EXPECT_EQ(driver.handled(), 1) << address.toStdString();
   };
@@ -123,9 +134,12 @@ TEST(Wizard, ConnectsByTypedAddress) {
   typeAddress(QStringLiteral("127.0.0.70"), true);
   EXPECT_EQ(main.target, QStringLiteral("127.0.0.70"));
   EXPECT_EQ(main.progress, QStringList{QStringLiteral("Connecting...")});
-  EXPECT_EQ(box.Requests(), std::vector<std::string>{R"({"cmd":"get_system_info"})"});
-  EXPECT_EQ(Rows(wizard.lv_device).section(QLatin1Char(','), 0, 1), QStringLiteral("Typed Box,127.0.0.70"));
-  const QString rows = QStringLiteral(R"(LJ "1020",127.0.0.70,9100|Label 80,127.0.0.70,9102)");
+  EXPECT_EQ(box.Requests(),
+            std::vector<std::string>{R"({"cmd":"get_system_info"})"});
+  EXPECT_EQ(Rows(wizard.lv_device).section(QLatin1Char(','), 0, 1),
+            QStringLiteral("Typed Box,127.0.0.70"));
+  const QString rows =
+      QStringLiteral(R"(LJ "1020",127.0.0.70,9100|Label 80,127.0.0.70,9102)");
   EXPECT_EQ(Rows(wizard.lv_Printer), rows);
   EXPECT_TRUE(messages.messages().empty()) << messages.Summary().toStdString();
 
@@ -143,24 +157,31 @@ TEST(Wizard, ConnectsByTypedAddress) {
   EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Typed Box"));
 
   struct Case {
-    const char* typed;
+    const char *typed;
     bool ok;
-    const char* lastMessage;  // nullptr: none
+    const char *lastMessage; // nullptr: none
   };
   const Case cases[] = {
       {"127.0.0.70", false, nullptr},
-      {"127.0.70", true, "3:The IP address entered is incorrect, please try again"},
-      {"255.255.255.255", true, "3:The IP address entered is incorrect, please try again"},
-      {"127.0.0.71", true, "3:Connection failed, please try again"},  // nothing listens there
+      {"127.0.70", true,
+       "3:The IP address entered is incorrect, please try again"},
+      {"255.255.255.255", true,
+       "3:The IP address entered is incorrect, please try again"},
+      {"127.0.0.71", true,
+       "3:Connection failed, please try again"}, // nothing listens there
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     messages.Clear();
     const size_t requests = box.Requests().size();
     typeAddress(QString::fromUtf8(c.typed), c.ok);
     const QString last = messages.messages().empty()
                              ? QString()
-                             : QStringLiteral("%1:%2").arg(messages.messages().back().kind).arg(messages.messages().back().text);
-    EXPECT_EQ(last, c.lastMessage ? QString::fromUtf8(c.lastMessage) : QString()) << c.typed;
+                             : QStringLiteral("%1:%2")
+                                   .arg(messages.messages().back().kind)
+                                   .arg(messages.messages().back().text);
+    EXPECT_EQ(last,
+              c.lastMessage ? QString::fromUtf8(c.lastMessage) : QString())
+        << c.typed;
     EXPECT_EQ(box.Requests().size(), requests) << c.typed;
     EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Typed Box")) << c.typed;
   }
@@ -169,14 +190,15 @@ TEST(Wizard, ConnectsByTypedAddress) {
 TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
   FillCatalogue();
   WizardRig rig;
-  auto& [main, messages, wizard] = rig;
+  auto &[main, messages, wizard] = rig;
   ASSERT_TRUE(rig.Discover(QStringLiteral("127.0.0.2"), kOffice));
   EXPECT_FALSE(wizard.btn_Previous->isEnabled());
 
-  const QString noPrinter = QStringLiteral("3:Please select the printer to be installed in the printer list");
+  const QString noPrinter = QStringLiteral(
+      "3:Please select the printer to be installed in the printer list");
   wizard.btn_Next->click();
   ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Office")));
-  wizard.btn_Next->click();  // a server, but no printer
+  wizard.btn_Next->click(); // a server, but no printer
   EXPECT_EQ(messages.Summary(), noPrinter + QLatin1Char('\n') + noPrinter);
   EXPECT_EQ(wizard.pgc_step->currentIndex(), 0);
 
@@ -185,27 +207,37 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
   wizard.btn_Next->click();
   EXPECT_EQ(wizard.pgc_step->currentIndex(), 1);
   EXPECT_TRUE(wizard.btn_Previous->isEnabled() && wizard.btn_Next->isEnabled());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.lv_PrinterDriver).isEmpty(); }, 3s));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return !SelectedText(wizard.lv_PrinterDriver).isEmpty(); }, 3s));
   EXPECT_EQ(Column(wizard.lv_company), QStringLiteral("HP|Generic"));
-  EXPECT_EQ(wizard.lv_company->headerItem()->text(0), QStringLiteral("printer manufacturer"));
+  EXPECT_EQ(wizard.lv_company->headerItem()->text(0),
+            QStringLiteral("printer manufacturer"));
   EXPECT_EQ(SelectedText(wizard.lv_company), QStringLiteral("HP"));
-  EXPECT_EQ(SelectedText(wizard.lv_PrinterDriver), QStringLiteral("HP LaserJet 1020"));
+  EXPECT_EQ(SelectedText(wizard.lv_PrinterDriver),
+            QStringLiteral("HP LaserJet 1020"));
   EXPECT_EQ(wizard.lv_PrinterDriver->toolTip(), QStringLiteral("hp-1020.ppd"));
-  EXPECT_TRUE(wizard.lbl_fit->text().contains(QLatin1String("exact"))) << wizard.lbl_fit->text().toStdString();
+  EXPECT_TRUE(wizard.lbl_fit->text().contains(QLatin1String("exact")))
+      << wizard.lbl_fit->text().toStdString();
 
   messages.Clear();
   wizard.lv_PrinterDriver->clearSelection();
   wizard.btn_Next->click();
-  EXPECT_EQ(messages.Summary(), QStringLiteral("3:Please select the correct printer driver in the driver list"));
-  ASSERT_TRUE(Pick(wizard.lv_PrinterDriver, QStringLiteral("HP LaserJet 1020")));
+  EXPECT_EQ(
+      messages.Summary(),
+      QStringLiteral(
+          "3:Please select the correct printer driver in the driver list"));
+  ASSERT_TRUE(
+      Pick(wizard.lv_PrinterDriver, QStringLiteral("HP LaserJet 1020")));
   wizard.btn_Next->click();
 
   // Page 3: the fields come from the printer and the driver picked.
   EXPECT_EQ(wizard.pgc_step->currentIndex(), 2);
-  EXPECT_EQ(wizard.edt_port_name->text(), QStringLiteral("HP LaserJet 1020_127.0.0.2_9100"));
+  EXPECT_EQ(wizard.edt_port_name->text(),
+            QStringLiteral("HP LaserJet 1020_127.0.0.2_9100"));
   EXPECT_EQ(wizard.edt_ip_addr->text(), QStringLiteral("127.0.0.2"));
   EXPECT_EQ(wizard.edt_port->text(), QStringLiteral("9100"));
-  EXPECT_EQ(wizard.edt_printer_name->text(), QStringLiteral("HP LaserJet 1020"));
+  EXPECT_EQ(wizard.edt_printer_name->text(),
+            QStringLiteral("HP LaserJet 1020"));
   EXPECT_EQ(wizard.edt_driver_name->text(), QStringLiteral("HP LaserJet 1020"));
   EXPECT_EQ(wizard.edt_inf_path->text(), QStringLiteral("hp-1020.ppd"));
   EXPECT_TRUE(wizard.btn_Previous->isEnabled());
@@ -226,9 +258,13 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
   // Another printer: its own choice, here none that suits.
   ASSERT_TRUE(Pick(wizard.lv_Printer, QStringLiteral("Label 80")));
   wizard.btn_Next->click();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.lbl_fit->text().contains(QLatin1String("Label 80")); }, 3s));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        return wizard.lbl_fit->text().contains(QLatin1String("Label 80"));
+      },
+      3s));
   EXPECT_EQ(SelectedText(wizard.lv_PrinterDriver), QString());
-  EXPECT_EQ(SetupApiPrinter::PrinterList()->Count(), 3);
+  EXPECT_EQ(install::PrinterList()->Count(), 3);
 }
 
 TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
@@ -236,25 +272,33 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
   testsupport::TempDir dir;
   const QString root = QString::fromStdString(dir.path());
   WriteFile(root + QStringLiteral("/a.inf"),
-            "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\nAcme=Acme,NTamd64\n[Acme.NTamd64]\n\"Acme L80\"=x\n\"Acme L90\"=y\n");
+            "[Version]\nSignature=\"$Windows "
+            "NT$\"\nClass=Printer\n[Manufacturer]\nAcme=Acme,NTamd64\n[Acme."
+            "NTamd64]\n\"Acme L80\"=x\n\"Acme L90\"=y\n");
   WriteFile(root + QStringLiteral("/sub/b.inf"),
-            "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\nBolt=Bolt\n[Bolt]\n\"Bolt B1\"=z\n");
+            "[Version]\nSignature=\"$Windows "
+            "NT$\"\nClass=Printer\n[Manufacturer]\nBolt=Bolt\n[Bolt]\n\"Bolt "
+            "B1\"=z\n");
   WriteFile(root + QStringLiteral("/sub/c.ppd"),
-            "*PPD-Adobe: \"4.3\"\n*Manufacturer: \"Cone\"\n*NickName: \"Cone C2\"\n*ModelName: \"Cone C2\"\n");
-  WriteFile(root + QStringLiteral("/image.inf"), "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
+            "*PPD-Adobe: \"4.3\"\n*Manufacturer: \"Cone\"\n*NickName: \"Cone "
+            "C2\"\n*ModelName: \"Cone C2\"\n");
+  WriteFile(root + QStringLiteral("/image.inf"),
+            "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
 
   WizardRig rig;
-  auto& [main, messages, wizard] = rig;
+  auto &[main, messages, wizard] = rig;
   ASSERT_TRUE(rig.Discover(QStringLiteral("127.0.0.2"), kOffice));
   ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Office")));
   ASSERT_TRUE(Pick(wizard.lv_Printer, QStringLiteral("Label 80")));
   wizard.btn_Next->click();
 
-  auto pick = [&](const QString& file) {
+  auto pick = [&](const QString &file) {
     ModalDriver driver;
-    driver.Expect<QFileDialog>([file](QFileDialog* d) {
-      d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);  // as if typed
-      static_cast<QDialog*>(d)->accept();  // checks the name as a click on Open does
+    driver.Expect<QFileDialog>([file](QFileDialog *d) {
+      d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+          ->setText(file); // as if typed
+      static_cast<QDialog *>(d)
+          ->accept(); // checks the name as a click on Open does
     });
     wizard.btn4->click();
     EXPECT_EQ(driver.handled(), 1);
@@ -266,14 +310,17 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
   makers.sort();
   EXPECT_EQ(makers.join(QLatin1Char('|')), QStringLiteral("Acme|Bolt|Cone"));
   ASSERT_TRUE(Pick(wizard.lv_company, QStringLiteral("Acme")));
-  EXPECT_EQ(Rows(wizard.lv_PrinterDriver), QStringLiteral("Acme L80,%1/a.inf|Acme L90,%1/a.inf").arg(root));
-  EXPECT_EQ(SetupApiPrinter::PrinterList()->Count(), 4);
+  EXPECT_EQ(Rows(wizard.lv_PrinterDriver),
+            QStringLiteral("Acme L80,%1/a.inf|Acme L90,%1/a.inf").arg(root));
+  EXPECT_EQ(install::PrinterList()->Count(), 4);
   EXPECT_TRUE(messages.messages().empty()) << messages.Summary().toStdString();
 
   // A folder without printer drivers says so.
   const QString empty = root + QStringLiteral("/empty");
-  WriteFile(empty + QStringLiteral("/image.inf"), "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
+  WriteFile(empty + QStringLiteral("/image.inf"),
+            "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
   pick(empty + QStringLiteral("/image.inf"));
   EXPECT_EQ(wizard.lv_company->topLevelItemCount(), 0);
-  EXPECT_EQ(messages.Summary(), QStringLiteral("3:No printer driver was found in %1").arg(empty));
+  EXPECT_EQ(messages.Summary(),
+            QStringLiteral("3:No printer driver was found in %1").arg(empty));
 }

@@ -10,48 +10,52 @@
 
 using mqtttest::Bytes;
 using mqtttest::Hex;
-using namespace Mqtt;
+using namespace links::mqtt;
 
 TEST(MqttCodec, SentPacketsMatchHandWrittenBytes) {
   struct Case {
-    const char* what;
+    const char *what;
     QByteArray built;
     QByteArray expected;
   };
   const Case cases[] = {
       {"CONNECT abc/u/empty password", BuildConnect("abc", "u", ""),
-       Bytes({0x10, 0x14,                          // CONNECT, remaining length 20
-              0x00, 0x04, 'M', 'Q', 'T', 'T',      // protocol name
-              0x04,                                // level 4
-              0xC2,                                // user name + password + clean session
-              0x00, 0x28,                          // keep-alive 40 s
-              0x00, 0x03, 'a', 'b', 'c',           // client id
-              0x00, 0x01, 'u',                     // user name
-              0x00, 0x00})},                       // empty password, still present
+       Bytes({0x10, 0x14,                     // CONNECT, remaining length 20
+              0x00, 0x04, 'M', 'Q', 'T', 'T', // protocol name
+              0x04,                           // level 4
+              0xC2,                      // user name + password + clean session
+              0x00, 0x28,                // keep-alive 40 s
+              0x00, 0x03, 'a', 'b', 'c', // client id
+              0x00, 0x01, 'u',           // user name
+              0x00, 0x00})},             // empty password, still present
       {"CONNECT with empty credentials", BuildConnect("", "", ""),
-       Bytes({0x10, 0x10, 0x00, 0x04, 'M', 'Q', 'T', 'T', 0x04, 0xC2, 0x00, 0x28,
-              0x00, 0x00, 0x00, 0x00, 0x00, 0x00})},  // three empty strings
+       Bytes({0x10, 0x10, 0x00, 0x04, 'M', 'Q', 'T', 'T', 0x04, 0xC2, 0x00,
+              0x28, 0x00, 0x00, 0x00, 0x00, 0x00,
+              0x00})}, // three empty strings
       {"SUBSCRIBE t id 1", BuildSubscribe(1, "t"),
-       Bytes({0x82, 0x06,        // SUBSCRIBE with flag bits 0010, length 6
-              0x00, 0x01,        // packet id 1
-              0x00, 0x01, 't',   // topic
-              0x00})},           // requested QoS 0
+       Bytes({0x82, 0x06,      // SUBSCRIBE with flag bits 0010, length 6
+              0x00, 0x01,      // packet id 1
+              0x00, 0x01, 't', // topic
+              0x00})},         // requested QoS 0
       {"UNSUBSCRIBE t id 2", BuildUnsubscribe(2, "t"),
-       Bytes({0xA2, 0x05,        // UNSUBSCRIBE with flag bits 0010, length 5
-              0x00, 0x02,        // packet id 2
+       Bytes({0xA2, 0x05, // UNSUBSCRIBE with flag bits 0010, length 5
+              0x00, 0x02, // packet id 2
               0x00, 0x01, 't'})},
       {"SUBSCRIBE id 0x1234", BuildSubscribe(0x1234, "ab"),
-       Bytes({0x82, 0x07, 0x12, 0x34, 0x00, 0x02, 'a', 'b', 0x00})},  // id big-endian
+       Bytes({0x82, 0x07, 0x12, 0x34, 0x00, 0x02, 'a', 'b',
+              0x00})}, // id big-endian
       {"PUBLISH t/x", BuildPublish("t", "x", false),
-       Bytes({0x30, 0x04,        // PUBLISH QoS 0, length 4
-              0x00, 0x01, 't',   // topic, no packet id at QoS 0
-              'x'})},            // payload without prefix
-      {"PUBLISH retained", BuildPublish("t", "x", true), Bytes({0x31, 0x04, 0x00, 0x01, 't', 'x'})},
-      {"PUBLISH empty payload", BuildPublish("ab", "", false), Bytes({0x30, 0x04, 0x00, 0x02, 'a', 'b'})},
+       Bytes({0x30, 0x04,      // PUBLISH QoS 0, length 4
+              0x00, 0x01, 't', // topic, no packet id at QoS 0
+              'x'})},          // payload without prefix
+      {"PUBLISH retained", BuildPublish("t", "x", true),
+       Bytes({0x31, 0x04, 0x00, 0x01, 't', 'x'})},
+      {"PUBLISH empty payload", BuildPublish("ab", "", false),
+       Bytes({0x30, 0x04, 0x00, 0x02, 'a', 'b'})},
       {"PINGREQ", BuildPingReq(), Bytes({0xC0, 0x00})},
       {"DISCONNECT", BuildDisconnect(), Bytes({0xE0, 0x00})},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     EXPECT_EQ(Hex(c.built), Hex(c.expected)) << c.what;
   }
 }
@@ -71,19 +75,23 @@ TEST(MqttCodec, RemainingLengthBoundaries) {
       {2097152, Bytes({0x80, 0x80, 0x80, 0x01})},
       {268435455, Bytes({0xFF, 0xFF, 0xFF, 0x7F})},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     EXPECT_EQ(Hex(RemainingLength(c.value)), Hex(c.bytes)) << c.value;
     uint32_t v = 0;
     size_t used = 0;
-    const auto* p = reinterpret_cast<const uint8_t*>(c.bytes.constData());
-    ASSERT_EQ(RemainingLengthToInt(p, size_t(c.bytes.size()), v, used), DecodeStatus::Ok) << c.value;
+    const auto *p = reinterpret_cast<const uint8_t *>(c.bytes.constData());
+    ASSERT_EQ(RemainingLengthToInt(p, size_t(c.bytes.size()), v, used),
+              DecodeStatus::Ok)
+        << c.value;
     EXPECT_EQ(v, c.value);
     EXPECT_EQ(used, size_t(c.bytes.size()));
     // Every shorter prefix asks for more and leaves the outputs alone.
     for (qsizetype n = 0; n < c.bytes.size(); ++n) {
       uint32_t v2 = 7;
       size_t used2 = 9;
-      EXPECT_EQ(RemainingLengthToInt(p, size_t(n), v2, used2), DecodeStatus::NeedMore) << c.value << " n=" << n;
+      EXPECT_EQ(RemainingLengthToInt(p, size_t(n), v2, used2),
+                DecodeStatus::NeedMore)
+          << c.value << " n=" << n;
       EXPECT_EQ(v2, 7u);
       EXPECT_EQ(used2, 9u);
     }
@@ -92,8 +100,10 @@ TEST(MqttCodec, RemainingLengthBoundaries) {
   const QByteArray five = Bytes({0x80, 0x80, 0x80, 0x80, 0x01});
   uint32_t v = 7;
   size_t used = 9;
-  EXPECT_EQ(RemainingLengthToInt(reinterpret_cast<const uint8_t*>(five.constData()), 5, v, used),
-            DecodeStatus::Malformed);
+  EXPECT_EQ(
+      RemainingLengthToInt(reinterpret_cast<const uint8_t *>(five.constData()),
+                           5, v, used),
+      DecodeStatus::Malformed);
   EXPECT_EQ(v, 7u);
   EXPECT_EQ(used, 9u);
 }
@@ -103,19 +113,20 @@ TEST(MqttCodec, DecoderReturnsWholePacketsAtEverySplit) {
   // body of 200 bytes needs two length bytes (C8 01).
   QByteArray big = Bytes({0x30, 0xC8, 0x01, 0x00, 0x01, 'z'});
   big.append(QByteArray(197, 'p'));
-  const QByteArray stream = Bytes({0x20, 0x02, 0x00, 0x00,
-                                   0x30, 0x07, 0x00, 0x03, 'a', '/', 'b', 'h', 'i',
-                                   0x90, 0x03, 0x00, 0x01, 0x00,
-                                   0xD0, 0x00}) + big;
+  const QByteArray stream =
+      Bytes({0x20, 0x02, 0x00, 0x00, 0x30, 0x07, 0x00, 0x03, 'a',  '/',
+             'b',  'h',  'i',  0x90, 0x03, 0x00, 0x01, 0x00, 0xD0, 0x00}) +
+      big;
   const QByteArray expectedHeaders = Bytes({0x20, 0x30, 0x90, 0xD0, 0x30});
   for (qsizetype a = 0; a <= stream.size(); ++a) {
     for (qsizetype b = a; b <= stream.size(); b += 3) {
-      TMQTTDecoder d(1u << 16);
+      MqttDecoder d(1u << 16);
       QByteArray headers;
       QByteArray lastData;
-      for (const auto& piece : {stream.left(a), stream.mid(a, b - a), stream.mid(b)}) {
+      for (const auto &piece :
+           {stream.left(a), stream.mid(a, b - a), stream.mid(b)}) {
         d.Feed(piece.constData(), size_t(piece.size()));
-        TMQTTMessage m;
+        MqttMessage m;
         DecodeStatus st;
         while ((st = d.Next(m)) == DecodeStatus::Ok) {
           headers.append(char(m.FixedHeader));
@@ -123,7 +134,8 @@ TEST(MqttCodec, DecoderReturnsWholePacketsAtEverySplit) {
         }
         ASSERT_EQ(st, DecodeStatus::NeedMore) << "split " << a << "," << b;
       }
-      ASSERT_EQ(Hex(headers), Hex(expectedHeaders)) << "split " << a << "," << b;
+      ASSERT_EQ(Hex(headers), Hex(expectedHeaders))
+          << "split " << a << "," << b;
       EXPECT_EQ(lastData.size(), 200);
       EXPECT_EQ(d.Pending(), 0u);
     }
@@ -132,15 +144,15 @@ TEST(MqttCodec, DecoderReturnsWholePacketsAtEverySplit) {
 
 TEST(MqttCodec, DecoderRefusesUnframeableStreams) {
   const struct {
-    const char* what;
+    const char *what;
     QByteArray bytes;
   } cases[] = {
       {"fifth length byte", Bytes({0x30, 0x80, 0x80, 0x80, 0x80, 0x01, 0x00})},
   };
-  for (const auto& c : cases) {
-    TMQTTDecoder d(16384);
+  for (const auto &c : cases) {
+    MqttDecoder d(16384);
     d.Feed(c.bytes.constData(), size_t(c.bytes.size()));
-    TMQTTMessage m;
+    MqttMessage m;
     EXPECT_EQ(d.Next(m), DecodeStatus::Malformed) << c.what;
     // It stays refused: no resynchronising on bytes in the middle of a packet.
     d.Feed("\xD0\x00", 2);
@@ -156,11 +168,11 @@ TEST(MqttCodec, OversizePacketIsSkippedAndFramingGoesOn) {
   big.append(QByteArray(297, 'p'));
   const QByteArray stream = big + Bytes({0xD0, 0x00});
   for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
-    TMQTTDecoder d(256);
+    MqttDecoder d(256);
     std::vector<std::pair<DecodeStatus, int>> seen;
-    for (const auto& piece : {stream.left(cut), stream.mid(cut)}) {
+    for (const auto &piece : {stream.left(cut), stream.mid(cut)}) {
       d.Feed(piece.constData(), size_t(piece.size()));
-      TMQTTMessage m;
+      MqttMessage m;
       DecodeStatus st;
       while ((st = d.Next(m)) != DecodeStatus::NeedMore) {
         ASSERT_NE(st, DecodeStatus::Malformed) << "cut " << cut;
@@ -168,8 +180,8 @@ TEST(MqttCodec, OversizePacketIsSkippedAndFramingGoesOn) {
         EXPECT_LE(d.Pending(), 256u) << "cut " << cut;
       }
     }
-    const std::vector<std::pair<DecodeStatus, int>> expected = {{DecodeStatus::TooLarge, 0x30},
-                                                                 {DecodeStatus::Ok, 0xD0}};
+    const std::vector<std::pair<DecodeStatus, int>> expected = {
+        {DecodeStatus::TooLarge, 0x30}, {DecodeStatus::Ok, 0xD0}};
     EXPECT_EQ(seen, expected) << "cut " << cut;
     EXPECT_EQ(d.Pending(), 0u);
   }
@@ -186,25 +198,28 @@ TEST(MqttCodec, ReceivedBodies) {
       {Bytes({0x00, 0x00}), true, 0},
       {Bytes({0x00, 0x05}), true, 5},
       {Bytes({0x01, 0x04, 0x09}), true, 4},
-      {Bytes({0x00, 0x05, 0x00, 0x00}), true, 0},  // four bytes: the code is not read
-      {Bytes({0x05}), false, -1},                  // too short
+      {Bytes({0x00, 0x05, 0x00, 0x00}), true,
+       0},                        // four bytes: the code is not read
+      {Bytes({0x05}), false, -1}, // too short
       {QByteArray(), false, -1},
   };
-  for (const auto& c : connacks) {
+  for (const auto &c : connacks) {
     rc = -1;
     EXPECT_EQ(ParseConnAck(c.body, rc), c.ok) << Hex(c.body);
     EXPECT_EQ(rc, c.code) << Hex(c.body);
   }
 
   QByteArray topic = "untouched", payload = "untouched";
-  ASSERT_TRUE(ParsePublish(Bytes({0x00, 0x03, 'a', '/', 'b', 'h', 'i'}), topic, payload));
+  ASSERT_TRUE(ParsePublish(Bytes({0x00, 0x03, 'a', '/', 'b', 'h', 'i'}), topic,
+                           payload));
   EXPECT_EQ(topic, "a/b");
   EXPECT_EQ(payload, "hi");
   ASSERT_TRUE(ParsePublish(Bytes({0x00, 0x01, 't'}), topic, payload));
   EXPECT_EQ(topic, "t");
   EXPECT_TRUE(payload.isEmpty());
-  for (const QByteArray& bad : {QByteArray(), Bytes({0x00}), Bytes({0x00, 0x04, 'a', 'b', 'c'}),
-                                Bytes({0xFF, 0xFF, 'a'})}) {
+  for (const QByteArray &bad :
+       {QByteArray(), Bytes({0x00}), Bytes({0x00, 0x04, 'a', 'b', 'c'}),
+        Bytes({0xFF, 0xFF, 'a'})}) {
     topic = payload = "untouched";
     EXPECT_FALSE(ParsePublish(bad, topic, payload)) << Hex(bad);
     EXPECT_EQ(topic, "untouched");
@@ -218,7 +233,7 @@ TEST(MqttCodec, ReceivedBodies) {
   ASSERT_TRUE(ParseSubAck(Bytes({0x12, 0x34, 0x80}), id, qos));
   EXPECT_EQ(id, 0x1234);
   EXPECT_EQ(qos, 0x80);
-  ASSERT_TRUE(ParseSubAck(Bytes({0x00, 0x07}), id, qos));  // no QoS byte: 0
+  ASSERT_TRUE(ParseSubAck(Bytes({0x00, 0x07}), id, qos)); // no QoS byte: 0
   EXPECT_EQ(id, 7);
   EXPECT_EQ(qos, 0);
   id = -1;

@@ -17,25 +17,30 @@
 #include "protocol/Frame.h"
 #include "util/HandOff.h"
 
-class TMQTTClient;
+namespace links {
 
-using TConnAckEvent = std::function<void(TMQTTClient* Sender, int ReturnCode)>;
-using TPublishEvent = std::function<void(TMQTTClient* Sender, const QByteArray& topic, const QByteArray& payload)>;
-using TPingRespEvent = std::function<void(TMQTTClient* Sender)>;
-using TSubAckEvent = std::function<void(TMQTTClient* Sender, int MessageID, int GrantedQoS)>;
-using TUnSubAckEvent = std::function<void(TMQTTClient* Sender, int MessageID)>;
+class MqttClient;
+
+using TConnAckEvent = std::function<void(MqttClient *Sender, int ReturnCode)>;
+using TPublishEvent = std::function<void(
+    MqttClient *Sender, const QByteArray &topic, const QByteArray &payload)>;
+using TPingRespEvent = std::function<void(MqttClient *Sender)>;
+using TSubAckEvent =
+    std::function<void(MqttClient *Sender, int MessageID, int GrantedQoS)>;
+using TUnSubAckEvent = std::function<void(MqttClient *Sender, int MessageID)>;
 // A PUBLISH whose body was longer than the client takes (bodyLength bytes);
 // it was dropped unread.
-using TTooLargeEvent = std::function<void(TMQTTClient* Sender, uint32_t bodyLength)>;
+using TTooLargeEvent =
+    std::function<void(MqttClient *Sender, uint32_t bodyLength)>;
 
-class TMQTTClient : public QObject {
+class MqttClient : public QObject {
   Q_OBJECT
- public:
+public:
   // No network activity until Connect.
-  TMQTTClient(const QString& Hostname, int Port, QObject* parent = nullptr);
-  ~TMQTTClient() override;  // stops the reader and releases the socket
-  TMQTTClient(const TMQTTClient&) = delete;
-  TMQTTClient& operator=(const TMQTTClient&) = delete;
+  MqttClient(const QString &Hostname, int Port, QObject *parent = nullptr);
+  ~MqttClient() override; // stops the reader and releases the socket
+  MqttClient(const MqttClient &) = delete;
+  MqttClient &operator=(const MqttClient &) = delete;
 
   // Opens the connection and sends CONNECT. True means CONNECT went out in
   // full; CONNACK arrives later as OnConnAck. A client that already holds a
@@ -46,11 +51,14 @@ class TMQTTClient : public QObject {
   // Sends DISCONNECT; when that worked, stops the reader and closes the
   // socket. False (and nothing changed) when the packet could not be sent.
   bool Disconnect();
-  bool Publish(const QByteArray& Topic, const QByteArray& sPayload) { return Publish(Topic, sPayload, false); }
-  bool Publish(const QByteArray& Topic, const QByteArray& sPayload, bool Retain);
+  bool Publish(const QByteArray &Topic, const QByteArray &sPayload) {
+    return Publish(Topic, sPayload, false);
+  }
+  bool Publish(const QByteArray &Topic, const QByteArray &sPayload,
+               bool Retain);
   // Both return the packet identifier used; the send result is not reported.
-  int Subscribe(const QByteArray& Topic);
-  int Unsubscribe(const QByteArray& Topic);
+  int Subscribe(const QByteArray &Topic);
+  int Unsubscribe(const QByteArray &Topic);
   bool PingReq();
   bool isConnected() const { return FisConnected; }
   // True while a reader thread runs on this connection (it stops by itself
@@ -71,24 +79,25 @@ class TMQTTClient : public QObject {
 
   // The longest packet body taken: the longest reply, its topic and the
   // topic's length field.
-  static constexpr uint32_t kMaxPacketBody = ComPacket::kMaxReplyPayload + 2 + 1024;
+  static constexpr uint32_t kMaxPacketBody =
+      protocol::kMaxReplyPayload + 2 + 1024;
 
- private:
-  bool SocketWrite(const QByteArray& data);
+private:
+  bool SocketWrite(const QByteArray &data);
   int GetMessageID();
   void StartReader();
   void StopReader();
   void CloseSocket();
-  void Execute();  // reader thread body
+  void Execute(); // reader thread body
   // One packet from the reader: a whole one, or the length of a PUBLISH
   // that was too long to take.
   struct Incoming {
-    Mqtt::TMQTTMessage msg;
+    mqtt::MqttMessage msg;
     bool tooLarge = false;
     uint32_t length = 0;
   };
-  void Deliver(Incoming& in);
-  void HandleData(const Mqtt::TMQTTMessage& msg);
+  void Deliver(Incoming &in);
+  void HandleData(const mqtt::MqttMessage &msg);
 
   QString FHostname;
   int FPort;
@@ -96,7 +105,9 @@ class TMQTTClient : public QObject {
   int stopPipe_[2] = {-1, -1};
   std::thread FReadThread;
   std::atomic<bool> readerRunning_{false};
-  SFunc::HandOff<Incoming> incoming_{[this](Incoming& in) { Deliver(in); }};
+  util::HandOff<Incoming> incoming_{[this](Incoming &in) { Deliver(in); }};
   int FMessageID = 1;
   bool FisConnected = false;
 };
+
+} // namespace links

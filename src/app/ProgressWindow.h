@@ -11,33 +11,33 @@ namespace app {
 
 using TWorkProc = std::function<void()>;
 
-class TProcessingForm : public QDialog {
+class ProgressWindow : public QDialog {
   Q_OBJECT
- public:
+public:
   static constexpr int kCloseResult = 8;
 
-  explicit TProcessingForm(QWidget* owner);
+  explicit ProgressWindow(QWidget *owner);
 
-  QLabel* lblOperation;
-  QTimer* Timer1;
-  QFrame* Shape1;
+  QLabel *lblOperation;
+  QTimer *Timer1;
+  QFrame *Shape1;
   TWorkProc FProc;
 
   // Sets the text and repaints at once, as work procedures do.
-  void SetOperation(const QString& text);
+  void SetOperation(const QString &text);
 
- protected:
+protected:
   // There is no way to cancel the work: Esc and the window manager's close
   // are refused, and the window closes when the work has ended.
   void reject() override {}
-  void closeEvent(QCloseEvent* e) override;
+  void closeEvent(QCloseEvent *e) override;
 
- private:
+private:
   bool workDone_ = false;
-  QWidget* owner_ = nullptr;
+  QWidget *owner_ = nullptr;
   void Timer1Timer();
   // Sizes the window so that the whole text shows.
   void FitToText();
 };
 
-}  // namespace app
+} // namespace app

@@ -1,9 +1,9 @@
-#include "settings/ui/AuthPwd.h"
+#include "settings/ui/PasswordDialog.h"
 
 #include <QHBoxLayout>
 #include <QShowEvent>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "util/DialogPlacement.h"
 #include "util/SafeSlot.h"
@@ -13,20 +13,21 @@ namespace {
 
 // Turns every letter to lower case as it is typed or pasted.
 class LowerCaseValidator : public QValidator {
- public:
+public:
   using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
+  State validate(QString &input, int &) const override {
     input = input.toLower();
     return Acceptable;
   }
 };
 
-}  // namespace
+} // namespace
 
-Tauth_pwd::Tauth_pwd(QWidget* owner) : QDialog(owner, SFunc::FixedDialogFlags()) {
+PasswordDialog::PasswordDialog(QWidget *owner)
+    : QDialog(owner, util::FixedDialogFlags()) {
   setObjectName(QStringLiteral("auth_pwd"));
   setWindowTitle(tr("管理员认证"));
-  auto* column = new QVBoxLayout(this);
+  auto *column = new QVBoxLayout(this);
   column->setSizeConstraint(QLayout::SetFixedSize);
   column->setContentsMargins(16, 16, 16, 12);
   column->setSpacing(10);
@@ -42,11 +43,12 @@ Tauth_pwd::Tauth_pwd(QWidget* owner) : QDialog(owner, SFunc::FixedDialogFlags())
   medt_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
   medt_pwd->setValidator(new LowerCaseValidator(medt_pwd));
   medt_pwd->setAttribute(Qt::WA_InputMethodEnabled, false);
-  medt_pwd->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhPreferLowercase);
+  medt_pwd->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                                Qt::ImhPreferLowercase);
   medt_pwd->setMinimumWidth(260);
   column->addWidget(medt_pwd);
 
-  auto* row = new QHBoxLayout();
+  auto *row = new QHBoxLayout();
   row->addStretch();
   btn_ok = new QPushButton(tr("确定(&O)"), this);
   btn_ok->setObjectName(QStringLiteral("btn_ok"));
@@ -56,16 +58,18 @@ Tauth_pwd::Tauth_pwd(QWidget* owner) : QDialog(owner, SFunc::FixedDialogFlags())
   column->addLayout(row);
 
   connect(btn_ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(medt_pwd, &QLineEdit::returnPressed, this, SFunc::Safe(this, &Tauth_pwd::medt_pwdKeyDown));
+  connect(medt_pwd, &QLineEdit::returnPressed, this,
+          util::Safe(this, &PasswordDialog::medt_pwdKeyDown));
 }
 
-void Tauth_pwd::FormShow() { medt_pwd->setFocus(Qt::OtherFocusReason); }
+void PasswordDialog::FormShow() { medt_pwd->setFocus(Qt::OtherFocusReason); }
 
-void Tauth_pwd::medt_pwdKeyDown() { btn_ok->click(); }
+void PasswordDialog::medt_pwdKeyDown() { btn_ok->click(); }
 
-void Tauth_pwd::showEvent(QShowEvent* event) {
+void PasswordDialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) SFunc::RunGuarded([this] { FormShow(); });
+  if (!event->spontaneous())
+    util::RunGuarded([this] { FormShow(); });
 }
 
-}  // namespace settings
+} // namespace settings

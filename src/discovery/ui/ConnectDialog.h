@@ -4,10 +4,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHash>
-#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
@@ -19,25 +19,26 @@ namespace discovery {
 
 class BoxDirectory;
 
-class Tconnect_type_form : public QDialog {
+class ConnectDialog : public QDialog {
   Q_OBJECT
- public:
+public:
   // usbPresent reads the USB link's presence flag; boxes is the main
   // window's directory of the boxes heard, whose addresses the network page
   // offers as they come and go.
-  Tconnect_type_form(QWidget* owner, std::function<bool()> usbPresent, const BoxDirectory* boxes);
+  ConnectDialog(QWidget *owner, std::function<bool()> usbPresent,
+                const BoxDirectory *boxes);
 
-  QTabWidget* pgc1;
-  QWidget* ts1;
-  QWidget* ts2;
-  QWidget* ts3;
-  QLabel* lbl_usb_state;
-  QLabel* lbl_usb_memo;
-  QComboBox* cbb_ip;
-  QLineEdit* edt_mqtt_id;
-  QPushButton* btn_ok;
-  QPushButton* btn2;
-  QTimer* tmr1;  // the USB state, every second
+  QTabWidget *pgc1;
+  QWidget *ts1;
+  QWidget *ts2;
+  QWidget *ts3;
+  QLabel *lbl_usb_state;
+  QLabel *lbl_usb_memo;
+  QComboBox *cbb_ip;
+  QLineEdit *edt_mqtt_id;
+  QPushButton *btn_ok;
+  QPushButton *btn2;
+  QTimer *tmr1; // the USB state, every second
 
   void btn_okClick();
   void tmr1Timer();
@@ -47,37 +48,39 @@ class Tconnect_type_form : public QDialog {
   // can have made): that page is selected, its tab stays out of the row.
   void OpenOnInternetPage();
 
- private:
+private:
   void PageShown(int index);
   // The directory's notices: the address list follows it, in the order the
   // boxes were first heard. News is gathered and shown at most every
   // kNewsMs, so that a flood of announcements costs a few repaints a second
   // rather than one per datagram.
   static constexpr int kNewsMs = 100;
-  void BoxAdded(const QString& address);
-  void BoxRemoved(const QString& address);
+  void BoxAdded(const QString &address);
+  void BoxRemoved(const QString &address);
   void ShowNews();
-  bool OfferBox(const QString& address);
-  void WithdrawBox(const QString& address);
+  bool OfferBox(const QString &address);
+  void WithdrawBox(const QString &address);
   void WithdrawAll();
   void SelectFirstOffered();
   std::function<bool()> usbPresent_;
-  const BoxDirectory* boxes_;
-  QHash<QString, QStandardItem*> offered_;  // cbb_ip's entry of each address offered
-  QTimer* news_;
-  std::vector<QString> arrived_;  // heard since the list was last brought up to date, in order
+  const BoxDirectory *boxes_;
+  QHash<QString, QStandardItem *>
+      offered_; // cbb_ip's entry of each address offered
+  QTimer *news_;
+  std::vector<QString>
+      arrived_; // heard since the list was last brought up to date, in order
   QSet<QString> arrivedSet_;
-  QSet<QString> gone_;  // dropped by the directory since then
+  QSet<QString> gone_; // dropped by the directory since then
 };
 
 // The enter-IP dialog of the printer set-up wizard: only collects the text.
-class TDevice_IP : public QDialog {
+class AddressDialog : public QDialog {
   Q_OBJECT
- public:
-  explicit TDevice_IP(QWidget* owner);
-  QLineEdit* edt_ip;
-  QPushButton* btn_ok;
-  QPushButton* btn2;
+public:
+  explicit AddressDialog(QWidget *owner);
+  QLineEdit *edt_ip;
+  QPushButton *btn_ok;
+  QPushButton *btn2;
 };
 
-}  // namespace discovery
+} // namespace discovery
