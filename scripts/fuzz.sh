@@ -17,7 +17,7 @@ if [ -n "${missing:-}" ]; then
 fi
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(frame_reader announcement mqtt_stream json_replies driver_files device_id)
+[ ${#targets[@]} -eq 0 ] && targets=(frame_reader announcement mqtt_stream json_replies driver_files device_id device_uri address_list address_cache)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUZE_FUZZ=ON \
   -DRUZE_BUILD_TESTS=OFF -DRUZE_BUILD_BENCH=OFF >/dev/null
 ninja -C build-fuzz "${targets[@]/#/fuzz_}"
