@@ -6,14 +6,13 @@
 // a reply must give printer rows.
 #include <cstdint>
 
-#include "FakePageView.h"
 #include "FuzzInput.h"
 #include "fleet/StatusText.h"
 #include "install/ui/PrinterRows.h"
 #include "protocol/AnnouncementReader.h"
 #include "settings/NetworkReader.h"
-#include "settings/PageActions.h"
 #include "settings/SysInfoReader.h"
+#include "settings/WifiPage.h"
 #include "settings/ui/AdminValues.h"
 #include "util/JsonRead.h"
 #include "util/MsgDlg.h"
@@ -21,12 +20,11 @@
 namespace {
 
 struct Quiet : util::MessagePresenter {
-  int Show(int, const QString &, const QString &) override {
-    return util::kMsgResultOk;
-  }
+  int Show(int, const QString &, const QString &) override { return util::kMsgResultOk; }
 };
 
-template <class F> void Refusable(F &&read) {
+template <class F>
+void Refusable(F &&read) {
   try {
     read();
   } catch (const util::AppError &) {
@@ -34,32 +32,37 @@ template <class F> void Refusable(F &&read) {
   }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static Quiet quiet;
   util::SetMessagePresenter(&quiet);
-  const QString text =
-      QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-  FakePageView view;
-  Refusable([&] { settings::Set_SysInfo_Value(text, view); });
-  Refusable([&] { settings::Set_Network_Value(text, view); });
-  Refusable([&] { settings::ReadAdminInfo(text, view); });
-  Refusable([&] { settings::ReadUsbPaths(text, view); });
+  const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
   Refusable([&] {
-    settings::ApLists lists;
-    if (settings::FillApLists(text, lists)) {
-      for (const QStringList &l : lists)
-        fuzz::Check(l.size() == lists[0].size());
-    }
+    settings::SystemStatus status;
+    settings::ReadSystemStatus(text, status);
+  });
+  Refusable([&] {
+    settings::NetworkSettings network;
+    settings::ReadNetworkSettings(text, network);
+  });
+  Refusable([&] {
+    settings::AdvancedSettings advanced;
+    settings::ReadAdvancedSettings(text, advanced);
+  });
+  Refusable([&] {
+    settings::AdvancedSettings advanced;
+    settings::ReadUsbPaths(text, advanced);
+  });
+  Refusable([&] {
+    // Every network found has a name to list, whatever its SSID bytes.
+    for (const settings::WlanNetwork &n : settings::ReadWlanNetworks(text)) fuzz::Check(!n.name.isEmpty());
   });
   Refusable([&] {
     const protocol::BoxAnnouncement server = protocol::ReadSystemInfo(text);
     const auto rows = install::PrinterRows(server, QStringLiteral("192.0.2.1"));
-    fuzz::Check(server.name.has_value() &&
-                server.count == int(server.printers.size()) && !rows.empty());
-    for (const install::PrinterRow &row : rows)
-      fuzz::Check(row.ip == QStringLiteral("192.0.2.1"));
+    fuzz::Check(server.name.has_value() && server.count == int(server.printers.size()) && !rows.empty());
+    for (const install::PrinterRow &row : rows) fuzz::Check(row.ip == QStringLiteral("192.0.2.1"));
   });
   const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
   fleet::BoxStatus status;

@@ -8,7 +8,6 @@
 #include <QShowEvent>
 #include <QWheelEvent>
 #include <algorithm>
-#include <optional>
 
 #include "AddressFollow.h"
 #include "AppLinks.h"
@@ -22,11 +21,15 @@
 #include "platform/DesktopShell.h"
 #include "platform/LocalAddresses.h"
 #include "protocol/Commands.h"
+#include "settings/NetworkPage.h"
 #include "settings/NetworkReader.h"
-#include "settings/PageClear.h"
-#include "settings/ReplyFailure.h"
+#include "settings/ReadAndShow.h"
 #include "settings/SysInfoReader.h"
+#include "settings/SystemPage.h"
+#include "settings/WifiPage.h"
 #include "settings/ui/AdminWindow.h"
+#include "settings/ui/SettingsPageWidgets.h"
+#include "settings/ui/Tell.h"
 #include "util/DialogPlacement.h"
 #include "util/ErrorReport.h"
 #include "util/Helpers.h"
@@ -36,95 +39,82 @@
 
 namespace app {
 
+using protocol::LinkKind;
+using settings::Interface;
 using util::Safe;
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), boxes_(std::make_unique<discovery::BoxDirectory>()) {
+namespace {
+
+// The connection dialog's pages come in the order of the link kinds.
+LinkKind KindOfDialogPage(int page) {
+  if (page == 1) return LinkKind::Network;
+  if (page == 2) return LinkKind::Internet;
+  return LinkKind::Usb;
+}
+
+bool Confirmed(const QString &question) {
+  return util::MSGDLG(util::kMsgConfirm, QString(), question) == util::kMsgResultOk;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), boxes_(std::make_unique<discovery::BoxDirectory>()) {
   BuildLayout();
   util::CentreOnScreen(this);
-  view_ = std::make_unique<settings::WidgetPageView>(
-      this, settings::WidgetPageView::Missing::Error,
-      [this] { pnl_main->layout()->activate(); });
+  pages_ = std::make_unique<settings::SettingsPageWidgets>(this, [this] { page->layout()->activate(); });
 
-  tmr1 = new QTimer(this);
-  tmr1->setInterval(500);
-  connect(tmr1, &QTimer::timeout, this, Safe(this, &MainWindow::tmr1Timer));
-  tmr1->start();
+  firstConnectTimer = new QTimer(this);
+  firstConnectTimer->setInterval(500);
+  connect(firstConnectTimer, &QTimer::timeout, this, Safe(this, &MainWindow::onFirstConnectTimer));
+  firstConnectTimer->start();
 
-  tmr_usb = new QTimer(this);
-  tmr_usb->setInterval(1000);
-  connect(tmr_usb, &QTimer::timeout, this,
-          Safe(this, &MainWindow::tmr_usbTimer));
+  usbPollTimer = new QTimer(this);
+  usbPollTimer->setInterval(1000);
+  connect(usbPollTimer, &QTimer::timeout, this, Safe(this, &MainWindow::onUsbPollTimer));
 
-  const auto button = [this](const char *name) {
-    return findChild<QPushButton *>(QString::fromLatin1(name));
-  };
-  connect(button("btn_connect"), &QPushButton::clicked, this,
-          Safe(this, &MainWindow::btn_connectClick));
-  connect(button("btn_refresh"), &QPushButton::clicked, this,
-          Safe(this, &MainWindow::btn_refreshClick));
-  connect(button("btn3"), &QPushButton::clicked, this,
-          Safe(this, &MainWindow::btn3Click));
-  connect(pageButtons_[0], &ClickPanel::clicked, this,
-          Safe(this, &MainWindow::pnl_sysClick));
-  connect(pageButtons_[1], &ClickPanel::clicked, this,
-          Safe(this, &MainWindow::pnl_ethClick));
-  connect(pageButtons_[2], &ClickPanel::clicked, this,
-          Safe(this, &MainWindow::pnl_wifiClick));
-  connect(pageButtons_[3], &ClickPanel::clicked, this,
-          Safe(this, &MainWindow::pnl_rstClick));
+  connect(pageButtons_[0], &ClickPanel::clicked, this, Safe(this, &MainWindow::onSystemPageClicked));
+  connect(pageButtons_[1], &ClickPanel::clicked, this, Safe(this, &MainWindow::onEthPageClicked));
+  connect(pageButtons_[2], &ClickPanel::clicked, this, Safe(this, &MainWindow::onWifiPageClicked));
+  connect(pageButtons_[3], &ClickPanel::clicked, this, Safe(this, &MainWindow::onInstallPageClicked));
+  // The buttons by the names tests and translations know them by.
   const struct {
     const char *name;
     void (MainWindow::*handler)();
-  } settingsButtons[] = {{"btn2", &MainWindow::btn2Click},
-                         {"btn6", &MainWindow::btn6Click},
-                         {"btn21", &MainWindow::btn21Click},
-                         {"btn211", &MainWindow::btn211Click},
-                         {"btn33", &MainWindow::btn33Click},
-                         {"btn331", &MainWindow::btn331Click},
-                         {"btn3311", &MainWindow::btn3311Click},
-                         {"btn4", &MainWindow::btn4Click},
-                         {"btn41", &MainWindow::btn41Click},
-                         {"btn42", &MainWindow::btn42Click},
-                         {"btn1", &MainWindow::btn1Click},
-                         {"btn2111", &MainWindow::btn2111Click},
-                         {"btn32", &MainWindow::btn32Click},
-                         {"btn7", &MainWindow::btn7Click}};
-  for (const auto &b : settingsButtons)
-    connect(button(b.name), &QPushButton::clicked, this, Safe(this, b.handler));
-  page_ = std::make_unique<settings::PageContext>(settings::PageContext{
-      View(), [this] { return Check_Connect_Type(); },
-      [this]() -> protocol::BoxSession & { return Session(); }, WorkRunner(),
-      ProgressTextSetter(), [this] { AfterAddressSaved(); },
-      &util::RunOffThread});
+  } buttons[] = {{"btn_connect", &MainWindow::onConnectClicked}, {"btn_refresh", &MainWindow::onRefreshClicked},
+                 {"btn3", &MainWindow::onInstallPrinterClicked}, {"btn2", &MainWindow::onSaveSystemClicked},
+                 {"btn6", &MainWindow::onRebootClicked},         {"btn21", &MainWindow::onSaveEth0Clicked},
+                 {"btn211", &MainWindow::onSaveEth1Clicked},     {"btn33", &MainWindow::onCheckEth0Clicked},
+                 {"btn331", &MainWindow::onCheckEth1Clicked},    {"btn3311", &MainWindow::onCheckWlanClicked},
+                 {"btn4", &MainWindow::onPingEth0Clicked},       {"btn41", &MainWindow::onPingEth1Clicked},
+                 {"btn42", &MainWindow::onPingWlanClicked},      {"btn1", &MainWindow::onScanWifiClicked},
+                 {"btn2111", &MainWindow::onSaveWifiClicked},    {"btn32", &MainWindow::onRestartWifiClicked},
+                 {"btn7", &MainWindow::onAdvancedClicked},       {"btn_fleet", &MainWindow::onFleetClicked}};
+  for (const auto &b : buttons)
+    connect(findChild<QPushButton *>(QString::fromLatin1(b.name)), &QPushButton::clicked, this, Safe(this, b.handler));
+  pageContext_ = std::make_unique<settings::PageContext>(settings::PageContext{
+      [this] { return CheckConnection(); }, [this]() -> protocol::BoxSession & { return Session(); }, WorkRunner(),
+      ProgressTextSetter(), &util::RunOffThread});
   // The Advanced button stays hidden for ordinary users; administrators
   // reach the same window with this shortcut.
-  auto *advanced =
-      new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")), this);
-  connect(advanced, &QShortcut::activated, this,
-          Safe(this, &MainWindow::btn7Click));
-  connect(button("btn_fleet"), &QPushButton::clicked, this,
-          Safe(this, &MainWindow::onFleetClicked));
-  auto *fleetKey =
-      new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")), this);
-  connect(fleetKey, &QShortcut::activated, this,
-          Safe(this, &MainWindow::onFleetClicked));
-  scrlbx_main->installEventFilter(this);
+  auto *advanced = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")), this);
+  connect(advanced, &QShortcut::activated, this, Safe(this, &MainWindow::onAdvancedClicked));
+  auto *fleetKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")), this);
+  connect(fleetKey, &QShortcut::activated, this, Safe(this, &MainWindow::onFleetClicked));
+  pageScroll->installEventFilter(this);
   qApp->installEventFilter(this);
 
-  util::RunGuarded([this] { FormCreate(); });
+  util::RunGuarded([this] { StartUp(); });
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
-void MainWindow::FormCreate() {
+void MainWindow::StartUp() {
   links_ = std::make_unique<AppLinks>();
-  conntype = 0;
-  session_ = links_->Open(protocol::LinkKind::Usb, QString());
+  linkKind_ = LinkKind::Usb;
+  session_ = links_->Open(LinkKind::Usb, QString());
   findChild<QPlainTextEdit *>(QStringLiteral("mmo_local_info"))
       ->setPlainText(platform::LocalIPv4Addresses().join(QLatin1Char('\n')));
-  for (auto &list : APList)
-    list.clear();
+  scannedNetworks.clear();
   boxes_->Clear();
   listener_ = std::make_unique<discovery::DiscoveryListener>(*boxes_);
   try {
@@ -137,197 +127,191 @@ void MainWindow::FormCreate() {
 
 void MainWindow::showEvent(QShowEvent *e) {
   QMainWindow::showEvent(e);
-  if (!tmr_usb->isActive())
-    tmr_usb->start();
+  if (!usbPollTimer->isActive()) usbPollTimer->start();
 }
 
-QString MainWindow::PanelText(int panel) const {
-  return panels_.at(size_t(panel))->text();
-}
+QString MainWindow::PanelText(int panel) const { return panels_.at(size_t(panel))->text(); }
 
-void MainWindow::SetPanelText(int panel, const QString &text) {
-  panels_.at(size_t(panel))->setText(text);
-}
+void MainWindow::SetPanelText(int panel, const QString &text) { panels_.at(size_t(panel))->setText(text); }
 
 bool MainWindow::UsbPresent() const { return links_ && links_->UsbPresent(); }
 
-namespace {
-protocol::LinkKind KindOf(int type) {
-  if (type == 0)
-    return protocol::LinkKind::Usb;
-  if (type == 1)
-    return protocol::LinkKind::Network;
-  return protocol::LinkKind::Internet;
-}
-} // namespace
-
-void MainWindow::ConnectTo(int type, const QString &target) {
-  conntype = type;
-  target_ = type == 0 ? QString() : target;
-  if (type != 0)
-    SetPanelText(1, target_);
-  const QString kNames[3] = {tr("USB"), tr("Network"), tr("Internet")};
-  SetPanelText(2, kNames[std::clamp(type, 0, 2)]);
-  session_ = links_->Open(KindOf(type), target_);
+void MainWindow::ConnectTo(LinkKind kind, const QString &target) {
+  linkKind_ = kind;
+  target_ = kind == LinkKind::Usb ? QString() : target;
+  if (kind != LinkKind::Usb) SetPanelText(1, target_);
+  switch (kind) {
+    case LinkKind::Usb:
+      SetPanelText(2, tr("USB"));
+      break;
+    case LinkKind::Network:
+      SetPanelText(2, tr("Network"));
+      break;
+    case LinkKind::Internet:
+      SetPanelText(2, tr("Internet"));
+      break;
+  }
+  session_ = links_->Open(kind, target_);
 }
 
 protocol::BoxSession &MainWindow::Session() {
-  if (!session_ || session_->Kind() != KindOf(conntype))
-    session_ = links_->Open(KindOf(conntype), target_);
+  if (!session_ || session_->Kind() != linkKind_) session_ = links_->Open(linkKind_, target_);
   return *session_;
 }
 
-bool MainWindow::Check_Connect_Type() {
+bool MainWindow::CheckConnection() {
   QString warning;
-  if (conntype == 0 && !UsbPresent())
-    warning = tr(
-        "USB is not connected or not recognized, please check and try again");
-  else if (conntype == 1 && target_.isEmpty())
-    warning = tr("The IP address is not set, please reconnect Select the "
-                 "network connection, and select or enter the IP "
-                 "address");
-  else if (conntype == 2 && target_.isEmpty())
+  if (linkKind_ == LinkKind::Usb && !UsbPresent())
+    warning = tr("USB is not connected or not recognized, please check and try again");
+  else if (linkKind_ == LinkKind::Network && target_.isEmpty())
+    warning =
+        tr("The IP address is not set, please reconnect Select the "
+           "network connection, and select or enter the IP "
+           "address");
+  else if (linkKind_ == LinkKind::Internet && target_.isEmpty())
     warning = tr("Device ID not set, please re-enter");
-  if (warning.isEmpty())
-    return true;
+  if (warning.isEmpty()) return true;
   util::MSGDLG(util::kMsgWarning, QString(), warning);
   return false;
 }
 
-void MainWindow::dowork(QObject * /*sender*/, const QString &opName,
-                        bool /*canCancel*/, TWorkProc proc) {
-  ProgressWindow form(this);
-  WaitForm = &form;
+void MainWindow::RunWithProgress(const QString &text, WorkProc work) {
+  ProgressWindow window(this);
+  progress = &window;
   struct Reset {
     MainWindow *w;
-    ~Reset() { w->WaitForm = nullptr; }
+    ~Reset() { w->progress = nullptr; }
   } reset{this};
-  form.SetOperation(opName);
-  form.FProc = std::move(proc);
-  form.exec();
+  window.SetOperation(text);
+  window.work = std::move(work);
+  window.exec();
 }
 
-void MainWindow::tmr1Timer() {
-  tmr1->stop();
+void MainWindow::onFirstConnectTimer() {
+  firstConnectTimer->stop();
   findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
 }
 
-void MainWindow::tmr_usbTimer() {
-  if (!links_)
-    return;
+void MainWindow::onUsbPollTimer() {
+  if (!links_) return;
   const links::UsbLink::Presence presence = links_->PollUsb();
   SetPanelText(0, presence.status);
-  if (!presence.problem.isEmpty())
-    util::ReportError(util::AppError(presence.problem));
+  if (!presence.problem.isEmpty()) util::ReportError(util::AppError(presence.problem));
 }
 
-void MainWindow::btn_connectClick() {
+void MainWindow::onConnectClicked() {
   discovery::ConnectDialog dlg(
       this, [this] { return UsbPresent(); }, boxes_.get());
-  if (conntype == 2)
+  if (linkKind_ == LinkKind::Internet)
     dlg.OpenOnInternetPage();
   else
-    dlg.pgc1->setCurrentIndex(conntype == 1 ? 1 : 0);
+    dlg.pgc1->setCurrentIndex(linkKind_ == LinkKind::Network ? 1 : 0);
   const int result = dlg.exec();
-  const int type = result == QDialog::Accepted ? dlg.pgc1->currentIndex() : 0;
-  const QString target = type == 1   ? dlg.cbb_ip->currentText()
-                         : type == 2 ? dlg.edt_mqtt_id->text()
-                                     : target_;
-  const bool sameBox = type == conntype && target == target_;
-  ConnectTo(type, target);
+  const LinkKind kind = result == QDialog::Accepted ? KindOfDialogPage(dlg.pgc1->currentIndex()) : LinkKind::Usb;
+  const QString target = kind == LinkKind::Network    ? dlg.cbb_ip->currentText()
+                         : kind == LinkKind::Internet ? dlg.edt_mqtt_id->text()
+                                                      : target_;
+  const bool sameBox = kind == linkKind_ && target == target_;
+  ConnectTo(kind, target);
   // What the pages show belongs to the box they were read from.
-  if (!sameBox)
-    settings::ClearBoxValues(View());
+  if (!sameBox) ClearBoxValues();
   findChild<QPushButton *>(QStringLiteral("btn_refresh"))->click();
 }
 
-std::function<void(const QString &, std::function<void()>)>
-MainWindow::WorkRunner() {
-  return [this](const QString &text, std::function<void()> work) {
-    dowork(nullptr, text, true, std::move(work));
-  };
+void MainWindow::ClearBoxValues() {
+  pages_->ShowStatus(settings::SystemStatus::Blank());
+  pages_->ShowAddresses(Interface::Eth0, settings::BlankAddresses());
+  pages_->ShowAddresses(Interface::Eth1, settings::BlankAddresses());
+  pages_->ShowWlanAddresses(settings::BlankAddresses());
+}
+
+std::function<void(const QString &, std::function<void()>)> MainWindow::WorkRunner() {
+  return [this](const QString &text, std::function<void()> work) { RunWithProgress(text, std::move(work)); };
 }
 
 std::function<void(const QString &)> MainWindow::ProgressTextSetter() {
   return [this](const QString &text) {
-    if (WaitForm)
-      WaitForm->SetOperation(text);
+    if (progress) progress->SetOperation(text);
   };
 }
 
-void MainWindow::btn_refreshClick() {
-  if (!Check_Connect_Type())
-    return;
+void MainWindow::onRefreshClicked() {
+  if (!CheckConnection()) return;
   RefreshFrom(Session());
 }
 
 bool MainWindow::RefreshFrom(protocol::BoxSession &session) {
   protocol::Reply failed{protocol::Outcome::Ok, {}, {}};
-  dowork(nullptr, tr("Querying..."), true, [this, &session, &failed] {
+  RunWithProgress(tr("Querying..."), [this, &session, &failed] {
     using protocol::Outcome;
     protocol::Reply reply = protocol::get_system_info(session);
     // A box busy with something else may miss one request; one that cannot
     // be reached will not be reached a moment later either.
-    if (!reply.Ok() && reply.outcome != Outcome::NotConnected &&
-        reply.outcome != Outcome::Busy)
+    if (!reply.Ok() && reply.outcome != Outcome::NotConnected && reply.outcome != Outcome::Busy)
       reply = protocol::get_system_info(session);
     if (!reply.Ok()) {
       failed = reply;
       return;
     }
-    settings::Set_SysInfo_Value(reply.Text(), View());
+    settings::ReadAndShow<settings::SystemStatus>(
+        reply.Text(), &settings::ReadSystemStatus,
+        [this](const settings::SystemStatus &status) { pages_->ShowStatus(status); });
     reply = protocol::get_network_info(session);
     if (!reply.Ok()) {
       failed = reply;
       return;
     }
-    settings::Set_Network_Value(reply.Text(), View());
+    settings::ReadAndShow<settings::NetworkSettings>(reply.Text(), &settings::ReadNetworkSettings,
+                                                     [this](const settings::NetworkSettings &network) {
+                                                       if (network.eth0)
+                                                         pages_->ShowAddresses(Interface::Eth0, *network.eth0);
+                                                       if (network.eth1)
+                                                         pages_->ShowAddresses(Interface::Eth1, *network.eth1);
+                                                       if (network.wlan) pages_->ShowWlanAddresses(*network.wlan);
+                                                     });
   });
   settings::TellFailure(failed);
   return failed.Ok();
 }
 
-void MainWindow::btn3Click() {
+void MainWindow::onInstallPrinterClicked() {
   // The wizard lists only boxes that announce themselves while it is open.
   boxes_->Clear();
   install::InstallWizard wizard(
-      this, {boxes_.get(),
-             [this](const QString &address) { OnWizardAddress(address); },
-             WorkRunner(), ProgressTextSetter(),
-             [](const QUrl &url) { return platform::Shell().OpenUrl(url); }});
+      this, {boxes_.get(), [this](const QString &address) { OnWizardAddress(address); }, WorkRunner(),
+             ProgressTextSetter(), [](const QUrl &url) { return platform::Shell().OpenUrl(url); }});
   wizard.exec();
 }
 
 void MainWindow::OnWizardAddress(const QString &address) {
-  if (conntype != 1) {
+  if (linkKind_ != LinkKind::Network) {
     SetPanelText(1, address);
     return;
   }
-  if (address == target_)
-    return;
-  ConnectTo(1, address);
-  settings::ClearBoxValues(View());
+  if (address == target_) return;
+  ConnectTo(LinkKind::Network, address);
+  ClearBoxValues();
 }
 
-// --- settings page
-// -------------------------------------------------------------
+// --- settings pages ---------------------------------------------------------
 
-using settings::Section;
+void MainWindow::onSaveSystemClicked() {
+  settings::Tell(settings::SaveSystemSettings(*pageContext_, pages_->SystemShown()));
+}
 
-void MainWindow::btn2Click() { settings::SaveGeneralSettings(*page_); }
-void MainWindow::btn6Click() { settings::RebootDevice(*page_); }
+void MainWindow::onRebootClicked() {
+  if (!Confirmed(settings::RebootQuestion())) return;
+  settings::Tell(settings::RebootBox(*pageContext_));
+}
+
 void MainWindow::AfterAddressSaved() {
   // Over USB or the broker the tool reaches the box whatever its address.
-  if (conntype != 1)
-    return;
+  if (linkKind_ != LinkKind::Network) return;
   const QString old = target_;
-  if (!util::IsLegalIP(old))
-    return;
+  if (!util::IsLegalIP(old)) return;
   AddressFollowServices s;
-  s.confirm = [](const QString &q) {
-    return MSGDLG(util::kMsgConfirm, QString(), q) == util::kMsgResultOk;
-  };
-  s.tell = [](const QString &text) { MSGDLG(util::kMsgInfo, QString(), text); };
+  s.confirm = Confirmed;
+  s.tell = [](const QString &text) { util::MSGDLG(util::kMsgInfo, QString(), text); };
   s.progress = ProgressTextSetter();
   s.carryOn = [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -339,46 +323,78 @@ void MainWindow::AfterAddressSaved() {
     return serial;
   };
   s.reboot = [this] { return protocol::system_reboot(Session()).Sent(); };
-  s.connectTo = [this](const QString &address) { ConnectTo(1, address); };
-  WorkRunner()(tr("Following the print server..."),
-               [&] { FollowAddressChange(old, s); });
+  s.connectTo = [this](const QString &address) { ConnectTo(LinkKind::Network, address); };
+  WorkRunner()(tr("Following the print server..."), [&] { FollowAddressChange(old, s); });
 }
 
-void MainWindow::btn21Click() { settings::SaveEth0(*page_); }
-void MainWindow::btn211Click() { settings::SaveEth1(*page_); }
-void MainWindow::btn33Click() {
-  settings::CheckIpStatus(*page_, Section::Eth0);
+void MainWindow::AfterSave(const settings::SaveOutcome &outcome) {
+  settings::Tell(outcome.notices);
+  if (outcome.saved) AfterAddressSaved();
 }
-void MainWindow::btn331Click() {
-  settings::CheckIpStatus(*page_, Section::Eth1);
-}
-void MainWindow::btn3311Click() {
-  settings::CheckIpStatus(*page_, Section::Wlan);
-}
-void MainWindow::btn4Click() {
-  settings::OpenPingConsole(*page_, Section::Eth0);
-}
-void MainWindow::btn41Click() {
-  settings::OpenPingConsole(*page_, Section::Eth1);
-}
-void MainWindow::btn42Click() {
-  settings::OpenPingConsole(*page_, Section::Wlan);
-}
-void MainWindow::btn32Click() { settings::RestartWifi(*page_); }
 
-void MainWindow::btn1Click() {
-  if (!settings::ScanWifi(*page_, APList))
+void MainWindow::onSaveEth0Clicked() {
+  AfterSave(settings::SaveEth0(*pageContext_, pages_->AddressesShown(Interface::Eth0)));
+}
+
+void MainWindow::onSaveEth1Clicked() {
+  AfterSave(settings::SaveEth1(*pageContext_, pages_->AddressesShown(Interface::Eth1)));
+}
+
+void MainWindow::onCheckEth0Clicked() {
+  settings::Tell(
+      settings::CheckAddressInUse(*pageContext_, Interface::Eth0, pages_->AddressesShown(Interface::Eth0).ip));
+}
+
+void MainWindow::onCheckEth1Clicked() {
+  settings::Tell(
+      settings::CheckAddressInUse(*pageContext_, Interface::Eth1, pages_->AddressesShown(Interface::Eth1).ip));
+}
+
+void MainWindow::onCheckWlanClicked() {
+  settings::Tell(settings::CheckAddressInUse(*pageContext_, Interface::Wlan, pages_->WlanShown().addresses.ip));
+}
+
+void MainWindow::onPingEth0Clicked() {
+  settings::Tell(settings::OpenPingConsole(pages_->AddressesShown(Interface::Eth0).ip));
+}
+
+void MainWindow::onPingEth1Clicked() {
+  settings::Tell(settings::OpenPingConsole(pages_->AddressesShown(Interface::Eth1).ip));
+}
+
+void MainWindow::onPingWlanClicked() { settings::Tell(settings::OpenPingConsole(pages_->WlanShown().addresses.ip)); }
+
+void MainWindow::onRestartWifiClicked() {
+  if (!Confirmed(settings::RestartWifiQuestion())) return;
+  settings::Tell(settings::RestartWifi(*pageContext_));
+}
+
+void MainWindow::OfferEarlierTool() {
+  const QString url = settings::LegacyToolDownloadUrl();
+  if (url.isEmpty()) {
+    // Nowhere to download it from: name the tool and offer nothing.
+    util::MSGDLG(util::kMsgWarning, QString(), settings::EarlierToolText());
     return;
-  auto *list = findChild<QComboBox *>(QStringLiteral("cbb_wlan_ap"));
-  list->clear();
-  list->addItems(APList[3]);
-  list->setCurrentIndex(0);
-  list->showPopup();
+  }
+  if (Confirmed(settings::EarlierToolQuestion())) platform::Shell().OpenUrl(QUrl(url));
 }
 
-void MainWindow::btn2111Click() {
-  auto *list = findChild<QComboBox *>(QStringLiteral("cbb_wlan_ap"));
-  settings::SaveWifi(*page_, APList, list->currentIndex(), list->count());
+void MainWindow::onScanWifiClicked() {
+  if (settings::NeedsEarlierTool(pages_->VersionShown())) {
+    OfferEarlierTool();
+    return;
+  }
+  const settings::ScanOutcome scan = settings::ScanWifi(*pageContext_);
+  if (scan.networks) scannedNetworks = *scan.networks;
+  settings::Tell(scan.notices);
+  if (!scan.ran) return;
+  QStringList names;
+  for (const settings::WlanNetwork &n : scannedNetworks) names.append(n.name);
+  pages_->ShowNetworks(names);
+}
+
+void MainWindow::onSaveWifiClicked() {
+  AfterSave(settings::SaveWifi(*pageContext_, scannedNetworks, pages_->WlanShown()));
 }
 
 void MainWindow::onFleetClicked() {
@@ -389,11 +405,8 @@ void MainWindow::onFleetClicked() {
       const QDateTime now = QDateTime::currentDateTimeUtc();
       const auto steadyNow = discovery::BoxDirectory::Clock::now();
       for (const discovery::HeardBox *box : boxes_->InOrder()) {
-        const auto silentMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(
-                steadyNow - box->lastHeard);
-        heard.push_back({box->address, box->announced.name.value_or(QString()),
-                         now.addMSecs(-silentMs.count())});
+        const auto silentMs = std::chrono::duration_cast<std::chrono::milliseconds>(steadyNow - box->lastHeard);
+        heard.push_back({box->address, box->announced.name.value_or(QString()), now.addMSecs(-silentMs.count())});
       }
       return heard;
     });
@@ -403,78 +416,70 @@ void MainWindow::onFleetClicked() {
   fleetWindow_->activateWindow();
 }
 
-void MainWindow::btn7Click() {
+void MainWindow::onAdvancedClicked() {
   settings::OpenAdvancedSettings(
-      this, {[this] { return Check_Connect_Type(); },
-             [this]() -> protocol::BoxSession & { return Session(); }});
+      this, {[this] { return CheckConnection(); }, [this]() -> protocol::BoxSession & { return Session(); }});
 }
 
-// --- page navigation ---------------------------------------------------------
+// --- page navigation --------------------------------------------------------
 
 SectionSpan MainWindow::Span(const char *section) const {
-  pnl_main->layout()->activate();
-  const QWidget *w =
-      pnl_main->findChild<QWidget *>(QString::fromLatin1(section));
+  page->layout()->activate();
+  const QWidget *w = page->findChild<QWidget *>(QString::fromLatin1(section));
   return SectionSpan{w->y(), w->height(), !w->isHidden()};
 }
 
 void MainWindow::SetActiveButton(PageButton b) {
-  if (b == PageButton::None)
-    return;
+  if (b == PageButton::None) return;
   activeButton_ = b;
-  for (int i = 0; i < 4; ++i)
-    pageButtons_[size_t(i)]->SetActive(i == int(b));
+  for (int i = 0; i < 4; ++i) pageButtons_[size_t(i)]->SetActive(i == int(b));
 }
 
 void MainWindow::ScrollToSection(const char *section) {
-  scrlbx_main->verticalScrollBar()->setValue(section ? Span(section).top : 0);
+  pageScroll->verticalScrollBar()->setValue(section ? Span(section).top : 0);
 }
 
-void MainWindow::pnl_sysClick() {
+void MainWindow::onSystemPageClicked() {
   SetActiveButton(PageButton::System);
   ScrollToSection(nullptr);
 }
-void MainWindow::pnl_ethClick() {
+void MainWindow::onEthPageClicked() {
   SetActiveButton(PageButton::Eth);
   ScrollToSection("pnl_eth_conf");
 }
-void MainWindow::pnl_wifiClick() {
+void MainWindow::onWifiPageClicked() {
   SetActiveButton(PageButton::Wifi);
   ScrollToSection("pnl_wlan_conf");
 }
-void MainWindow::pnl_rstClick() {
+void MainWindow::onInstallPageClicked() {
   SetActiveButton(PageButton::Install);
   ScrollToSection("pnl_install");
 }
 
-void MainWindow::FormMouseWheel(int deltaY) {
-  QScrollBar *bar = scrlbx_main->verticalScrollBar();
-  bar->triggerAction(deltaY < 0 ? QAbstractSlider::SliderSingleStepAdd
-                                : QAbstractSlider::SliderSingleStepSub);
+void MainWindow::ScrollByWheel(int deltaY) {
+  QScrollBar *bar = pageScroll->verticalScrollBar();
+  bar->triggerAction(deltaY < 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
   const int p = bar->value();
-  SetActiveButton(ActiveButtonForScroll(
-      p, Span("pnl_eth_conf"), Span("pnl_wlan_conf"), Span("pnl_install")));
+  SetActiveButton(ActiveButtonForScroll(p, Span("pnl_eth_conf"), Span("pnl_wlan_conf"), Span("pnl_install")));
   SetPanelText(3, QString::number(p));
 }
 
-void MainWindow::scrlbx_mainResize() {
+void MainWindow::OnPageScrollResized() {
   const int left = PageLeftForWidth(width());
-  pageContainer_->resize(std::max(width(), 800), pnl_main->height());
-  pnl_main->move(left, 0);
-  pnl_top_->move(left, 0);
-  scrlbx_main->verticalScrollBar()->setValue(0);
+  pageContainer_->resize(std::max(width(), 800), page->height());
+  page->move(left, 0);
+  pageStrip_->move(left, 0);
+  pageScroll->verticalScrollBar()->setValue(0);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *e) {
-  if (e->type() == QEvent::Wheel && watched->isWidgetType() &&
-      static_cast<QWidget *>(watched)->window() == this) {
+  if (e->type() == QEvent::Wheel && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
     const int dy = static_cast<QWheelEvent *>(e)->angleDelta().y();
-    util::RunGuarded([this, dy] { FormMouseWheel(dy); });
+    util::RunGuarded([this, dy] { ScrollByWheel(dy); });
     return true;
   }
-  if (watched == scrlbx_main && e->type() == QEvent::Resize)
-    util::RunGuarded([this] { scrlbx_mainResize(); });
+  if (watched == pageScroll && e->type() == QEvent::Resize) util::RunGuarded([this] { OnPageScrollResized(); });
   return QMainWindow::eventFilter(watched, e);
 }
 
-} // namespace app
+}  // namespace app

@@ -1,8 +1,9 @@
 #pragma once
 // The main window: header with page buttons, the long settings page, the
 // bottom bar with the connection buttons and the status bar. It owns the
-// run-long state (connection type, links, the boxes heard, APList) and wires
-// the page logic, links and dialogs that live in their own layers.
+// run-long state (the link kind, links, the boxes heard, the networks
+// scanned) and wires the page logic, links and dialogs that live in their
+// own layers.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,13 +19,19 @@
 #include "PageNavigation.h"
 #include "ProgressWindow.h"
 #include "protocol/BoxSession.h"
-#include "settings/PageActions.h"
-#include "settings/ui/WidgetPageView.h"
+#include "protocol/Link.h"
+#include "settings/PageContext.h"
+#include "settings/WlanValues.h"
 
 namespace discovery {
 class BoxDirectory;
 class DiscoveryListener;
-} // namespace discovery
+}  // namespace discovery
+
+namespace settings {
+class SettingsPageWidgets;
+struct SaveOutcome;
+}  // namespace settings
 
 namespace app {
 
@@ -34,57 +41,57 @@ class FleetWindow;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
-public:
+ public:
   explicit MainWindow(QWidget *parent = nullptr);
   ~MainWindow() override;
 
-  // Connection state: 0 USB, 1 Network, 2 Internet.
-  int conntype = 0;
-  // Talks to the box of type over USB (0), at the address target (1) or
-  // through the broker with the serial number target (2) from now on; the
+  // How the tool reaches the box of the moment.
+  protocol::LinkKind Kind() const { return linkKind_; }
+  // Talks to the box over USB, at the address target (Network) or through
+  // the broker with the serial number target (Internet) from now on; the
   // status bar names it.
-  void ConnectTo(int type, const QString &target);
+  void ConnectTo(protocol::LinkKind kind, const QString &target);
   // The session with the box of the moment.
   protocol::BoxSession &Session();
   QString PanelText(int panel) const;
   void SetPanelText(int panel, const QString &text);
 
-  bool Check_Connect_Type();
-  void dowork(QObject *sender, const QString &opName, bool canCancel,
-              TWorkProc proc);
-  ProgressWindow *WaitForm = nullptr; // valid only while dowork runs
+  // Whether the box of the moment can be asked at all; warns when not.
+  bool CheckConnection();
+  // Runs work under the modal progress window showing text.
+  void RunWithProgress(const QString &text, WorkProc work);
+  ProgressWindow *progress = nullptr;  // valid only while RunWithProgress runs
 
   // Handlers (connected through Safe()).
-  void btn_connectClick();
-  void btn_refreshClick();
-  void btn3Click();
-  void pnl_sysClick();
-  void pnl_ethClick();
-  void pnl_wifiClick();
-  void pnl_rstClick();
-  void tmr1Timer();
-  void tmr_usbTimer();
-  void scrlbx_mainResize();
-  // Settings page (the logic lives in settings/PageActions).
-  void btn2Click();
-  void btn6Click();
-  void btn21Click();
-  void btn211Click();
-  void btn33Click();
-  void btn331Click();
-  void btn3311Click();
-  void btn4Click();
-  void btn41Click();
-  void btn42Click();
-  void btn1Click();
-  void btn2111Click();
-  void btn32Click();
-  void btn7Click();
+  void onConnectClicked();
+  void onRefreshClicked();
+  void onInstallPrinterClicked();
+  void onSystemPageClicked();
+  void onEthPageClicked();
+  void onWifiPageClicked();
+  void onInstallPageClicked();
+  void onFirstConnectTimer();
+  void onUsbPollTimer();
+  // The settings pages (their logic lives in settings/).
+  void onSaveSystemClicked();
+  void onRebootClicked();
+  void onSaveEth0Clicked();
+  void onSaveEth1Clicked();
+  void onCheckEth0Clicked();
+  void onCheckEth1Clicked();
+  void onCheckWlanClicked();
+  void onPingEth0Clicked();
+  void onPingEth1Clicked();
+  void onPingWlanClicked();
+  void onScanWifiClicked();
+  void onSaveWifiClicked();
+  void onRestartWifiClicked();
+  void onAdvancedClicked();
   // Opens the fleet window (every box heard or added, at once).
   void onFleetClicked();
 
-  // Results of the WLAN scan: 0 hex SSIDs, 1 MACs, 2 signal levels, 3 names.
-  settings::ApLists APList;
+  // The networks the last WLAN scan found, as the list shows them.
+  settings::WlanNetworks scannedNetworks;
   // The boxes heard on the discovery port; the connection dialog and the
   // wizard are handed it.
   discovery::BoxDirectory &Boxes() { return *boxes_; }
@@ -92,26 +99,32 @@ public:
   AppLinks &Links() { return *links_; }
   bool UsbPresent() const;
 
-  // The page readers' and tests' view of this window's controls.
-  settings::PageView &View() { return *view_; }
-
   // Page buttons, for tests and the wheel rule.
   PageButton ActivePageButton() const { return activeButton_; }
-  QScrollArea *scrlbx_main = nullptr;
-  QWidget *pnl_main = nullptr;
+  QScrollArea *pageScroll = nullptr;  // the long page's scroll box
+  QWidget *page = nullptr;            // the long page of sections
 
-  QTimer *tmr1 =
-      nullptr; // opens the connection dialog once, 500 ms after creation
-  QTimer *tmr_usb = nullptr; // USB presence poll, every 1000 ms once shown
+  // Opens the connection dialog once, 500 ms after creation.
+  QTimer *firstConnectTimer = nullptr;
+  // The USB presence poll, every 1000 ms once shown.
+  QTimer *usbPollTimer = nullptr;
 
-protected:
+ protected:
   void showEvent(QShowEvent *e) override;
   bool eventFilter(QObject *watched, QEvent *e) override;
 
-private:
+ private:
+  // MainWindowLayout.cpp: the widgets, area by area.
   void BuildLayout();
-  void FormCreate();
-  void FormMouseWheel(int deltaY);
+  QWidget *BuildHeader(QWidget *central);
+  QScrollArea *BuildPageScroll(QWidget *central);
+  void BuildPageSections();
+  QWidget *BuildButtonBar(QWidget *central);
+  void BuildStatusBar();
+
+  void StartUp();
+  void ScrollByWheel(int deltaY);
+  void OnPageScrollResized();
   void SetActiveButton(PageButton b);
   void ScrollToSection(const char *section);
   SectionSpan Span(const char *section) const;
@@ -119,29 +132,36 @@ private:
   // wizard take them.
   std::function<void(const QString &, std::function<void()>)> WorkRunner();
   std::function<void(const QString &)> ProgressTextSetter();
+  // Says what a save came to, then offers to follow the box to its new
+  // addresses when it took them.
+  void AfterSave(const settings::SaveOutcome &outcome);
+  // Boxes with the oldest software are set with the earlier tool.
+  void OfferEarlierTool();
+  // Empties what the pages show of a box.
+  void ClearBoxValues();
 
   std::array<ClickPanel *, 4> pageButtons_{};
   PageButton activeButton_ = PageButton::System;
   std::array<QLabel *, 4> panels_{};
-  QWidget *pnl_top_ = nullptr;
+  QWidget *pageStrip_ = nullptr;  // the page buttons, above the page
   QWidget *pageContainer_ = nullptr;
-  std::unique_ptr<settings::WidgetPageView> view_;
+  std::unique_ptr<settings::SettingsPageWidgets> pages_;
   std::unique_ptr<AppLinks> links_;
-  QString target_; // the address or serial number of the box of the moment
+  protocol::LinkKind linkKind_ = protocol::LinkKind::Usb;
+  QString target_;  // the address or serial number of the box of the moment
   std::shared_ptr<protocol::BoxSession> session_;
   // Asks the box for its status and fills the pages; false (after telling
   // the user what happened) when it did not answer as a box.
   bool RefreshFrom(protocol::BoxSession &session);
   // The wizard connected to a box by typed address.
   void OnWizardAddress(const QString &address);
-  std::unique_ptr<settings::PageContext> page_;
+  std::unique_ptr<settings::PageContext> pageContext_;
   // After new addresses were saved: restart the box and follow it
   // (AddressFollow).
   void AfterAddressSaved();
   std::unique_ptr<discovery::BoxDirectory> boxes_;
   std::unique_ptr<discovery::DiscoveryListener> listener_;
-  FleetWindow *fleetWindow_ =
-      nullptr; // made when first opened; a child of this window
+  FleetWindow *fleetWindow_ = nullptr;  // made when first opened; a child of this window
 };
 
-} // namespace app
+}  // namespace app

@@ -9,35 +9,35 @@
 
 namespace app {
 
-using TWorkProc = std::function<void()>;
+using WorkProc = std::function<void()>;
 
 class ProgressWindow : public QDialog {
   Q_OBJECT
-public:
+ public:
   static constexpr int kCloseResult = 8;
 
   explicit ProgressWindow(QWidget *owner);
 
-  QLabel *lblOperation;
-  QTimer *Timer1;
-  QFrame *Shape1;
-  TWorkProc FProc;
+  QLabel *operationLabel;  // what is being done
+  QTimer *workTimer;       // starts the work once the window shows
+  QFrame *border;
+  WorkProc work;
 
   // Sets the text and repaints at once, as work procedures do.
   void SetOperation(const QString &text);
 
-protected:
+ protected:
   // There is no way to cancel the work: Esc and the window manager's close
   // are refused, and the window closes when the work has ended.
   void reject() override {}
   void closeEvent(QCloseEvent *e) override;
 
-private:
+ private:
   bool workDone_ = false;
   QWidget *owner_ = nullptr;
-  void Timer1Timer();
+  void RunWork();
   // Sizes the window so that the whole text shows.
   void FitToText();
 };
 
-} // namespace app
+}  // namespace app

@@ -19,25 +19,27 @@ using Json::JNode;
 
 namespace {
 
-void FillSection(const JNode& iface, const QString& prefix, PageView& view) {
+AddressSettings ReadInterface(const JNode& iface) {
   const JNode obj = iface.AsObject();
-  view.SetIndex(QStringLiteral("cbb_%1_dhcp").arg(prefix), obj.Field("dhcp").Value().ToInt());
-  view.SetText(QStringLiteral("edt_%1_ip").arg(prefix), obj.Field("ip").Value().ToText());
-  view.SetText(QStringLiteral("edt_%1_mask").arg(prefix), obj.Field("mask").Value().ToText());
-  view.SetText(QStringLiteral("edt_%1_gw").arg(prefix), obj.Field("gateway").Value().ToText());
-  view.SetText(QStringLiteral("edt_%1_dns").arg(prefix), view.Text(QStringLiteral("edt_%1_gw").arg(prefix)));
+  AddressSettings a;
+  a.dhcp = obj.Field("dhcp").Value().ToInt();
+  a.ip = obj.Field("ip").Value().ToText();
+  a.mask = obj.Field("mask").Value().ToText();
+  a.gateway = obj.Field("gateway").Value().ToText();
+  a.dns = a.gateway;
+  return a;
 }
 
 }  // namespace
 
-void Set_Network_Value(const QString& text, PageView& view) {
+void ReadNetworkSettings(const QString& text, NetworkSettings& settings) {
   const JNode doc = JNode::Parse(text);
   if (doc.IsNothing()) throw Json::JsonError(Tr::tr("The print server's network reply is not valid JSON"));
   const JNode root = doc.AsObject();
-  FillSection(root.Field("eth0"), QStringLiteral("eth0"), view);
+  settings.eth0 = ReadInterface(root.Field("eth0"));
   const JNode eth1 = root.Field("eth1");
-  if (!eth1.IsAbsent()) FillSection(eth1, QStringLiteral("eth1"), view);
-  FillSection(root.Field("wlan"), QStringLiteral("wlan"), view);
+  if (!eth1.IsAbsent()) settings.eth1 = ReadInterface(eth1);
+  settings.wlan = ReadInterface(root.Field("wlan"));
 }
 
 }  // namespace settings

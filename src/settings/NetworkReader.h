@@ -1,14 +1,15 @@
 #pragma once
 #include <QString>
 
-#include "settings/PageView.h"
+#include "settings/AddressValues.h"
 
 namespace settings {
 
-// Fills the ETH0, ETH1 and WLAN configuration sections from a
-// get_network_info reply. The DNS edit shows the gateway: the reply carries
-// no DNS server. eth1 is optional; eth0 and wlan are required, and a reply
-// that is not an object stops with Json::JsonError before anything changes.
-void Set_Network_Value(const QString& text, PageView& view);
+// Reads a get_network_info reply into settings: eth0, then eth1 where the
+// box has it, then wlan. The DNS is the gateway: the reply carries no DNS
+// server. eth0 and wlan are required; a reply that is not an object stops
+// with Json::JsonError before anything is read, and a section that cannot
+// be read stops the reading there, the sections before it read.
+void ReadNetworkSettings(const QString& text, NetworkSettings& settings);
 
 }  // namespace settings

@@ -50,48 +50,39 @@ void Guarded(F&& step) {
 
 }  // namespace
 
-void Set_SysInfo_Value(const QString& text, PageView& view) {
+void ReadSystemStatus(const QString& text, SystemStatus& status) {
   const JNode doc = JNode::Parse(text);
   if (doc.IsNothing()) return;
   const JNode root = doc.AsObject();
 
-  view.SetText(QStringLiteral("edt_name"), root.Field("name").Value().ToText());
-  view.SetText(QStringLiteral("edt_version"),
-               Json::Join(Json::Join(root.Field("software").Value(), JValue::FromText(QStringLiteral(" "))),
-                          root.Field("mqtt").AsObject().Field("dvsno").Value())
-                   .ToText());
+  status.name = root.Field("name").Value().ToText();
+  status.version = Json::Join(Json::Join(root.Field("software").Value(), JValue::FromText(QStringLiteral(" "))),
+                              root.Field("mqtt").AsObject().Field("dvsno").Value())
+                       .ToText();
 
-  Guarded([&] {
-    view.SetText(QStringLiteral("edt_runtime"), SecToString(uint32_t(uint64_t(root.Field("runtime").Value().ToInt64()))));
-  });
-  Guarded([&] { view.SetText(QStringLiteral("edt_recv_timeout"), root.Field("recvtimeout").Value().ToText()); });
-  Guarded([&] { view.SetIndex(QStringLiteral("cbb_restart"), root.Field("reboot").Value().ToInt()); });
-  Guarded([&] { view.SetIndex(QStringLiteral("cbb_mdns"), root.Field("mDNS").Value().ToInt()); });
+  Guarded([&] { status.runTime = SecToString(uint32_t(uint64_t(root.Field("runtime").Value().ToInt64()))); });
+  Guarded([&] { status.receiveTimeout = root.Field("recvtimeout").Value().ToText(); });
+  Guarded([&] { status.autoRestart = root.Field("reboot").Value().ToInt(); });
+  Guarded([&] { status.macDiscovery = root.Field("mDNS").Value().ToInt(); });
 
-  view.SetText(QStringLiteral("edt_eth0"), AddressLine(root.Field("eth0")));
+  status.eth0 = AddressLine(root.Field("eth0"));
 
   const JNode eth1 = root.Field("eth1");
-  if (!eth1.IsAbsent()) {
-    view.SetText(QStringLiteral("edt_eth1"), AddressLine(eth1));
-    view.SetShown(QStringLiteral("pnl_eth1"), true);
-  } else {
-    view.SetShown(QStringLiteral("pnl_eth1"), false);
-  }
+  if (!eth1.IsAbsent()) status.eth1 = AddressLine(eth1);
+  status.hasEth1 = !eth1.IsAbsent();
 
   const JNode wlan = root.Field("wlan");
-  view.SetText(QStringLiteral("edt_wlan"), AddressLine(wlan));
-  const bool hasWlan = !wlan.Field("mac").Value().ToText().isEmpty();
-  view.SetShown(QStringLiteral("pnl_wlan_conf"), hasWlan);
-  view.SetShown(QStringLiteral("pnl_wifi"), hasWlan);
+  status.wlan = AddressLine(wlan);
+  status.hasWlan = !wlan.Field("mac").Value().ToText().isEmpty();
 
-  view.SetText(QStringLiteral("edt_4g"), AddressLine(root.Field("4g")));
+  status.mobile = AddressLine(root.Field("4g"));
 
   for (int n = 1; n <= 3; ++n) {
     const JNode usb = root.Field("usb" + std::to_string(n)).AsObject();
     QString info = usb.Field("info").Value().ToText();
     if (info.isEmpty()) info = Tr::tr("Not connected");
     const QString port = usb.Field("port").Value().ToText();
-    view.SetText(QStringLiteral("edt_usb%1").arg(n), QStringLiteral("[%1] %2").arg(port, info));
+    status.usb[size_t(n - 1)] = QStringLiteral("[%1] %2").arg(port, info);
   }
 }
 

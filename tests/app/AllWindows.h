@@ -19,34 +19,24 @@ namespace testsupport {
 
 struct AllWindows {
   AllWindows() {
-    main.tmr1->stop(); // no connection dialog of its own
+    main.firstConnectTimer->stop();  // no connection dialog of its own
   }
-  std::vector<QWidget *> All() {
-    return {&main,    &admin,   &password, &wizard,
-            &connect, &address, &progress, &fleet};
-  }
+  std::vector<QWidget *> All() { return {&main, &admin, &password, &wizard, &connect, &address, &progress, &fleet}; }
   // The ones a user types in: the progress window has nothing to reach.
-  std::vector<QWidget *> Interactive() {
-    return {&main, &admin, &password, &wizard, &connect, &address, &fleet};
-  }
+  std::vector<QWidget *> Interactive() { return {&main, &admin, &password, &wizard, &connect, &address, &fleet}; }
 
   app::MainWindow main;
   protocol::BoxSession nowhere{std::make_shared<links::NetLink>(QString())};
-  settings::AdminWindow admin{
-      nullptr,
-      {[] { return false; },
-       [this]() -> protocol::BoxSession & { return nowhere; }}};
+  settings::AdminWindow admin{nullptr, {[] { return false; }, [this]() -> protocol::BoxSession & { return nowhere; }}};
   settings::PasswordDialog password{nullptr};
   discovery::BoxDirectory boxes;
   install::InstallWizard wizard{nullptr,
-                                {&boxes, [](const QString &) {},
-                                 [](const QString &, std::function<void()>) {},
-                                 [](const QString &) {},
-                                 [](const QUrl &) { return true; }}};
+                                {&boxes, [](const QString &) {}, [](const QString &, std::function<void()>) {},
+                                 [](const QString &) {}, [](const QUrl &) { return true; }}};
   discovery::ConnectDialog connect{nullptr, [] { return false; }, &boxes};
   discovery::AddressDialog address{nullptr};
   app::ProgressWindow progress{nullptr};
   app::FleetWindow fleet{nullptr, {}};
 };
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -25,22 +25,18 @@
 namespace {
 
 QString Describe(const QWidget *w) {
-  return QStringLiteral("%1 (%2)").arg(
-      w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+  return QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
 }
 
 bool Reachable(const QWidget *w, const QWidget *window) {
-  return w->isVisibleTo(window) && w->isEnabled() &&
-         (w->focusPolicy() & Qt::TabFocus);
+  return w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
 }
 
 // The widgets Tab visits from the window's start, in order.
 std::vector<QWidget *> TabChain(QWidget *window) {
   std::vector<QWidget *> chain;
-  for (QWidget *w = window->nextInFocusChain(); w != window;
-       w = w->nextInFocusChain())
-    if (w->window() == window && !w->focusProxy() && Reachable(w, window))
-      chain.push_back(w);
+  for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+    if (w->window() == window && !w->focusProxy() && Reachable(w, window)) chain.push_back(w);
   return chain;
 }
 
@@ -48,13 +44,9 @@ std::vector<QWidget *> TabChain(QWidget *window) {
 // box's own line edit) are reached through the control itself.
 bool IsControl(const QWidget *w) {
   const QWidget *parent = w->parentWidget();
-  if (qobject_cast<const QComboBox *>(parent) ||
-      qobject_cast<const QAbstractItemView *>(parent))
-    return false;
-  return qobject_cast<const QAbstractButton *>(w) ||
-         qobject_cast<const QLineEdit *>(w) ||
-         qobject_cast<const QComboBox *>(w) ||
-         qobject_cast<const QAbstractItemView *>(w) ||
+  if (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractItemView *>(parent)) return false;
+  return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
+         qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractItemView *>(w) ||
          qobject_cast<const app::ClickPanel *>(w);
 }
 
@@ -69,33 +61,26 @@ void ExpectKeyboardReachable(QWidget *window, const QString &state) {
   for (size_t i = 1; i < chain.size(); ++i) {
     const QWidget *a = chain[i - 1];
     const QWidget *b = chain[i];
-    if (a->parentWidget() != b->parentWidget())
-      continue;
+    if (a->parentWidget() != b->parentWidget()) continue;
     const bool sameRow = std::abs(a->y() - b->y()) <= 10;
     EXPECT_TRUE(sameRow ? b->x() > a->x() : b->y() > a->y())
-        << state << ": Tab goes from " << Describe(a) << " back to "
-        << Describe(b);
+        << state << ": Tab goes from " << Describe(a) << " back to " << Describe(b);
   }
   // A mnemonic that two captions share reaches only one of them.
   std::map<QString, QString> seen;
   for (QWidget *w : window->findChildren<QWidget *>()) {
-    if (!w->isVisibleTo(window))
-      continue;
+    if (!w->isVisibleTo(window)) continue;
     QString text;
-    if (auto *b = qobject_cast<QAbstractButton *>(w))
-      text = b->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) text = b->text();
     if (auto *l = qobject_cast<QLabel *>(w)) {
       text = l->text();
       if (!QKeySequence::mnemonic(text).isEmpty()) {
-        EXPECT_NE(l->buddy(), nullptr)
-            << state << ": the mnemonic of " << text << " leads nowhere";
+        EXPECT_NE(l->buddy(), nullptr) << state << ": the mnemonic of " << text << " leads nowhere";
       }
     }
     const QString key = QKeySequence::mnemonic(text).toString();
-    if (key.isEmpty())
-      continue;
-    EXPECT_EQ(seen.count(key), 0u)
-        << state << ": " << key << " is both " << seen[key] << " and " << text;
+    if (key.isEmpty()) continue;
+    EXPECT_EQ(seen.count(key), 0u) << state << ": " << key << " is both " << seen[key] << " and " << text;
     seen[key] = text;
   }
 }
@@ -105,15 +90,13 @@ TEST(Keyboard, TabReachesEveryControlInReadingOrder) {
   testsupport::AllWindows windows;
   for (QWidget *w : windows.Interactive()) {
     w->show();
-    if (w == &windows.wizard)
-      continue;
+    if (w == &windows.wizard) continue;
     ExpectKeyboardReachable(w, w->objectName());
   }
   // The wizard, page by page; the connection dialog with its network page.
   for (int page = 0; page < windows.wizard.pgc_step->count(); ++page) {
     windows.wizard.pgc_step->setCurrentIndex(page);
-    ExpectKeyboardReachable(&windows.wizard,
-                            QStringLiteral("wizard page %1").arg(page + 1));
+    ExpectKeyboardReachable(&windows.wizard, QStringLiteral("wizard page %1").arg(page + 1));
   }
   windows.connect.pgc1->setCurrentIndex(1);
   ExpectKeyboardReachable(&windows.connect, QStringLiteral("network page"));
@@ -130,7 +113,7 @@ TEST(Keyboard, PageButtonsOfTheMainWindowTakeSpaceAndEnter) {
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Eth);
   QTest::keyClick(wifi, Qt::Key_Return);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Wifi);
-  QTest::keyClick(eth, Qt::Key_A); // other keys do nothing
+  QTest::keyClick(eth, Qt::Key_A);  // other keys do nothing
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Wifi);
 }
 
@@ -156,18 +139,13 @@ TEST(Keyboard, EnterPressesTheDefaultAndEscCancels) {
   windows.wizard.pgc_step->setCurrentIndex(0);
   QTest::keyClick(windows.wizard.lv_device, Qt::Key_Return);
   ASSERT_EQ(rec.messages().size(), 1u);
-  EXPECT_EQ(
-      rec.messages()[0].text,
-      QStringLiteral(
-          "Please select the printer to be installed in the printer list"));
+  EXPECT_EQ(rec.messages()[0].text, QStringLiteral("Please select the printer to be installed in the printer list"));
   windows.wizard.pgc_step->setCurrentIndex(2);
   windows.wizard.edt_printer_name->clear();
   QTest::keyClick(windows.wizard.edt_printer_name, Qt::Key_Return);
   ASSERT_EQ(rec.messages().size(), 3u);
-  EXPECT_EQ(rec.messages()[1].text,
-            QStringLiteral("Do you want to install the printer now?"));
-  EXPECT_EQ(rec.messages()[2].text,
-            QStringLiteral("Please enter the printer name"));
+  EXPECT_EQ(rec.messages()[1].text, QStringLiteral("Do you want to install the printer now?"));
+  EXPECT_EQ(rec.messages()[2].text, QStringLiteral("Please enter the printer name"));
   // A focused button takes Enter itself: Previous goes back, nothing installs.
   QTest::keyClick(windows.wizard.btn_Previous, Qt::Key_Return);
   EXPECT_EQ(windows.wizard.pgc_step->currentIndex(), 1);
@@ -180,10 +158,10 @@ TEST(Keyboard, EnterPressesTheDefaultAndEscCancels) {
   // Enter on a focused button presses it.
   windows.admin.show();
   QSignalSpy adminClosed(&windows.admin, &QDialog::rejected);
-  QTest::keyClick(windows.admin.edt_eth0_mac, Qt::Key_Return);
+  QTest::keyClick(windows.admin.eth0Mac, Qt::Key_Return);
   EXPECT_EQ(adminClosed.count(), 0);
-  windows.admin.btn3->setFocus();
-  QTest::keyClick(windows.admin.btn3, Qt::Key_Return);
+  windows.admin.closeButton->setFocus();
+  QTest::keyClick(windows.admin.closeButton, Qt::Key_Return);
   EXPECT_EQ(adminClosed.count(), 1);
 
   // The progress window is not closed by Esc while its work has not run.
@@ -192,4 +170,4 @@ TEST(Keyboard, EnterPressesTheDefaultAndEscCancels) {
   EXPECT_TRUE(windows.progress.isVisible());
 }
 
-} // namespace
+}  // namespace

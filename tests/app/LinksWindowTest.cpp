@@ -7,6 +7,7 @@
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "MosquittoBroker.h"
+#include "PageFields.h"
 #include "UsbFixture.h"
 #include "app/AppLinks.h"
 #include "app/MainWindow.h"
@@ -25,7 +26,7 @@ TEST(UsbWindow, PlugInTurnsTheDialogGreenAndRefreshFillsThePage) {
   MessageRecorder rec;
   testsupport::ModalDriver modal;
   app::MainWindow w;
-  w.tmr1->stop();
+  w.firstConnectTimer->stop();
   w.show();
   EXPECT_TRUE(w.PanelText(0).isEmpty());
 
@@ -33,14 +34,9 @@ TEST(UsbWindow, PlugInTurnsTheDialogGreenAndRefreshFillsThePage) {
   tree.AddDevice("1-1", "0525", "a4a8", "lp0", link);
   bool green = false;
   modal.Expect<discovery::ConnectDialog>([&](discovery::ConnectDialog *d) {
-    testsupport::WaitUntil(
-        [&] {
-          return d->lbl_usb_state->text() ==
-                 QStringLiteral("Printer server connected");
-        },
-        std::chrono::milliseconds(2500));
-    green =
-        d->lbl_usb_state->text() == QStringLiteral("Printer server connected");
+    testsupport::WaitUntil([&] { return d->lbl_usb_state->text() == QStringLiteral("Printer server connected"); },
+                           std::chrono::milliseconds(2500));
+    green = d->lbl_usb_state->text() == QStringLiteral("Printer server connected");
     d->pgc1->setCurrentIndex(0);
     d->btn_ok->click();
   });
@@ -49,28 +45,25 @@ TEST(UsbWindow, PlugInTurnsTheDialogGreenAndRefreshFillsThePage) {
   EXPECT_EQ(w.PanelText(0), QStringLiteral("USB"));
   EXPECT_EQ(w.PanelText(2), QStringLiteral("USB"));
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
-  EXPECT_EQ(w.View().Text(QStringLiteral("edt_name")),
-            QStringLiteral("Over USB"));
-  EXPECT_FALSE(w.View().Text(QStringLiteral("edt_eth0_ip")).isEmpty());
+  EXPECT_EQ(testsupport::FieldText(w, QStringLiteral("edt_name")), QStringLiteral("Over USB"));
+  EXPECT_FALSE(testsupport::FieldText(w, QStringLiteral("edt_eth0_ip")).isEmpty());
 
   // Unplug: the next poll clears panel 0 and the check warns.
   tree.RemoveDevice("1-1");
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return w.PanelText(0).isEmpty(); },
-                                     std::chrono::milliseconds(2500)));
-  EXPECT_FALSE(w.Check_Connect_Type());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return w.PanelText(0).isEmpty(); }, std::chrono::milliseconds(2500)));
+  EXPECT_FALSE(w.CheckConnection());
   app::AppLinks::SetUsbPaths(links::UsbPaths{});
 }
 
 TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
   mqtttest::MosquittoBroker broker;
   ASSERT_TRUE(broker.Start("127.0.0.46")) << broker.Log();
-  Boxsim box("127.0.0.47", {"--serial", "SN0047", "--broker", "127.0.0.46",
-                            "--name", "Far away"});
+  Boxsim box("127.0.0.47", {"--serial", "SN0047", "--broker", "127.0.0.46", "--name", "Far away"});
   ASSERT_TRUE(box.ready()) << box.Output();
   MessageRecorder rec;
   testsupport::ModalDriver modal;
   app::MainWindow w;
-  w.tmr1->stop();
+  w.firstConnectTimer->stop();
   w.show();
   w.Links().SetMqttBroker(QStringLiteral("127.0.0.46"));
   // The Internet page has no tab; an administrator brings it up.
@@ -80,16 +73,14 @@ TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
     d->btn_ok->click();
   });
   w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
-  EXPECT_EQ(w.conntype, 2);
+  EXPECT_EQ(w.Kind(), protocol::LinkKind::Internet);
   EXPECT_EQ(w.PanelText(1), QStringLiteral("SN0047"));
   EXPECT_EQ(w.PanelText(2), QStringLiteral("Internet"));
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
-  EXPECT_EQ(w.View().Text(QStringLiteral("edt_name")),
-            QStringLiteral("Far away"));
-  EXPECT_EQ(
-      w.View().Text(QStringLiteral("edt_version")).section(QLatin1Char(' '), 1),
-      QStringLiteral("SN0047"));
-  EXPECT_FALSE(w.View().Text(QStringLiteral("edt_wlan_ip")).isEmpty());
+  EXPECT_EQ(testsupport::FieldText(w, QStringLiteral("edt_name")), QStringLiteral("Far away"));
+  EXPECT_EQ(testsupport::FieldText(w, QStringLiteral("edt_version")).section(QLatin1Char(' '), 1),
+            QStringLiteral("SN0047"));
+  EXPECT_FALSE(testsupport::FieldText(w, QStringLiteral("edt_wlan_ip")).isEmpty());
 }
 
 // Over USB a silent box fails a command. A failed name, auto-restart or
@@ -102,30 +93,26 @@ TEST(UsbWindow, SaveStopsOrCarriesOnAfterASilentCommand) {
     size_t sent;
   } cases[] = {
       {"set_system_name", "3:Failed to set device name", 1},
-      {"set_recvtimeout", "3:Failed to set the timeout time for receiving data",
-       4},
+      {"set_recvtimeout", "3:Failed to set the timeout time for receiving data", 4},
       {"set_reboot", "3:Failed to set auto restart parameters", 3},
-      {"set_mDNS_enable", "3:Failed to set mac OS auto-discovery parameters",
-       4},
+      {"set_mDNS_enable", "3:Failed to set mac OS auto-discovery parameters", 4},
   };
   for (const auto &c : cases) {
     usbtest::FakeUsbTree tree;
     const std::string link = tree.NodePath("lp0").toStdString() + ".pty";
-    Boxsim box("127.0.0.49", {"--usb-symlink", link, "--misbehave", "silent",
-                              "--misbehave-only", c.silentOn});
+    Boxsim box("127.0.0.49", {"--usb-symlink", link, "--misbehave", "silent", "--misbehave-only", c.silentOn});
     ASSERT_TRUE(box.ready()) << box.Output();
     tree.AddDevice("1-1", "0525", "a4a8", "lp0", link);
     app::AppLinks::SetUsbPaths(tree.paths());
     MessageRecorder rec;
     app::MainWindow w;
-    w.tmr1->stop();
+    w.firstConnectTimer->stop();
     w.show();
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return w.PanelText(0) == QStringLiteral("USB"); },
-        std::chrono::seconds(3)));
-    w.conntype = 0;
-    w.View().SetText(QStringLiteral("edt_name"), QStringLiteral("Kept"));
-    w.View().SetText(QStringLiteral("edt_recv_timeout"), QStringLiteral("20"));
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return w.PanelText(0) == QStringLiteral("USB"); }, std::chrono::seconds(3)));
+    w.ConnectTo(protocol::LinkKind::Usb, QString());
+    testsupport::SetFieldText(w, QStringLiteral("edt_name"), QStringLiteral("Kept"));
+    testsupport::SetFieldText(w, QStringLiteral("edt_recv_timeout"), QStringLiteral("20"));
     w.findChild<QPushButton *>(QStringLiteral("btn2"))->click();
     EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message)) << c.silentOn;
     const auto requests = box.Requests();

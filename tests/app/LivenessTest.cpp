@@ -25,7 +25,7 @@ namespace {
 // The longest time between two ticks of a 10 ms timer while it runs: how
 // long the window's thread went without handling an event.
 class LongestGap {
-public:
+ public:
   LongestGap() {
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -38,7 +38,7 @@ public:
   qint64 Longest() const { return longest_; }
   int Ticks() const { return ticks_; }
 
-private:
+ private:
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 longest_ = 0;
@@ -48,7 +48,7 @@ private:
 // A listener whose queue is full: the kernel drops further connection
 // attempts, as a firewall does.
 class DroppingListener {
-public:
+ public:
   explicit DroppingListener(const char *address, uint16_t port) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
@@ -57,14 +57,13 @@ public:
     at.sin_family = AF_INET;
     at.sin_port = htons(port);
     ::inet_pton(AF_INET, address, &at.sin_addr);
-    ok_ = ::bind(fd_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 &&
-          ::listen(fd_, 0) == 0 &&
+    ok_ = ::bind(fd_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && ::listen(fd_, 0) == 0 &&
           filler_.Connect(QString::fromLatin1(address), port, 3000);
   }
   ~DroppingListener() { ::close(fd_); }
   bool ok() const { return ok_; }
 
-private:
+ private:
   int fd_ = -1;
   bool ok_ = false;
   platform::TcpSocket filler_;
@@ -75,7 +74,7 @@ TEST(Liveness, RefreshThroughABrokerThatDropsConnectionAttempts) {
   ASSERT_TRUE(broker.ok());
   testsupport::MessageRecorder rec;
   app::MainWindow w;
-  w.tmr1->stop();
+  w.firstConnectTimer->stop();
   // Not shown: the progress window is what paints while the work runs (and
   // the main window's large pictures would bring in Qt's image threads,
   // which a thread checker cannot follow).
@@ -83,7 +82,7 @@ TEST(Liveness, RefreshThroughABrokerThatDropsConnectionAttempts) {
   links::MqttLinkTimes times;
   times.connectWait = 1000;
   w.Links().SetMqttTimes(times);
-  w.ConnectTo(2, QStringLiteral("SN0091"));
+  w.ConnectTo(protocol::LinkKind::Internet, QStringLiteral("SN0091"));
   QElapsedTimer took;
   took.start();
   LongestGap gap;
@@ -99,13 +98,11 @@ TEST(Liveness, RefreshThroughABrokerThatDropsConnectionAttempts) {
 TEST(Liveness, AskingASilentBoxForItsSerial) {
   testsupport::Boxsim box("127.0.0.92", {"--misbehave", "silent"});
   ASSERT_TRUE(box.ready()) << box.Output();
-  links::SerialProbe serial{links::SerialProbe::Outcome::Serial,
-                            QStringLiteral("unset")};
+  links::SerialProbe serial{links::SerialProbe::Outcome::Serial, QStringLiteral("unset")};
   QElapsedTimer took;
   took.start();
   LongestGap gap;
-  util::RunOffThread(
-      [&] { serial = links::AskBoxSerial(QStringLiteral("127.0.0.92")); });
+  util::RunOffThread([&] { serial = links::AskBoxSerial(QStringLiteral("127.0.0.92")); });
   EXPECT_EQ(serial.outcome, links::SerialProbe::Outcome::NoAnswer);
   EXPECT_GE(took.elapsed(), 4900) << "the box's silence was not waited for";
   EXPECT_LT(gap.Longest(), 100) << "the window's thread stopped for that long";
@@ -113,9 +110,7 @@ TEST(Liveness, AskingASilentBoxForItsSerial) {
 
 // What the job throws comes back to the caller, after the thread has ended.
 TEST(Liveness, WhatTheWorkThrowsReachesTheCaller) {
-  EXPECT_THROW(
-      util::RunOffThread([] { throw std::runtime_error("from the worker"); }),
-      std::runtime_error);
+  EXPECT_THROW(util::RunOffThread([] { throw std::runtime_error("from the worker"); }), std::runtime_error);
 }
 
-} // namespace
+}  // namespace

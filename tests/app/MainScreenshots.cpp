@@ -20,10 +20,9 @@
 #include "util/MsgDlg.h"
 
 int main(int argc, char **argv) {
-  if (!std::getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  app::InstallTranslations(&app, QLocale::system()); // LANG picks the language
+  app::InstallTranslations(&app, QLocale::system());  // LANG picks the language
   if (argc < 3) {
     std::fprintf(stderr, "usage: main_screenshots OUTDIR ADDRESS\n");
     return 2;
@@ -39,17 +38,13 @@ int main(int argc, char **argv) {
   // The dialog opens by itself; wait until the box is offered, then take it.
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto *d = qobject_cast<discovery::ConnectDialog *>(
-        QApplication::activeModalWidget());
-    if (!d)
-      return;
+    auto *d = qobject_cast<discovery::ConnectDialog *>(QApplication::activeModalWidget());
+    if (!d) return;
     d->pgc1->setCurrentIndex(1);
-    if (d->cbb_ip->findText(address) < 0)
-      return;
+    if (d->cbb_ip->findText(address) < 0) return;
     poll.stop();
     d->cbb_ip->setCurrentIndex(d->cbb_ip->findText(address));
-    ok = d->grab().save(out.filePath(QStringLiteral("connect-dialog.png"))) &&
-         ok;
+    ok = d->grab().save(out.filePath(QStringLiteral("connect-dialog.png"))) && ok;
     d->btn_ok->click();
   });
   poll.start(100);
@@ -58,12 +53,10 @@ int main(int argc, char **argv) {
     // Refresh runs inside the dialog's hand-back; wait for the page to fill.
     QTimer *check = new QTimer(&w);
     QObject::connect(check, &QTimer::timeout, [&, check] {
-      if (w.View().Text(QStringLiteral("edt_name")).isEmpty() || w.WaitForm)
-        return;
+      if (w.findChild<QLineEdit *>(QStringLiteral("edt_name"))->text().isEmpty() || w.progress) return;
       check->stop();
       const auto shot = [&](const char *button, const char *file) {
-        QTest::mouseClick(w.findChild<QLabel *>(QString::fromLatin1(button)),
-                          Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QLabel *>(QString::fromLatin1(button)), Qt::LeftButton);
         QApplication::processEvents();
         ok = w.grab().save(out.filePath(QString::fromLatin1(file))) && ok;
       };
@@ -72,14 +65,12 @@ int main(int argc, char **argv) {
       shot("pnl_wifi", "main-wifi.png");
       // The progress window with the longest text the pages show in it.
       app::ProgressWindow progress(&w);
-      progress.SetOperation(QCoreApplication::translate(
-          "PageActions", "The setting is successful, restart the print server "
-                         "to take effect"));
+      progress.SetOperation(QCoreApplication::translate("PageActions",
+                                                        "The setting is successful, restart the print server "
+                                                        "to take effect"));
       progress.show();
       QApplication::processEvents();
-      ok = progress.grab().save(
-               out.filePath(QStringLiteral("progress-long-text.png"))) &&
-           ok;
+      ok = progress.grab().save(out.filePath(QStringLiteral("progress-long-text.png"))) && ok;
       QApplication::exit(ok ? 0 : 1);
     });
     check->start(100);

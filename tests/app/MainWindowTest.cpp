@@ -33,10 +33,11 @@ namespace {
 // test wants it.
 struct Window {
   Window() {
-    w.tmr1->stop();
+    w.firstConnectTimer->stop();
     w.show();
   }
-  template <typename T> T *Get(const char *name) {
+  template <typename T>
+  T *Get(const char *name) {
     T *c = w.findChild<T *>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
@@ -45,12 +46,11 @@ struct Window {
 };
 
 QString SectionTitle(MainWindow &w, const char *panel) {
-  auto *l = w.findChild<QLabel *>(QString::fromLatin1(panel) +
-                                  QStringLiteral("_title"));
+  auto *l = w.findChild<QLabel *>(QString::fromLatin1(panel) + QStringLiteral("_title"));
   return l ? l->text() : QStringLiteral("<none>");
 }
 
-} // namespace
+}  // namespace
 
 TEST(MainWindow, StartUpBuildsThePageInOrder) {
   MessageRecorder rec;
@@ -83,48 +83,40 @@ TEST(MainWindow, StartUpBuildsThePageInOrder) {
     expectedTop += s.height;
   }
 
-  EXPECT_EQ(win.Get<QLineEdit>("edt_recv_timeout")->text(),
-            QStringLiteral("0"));
+  EXPECT_EQ(win.Get<QLineEdit>("edt_recv_timeout")->text(), QStringLiteral("0"));
   EXPECT_TRUE(win.Get<QLineEdit>("edt_version")->isReadOnly());
   auto *restart = win.Get<QComboBox>("cbb_restart");
   ASSERT_EQ(restart->count(), 8);
   EXPECT_EQ(restart->itemText(7), QStringLiteral("7 days"));
   EXPECT_EQ(restart->currentIndex(), 0);
-  EXPECT_EQ(win.Get<QComboBox>("cbb_mdns")->currentText(),
-            QStringLiteral("Disabled"));
+  EXPECT_EQ(win.Get<QComboBox>("cbb_mdns")->currentText(), QStringLiteral("Disabled"));
   EXPECT_EQ(win.Get<QComboBox>("cbb_eth1_dhcp")->currentText(),
             QStringLiteral("Set the IP address manually (recommended)"));
   EXPECT_EQ(win.Get<QComboBox>("cbb_wlan_dhcp")->count(), 2);
   EXPECT_EQ(win.Get<QComboBox>("cbb_wlan_ap")->maxVisibleItems(), 20);
-  EXPECT_EQ(win.Get<QPushButton>("btn21")->text(),
-            QStringLiteral("Save ETH0 parameters"));
-  EXPECT_EQ(win.Get<QPushButton>("btn3")->text(),
-            QStringLiteral("Open the printer installation wizard"));
+  EXPECT_EQ(win.Get<QPushButton>("btn21")->text(), QStringLiteral("Save ETH0 parameters"));
+  EXPECT_EQ(win.Get<QPushButton>("btn3")->text(), QStringLiteral("Open the printer installation wizard"));
   EXPECT_TRUE(win.Get<QPushButton>("btn32")->isHidden());
 
   // Bottom bar: hidden Update and Advanced.
   EXPECT_FALSE(win.Get<QPushButton>("btn_connect")->isHidden());
   EXPECT_TRUE(win.Get<QPushButton>("btn5")->isHidden());
   EXPECT_TRUE(win.Get<QPushButton>("btn7")->isHidden());
-  EXPECT_EQ(win.Get<QPushButton>("btn6")->text(),
-            QStringLiteral("Reboot device"));
+  EXPECT_EQ(win.Get<QPushButton>("btn6")->text(), QStringLiteral("Reboot device"));
 
   const int widths[4] = {50, 150, 50, 50};
   for (int i = 0; i < 4; ++i) {
-    auto *panel =
-        w.findChild<QLabel *>(QStringLiteral("stat_info_panel%1").arg(i));
+    auto *panel = w.findChild<QLabel *>(QStringLiteral("stat_info_panel%1").arg(i));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->width(), widths[i]);
     EXPECT_TRUE(panel->text().isEmpty());
   }
 
-  EXPECT_TRUE(win.Get<QPlainTextEdit>("mmo_local_info")
-                  ->toPlainText()
-                  .split('\n')
-                  .contains(QStringLiteral("127.0.0.1")));
+  EXPECT_TRUE(
+      win.Get<QPlainTextEdit>("mmo_local_info")->toPlainText().split('\n').contains(QStringLiteral("127.0.0.1")));
   EXPECT_EQ(w.Boxes().Size(), 0);
-  EXPECT_TRUE(w.tmr_usb->isActive());
-  EXPECT_EQ(w.conntype, 0);
+  EXPECT_TRUE(w.usbPollTimer->isActive());
+  EXPECT_EQ(w.Kind(), protocol::LinkKind::Usb);
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
 }
 
@@ -135,50 +127,43 @@ TEST(MainWindow, ConnectionDialogOpensOnceByItselfAndCloseMeansUsb) {
   modal.Expect<discovery::ConnectDialog>([&](discovery::ConnectDialog *d) {
     ++opened;
     EXPECT_EQ(d->pgc1->currentIndex(), 0);
-    d->pgc1->setCurrentIndex(1); // a network choice is dropped by Close
+    d->pgc1->setCurrentIndex(1);  // a network choice is dropped by Close
     d->btn2->click();
   });
-  MainWindow w; // tmr1 left running
+  MainWindow w;  // its first connection timer left running
   w.show();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); },
-                                     std::chrono::seconds(5)));
-  testsupport::WaitUntil([&] { return !rec.messages().empty(); },
-                         std::chrono::seconds(2));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(5)));
+  testsupport::WaitUntil([&] { return !rec.messages().empty(); }, std::chrono::seconds(2));
   EXPECT_EQ(opened, 1);
-  EXPECT_FALSE(w.tmr1->isActive());
-  EXPECT_EQ(w.conntype, 0);
+  EXPECT_FALSE(w.firstConnectTimer->isActive());
+  EXPECT_EQ(w.Kind(), protocol::LinkKind::Usb);
   EXPECT_EQ(w.PanelText(2), QStringLiteral("USB"));
-  EXPECT_EQ(rec.Summary(),
-            QStringLiteral("3:USB is not connected or not recognized, please "
-                           "check and try again"));
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:USB is not connected or not recognized, please "
+                                          "check and try again"));
 }
 
-TEST(MainWindow, CheckConnectTypeWarnings) {
+TEST(MainWindow, CheckConnectionWarnings) {
   MessageRecorder rec;
   Window win;
   const struct {
-    int conntype;
+    protocol::LinkKind kind;
     const char *panel1;
     bool ok;
     const char *warning;
   } cases[] = {
-      {0, "", false,
-       "USB is not connected or not recognized, please check and try again"},
-      {1, "", false,
+      {protocol::LinkKind::Usb, "", false, "USB is not connected or not recognized, please check and try again"},
+      {protocol::LinkKind::Network, "", false,
        "The IP address is not set, please reconnect Select the network "
        "connection, and select or enter the IP address"},
-      {1, "abc", true, nullptr},
-      {2, "", false, "Device ID not set, please re-enter"},
-      {2, "SN1", true, nullptr},
+      {protocol::LinkKind::Network, "abc", true, nullptr},
+      {protocol::LinkKind::Internet, "", false, "Device ID not set, please re-enter"},
+      {protocol::LinkKind::Internet, "SN1", true, nullptr},
   };
   for (const auto &c : cases) {
     rec.Clear();
-    win.w.ConnectTo(c.conntype, QString::fromLatin1(c.panel1));
-    EXPECT_EQ(win.w.Check_Connect_Type(), c.ok)
-        << c.conntype << " " << c.panel1;
-    EXPECT_EQ(rec.Summary(),
-              c.warning ? QStringLiteral("3:") + QString::fromLatin1(c.warning)
-                        : QString());
+    win.w.ConnectTo(c.kind, QString::fromLatin1(c.panel1));
+    EXPECT_EQ(win.w.CheckConnection(), c.ok) << int(c.kind) << " " << c.panel1;
+    EXPECT_EQ(rec.Summary(), c.warning ? QStringLiteral("3:") + QString::fromLatin1(c.warning) : QString());
   }
 }
 
@@ -194,13 +179,13 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
   });
   win.Get<QPushButton>("btn_connect")->click();
   EXPECT_EQ(modal.handled(), 1);
-  EXPECT_EQ(win.w.conntype, 1);
+  EXPECT_EQ(win.w.Kind(), protocol::LinkKind::Network);
   EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.97"));
   EXPECT_EQ(win.w.PanelText(2), QStringLiteral("Network"));
-  const QString warn =
-      QStringLiteral("3:The print server you want to connect to cannot be "
-                     "connected or is not in the same network segment, please "
-                     "check and try again");
+  const QString warn = QStringLiteral(
+      "3:The print server you want to connect to cannot be "
+      "connected or is not in the same network segment, please "
+      "check and try again");
   EXPECT_EQ(rec.Summary(), warn);
 
   // Choosing USB afterwards keeps the old address in panel 1.
@@ -220,19 +205,17 @@ TEST(MainWindow, DoworkReportsAnErrorClosesTheWindowAndGoesOn) {
   Window win;
   bool ran = false;
   QWidget *progressSeen = nullptr;
-  win.w.dowork(nullptr, QStringLiteral("Querying..."), true, [&] {
-    progressSeen = win.w.WaitForm;
-    EXPECT_EQ(win.w.WaitForm->lblOperation->text(),
-              QStringLiteral("Querying..."));
-    EXPECT_TRUE(win.w.WaitForm->isVisible());
+  win.w.RunWithProgress(QStringLiteral("Querying..."), [&] {
+    progressSeen = win.w.progress;
+    EXPECT_EQ(win.w.progress->operationLabel->text(), QStringLiteral("Querying..."));
+    EXPECT_TRUE(win.w.progress->isVisible());
     ran = true;
     throw util::AppError(QStringLiteral("The reply has no field \"name\""));
   });
   EXPECT_TRUE(ran);
   EXPECT_NE(progressSeen, nullptr);
-  EXPECT_EQ(win.w.WaitForm, nullptr);
-  EXPECT_EQ(rec.Summary(),
-            QStringLiteral("4:The reply has no field \"name\"."));
+  EXPECT_EQ(win.w.progress, nullptr);
+  EXPECT_EQ(rec.Summary(), QStringLiteral("4:The reply has no field \"name\"."));
 
   // The success pattern: text set, repainted, shown for a second while
   // timers keep running.
@@ -241,9 +224,8 @@ TEST(MainWindow, DoworkReportsAnErrorClosesTheWindowAndGoesOn) {
   QTimer t;
   QObject::connect(&t, &QTimer::timeout, [&] { ++ticks; });
   t.start(50);
-  win.w.dowork(nullptr, QStringLiteral("Data communication..."), true, [&] {
-    win.w.WaitForm->SetOperation(QStringLiteral(
-        "The setting is successful, restart the print server to take effect"));
+  win.w.RunWithProgress(QStringLiteral("Data communication..."), [&] {
+    win.w.progress->SetOperation(QStringLiteral("The setting is successful, restart the print server to take effect"));
     util::Delay(1000);
   });
   EXPECT_GE(ticks, 10);
@@ -256,15 +238,15 @@ TEST(MainWindow, ProgressWindowStaysUntilTheWorkEnds) {
   MessageRecorder rec;
   Window win;
   bool stayed = false;
-  win.w.dowork(nullptr, QStringLiteral("Querying..."), true, [&] {
-    QWidget *form = win.w.WaitForm;
+  win.w.RunWithProgress(QStringLiteral("Querying..."), [&] {
+    QWidget *form = win.w.progress;
     QTest::keyClick(form, Qt::Key_Escape);
     form->close();
     QCoreApplication::processEvents();
-    stayed = form->isVisible() && win.w.WaitForm == form;
+    stayed = form->isVisible() && win.w.progress == form;
   });
   EXPECT_TRUE(stayed);
-  EXPECT_EQ(win.w.WaitForm, nullptr);
+  EXPECT_EQ(win.w.progress, nullptr);
   EXPECT_TRUE(rec.messages().empty());
 }
 
@@ -272,46 +254,39 @@ TEST(MainWindow, PageButtonsWheelAndCentring) {
   MessageRecorder rec;
   Window win;
   MainWindow &w = win.w;
-  QScrollBar *bar = w.scrlbx_main->verticalScrollBar();
-  EXPECT_EQ(w.pnl_main->x(), (925 - 800) / 2);
+  QScrollBar *bar = w.pageScroll->verticalScrollBar();
+  EXPECT_EQ(w.page->x(), (925 - 800) / 2);
 
   win.Get<QLabel>("pnl_eth")->setProperty("dummy", 0);
   QTest::mouseClick(win.Get<QLabel>("pnl_eth"), Qt::LeftButton);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Eth);
   EXPECT_EQ(bar->value(), win.Get<QWidget>("pnl_eth_conf")->y());
-  EXPECT_TRUE(win.Get<QLabel>("pnl_eth")->styleSheet().contains(
-      QStringLiteral("rgb(255,128,64)")));
-  EXPECT_TRUE(win.Get<QLabel>("pnl_sys")->styleSheet().contains(
-      QStringLiteral("background: black")));
+  EXPECT_TRUE(win.Get<QLabel>("pnl_eth")->styleSheet().contains(QStringLiteral("rgb(255,128,64)")));
+  EXPECT_TRUE(win.Get<QLabel>("pnl_sys")->styleSheet().contains(QStringLiteral("background: black")));
 
   // Install Printer: the page cannot scroll that far; the view stops at the
   // end.
   QTest::mouseClick(win.Get<QLabel>("pnl_rst"), Qt::LeftButton);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Install);
-  EXPECT_EQ(bar->value(),
-            std::min(bar->maximum(), win.Get<QWidget>("pnl_install")->y()));
+  EXPECT_EQ(bar->value(), std::min(bar->maximum(), win.Get<QWidget>("pnl_install")->y()));
 
   // Wheel up all the way: System Info and panel 3 "0".
   const auto wheel = [&](int dy) {
-    QWheelEvent ev(QPointF(100, 100), w.mapToGlobal(QPointF(100, 100)),
-                   QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w.scrlbx_main->viewport(), &ev);
+    QWheelEvent ev(QPointF(100, 100), w.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.pageScroll->viewport(), &ev);
   };
-  for (int i = 0; i < 200 && bar->value() > 0; ++i)
-    wheel(120);
+  for (int i = 0; i < 200 && bar->value() > 0; ++i) wheel(120);
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::System);
   EXPECT_EQ(w.PanelText(3), QStringLiteral("0"));
 
   // Down into ETH0, then into ETH1 where no range matches: ETH stays active.
   const int ethTop = win.Get<QWidget>("pnl_eth_conf")->y();
-  while (bar->value() < ethTop)
-    wheel(-120);
+  while (bar->value() < ethTop) wheel(-120);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Eth);
   const int eth1Top = win.Get<QWidget>("pnl_eth1")->y();
-  while (bar->value() < eth1Top + 10)
-    wheel(-120);
+  while (bar->value() < eth1Top + 10) wheel(-120);
   EXPECT_EQ(w.ActivePageButton(), app::PageButton::Eth);
   EXPECT_EQ(w.PanelText(3), QString::number(bar->value()));
 }
@@ -319,11 +294,9 @@ TEST(MainWindow, PageButtonsWheelAndCentring) {
 TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
   MessageRecorder rec;
   Window win;
-  const auto announce = [](const char *from, const QByteArray &payload,
-                           bool valid = true) {
-    const QByteArray d = testframe::HandFrame(
-        payload, -1,
-        valid ? testframe::Magic::Announcement : testframe::Magic::Command);
+  const auto announce = [](const char *from, const QByteArray &payload, bool valid = true) {
+    const QByteArray d =
+        testframe::HandFrame(payload, -1, valid ? testframe::Magic::Announcement : testframe::Magic::Command);
     QUdpSocket s;
     ASSERT_TRUE(s.bind(QHostAddress(QString::fromLatin1(from)), 0));
     s.writeDatagram(d, QHostAddress(QStringLiteral("127.0.0.1")), 5001);
@@ -332,14 +305,10 @@ TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
   announce("127.0.0.6", "{\"name\":\"\xc3\xa9\"}");
   announce("127.0.0.7", R"({"name":"bad magic"})", false);
   discovery::BoxDirectory &boxes = win.w.Boxes();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.Size() == 2; },
-                                     std::chrono::seconds(3)));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.Size() == 2; }, std::chrono::seconds(3)));
   announce("127.0.0.5", R"({"name":"A2"})");
   ASSERT_TRUE(testsupport::WaitUntil(
-      [&] {
-        return boxes.Find(QStringLiteral("127.0.0.5"))->Text() ==
-               QStringLiteral(R"({"name":"A2"})");
-      },
+      [&] { return boxes.Find(QStringLiteral("127.0.0.5"))->Text() == QStringLiteral(R"({"name":"A2"})"); },
       std::chrono::seconds(3)));
   EXPECT_EQ(boxes.Size(), 2);
   const auto listed = boxes.InOrder();
@@ -358,22 +327,17 @@ TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
   dlg.cbb_ip->setEditText(QStringLiteral("typing"));
   announce("127.0.0.6", R"({"name":"heard again"})");
   announce("127.0.0.8", R"({"name":"C"})");
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg.cbb_ip->count() == 3; },
-                                     std::chrono::seconds(3)));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg.cbb_ip->count() == 3; }, std::chrono::seconds(3)));
   EXPECT_EQ(dlg.cbb_ip->itemText(2), QStringLiteral("127.0.0.8"));
   EXPECT_EQ(dlg.cbb_ip->currentText(), QStringLiteral("127.0.0.5"));
 }
 
 TEST(MainWindow, DiscoveryPortInUseShowsOneInformationBox) {
   QUdpSocket squatter;
-  ASSERT_TRUE(squatter.bind(QHostAddress::AnyIPv4, 5001,
-                            QAbstractSocket::DontShareAddress));
+  ASSERT_TRUE(squatter.bind(QHostAddress::AnyIPv4, 5001, QAbstractSocket::DontShareAddress));
   MessageRecorder rec;
   Window win;
-  EXPECT_EQ(
-      rec.Summary(),
-      QStringLiteral(
-          "1:Could not bind socket. Address and port are already in use."));
+  EXPECT_EQ(rec.Summary(), QStringLiteral("1:Could not bind socket. Address and port are already in use."));
 }
 
 TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
@@ -381,24 +345,17 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
   bool usb = false;
   discovery::ConnectDialog dlg(
       nullptr, [&] { return usb; }, nullptr);
-  EXPECT_EQ(dlg.windowTitle(),
-            QStringLiteral("Please choose a connection method"));
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Please choose a connection method"));
   EXPECT_FALSE(dlg.pgc1->isTabVisible(2));
-  EXPECT_EQ(dlg.lbl_usb_state->text(),
-            QStringLiteral("The print server is not connect"));
+  EXPECT_EQ(dlg.lbl_usb_state->text(), QStringLiteral("The print server is not connect"));
   dlg.tmr1Timer();
-  EXPECT_TRUE(
-      dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
-  EXPECT_EQ(
-      dlg.lbl_usb_memo->text(),
-      QStringLiteral("Please connect the power cord of the product to \nthis "
-                     "computer and use the computer to supply power"));
+  EXPECT_TRUE(dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
+  EXPECT_EQ(dlg.lbl_usb_memo->text(), QStringLiteral("Please connect the power cord of the product to \nthis "
+                                                     "computer and use the computer to supply power"));
   usb = true;
   dlg.tmr1Timer();
-  EXPECT_EQ(dlg.lbl_usb_state->text(),
-            QStringLiteral("Printer server connected"));
-  EXPECT_TRUE(
-      dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(0,128,0)")));
+  EXPECT_EQ(dlg.lbl_usb_state->text(), QStringLiteral("Printer server connected"));
+  EXPECT_TRUE(dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(0,128,0)")));
   EXPECT_TRUE(dlg.lbl_usb_memo->text().isEmpty());
 
   // OK on the network page with an empty address warns; other pages do not.
@@ -418,18 +375,15 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
   auto *bar = dlg.pgc1->tabBar();
   dlg.pgc1->setCurrentIndex(1);
   QTest::keyClick(dlg.pgc1, Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(dlg.pgc1->currentIndex(), 0)
-      << "Ctrl+Tab switches pages, past the hidden one";
+  EXPECT_EQ(dlg.pgc1->currentIndex(), 0) << "Ctrl+Tab switches pages, past the hidden one";
   for (int i = 0; i < 4; ++i) {
     QTest::keyClick(dlg.pgc1, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "Ctrl+Tab " << i;
-    QTest::keyClick(dlg.pgc1, Qt::Key_Backtab,
-                    Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(dlg.pgc1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "Ctrl+Shift+Tab " << i;
     for (int dy : {-120, 120}) {
-      QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)),
-                        QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                        Qt::NoScrollPhase, false);
+      QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
       QCoreApplication::sendEvent(bar, &wheel);
       EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "wheel " << dy;
     }
@@ -459,28 +413,22 @@ TEST(MainWindow, InstallButtonEmptiesTheBoxListAndOpensTheWizard) {
 // The progress window shows its whole text: short ones in the usual size,
 // long ones in a wider window, and what no screen holds on several lines.
 TEST(MainWindow, TheProgressWindowShowsItsWholeText) {
-  const QString texts[] = {
-      QStringLiteral("Querying..."),
-      QStringLiteral(
-          "The setting is successful, restart the print server to take effect"),
-      QString(40, QLatin1Char('x')).append(QLatin1Char(' ')).repeated(6)};
+  const QString texts[] = {QStringLiteral("Querying..."),
+                           QStringLiteral("The setting is successful, restart the print server to take effect"),
+                           QString(40, QLatin1Char('x')).append(QLatin1Char(' ')).repeated(6)};
   for (const QString &text : texts) {
     app::ProgressWindow form(nullptr);
     form.SetOperation(text);
-    const QFontMetrics metrics(form.lblOperation->font());
+    const QFontMetrics metrics(form.operationLabel->font());
     const QRect needed =
-        metrics.boundingRect(QRect(0, 0, form.lblOperation->width(), 1000),
-                             Qt::AlignCenter | Qt::TextWordWrap, text);
-    EXPECT_LE(needed.width(), form.lblOperation->width()) << text.toStdString();
-    EXPECT_LE(needed.height(), form.lblOperation->height())
-        << text.toStdString();
-    EXPECT_TRUE(form.rect().contains(form.lblOperation->geometry()))
-        << text.toStdString();
+        metrics.boundingRect(QRect(0, 0, form.operationLabel->width(), 1000), Qt::AlignCenter | Qt::TextWordWrap, text);
+    EXPECT_LE(needed.width(), form.operationLabel->width()) << text.toStdString();
+    EXPECT_LE(needed.height(), form.operationLabel->height()) << text.toStdString();
+    EXPECT_TRUE(form.rect().contains(form.operationLabel->geometry())) << text.toStdString();
     EXPECT_GE(form.width(), 277);
     EXPECT_GE(form.height(), 52);
   }
   app::ProgressWindow plain(nullptr);
   plain.SetOperation(QStringLiteral("Querying..."));
-  EXPECT_EQ(plain.size(), QSize(277, 52))
-      << "a short text keeps the usual look";
+  EXPECT_EQ(plain.size(), QSize(277, 52)) << "a short text keeps the usual look";
 }

@@ -8,6 +8,7 @@
 #include "Boxsim.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
+#include "PageFields.h"
 #include "app/MainWindow.h"
 #include "discovery/ui/ConnectDialog.h"
 
@@ -18,24 +19,19 @@ namespace {
 
 struct NetworkWindow {
   explicit NetworkWindow(const char *address) {
-    w.tmr1->stop();
+    w.firstConnectTimer->stop();
     w.show();
-    w.ConnectTo(1, QString::fromLatin1(address));
+    w.ConnectTo(protocol::LinkKind::Network, QString::fromLatin1(address));
   }
-  QString Field(const char *name) {
-    return w.View().Text(QString::fromLatin1(name));
-  }
-  void Refresh() {
-    w.findChild<QPushButton *>(QStringLiteral("btn_refresh"))->click();
-  }
+  QString Field(const char *name) { return testsupport::FieldText(w, QString::fromLatin1(name)); }
+  void Refresh() { w.findChild<QPushButton *>(QStringLiteral("btn_refresh"))->click(); }
   app::MainWindow w;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Refresh, FillsThePageFromTheBox) {
-  Boxsim box("127.0.0.41", {"--name", "Office box", "--serial", "SN0041",
-                            "--software", "20230815.2", "--printer",
+  Boxsim box("127.0.0.41", {"--name", "Office box", "--serial", "SN0041", "--software", "20230815.2", "--printer",
                             "1:MFG:Acme;MDL:Laser 1;CMD:PCL;:9100"});
   ASSERT_TRUE(box.ready()) << box.Output();
   MessageRecorder rec;
@@ -44,22 +40,17 @@ TEST(Refresh, FillsThePageFromTheBox) {
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
   EXPECT_EQ(win.Field("edt_name"), QStringLiteral("Office box"));
   EXPECT_EQ(win.Field("edt_version"), QStringLiteral("20230815.2 SN0041"));
-  EXPECT_TRUE(QRegularExpression(
-                  QStringLiteral(
-                      "^Run: \\d+ days \\d+ hours \\d+ minutes \\d+ seconds$"))
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Run: \\d+ days \\d+ hours \\d+ minutes \\d+ seconds$"))
                   .match(win.Field("edt_runtime"))
                   .hasMatch())
       << win.Field("edt_runtime").toStdString();
-  EXPECT_EQ(win.Field("edt_usb1"),
-            QStringLiteral("[9100] MFG:Acme;MDL:Laser 1;CMD:PCL;"));
-  EXPECT_TRUE(
-      win.Field("edt_usb2").endsWith(QStringLiteral("] Not connected")));
+  EXPECT_EQ(win.Field("edt_usb1"), QStringLiteral("[9100] MFG:Acme;MDL:Laser 1;CMD:PCL;"));
+  EXPECT_TRUE(win.Field("edt_usb2").endsWith(QStringLiteral("] Not connected")));
   EXPECT_FALSE(win.Field("edt_eth0").isEmpty());
   EXPECT_FALSE(win.Field("edt_eth0_ip").isEmpty());
   EXPECT_EQ(win.Field("edt_eth0_dns"), win.Field("edt_eth0_gw"));
   EXPECT_EQ(box.Requests(),
-            (std::vector<std::string>{R"({"cmd":"get_system_info"})",
-                                      R"({"cmd":"get_network_info"})"}));
+            (std::vector<std::string>{R"({"cmd":"get_system_info"})", R"({"cmd":"get_network_info"})"}));
 }
 
 TEST(Refresh, BoxWithoutEth1AndWlanHidesTheirSections) {
@@ -68,21 +59,16 @@ TEST(Refresh, BoxWithoutEth1AndWlanHidesTheirSections) {
   MessageRecorder rec;
   NetworkWindow win("127.0.0.42");
   win.Refresh();
-  EXPECT_TRUE(
-      win.w.findChild<QWidget *>(QStringLiteral("pnl_eth1"))->isHidden());
-  EXPECT_TRUE(
-      win.w.findChild<QWidget *>(QStringLiteral("pnl_wlan_conf"))->isHidden());
-  EXPECT_TRUE(
-      win.w.findChild<QWidget *>(QStringLiteral("pnl_wifi"))->isHidden());
+  EXPECT_TRUE(win.w.findChild<QWidget *>(QStringLiteral("pnl_eth1"))->isHidden());
+  EXPECT_TRUE(win.w.findChild<QWidget *>(QStringLiteral("pnl_wlan_conf"))->isHidden());
+  EXPECT_TRUE(win.w.findChild<QWidget *>(QStringLiteral("pnl_wifi"))->isHidden());
   // The install section moved up: hidden sections take no space.
   EXPECT_EQ(win.w.findChild<QWidget *>(QStringLiteral("pnl_install"))->y(),
-            win.w.findChild<QWidget *>(QStringLiteral("pnl_eth_conf"))->y() +
-                192);
+            win.w.findChild<QWidget *>(QStringLiteral("pnl_eth_conf"))->y() + 192);
 }
 
 TEST(Refresh, MalformedReplyReachesTheErrorReportAndStopsTheWork) {
-  Boxsim box("127.0.0.43",
-             {"--reply", R"(get_system_info={"name":"N","software":7})"});
+  Boxsim box("127.0.0.43", {"--reply", R"(get_system_info={"name":"N","software":7})"});
   ASSERT_TRUE(box.ready()) << box.Output();
   MessageRecorder rec;
   NetworkWindow win("127.0.0.43");
@@ -92,8 +78,8 @@ TEST(Refresh, MalformedReplyReachesTheErrorReportAndStopsTheWork) {
   EXPECT_TRUE(rec.messages()[0].text.endsWith(QLatin1Char('.')));
   EXPECT_EQ(win.Field("edt_name"), QStringLiteral("N"));
   EXPECT_TRUE(win.Field("edt_version").isEmpty());
-  EXPECT_EQ(box.Requests().size(), 1u); // get_network_info is not sent
-  EXPECT_EQ(win.w.WaitForm, nullptr);
+  EXPECT_EQ(box.Requests().size(), 1u);  // get_network_info is not sent
+  EXPECT_EQ(win.w.progress, nullptr);
 }
 
 TEST(Refresh, BoxClosingWithoutAnswerIsReportedOnce) {
@@ -114,8 +100,7 @@ TEST(Refresh, ABoxThatAnswersTooLateIsSaidToBeLate) {
   MessageRecorder rec;
   NetworkWindow win("127.0.0.44");
   win.Refresh();
-  EXPECT_EQ(rec.Summary(),
-            QStringLiteral("3:The print server did not answer within 5 s."));
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:The print server did not answer within 5 s."));
   EXPECT_TRUE(win.Field("edt_name").isEmpty());
 }
 
@@ -132,15 +117,13 @@ TEST(Refresh, ANewAddressThatDoesNotAnswerLeavesNoDataOfTheOldBox) {
   ASSERT_EQ(win.Field("edt_name"), QStringLiteral("Old box"));
   modal.Expect<discovery::ConnectDialog>([](discovery::ConnectDialog *d) {
     d->pgc1->setCurrentIndex(1);
-    d->cbb_ip->setEditText(
-        QStringLiteral("127.0.0.46")); // nothing listens there
+    d->cbb_ip->setEditText(QStringLiteral("127.0.0.46"));  // nothing listens there
     d->btn_ok->click();
   });
   win.w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
-  EXPECT_EQ(rec.Summary(),
-            QStringLiteral("3:The print server you want to connect to cannot "
-                           "be connected or is not in the same "
-                           "network segment, please check and try again"));
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:The print server you want to connect to cannot "
+                                          "be connected or is not in the same "
+                                          "network segment, please check and try again"));
   EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.46"));
   EXPECT_TRUE(win.Field("edt_name").isEmpty());
   EXPECT_TRUE(win.Field("edt_eth0_ip").isEmpty());

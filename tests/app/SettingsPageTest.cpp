@@ -3,12 +3,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <QTest>
 
 #include "Boxsim.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
+#include "PageFields.h"
 #include "app/MainWindow.h"
 #include "platform/DesktopShell.h"
 #include "util/MsgDlg.h"
@@ -19,29 +19,23 @@ using testsupport::MessageRecorder;
 namespace {
 
 // Asked after new addresses were saved over the network; the tests say no.
-const QString kRestartQuestion =
-    QStringLiteral("2:The new addresses take effect when the print server "
-                   "restarts. Restart it now? The tool then looks for "
-                   "it on the network for up to 90 seconds.");
+const QString kRestartQuestion = QStringLiteral(
+    "2:The new addresses take effect when the print server "
+    "restarts. Restart it now? The tool then looks for "
+    "it on the network for up to 90 seconds.");
 
 struct Page {
   explicit Page(const std::string &address) {
-    w.tmr1->stop();
+    w.firstConnectTimer->stop();
     w.show();
-    w.ConnectTo(1, QString::fromStdString(address));
+    w.ConnectTo(protocol::LinkKind::Network, QString::fromStdString(address));
   }
   void Set(const char *control, const QString &text) {
-    w.View().SetText(QString::fromLatin1(control), text);
+    testsupport::SetFieldText(w, QString::fromLatin1(control), text);
   }
-  void Choose(const char *control, int index) {
-    w.View().SetIndex(QString::fromLatin1(control), index);
-  }
-  void Click(const char *button) {
-    w.findChild<QPushButton *>(QString::fromLatin1(button))->click();
-  }
-  QString Field(const char *control) {
-    return w.View().Text(QString::fromLatin1(control));
-  }
+  void Choose(const char *control, int index) { testsupport::Choose(w, QString::fromLatin1(control), index); }
+  void Click(const char *button) { w.findChild<QPushButton *>(QString::fromLatin1(button))->click(); }
+  QString Field(const char *control) { return testsupport::FieldText(w, QString::fromLatin1(control)); }
   app::MainWindow w;
 };
 
@@ -63,7 +57,7 @@ struct RecordingShell : platform::DesktopShell {
 
 using Requests = std::vector<std::string>;
 
-} // namespace
+}  // namespace
 
 TEST(SystemPage, SaveSendsTheFourSettingsAndRefreshShowsThem) {
   Boxsim box("127.0.0.51");
@@ -78,16 +72,15 @@ TEST(SystemPage, SaveSendsTheFourSettingsAndRefreshShowsThem) {
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
   EXPECT_EQ(box.Requests(),
             (Requests{R"({"cmd":"set_system_name","name":"Front \"desk\""})",
-                      R"({"cmd":"set_recvtimeout","recvtimeout":"45"})",
-                      R"({"cmd":"set_reboot","reboot":"3"})",
+                      R"({"cmd":"set_recvtimeout","recvtimeout":"45"})", R"({"cmd":"set_reboot","reboot":"3"})",
                       R"({"cmd":"set_mDNS_enable","mDNS":"1"})"}));
   page.Set("edt_name", QString());
   page.Choose("cbb_restart", 0);
   page.Click("btn_refresh");
   EXPECT_EQ(page.Field("edt_name"), QStringLiteral("Front \"desk\""));
   EXPECT_EQ(page.Field("edt_recv_timeout"), QStringLiteral("45"));
-  EXPECT_EQ(page.w.View().Index(QStringLiteral("cbb_restart")), 3);
-  EXPECT_EQ(page.w.View().Index(QStringLiteral("cbb_mdns")), 1);
+  EXPECT_EQ(testsupport::Chosen(page.w, QStringLiteral("cbb_restart")), 3);
+  EXPECT_EQ(testsupport::Chosen(page.w, QStringLiteral("cbb_mdns")), 1);
 }
 
 TEST(SystemPage, SaveValidation) {
@@ -117,8 +110,7 @@ TEST(SystemPage, SaveValidation) {
     page.Set("edt_name", QString::fromLatin1(c.name));
     page.Set("edt_recv_timeout", QString::fromLatin1(c.timeout));
     page.Click("btn2");
-    EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message))
-        << c.name << "/" << c.timeout;
+    EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message)) << c.name << "/" << c.timeout;
     EXPECT_EQ(box.Requests().size() - before, c.sent) << c.timeout;
     before = box.Requests().size();
   }
@@ -134,10 +126,8 @@ TEST(SystemPage, RebootAsksFirst) {
   EXPECT_TRUE(box.Requests().empty());
   page.Click("btn6");
   EXPECT_EQ(box.Requests(), (Requests{R"({"cmd":"reboot"})"}));
-  EXPECT_EQ(
-      rec.Summary(),
-      QStringLiteral("2:Are you sure you want to restart the print server?\n"
-                     "2:Are you sure you want to restart the print server?"));
+  EXPECT_EQ(rec.Summary(), QStringLiteral("2:Are you sure you want to restart the print server?\n"
+                                          "2:Are you sure you want to restart the print server?"));
 }
 
 TEST(NetworkPage, SavesValidateFixedAddressesOnly) {
@@ -145,21 +135,15 @@ TEST(NetworkPage, SavesValidateFixedAddressesOnly) {
   ASSERT_TRUE(box.ready()) << box.Output();
   MessageRecorder rec;
   Page page(box.address());
-  const auto fill = [&](const char *eth, int dhcp, const char *ip,
-                        const char *mask, const char *gw, const char *dns) {
+  const auto fill = [&](const char *eth, int dhcp, const char *ip, const char *mask, const char *gw, const char *dns) {
     const QString p = QString::fromLatin1(eth);
-    page.w.View().SetIndex(QStringLiteral("cbb_%1_dhcp").arg(p), dhcp);
-    page.w.View().SetText(QStringLiteral("edt_%1_ip").arg(p),
-                          QString::fromLatin1(ip));
-    page.w.View().SetText(QStringLiteral("edt_%1_mask").arg(p),
-                          QString::fromLatin1(mask));
-    page.w.View().SetText(QStringLiteral("edt_%1_gw").arg(p),
-                          QString::fromLatin1(gw));
-    page.w.View().SetText(QStringLiteral("edt_%1_dns").arg(p),
-                          QString::fromLatin1(dns));
+    testsupport::Choose(page.w, QStringLiteral("cbb_%1_dhcp").arg(p), dhcp);
+    testsupport::SetFieldText(page.w, QStringLiteral("edt_%1_ip").arg(p), QString::fromLatin1(ip));
+    testsupport::SetFieldText(page.w, QStringLiteral("edt_%1_mask").arg(p), QString::fromLatin1(mask));
+    testsupport::SetFieldText(page.w, QStringLiteral("edt_%1_gw").arg(p), QString::fromLatin1(gw));
+    testsupport::SetFieldText(page.w, QStringLiteral("edt_%1_dns").arg(p), QString::fromLatin1(dns));
   };
-  const QString refused = QStringLiteral(
-      "3:The entered IP/mask/gateway/DNS is incorrect, please re-enter");
+  const QString refused = QStringLiteral("3:The entered IP/mask/gateway/DNS is incorrect, please re-enter");
 
   fill("eth0", 0, "192.168.1.20", "255.255.255.0", "192.168.1.1", "");
   page.Click("btn21");
@@ -169,22 +153,17 @@ TEST(NetworkPage, SavesValidateFixedAddressesOnly) {
   EXPECT_TRUE(box.Requests().empty());
 
   rec.Clear();
-  rec.Answer({util::kMsgResultCancel, util::kMsgResultOk,
-              util::kMsgResultCancel}); // no restarts
+  rec.Answer({util::kMsgResultCancel, util::kMsgResultOk, util::kMsgResultCancel});  // no restarts
   fill("eth0", 1, "", "", "", "");
-  page.Click(
-      "btn21"); // DHCP: sent as it stands, success shown in the progress window
-  fill("eth1", 0, "192.168.2.20", "255.255.255.0", "192.168.2.1",
-       "192.168.2.1");
+  page.Click("btn21");  // DHCP: sent as it stands, success shown in the progress window
+  fill("eth1", 0, "192.168.2.20", "255.255.255.0", "192.168.2.1", "192.168.2.1");
   page.Click("btn211");
   // After each save the box is asked for its serial, to follow it after the
   // restart that is offered.
-  EXPECT_EQ(
-      rec.Summary(),
-      kRestartQuestion +
-          QStringLiteral("\n1:After the setting is completed, it will take "
-                         "effect after restarting the print server\n") +
-          kRestartQuestion);
+  EXPECT_EQ(rec.Summary(), kRestartQuestion +
+                               QStringLiteral("\n1:After the setting is completed, it will take "
+                                              "effect after restarting the print server\n") +
+                               kRestartQuestion);
   EXPECT_EQ(
       box.Requests(),
       (Requests{
@@ -196,22 +175,22 @@ TEST(NetworkPage, SavesValidateFixedAddressesOnly) {
 
 TEST(NetworkPage, SaveOverALinkThatCannotOpenFails) {
   MessageRecorder rec;
-  Page page("127.0.0.59"); // nothing listens here
-  page.w.View().SetIndex(QStringLiteral("cbb_eth1_dhcp"), 1);
+  Page page("127.0.0.59");  // nothing listens here
+  page.Choose("cbb_eth1_dhcp", 1);
   page.Click("btn211");
   // One warning, that the box cannot be reached.
   ASSERT_EQ(rec.messages().size(), 1u) << rec.Summary().toStdString();
-  EXPECT_EQ(rec.messages()[0].text,
-            QStringLiteral("The print server you want to connect to cannot be "
-                           "connected or is not in the same network "
-                           "segment, please check and try again"));
+  EXPECT_EQ(rec.messages()[0].text, QStringLiteral("The print server you want to connect to cannot be "
+                                                   "connected or is not in the same network "
+                                                   "segment, please check and try again"));
 }
 
 TEST(NetworkPage, CheckIpStatusAndPingConsole) {
   MessageRecorder rec;
   RecordingShell shell;
   Page page("");
-  page.w.conntype = 0; // neither needs a link to the box
+  page.w.ConnectTo(protocol::LinkKind::Usb,
+                   QString());  // neither needs a link to the box
   const struct {
     const char *check;
     const char *cmd;
@@ -219,35 +198,26 @@ TEST(NetworkPage, CheckIpStatusAndPingConsole) {
     const char *address;
     const char *message;
   } cases[] = {
-      {"btn331", "btn41", "edt_eth1_ip", "192.168.1.300",
-       "3:Please enter the correct IP address"},
-      {"btn3311", "btn42", "edt_wlan_ip", "",
-       "3:Please enter the correct IP address"},
-      {"btn33", "btn4", "edt_eth0_ip", "127.0.0.1",
-       "3:The [127.0.0.1] address you checked is active"},
-      {"btn331", "btn41", "edt_eth1_ip", "127.0.0.1",
-       "3:The IP address is occupied, please re-enter a new IP"},
+      {"btn331", "btn41", "edt_eth1_ip", "192.168.1.300", "3:Please enter the correct IP address"},
+      {"btn3311", "btn42", "edt_wlan_ip", "", "3:Please enter the correct IP address"},
+      {"btn33", "btn4", "edt_eth0_ip", "127.0.0.1", "3:The [127.0.0.1] address you checked is active"},
+      {"btn331", "btn41", "edt_eth1_ip", "127.0.0.1", "3:The IP address is occupied, please re-enter a new IP"},
   };
   for (const auto &c : cases) {
     rec.Clear();
     page.Set(c.field, QString::fromLatin1(c.address));
     page.Click(c.check);
-    EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message))
-        << c.check << " " << c.address;
+    EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message)) << c.check << " " << c.address;
     page.Click(c.cmd);
   }
-  EXPECT_EQ(shell.consoles, (QStringList{QStringLiteral("127.0.0.1"),
-                                         QStringLiteral("127.0.0.1")}));
+  EXPECT_EQ(shell.consoles, (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1")}));
 }
 
 TEST(PingConsole, AddressTravelsAsItsOwnArgument) {
-  const platform::ConsoleCommand c =
-      platform::PingConsoleCommand(QStringLiteral("192.168.1.20"));
-  if (c.program.isEmpty())
-    GTEST_SKIP() << "no terminal installed";
+  const platform::ConsoleCommand c = platform::PingConsoleCommand(QStringLiteral("192.168.1.20"));
+  if (c.program.isEmpty()) GTEST_SKIP() << "no terminal installed";
   EXPECT_EQ(c.arguments.last(), QStringLiteral("192.168.1.20"));
-  EXPECT_FALSE(
-      c.arguments.join(QLatin1Char(' ')).contains(QStringLiteral("ping 192")));
+  EXPECT_FALSE(c.arguments.join(QLatin1Char(' ')).contains(QStringLiteral("ping 192")));
 }
 
 TEST(WifiPage, OldFirmwareIsOfferedTheEarlierToolAndNothingIsSent) {
@@ -257,8 +227,7 @@ TEST(WifiPage, OldFirmwareIsOfferedTheEarlierToolAndNothingIsSent) {
   RecordingShell shell;
   Page page(box.address());
   page.Click("btn_refresh");
-  ASSERT_TRUE(
-      page.Field("edt_version").startsWith(QStringLiteral("20220331.1 ")));
+  ASSERT_TRUE(page.Field("edt_version").startsWith(QStringLiteral("20220331.1 ")));
   rec.Clear();
   rec.Answer({2, 1});
   page.Click("btn1");
@@ -269,25 +238,22 @@ TEST(WifiPage, OldFirmwareIsOfferedTheEarlierToolAndNothingIsSent) {
       "download it now?");
   EXPECT_EQ(rec.Summary(), q + QLatin1Char('\n') + q);
   EXPECT_EQ(shell.urls.size(), 1);
-  EXPECT_TRUE(shell.urls.value(0).endsWith(
-      QStringLiteral("/upload/software/veru2.zip")));
-  EXPECT_EQ(box.Requests().size(), 2u); // the Refresh only
+  EXPECT_TRUE(shell.urls.value(0).endsWith(QStringLiteral("/upload/software/veru2.zip")));
+  EXPECT_EQ(box.Requests().size(), 2u);  // the Refresh only
 }
 
 TEST(WifiPage, ScanListsNetworksAndSaveSendsTheChosenOne) {
   Boxsim box(
       "127.0.0.56",
-      {"--reply",
-       R"(get_wlan_ap_by_iwlist={"ap":[{"ssid":"4F6666696365","mac":"00:11:22:33:44:55","signal":"-40"},)"
-       R"({"ssid":"","mac":"aa:bb","signal":"-70"},{"ssid":"C3","mac":"cc","signal":-80},)"
-       R"({"ssid":"E5AEB6","mac":"dd","signal":"-50"}]})"});
+      {"--reply", R"(get_wlan_ap_by_iwlist={"ap":[{"ssid":"4F6666696365","mac":"00:11:22:33:44:55","signal":"-40"},)"
+                  R"({"ssid":"","mac":"aa:bb","signal":"-70"},{"ssid":"C3","mac":"cc","signal":-80},)"
+                  R"({"ssid":"E5AEB6","mac":"dd","signal":"-50"}]})"});
   ASSERT_TRUE(box.ready()) << box.Output();
   MessageRecorder rec;
   Page page(box.address());
   page.Click("btn2111");
-  EXPECT_EQ(rec.Summary(),
-            QStringLiteral("3:Please click \"Scan nearby WIFI\" and select the "
-                           "name of the WIFI you need to connect to"));
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:Please click \"Scan nearby WIFI\" and select the "
+                                          "name of the WIFI you need to connect to"));
   rec.Clear();
   page.Click("btn1");
   auto *list = page.w.findChild<QComboBox *>(QStringLiteral("cbb_wlan_ap"));
@@ -299,7 +265,8 @@ TEST(WifiPage, ScanListsNetworksAndSaveSendsTheChosenOne) {
   EXPECT_EQ(list->itemText(2), QString::fromLatin1("\xc3 (cc)"));
   EXPECT_EQ(list->itemText(3), QString::fromUtf8("\xe5\xae\xb6 (dd)"));
   EXPECT_EQ(list->currentIndex(), 0);
-  EXPECT_EQ(page.w.APList[2].value(2), QStringLiteral("-80"));
+  ASSERT_EQ(page.w.scannedNetworks.size(), 4u);
+  EXPECT_EQ(page.w.scannedNetworks[2].signal, QStringLiteral("-80"));
 
   // No Refresh yet: the address mode is unknown and nothing is sent.
   list->setCurrentIndex(1);
@@ -311,10 +278,9 @@ TEST(WifiPage, ScanListsNetworksAndSaveSendsTheChosenOne) {
   rec.Answer({util::kMsgResultOk, util::kMsgResultCancel});
   page.Choose("cbb_wlan_dhcp", 1);
   page.Click("btn2111");
-  EXPECT_EQ(rec.Summary(),
-            QStringLiteral("1:After the setting is completed, it will take "
-                           "effect after restarting the print server\n") +
-                kRestartQuestion);
+  EXPECT_EQ(rec.Summary(), QStringLiteral("1:After the setting is completed, it will take "
+                                          "effect after restarting the print server\n") +
+                               kRestartQuestion);
   const auto requests = box.Requests();
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(
@@ -327,30 +293,24 @@ TEST(WifiPage, AnEmptyScanSaysSoAndEmptiesTheList) {
   ASSERT_TRUE(box.ready()) << box.Output();
   MessageRecorder rec;
   Page page(box.address());
-  page.w.APList = {QStringList{"41"}, QStringList{"m"}, QStringList{"-1"},
-                   QStringList{"A (m)"}};
+  page.w.scannedNetworks = {{"41", "m", "-1", "A (m)"}};
   page.Click("btn1");
-  EXPECT_EQ(
-      rec.Summary(),
-      QStringLiteral("3:No nearby WIFI hotspots found, please try again."));
+  EXPECT_EQ(rec.Summary(), QStringLiteral("3:No nearby WIFI hotspots found, please try again."));
   auto *list = page.w.findChild<QComboBox *>(QStringLiteral("cbb_wlan_ap"));
   list->hidePopup();
   EXPECT_EQ(list->count(), 0);
-  for (const QStringList &l : page.w.APList)
-    EXPECT_TRUE(l.isEmpty());
+  EXPECT_TRUE(page.w.scannedNetworks.empty());
 }
 
 TEST(WifiPage, FailedScanKeepsTheEarlierNetworks) {
   MessageRecorder rec;
-  Page page("127.0.0.58"); // nothing answers: the link cannot open
-  page.w.APList = {QStringList{"41"}, QStringList{"m"}, QStringList{"-1"},
-                   QStringList{"A (m)"}};
+  Page page("127.0.0.58");  // nothing answers: the link cannot open
+  page.w.scannedNetworks = {{"41", "m", "-1", "A (m)"}};
   page.Click("btn1");
   ASSERT_EQ(rec.messages().size(), 1u) << rec.Summary().toStdString();
-  EXPECT_EQ(rec.messages()[0].text,
-            QStringLiteral("The print server you want to connect to cannot be "
-                           "connected or is not in the same network "
-                           "segment, please check and try again"));
+  EXPECT_EQ(rec.messages()[0].text, QStringLiteral("The print server you want to connect to cannot be "
+                                                   "connected or is not in the same network "
+                                                   "segment, please check and try again"));
   auto *list = page.w.findChild<QComboBox *>(QStringLiteral("cbb_wlan_ap"));
   list->hidePopup();
   EXPECT_EQ(list->count(), 1);
@@ -361,12 +321,11 @@ TEST(AdvancedSettings, ShortcutOpensThePromptForAdministrators) {
   MessageRecorder rec;
   testsupport::ModalDriver modal;
   Page page("");
-  EXPECT_TRUE(
-      page.w.findChild<QPushButton *>(QStringLiteral("btn7"))->isHidden());
+  EXPECT_TRUE(page.w.findChild<QPushButton *>(QStringLiteral("btn7"))->isHidden());
   bool prompted = false;
   modal.Expect<QDialog>([&](QDialog *d) {
     prompted = d->windowTitle() == QStringLiteral("管理员认证");
-    d->reject(); // no code typed: nothing further opens
+    d->reject();  // no code typed: nothing further opens
   });
   page.w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&page.w));

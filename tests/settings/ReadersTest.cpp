@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "FakePageView.h"
 #include "settings/NetworkReader.h"
 #include "settings/SysInfoReader.h"
 #include "util/JsonRead.h"
 
+using settings::NetworkSettings;
+using settings::ReadNetworkSettings;
+using settings::ReadSystemStatus;
 using settings::SecToString;
-using settings::Set_Network_Value;
-using settings::Set_SysInfo_Value;
+using settings::SystemStatus;
 
 namespace {
 
@@ -27,100 +28,96 @@ TEST(SysInfoReader, RunTimeText) {
   EXPECT_EQ(SecToString(4294967295u), QStringLiteral("Run: 49710 days 6 hours 28 minutes 15 seconds"));
 }
 
-TEST(SysInfoReader, FillsEveryField) {
-  FakePageView v;
-  Set_SysInfo_Value(QString::fromUtf8(kFullInfo), v);
-  EXPECT_EQ(v.texts["edt_name"], QStringLiteral("Box"));
-  EXPECT_EQ(v.texts["edt_version"], QStringLiteral("20220331.1 SN42"));
-  EXPECT_EQ(v.texts["edt_runtime"], QStringLiteral("Run: 1 days 1 hours 1 minutes 1 seconds"));
-  EXPECT_EQ(v.texts["edt_recv_timeout"], QStringLiteral("30"));
-  EXPECT_EQ(v.indexes["cbb_restart"], 3);
-  EXPECT_EQ(v.indexes["cbb_mdns"], 1);
-  EXPECT_EQ(v.texts["edt_eth0"], QStringLiteral("192.168.1.100 | 00:11:22:33:44:55"));
-  EXPECT_EQ(v.texts["edt_eth1"], QStringLiteral(" | 00:11:22:33:44:56"));
-  EXPECT_TRUE(v.shown["pnl_eth1"]);
-  EXPECT_FALSE(v.shown["pnl_wlan_conf"]);
-  EXPECT_FALSE(v.shown["pnl_wifi"]);
-  EXPECT_EQ(v.texts["edt_4g"], QStringLiteral("10.0.0.2 | m4"));
-  EXPECT_EQ(v.texts["edt_usb1"], QStringLiteral("[9100] Not connected"));
-  EXPECT_EQ(v.texts["edt_usb2"], QStringLiteral("[9101] MFG:X;MDL:Y;"));
-  EXPECT_EQ(v.texts["edt_usb3"], QStringLiteral("[9102] Not connected"));  // a numeric port is taken as text
+TEST(SysInfoReader, ReadsEveryField) {
+  SystemStatus s;
+  ReadSystemStatus(QString::fromUtf8(kFullInfo), s);
+  EXPECT_EQ(s.name, QStringLiteral("Box"));
+  EXPECT_EQ(s.version, QStringLiteral("20220331.1 SN42"));
+  EXPECT_EQ(s.runTime, QStringLiteral("Run: 1 days 1 hours 1 minutes 1 seconds"));
+  EXPECT_EQ(s.receiveTimeout, QStringLiteral("30"));
+  EXPECT_EQ(s.autoRestart, 3);
+  EXPECT_EQ(s.macDiscovery, 1);
+  EXPECT_EQ(s.eth0, QStringLiteral("192.168.1.100 | 00:11:22:33:44:55"));
+  EXPECT_EQ(s.eth1, QStringLiteral(" | 00:11:22:33:44:56"));
+  EXPECT_EQ(s.hasEth1, true);
+  EXPECT_EQ(s.hasWlan, false);
+  EXPECT_EQ(s.mobile, QStringLiteral("10.0.0.2 | m4"));
+  EXPECT_EQ(s.usb[0], QStringLiteral("[9100] Not connected"));
+  EXPECT_EQ(s.usb[1], QStringLiteral("[9101] MFG:X;MDL:Y;"));
+  EXPECT_EQ(s.usb[2], QStringLiteral("[9102] Not connected"));  // a numeric port is taken as text
 }
 
 TEST(SysInfoReader, StopsAndSkipsAsTheFieldsRequire) {
-  // Not JSON: nothing changes, no error.
-  FakePageView quiet;
-  quiet.texts["edt_name"] = "old";
-  Set_SysInfo_Value(QString(), quiet);
-  Set_SysInfo_Value(QStringLiteral("garbage"), quiet);
-  EXPECT_EQ(quiet.texts["edt_name"], QStringLiteral("old"));
+  // Not JSON: nothing read, no error.
+  SystemStatus quiet;
+  ReadSystemStatus(QString(), quiet);
+  ReadSystemStatus(QStringLiteral("garbage"), quiet);
+  EXPECT_FALSE(quiet.name);
 
-  // Optional fields missing or unreadable: those controls keep their values.
-  FakePageView skip;
-  skip.texts["edt_runtime"] = "kept";
-  skip.texts["edt_recv_timeout"] = "0";
-  skip.indexes["cbb_restart"] = 2;
+  // Optional fields missing or unreadable: not read, so their controls keep their values.
+  SystemStatus skip;
   QString doc = QString::fromUtf8(kFullInfo);
   doc.replace(QStringLiteral("\"runtime\":90061,"), QString())
       .replace(QStringLiteral("\"recvtimeout\":30"), QStringLiteral("\"recvtimeout\":null"))
       .replace(QStringLiteral("\"reboot\":3"), QStringLiteral("\"reboot\":\"x\""))
       .replace(QStringLiteral("\"mDNS\":1"), QStringLiteral("\"mDNS\":9"));
-  Set_SysInfo_Value(doc, skip);
-  EXPECT_EQ(skip.texts["edt_runtime"], QStringLiteral("kept"));
-  EXPECT_EQ(skip.texts["edt_recv_timeout"], QStringLiteral("0"));
-  EXPECT_EQ(skip.indexes["cbb_restart"], 2);
-  EXPECT_EQ(skip.indexes["cbb_mdns"], -1);  // outside the list: no selection
-  EXPECT_EQ(skip.texts["edt_usb3"], QStringLiteral("[9102] Not connected"));
+  ReadSystemStatus(doc, skip);
+  EXPECT_FALSE(skip.runTime);
+  EXPECT_FALSE(skip.receiveTimeout);
+  EXPECT_FALSE(skip.autoRestart);
+  EXPECT_EQ(skip.macDiscovery, 9);  // outside the list: the page shows no choice
+  EXPECT_EQ(skip.usb[2], QStringLiteral("[9102] Not connected"));
 
-  // A required field of the wrong kind stops the filling right there.
-  FakePageView stop;
+  // A required field of the wrong kind stops the reading right there.
+  SystemStatus stop;
   doc = QString::fromUtf8(kFullInfo).replace(QStringLiteral("\"software\":\"20220331.1\""),
                                              QStringLiteral("\"software\":20220331"));
-  EXPECT_THROW(Set_SysInfo_Value(doc, stop), Json::JsonError);
-  EXPECT_EQ(stop.texts["edt_name"], QStringLiteral("Box"));
-  EXPECT_FALSE(stop.texts.contains("edt_version"));
-  EXPECT_FALSE(stop.texts.contains("edt_eth0"));
+  EXPECT_THROW(ReadSystemStatus(doc, stop), Json::JsonError);
+  EXPECT_EQ(stop.name, QStringLiteral("Box"));
+  EXPECT_FALSE(stop.version);
+  EXPECT_FALSE(stop.eth0);
 
-  // Without eth1 the ETH1 section hides and its line keeps its text.
-  FakePageView noEth1;
-  noEth1.texts["edt_eth1"] = "before";
+  // Without eth1 the ETH1 section hides and its line is not read.
+  SystemStatus noEth1;
   doc = QString::fromUtf8(kFullInfo).replace(QStringLiteral("\"eth1\":{\"ip\":\"\",\"mac\":\"00:11:22:33:44:56\"},"),
                                              QString());
-  Set_SysInfo_Value(doc, noEth1);
-  EXPECT_FALSE(noEth1.shown["pnl_eth1"]);
-  EXPECT_EQ(noEth1.texts["edt_eth1"], QStringLiteral("before"));
+  ReadSystemStatus(doc, noEth1);
+  EXPECT_EQ(noEth1.hasEth1, false);
+  EXPECT_FALSE(noEth1.eth1);
   // An explicit null is the same as no second port.
-  FakePageView nullEth1;
+  SystemStatus nullEth1;
   doc = QString::fromUtf8(kFullInfo).replace(QStringLiteral("\"eth1\":{\"ip\":\"\",\"mac\":\"00:11:22:33:44:56\"}"),
                                              QStringLiteral("\"eth1\":null"));
-  Set_SysInfo_Value(doc, nullEth1);
-  EXPECT_FALSE(nullEth1.shown["pnl_eth1"]);
-  EXPECT_EQ(nullEth1.texts["edt_4g"], QStringLiteral("10.0.0.2 | m4"));
+  ReadSystemStatus(doc, nullEth1);
+  EXPECT_EQ(nullEth1.hasEth1, false);
+  EXPECT_EQ(nullEth1.mobile, QStringLiteral("10.0.0.2 | m4"));
 
   // A list at the top level is an error at the first use.
-  FakePageView list;
-  EXPECT_THROW(Set_SysInfo_Value(QStringLiteral("[1,2]"), list), Json::JsonError);
+  SystemStatus list;
+  EXPECT_THROW(ReadSystemStatus(QStringLiteral("[1,2]"), list), Json::JsonError);
 }
 
-TEST(NetworkReader, FillsSectionsAndShowsTheGatewayAsDns) {
-  FakePageView v;
-  v.itemCounts["cbb_eth0_dhcp"] = v.itemCounts["cbb_eth1_dhcp"] = v.itemCounts["cbb_wlan_dhcp"] = 2;
-  v.texts["edt_eth1_ip"] = "untouched";
-  Set_Network_Value(QStringLiteral(R"({"eth0":{"dhcp":1,"ip":"10.0.0.5","mask":"255.0.0.0","gateway":"10.0.0.1"},
+TEST(NetworkReader, ReadsSectionsAndTakesTheGatewayAsDns) {
+  NetworkSettings n;
+  ReadNetworkSettings(QStringLiteral(R"({"eth0":{"dhcp":1,"ip":"10.0.0.5","mask":"255.0.0.0","gateway":"10.0.0.1"},
      "wlan":{"dhcp":"0","ip":"192.168.4.2","mask":"255.255.255.0","gateway":"192.168.4.1"}})"),
-                    v);
-  EXPECT_EQ(v.indexes["cbb_eth0_dhcp"], 1);
-  EXPECT_EQ(v.texts["edt_eth0_ip"], QStringLiteral("10.0.0.5"));
-  EXPECT_EQ(v.texts["edt_eth0_mask"], QStringLiteral("255.0.0.0"));
-  EXPECT_EQ(v.texts["edt_eth0_gw"], QStringLiteral("10.0.0.1"));
-  EXPECT_EQ(v.texts["edt_eth0_dns"], QStringLiteral("10.0.0.1"));
-  EXPECT_EQ(v.texts["edt_eth1_ip"], QStringLiteral("untouched"));
-  EXPECT_EQ(v.indexes["cbb_wlan_dhcp"], 0);
-  EXPECT_EQ(v.texts["edt_wlan_dns"], QStringLiteral("192.168.4.1"));
+                      n);
+  ASSERT_TRUE(n.eth0 && n.wlan);
+  EXPECT_EQ(n.eth0->dhcp, 1);
+  EXPECT_EQ(n.eth0->ip, QStringLiteral("10.0.0.5"));
+  EXPECT_EQ(n.eth0->mask, QStringLiteral("255.0.0.0"));
+  EXPECT_EQ(n.eth0->gateway, QStringLiteral("10.0.0.1"));
+  EXPECT_EQ(n.eth0->dns, QStringLiteral("10.0.0.1"));
+  EXPECT_FALSE(n.eth1);  // its section keeps what it showed
+  EXPECT_EQ(n.wlan->dhcp, 0);
+  EXPECT_EQ(n.wlan->dns, QStringLiteral("192.168.4.1"));
 
-  FakePageView bad;
-  EXPECT_THROW(Set_Network_Value(QString(), bad), Json::JsonError);
-  EXPECT_THROW(Set_Network_Value(QStringLiteral(R"({"eth0":{"dhcp":0,"ip":"1.2.3.4","mask":"m","gateway":"g"}})"), bad),
-               Json::JsonError);  // wlan is required
-  EXPECT_EQ(bad.texts["edt_eth0_ip"], QStringLiteral("1.2.3.4"));
+  NetworkSettings bad;
+  EXPECT_THROW(ReadNetworkSettings(QString(), bad), Json::JsonError);
+  EXPECT_THROW(
+      ReadNetworkSettings(QStringLiteral(R"({"eth0":{"dhcp":0,"ip":"1.2.3.4","mask":"m","gateway":"g"}})"), bad),
+      Json::JsonError);  // wlan is required
+  ASSERT_TRUE(bad.eth0);
+  EXPECT_EQ(bad.eth0->ip, QStringLiteral("1.2.3.4"));
+  EXPECT_FALSE(bad.wlan);
 }

@@ -16,59 +16,49 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(AdminValues)
 };
 
-} // namespace
+}  // namespace
 
 using Json::JNode;
 
 namespace {
 
-JNode ParseObject(const QString &text) {
+JNode ParseObject(const QString& text) {
   const JNode doc = JNode::Parse(text);
-  if (!doc.IsObject())
-    throw Json::JsonError(Tr::tr("The reply is not a JSON object"));
+  if (!doc.IsObject()) throw Json::JsonError(Tr::tr("The reply is not a JSON object"));
   return doc;
 }
 
 std::string UsbKey(int n) { return "usb" + std::to_string(n); }
 
-} // namespace
+}  // namespace
 
-void ReadAdminInfo(const QString &text, PageView &view) {
+void ReadAdvancedSettings(const QString& text, AdvancedSettings& settings) {
   const JNode root = ParseObject(text);
-  view.SetIndex(QStringLiteral("cbb_tran_mode"), root.Int("printmode"));
-  view.SetIndex(QStringLiteral("cbb_heartbeat"), root.Int("heartbeat"));
-  view.SetText(QStringLiteral("edt_eth0_mac"),
-               root.Field("eth0").AsObject().Text("mac"));
+  settings.printMode = root.Int("printmode");
+  settings.heartbeat = root.Int("heartbeat");
+  settings.eth0Mac = root.Field("eth0").AsObject().Text("mac");
   // A box with one Ethernet port sends no eth1; the edit keeps its text.
   const JNode eth1 = root.Field("eth1");
-  if (eth1.IsObject())
-    view.SetText(QStringLiteral("edt_eth1_mac"), eth1.Text("mac"));
-  for (int n = 0; n < 4; ++n)
-    view.SetText(QStringLiteral("edt_usb%1").arg(n),
-                 root.Field(UsbKey(n)).AsObject().Text("port"));
+  if (eth1.IsObject()) settings.eth1Mac = eth1.Text("mac");
+  for (int n = 0; n < 4; ++n) settings.usbPorts[size_t(n)] = root.Field(UsbKey(n)).AsObject().Text("port");
 }
 
-void ReadUsbPaths(const QString &text, PageView &view) {
+void ReadUsbPaths(const QString& text, AdvancedSettings& settings) {
   const JNode root = ParseObject(text);
-  for (int n = 0; n < 4; ++n)
-    view.SetText(QStringLiteral("edt_usb%1_path").arg(n), root.Text(UsbKey(n)));
+  for (int n = 0; n < 4; ++n) settings.usbPaths[size_t(n)] = root.Text(UsbKey(n));
 }
 
-std::array<int32_t, 4> ParseUsbPorts(const std::array<QString, 4> &texts) {
+std::array<int32_t, 4> ParseUsbPorts(const std::array<QString, 4>& texts) {
   std::array<int32_t, 4> ports{};
   for (int n = 0; n < 4; ++n) {
     static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
     const QString t = texts[size_t(n)].trimmed();
     bool ok = decimal.match(t).hasMatch();
-    const int value = ok ? t.toInt(&ok, 10) : 0; // toInt fails beyond 32 bits
-    if (!ok)
-      throw util::AppError(
-          Tr::tr("USB%1 port number '%2' is not a valid integer")
-              .arg(n)
-              .arg(texts[size_t(n)]));
+    const int value = ok ? t.toInt(&ok, 10) : 0;  // toInt fails beyond 32 bits
+    if (!ok) throw util::AppError(Tr::tr("USB%1 port number '%2' is not a valid integer").arg(n).arg(texts[size_t(n)]));
     ports[size_t(n)] = value;
   }
   return ports;
 }
 
-} // namespace settings
+}  // namespace settings

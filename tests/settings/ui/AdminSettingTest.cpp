@@ -28,38 +28,35 @@ using Requests = std::vector<std::string>;
 namespace {
 
 const QString kSaved = QStringLiteral("1:设置成功，重启后生效");
-const QString kCannotConnect =
-    QStringLiteral("3:The print server you want to connect to cannot be "
-                   "connected or is not in the same network segment, "
-                   "please check and try again");
+const QString kCannotConnect = QStringLiteral(
+    "3:The print server you want to connect to cannot be "
+    "connected or is not in the same network segment, "
+    "please check and try again");
 
 // For windows whose link check fails: no command may ask for a session.
 protocol::BoxSession &NoSession() {
   ADD_FAILURE() << "a command ran although the link check failed";
-  static protocol::BoxSession nowhere(
-      std::make_shared<links::NetLink>(QString()));
+  static protocol::BoxSession nowhere(std::make_shared<links::NetLink>(QString()));
   return nowhere;
 }
 
 // Sessions over the network link; hosts are handed out one per command, the
 // last one repeating.
 class NetworkLink {
-public:
+ public:
   explicit NetworkLink(std::vector<QString> hosts) : hosts_(std::move(hosts)) {}
-  explicit NetworkLink(const char *host)
-      : NetworkLink(std::vector<QString>{QString::fromLatin1(host)}) {}
+  explicit NetworkLink(const char *host) : NetworkLink(std::vector<QString>{QString::fromLatin1(host)}) {}
 
   AdminContext Context() {
     return {[] { return true; },
             [this]() -> protocol::BoxSession & {
               session_ = std::make_unique<protocol::BoxSession>(
-                  std::make_shared<links::NetLink>(
-                      hosts_.size() > 1 ? Pop() : hosts_.front()));
+                  std::make_shared<links::NetLink>(hosts_.size() > 1 ? Pop() : hosts_.front()));
               return *session_;
             }};
   }
 
-private:
+ private:
   QString Pop() {
     QString h = hosts_.front();
     hosts_.erase(hosts_.begin());
@@ -71,17 +68,13 @@ private:
 
 QString Texts(const AdminWindow &w, std::initializer_list<const char *> names) {
   QStringList out;
-  for (const char *n : names)
-    out << w.findChild<QLineEdit *>(QString::fromLatin1(n))->text();
+  for (const char *n : names) out << w.findChild<QLineEdit *>(QString::fromLatin1(n))->text();
   return out.join(QLatin1Char('|'));
 }
 
-QString Ports(const AdminWindow &w) {
-  return Texts(w, {"edt_usb0", "edt_usb1", "edt_usb2", "edt_usb3"});
-}
+QString Ports(const AdminWindow &w) { return Texts(w, {"edt_usb0", "edt_usb1", "edt_usb2", "edt_usb3"}); }
 QString Paths(const AdminWindow &w) {
-  return Texts(
-      w, {"edt_usb0_path", "edt_usb1_path", "edt_usb2_path", "edt_usb3_path"});
+  return Texts(w, {"edt_usb0_path", "edt_usb1_path", "edt_usb2_path", "edt_usb3_path"});
 }
 
 Requests Since(const Boxsim &box, size_t from) {
@@ -89,7 +82,7 @@ Requests Since(const Boxsim &box, size_t from) {
   return Requests(all.begin() + long(std::min(from, all.size())), all.end());
 }
 
-} // namespace
+}  // namespace
 
 TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
   enum class Close { OkButton, Enter, CloseBox, Escape };
@@ -98,9 +91,8 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
     Close how;
     bool opens;
   } cases[] = {
-      {"531904", Close::CloseBox, true}, {"531904", Close::Enter, true},
-      {"531904", Close::OkButton, true}, {"531904", Close::Escape, true},
-      {"53190", Close::OkButton, false}, {"5319045", Close::Enter, false},
+      {"531904", Close::CloseBox, true}, {"531904", Close::Enter, true},    {"531904", Close::OkButton, true},
+      {"531904", Close::Escape, true},   {"53190", Close::OkButton, false}, {"5319045", Close::Enter, false},
       {"", Close::CloseBox, false},
   };
   for (const Case &c : cases) {
@@ -112,18 +104,18 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
     driver.Expect<PasswordDialog>([&](PasswordDialog *d) {
       QTest::keyClicks(d->medt_pwd, QString::fromLatin1(c.typed));
       switch (c.how) {
-      case Close::OkButton:
-        d->btn_ok->click();
-        break;
-      case Close::Enter:
-        QTest::keyClick(d->medt_pwd, Qt::Key_Return);
-        break;
-      case Close::CloseBox:
-        d->close();
-        break;
-      case Close::Escape:
-        QTest::keyClick(d, Qt::Key_Escape);
-        break;
+        case Close::OkButton:
+          d->btn_ok->click();
+          break;
+        case Close::Enter:
+          QTest::keyClick(d->medt_pwd, Qt::Key_Return);
+          break;
+        case Close::CloseBox:
+          d->close();
+          break;
+        case Close::Escape:
+          QTest::keyClick(d, Qt::Key_Escape);
+          break;
       }
     });
     // With a wrong code no window comes and this step simply expires;
@@ -131,12 +123,11 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
     driver.Expect<AdminWindow>([&](AdminWindow *w) {
       opened = true;
       portsShown = Ports(*w);
-      w->btn3->click();
+      w->closeButton->click();
     });
     bool linkTested = false;
     // No usable link: the window stays open with its starting values.
-    settings::OpenAdvancedSettings(
-        nullptr, {[&] { return linkTested = true, false; }, NoSession});
+    settings::OpenAdvancedSettings(nullptr, {[&] { return linkTested = true, false; }, NoSession});
     EXPECT_EQ(opened, c.opens);
     EXPECT_EQ(linkTested, c.opens);
     if (c.opens) {
@@ -157,7 +148,7 @@ TEST(AdminPrompt, MasksLowerCasesAndTakesNoInputMethod) {
   EXPECT_EQ(d.medt_pwd->text(), QStringLiteral("ab9xyz"));
   EXPECT_EQ(d.medt_pwd->displayText(), QStringLiteral("******"));
   d.medt_pwd->clear();
-  d.medt_pwd->insert(QStringLiteral("PASTED Ä")); // pasted text too
+  d.medt_pwd->insert(QStringLiteral("PASTED Ä"));  // pasted text too
   EXPECT_EQ(d.medt_pwd->text(), QStringLiteral("pasted ä"));
   EXPECT_FALSE(d.medt_pwd->testAttribute(Qt::WA_InputMethodEnabled));
   EXPECT_TRUE(d.medt_pwd->inputMethodHints() & Qt::ImhSensitiveData);
@@ -174,17 +165,14 @@ TEST(AdminSettings, ShowsTheBoxValuesWhenItOpens) {
   NetworkLink link("127.0.0.60");
   MessageRecorder rec;
   AdminWindow w(nullptr, link.Context());
-  EXPECT_EQ(w.cbb_tran_mode->currentIndex(), 0);
-  EXPECT_EQ(w.cbb_heartbeat->currentIndex(), 0);
+  EXPECT_EQ(w.transferMode->currentIndex(), 0);
+  EXPECT_EQ(w.heartbeat->currentIndex(), 0);
   w.show();
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
-  EXPECT_EQ(box.Requests(), (Requests{R"({"cmd":"get_system_info"})",
-                                      R"({"cmd":"get_usb_path"})"}));
-  EXPECT_EQ(w.cbb_tran_mode->currentText(),
-            QStringLiteral("接收完成后输出到打印机(TF卡)"));
-  EXPECT_EQ(w.cbb_heartbeat->currentText(), QStringLiteral("开启"));
-  EXPECT_EQ(Texts(w, {"edt_eth0_mac", "edt_eth1_mac"}),
-            QStringLiteral("02:00:00:00:00:60|02:00:00:00:00:61"));
+  EXPECT_EQ(box.Requests(), (Requests{R"({"cmd":"get_system_info"})", R"({"cmd":"get_usb_path"})"}));
+  EXPECT_EQ(w.transferMode->currentText(), QStringLiteral("接收完成后输出到打印机(TF卡)"));
+  EXPECT_EQ(w.heartbeat->currentText(), QStringLiteral("开启"));
+  EXPECT_EQ(Texts(w, {"edt_eth0_mac", "edt_eth1_mac"}), QStringLiteral("02:00:00:00:00:60|02:00:00:00:00:61"));
   EXPECT_EQ(Ports(w), QStringLiteral("9200|9201|9202|9203"));
   EXPECT_EQ(Paths(w), QStringLiteral("/p/a|/p/b||/p/d"));
 }
@@ -192,18 +180,17 @@ TEST(AdminSettings, ShowsTheBoxValuesWhenItOpens) {
 TEST(AdminSettings, NoLinkLeavesTheStartingValues) {
   MessageRecorder rec;
   AdminWindow w(nullptr, {[] {
-                            util::MSGDLG(3, QString(),
-                                         QStringLiteral("no link"));
+                            util::MSGDLG(3, QString(), QStringLiteral("no link"));
                             return false;
                           },
                           NoSession});
   w.show();
-  w.btn2->click(); // a save stops at the same test
+  w.saveUsbPorts->click();  // a save stops at the same test
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:no link\n3:no link"));
   EXPECT_EQ(Ports(w), QStringLiteral("9103|9100|9101|9102"));
   EXPECT_EQ(Paths(w), QStringLiteral("|||"));
-  EXPECT_EQ(w.cbb_tran_mode->currentText(), QStringLiteral("直接输出到打印机"));
-  EXPECT_EQ(w.cbb_heartbeat->currentText(), QStringLiteral("关闭"));
+  EXPECT_EQ(w.transferMode->currentText(), QStringLiteral("直接输出到打印机"));
+  EXPECT_EQ(w.heartbeat->currentText(), QStringLiteral("关闭"));
 }
 
 TEST(AdminSettings, EachSaveSendsItsRequestAndTheBoxKeepsIt) {
@@ -218,29 +205,16 @@ TEST(AdminSettings, EachSaveSendsItsRequestAndTheBoxKeepsIt) {
     QPushButton *button;
     const char *request;
   } cases[] = {
-      {[&] { w.cbb_tran_mode->setCurrentIndex(1); }, w.btn1,
-       R"({"cmd":"set_printmode","printmode":"1"})"},
+      {[&] { w.transferMode->setCurrentIndex(1); }, w.saveTransferMode, R"({"cmd":"set_printmode","printmode":"1"})"},
       // The heartbeat save sends its own list only, whatever the mode shows.
-      {[&] {
-         w.cbb_heartbeat->setCurrentIndex(0),
-             w.cbb_tran_mode->setCurrentIndex(2);
-       },
-       w.btn13, R"({"cmd":"set_heartbeat","heartbeat":"0"})"},
-      {[&] { w.edt_eth0_mac->setText("02:AB:CD:EF:00:01"); }, w.btn11,
+      {[&] { w.heartbeat->setCurrentIndex(0), w.transferMode->setCurrentIndex(2); }, w.saveHeartbeat,
+       R"({"cmd":"set_heartbeat","heartbeat":"0"})"},
+      {[&] { w.eth0Mac->setText("02:AB:CD:EF:00:01"); }, w.saveEth0Mac,
        R"({"cmd":"set_eth0_mac","mac":"02:AB:CD:EF:00:01"})"},
-      {[&] { w.edt_eth1_mac->setText("any text"); }, w.btn12,
-       R"({"cmd":"set_eth1_mac","mac":"any text"})"},
-      {[&] {
-         w.edt_usb0->setText("9300"), w.edt_usb1->setText(" 9301"),
-             w.edt_usb3->setText("+9303");
-       },
-       w.btn2,
-       R"({"cmd":"set_usb_port","port0":"9300","port1":"9301","port2":"9102","port3":"9303"})"},
-      {[&] {
-         w.edt_usb1_path->setText("/dev/usb/lp7"),
-             w.edt_usb2_path->setText("C:\\lp\"2");
-       },
-       w.btn21,
+      {[&] { w.eth1Mac->setText("any text"); }, w.saveEth1Mac, R"({"cmd":"set_eth1_mac","mac":"any text"})"},
+      {[&] { w.usbPorts[0]->setText("9300"), w.usbPorts[1]->setText(" 9301"), w.usbPorts[3]->setText("+9303"); },
+       w.saveUsbPorts, R"({"cmd":"set_usb_port","port0":"9300","port1":"9301","port2":"9102","port3":"9303"})"},
+      {[&] { w.usbPaths[1]->setText("/dev/usb/lp7"), w.usbPaths[2]->setText("C:\\lp\"2"); }, w.saveUsbPaths,
        R"({"cmd":"set_usb_path","usb0":"/dev/usb/lp0","usb1":"/dev/usb/lp7","usb2":"C:\\lp\"2","usb3":"/dev/usb/lp3"})"},
   };
   for (const Case &c : cases) {
@@ -258,13 +232,11 @@ TEST(AdminSettings, EachSaveSendsItsRequestAndTheBoxKeepsIt) {
   AdminWindow again(nullptr, link.Context());
   again.show();
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
-  EXPECT_EQ(again.cbb_tran_mode->currentIndex(), 1);
-  EXPECT_EQ(again.cbb_heartbeat->currentIndex(), 0);
-  EXPECT_EQ(Texts(again, {"edt_eth0_mac", "edt_eth1_mac"}),
-            QStringLiteral("02:AB:CD:EF:00:01|any text"));
+  EXPECT_EQ(again.transferMode->currentIndex(), 1);
+  EXPECT_EQ(again.heartbeat->currentIndex(), 0);
+  EXPECT_EQ(Texts(again, {"edt_eth0_mac", "edt_eth1_mac"}), QStringLiteral("02:AB:CD:EF:00:01|any text"));
   EXPECT_EQ(Ports(again), QStringLiteral("9300|9301|9102|9303"));
-  EXPECT_EQ(Paths(again),
-            QStringLiteral("/dev/usb/lp0|/dev/usb/lp7|C:\\lp\"2|/dev/usb/lp3"));
+  EXPECT_EQ(Paths(again), QStringLiteral("/dev/usb/lp0|/dev/usb/lp7|C:\\lp\"2|/dev/usb/lp3"));
 }
 
 TEST(AdminSettings, InputChecksStopBeforeAnythingIsSent) {
@@ -275,27 +247,26 @@ TEST(AdminSettings, InputChecksStopBeforeAnythingIsSent) {
   AdminWindow w(nullptr, link.Context());
   w.show();
   // A box with one Ethernet port: the ETH1 edit stays empty.
-  EXPECT_EQ(w.edt_eth1_mac->text(), QString());
-  EXPECT_FALSE(w.edt_eth0_mac->text().isEmpty());
+  EXPECT_EQ(w.eth1Mac->text(), QString());
+  EXPECT_FALSE(w.eth0Mac->text().isEmpty());
   const size_t before = box.Requests().size();
-  w.btn12->click();
+  w.saveEth1Mac->click();
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:请输入MAC地址"));
   rec.Clear();
-  w.edt_eth0_mac->clear();
-  w.btn11->click();
+  w.eth0Mac->clear();
+  w.saveEth0Mac->click();
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:请输入MAC地址"));
   rec.Clear();
-  w.edt_usb2->setText(QStringLiteral("91a"));
-  w.btn2->click();
-  EXPECT_EQ(rec.Summary(),
-            QStringLiteral("4:USB2 port number '91a' is not a valid integer."));
+  w.usbPorts[2]->setText(QStringLiteral("91a"));
+  w.saveUsbPorts->click();
+  EXPECT_EQ(rec.Summary(), QStringLiteral("4:USB2 port number '91a' is not a valid integer."));
   EXPECT_EQ(Since(box, before), Requests{});
 }
 
 TEST(AdminSettings, ReadFailuresAndBrokenReplies) {
   struct Case {
     std::vector<const char *> boxOptions;
-    std::vector<QString> hosts; // one per command, the last repeating
+    std::vector<QString> hosts;  // one per command, the last repeating
     QString messages;
     size_t requests;
     QString ports;
@@ -303,17 +274,9 @@ TEST(AdminSettings, ReadFailuresAndBrokenReplies) {
       // Nothing listens: one warning, that it cannot be reached.
       {{}, {"127.0.0.69"}, kCannotConnect, 0, "9103|9100|9101|9102"},
       // The box goes away between the two reads: the values read so far stay.
-      {{},
-       {"127.0.0.63", "127.0.0.69"},
-       kCannotConnect,
-       1,
-       "9100|9101|9102|9103"},
+      {{}, {"127.0.0.63", "127.0.0.69"}, kCannotConnect, 1, "9100|9101|9102|9103"},
       // A box that takes the request and says nothing: the read's own text.
-      {{"--misbehave", "silent"},
-       {"127.0.0.63"},
-       "3:获取系统信息失败，请重试。",
-       1,
-       "9103|9100|9101|9102"},
+      {{"--misbehave", "silent"}, {"127.0.0.63"}, "3:获取系统信息失败，请重试。", 1, "9103|9100|9101|9102"},
       // A reply without heartbeat: the reading stops there, get_usb_path is not
       // sent.
       {{"--reply", R"(get_system_info={"printmode":1,"eth0":{"mac":"x"}})"},
@@ -329,8 +292,7 @@ TEST(AdminSettings, ReadFailuresAndBrokenReplies) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.messages.toStdString());
-    Boxsim box("127.0.0.63", std::vector<std::string>(c.boxOptions.begin(),
-                                                      c.boxOptions.end()));
+    Boxsim box("127.0.0.63", std::vector<std::string>(c.boxOptions.begin(), c.boxOptions.end()));
     ASSERT_TRUE(box.ready()) << box.Output();
     NetworkLink link(c.hosts);
     MessageRecorder rec;
@@ -343,16 +305,16 @@ TEST(AdminSettings, ReadFailuresAndBrokenReplies) {
 }
 
 TEST(AdminSettings, EverySaveOverALinkThatCannotOpenFails) {
-  NetworkLink link("127.0.0.64"); // nothing listens here
+  NetworkLink link("127.0.0.64");  // nothing listens here
   MessageRecorder rec;
   AdminWindow w(nullptr, link.Context());
-  w.edt_eth0_mac->setText(QStringLiteral("m0"));
-  w.edt_eth1_mac->setText(QStringLiteral("m1"));
-  for (QPushButton *b : {w.btn1, w.btn13, w.btn11, w.btn12, w.btn2, w.btn21}) {
+  w.eth0Mac->setText(QStringLiteral("m0"));
+  w.eth1Mac->setText(QStringLiteral("m1"));
+  for (QPushButton *b :
+       {w.saveTransferMode, w.saveHeartbeat, w.saveEth0Mac, w.saveEth1Mac, w.saveUsbPorts, w.saveUsbPaths}) {
     SCOPED_TRACE(b->objectName().toStdString());
     rec.Clear();
     b->click();
-    EXPECT_EQ(rec.Summary(), kCannotConnect)
-        << "one warning for a box that cannot be reached";
+    EXPECT_EQ(rec.Summary(), kCannotConnect) << "one warning for a box that cannot be reached";
   }
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "../FakePageView.h"
+#include <QStringList>
+
 #include "settings/ui/AdminValues.h"
 #include "util/ErrorReport.h"
 #include "util/JsonRead.h"
 
+using settings::AdvancedSettings;
 using settings::ParseUsbPorts;
-using settings::ReadAdminInfo;
+using settings::ReadAdvancedSettings;
 
 TEST(AdminValues, PortNumbersMustBeDecimalIntegers) {
   struct Case {
@@ -14,12 +16,9 @@ TEST(AdminValues, PortNumbersMustBeDecimalIntegers) {
     bool ok;
     int32_t value;
   } cases[] = {
-      {"9100", true, 9100}, {" 9100 ", true, 9100},
-      {"+7", true, 7},      {"-1", true, -1},
-      {"0", true, 0},       {"2147483647", true, 2147483647},
-      {"91a", false, 0},    {"", false, 0},
-      {" ", false, 0},      {"2147483648", false, 0},
-      {"0x10", false, 0},   {"9 100", false, 0},
+      {"9100", true, 9100}, {" 9100 ", true, 9100},           {"+7", true, 7},    {"-1", true, -1},
+      {"0", true, 0},       {"2147483647", true, 2147483647}, {"91a", false, 0},  {"", false, 0},
+      {" ", false, 0},      {"2147483648", false, 0},         {"0x10", false, 0}, {"9 100", false, 0},
       {"+", false, 0},      {"９１００", false, 0},
   };
   for (const Case &c : cases) {
@@ -27,78 +26,62 @@ TEST(AdminValues, PortNumbersMustBeDecimalIntegers) {
     const QString text = QString::fromUtf8(c.text);
     if (c.ok) {
       // The case under test in the third edit, good ports around it.
-      EXPECT_EQ(ParseUsbPorts({"1", "2", text, "4"}),
-                (std::array<int32_t, 4>{1, 2, c.value, 4}));
+      EXPECT_EQ(ParseUsbPorts({"1", "2", text, "4"}), (std::array<int32_t, 4>{1, 2, c.value, 4}));
     } else {
       try {
         ParseUsbPorts({"1", "2", text, "4"});
         ADD_FAILURE() << "accepted";
       } catch (const util::AppError &e) {
         EXPECT_EQ(QString::fromStdString(e.what()),
-                  QStringLiteral("USB2 port number '%1' is not a valid integer")
-                      .arg(text));
+                  QStringLiteral("USB2 port number '%1' is not a valid integer").arg(text));
       }
     }
   }
 }
 
 TEST(AdminValues, ReaderStopsAtTheFirstUnusableField) {
-  const QString full = QStringLiteral(
-      R"({"printmode":"2","heartbeat":1,"eth0":{"mac":"m0"},"eth1":{"mac":"m1"},)"
-      R"("usb0":{"port":"1"},"usb1":{"port":"2"},"usb2":{"port":3},"usb3":{"port":"4"}})");
+  const QString full =
+      QStringLiteral(R"({"printmode":"2","heartbeat":1,"eth0":{"mac":"m0"},"eth1":{"mac":"m1"},)"
+                     R"("usb0":{"port":"1"},"usb1":{"port":"2"},"usb2":{"port":3},"usb3":{"port":"4"}})");
   struct Case {
-    QString from, to; // edit of the full reply
+    QString from, to;  // edit of the full reply
     bool stops;
-    QString lastFilled; // the last control that got its value ("" none)
+    QString lastFilled;  // the last field read ("" none)
   } cases[] = {
       {{}, {}, false, "edt_usb3"},
-      {QStringLiteral(R"("eth1":{"mac":"m1"},)"),
-       {},
-       false,
-       "edt_usb3"}, // one Ethernet port
-      {QStringLiteral(R"("eth1":{"mac":"m1"})"),
-       QStringLiteral(R"("eth1":null)"), false, "edt_usb3"},
+      {QStringLiteral(R"("eth1":{"mac":"m1"},)"), {}, false, "edt_usb3"},  // one Ethernet port
+      {QStringLiteral(R"("eth1":{"mac":"m1"})"), QStringLiteral(R"("eth1":null)"), false, "edt_usb3"},
       {QStringLiteral(R"("printmode":"2",)"), {}, true, ""},
-      {QStringLiteral(R"("heartbeat":1)"),
-       QStringLiteral(R"("heartbeat":"on")"), true, "cbb_tran_mode"},
-      {QStringLiteral(R"({"mac":"m0"})"), QStringLiteral(R"("m0")"), true,
-       "cbb_heartbeat"},
-      {QStringLiteral(R"({"mac":"m1"})"), QStringLiteral("{}"), true,
-       "edt_eth0_mac"},
-      {QStringLiteral(R"("usb3":{"port":"4"})"), QStringLiteral(R"("usb9":{})"),
-       true, "edt_usb2"},
+      {QStringLiteral(R"("heartbeat":1)"), QStringLiteral(R"("heartbeat":"on")"), true, "cbb_tran_mode"},
+      {QStringLiteral(R"({"mac":"m0"})"), QStringLiteral(R"("m0")"), true, "cbb_heartbeat"},
+      {QStringLiteral(R"({"mac":"m1"})"), QStringLiteral("{}"), true, "edt_eth0_mac"},
+      {QStringLiteral(R"("usb3":{"port":"4"})"), QStringLiteral(R"("usb9":{})"), true, "edt_usb2"},
   };
-  const QStringList order = {"cbb_tran_mode", "cbb_heartbeat", "edt_eth0_mac",
-                             "edt_eth1_mac",  "edt_usb0",      "edt_usb1",
-                             "edt_usb2",      "edt_usb3"};
+  const QStringList order = {"cbb_tran_mode", "cbb_heartbeat", "edt_eth0_mac", "edt_eth1_mac",
+                             "edt_usb0",      "edt_usb1",      "edt_usb2",     "edt_usb3"};
   for (const Case &c : cases) {
     QString doc = full;
-    if (!c.from.isEmpty())
-      doc.replace(c.from, c.to);
+    if (!c.from.isEmpty()) doc.replace(c.from, c.to);
     SCOPED_TRACE(doc.toStdString());
-    FakePageView v;
-    v.itemCounts["cbb_tran_mode"] = 3;
-    v.itemCounts["cbb_heartbeat"] = 2;
-    for (const QString &name : order)
-      v.texts[name] = "old", v.indexes[name] = 0;
+    AdvancedSettings v;
     if (c.stops)
-      EXPECT_THROW(ReadAdminInfo(doc, v), Json::JsonError);
+      EXPECT_THROW(ReadAdvancedSettings(doc, v), Json::JsonError);
     else
-      EXPECT_NO_THROW(ReadAdminInfo(doc, v));
+      EXPECT_NO_THROW(ReadAdvancedSettings(doc, v));
+    const auto number = [](const std::optional<int> &n) {
+      return n ? std::optional<QString>(QString::number(*n)) : std::nullopt;
+    };
+    const std::optional<QString> got[] = {number(v.printMode), number(v.heartbeat), v.eth0Mac,     v.eth1Mac,
+                                          v.usbPorts[0],       v.usbPorts[1],       v.usbPorts[2], v.usbPorts[3]};
     const bool hasEth1 = doc.contains(QStringLiteral(R"("eth1":{)"));
-    const QStringList expected = {"2", "1", "m0", hasEth1 ? "m1" : "old",
-                                  "1", "2", "3",  "4"};
+    const QStringList expected = {"2", "1", "m0", hasEth1 ? "m1" : "old", "1", "2", "3", "4"};
     bool filled = !c.lastFilled.isEmpty();
     for (int i = 0; i < order.size(); ++i) {
       const QString &name = order[i];
-      const QString got = name.startsWith("cbb")
-                              ? QString::number(v.indexes[name])
-                              : v.texts[name];
-      const QString old =
-          name.startsWith("cbb") ? QStringLiteral("0") : QStringLiteral("old");
-      EXPECT_EQ(got, filled ? expected[i] : old) << name.toStdString();
-      if (name == c.lastFilled)
-        filled = false;
+      // A field not read leaves its control as it was.
+      EXPECT_EQ(got[i].value_or(QStringLiteral("old")), filled ? expected[i] : QStringLiteral("old"))
+          << name.toStdString();
+      if (name == c.lastFilled) filled = false;
     }
   }
 }
@@ -106,10 +89,9 @@ TEST(AdminValues, ReaderStopsAtTheFirstUnusableField) {
 TEST(AdminValues, ReadersRefuseTextThatIsNotAnObject) {
   for (const char *text : {"", "garbage", "[1,2]", "\"usb0\""}) {
     SCOPED_TRACE(text);
-    FakePageView v;
-    EXPECT_THROW(ReadAdminInfo(QString::fromUtf8(text), v), Json::JsonError);
-    EXPECT_THROW(settings::ReadUsbPaths(QString::fromUtf8(text), v),
-                 Json::JsonError);
-    EXPECT_TRUE(v.texts.isEmpty() && v.indexes.isEmpty());
+    AdvancedSettings v;
+    EXPECT_THROW(ReadAdvancedSettings(QString::fromUtf8(text), v), Json::JsonError);
+    EXPECT_THROW(settings::ReadUsbPaths(QString::fromUtf8(text), v), Json::JsonError);
+    EXPECT_FALSE(v.printMode || v.eth0Mac || v.usbPorts[0] || v.usbPaths[0]);
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Telling the user why a command to the box did not work.
+// Saying to the user what a command or a page action came to.
 #include <QString>
 
 #include "protocol/BoxSession.h"
+#include "settings/PageNotice.h"
 
 namespace settings {
 
@@ -12,5 +13,8 @@ namespace settings {
 // the setting that failed, or what happened when the page has none. Nothing
 // for a reply that is Ok.
 void TellFailure(const protocol::Reply& reply, const QString& pageText = {});
+
+// Each notice in its turn, with the box its kind calls for.
+void Tell(const Notices& notices);
 
 }  // namespace settings

@@ -1,0 +1,81 @@
+#include "settings/NetworkPage.h"
+
+#include <QCoreApplication>
+
+#include "platform/DesktopShell.h"
+#include "util/Helpers.h"
+
+namespace settings {
+
+namespace {
+
+// The context the pages' texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(PageActions)
+};
+
+}  // namespace
+
+QString AfterRestartText() {
+  return Tr::tr("After the setting is completed, it will take effect after restarting the print server");
+}
+
+std::optional<Notice> CheckAddresses(const AddressSettings& addresses) {
+  if (addresses.dhcp != 0) return std::nullopt;
+  for (const QString* text : {&addresses.ip, &addresses.mask, &addresses.gateway, &addresses.dns}) {
+    if (!util::IsLegalIP(*text))
+      return Notice::Refusal(Tr::tr("The entered IP/mask/gateway/DNS is incorrect, please re-enter"));
+  }
+  return std::nullopt;
+}
+
+SaveOutcome SaveEth0(PageContext& ctx, const AddressSettings& addresses) {
+  if (!ctx.checkConnect()) return {};
+  if (auto refusal = CheckAddresses(addresses)) return {{*refusal}};
+  protocol::BoxSession& session = ctx.session();
+  SaveOutcome outcome;
+  ctx.runWithProgress(Tr::tr("Data communication..."), [&ctx, &session, &addresses, &outcome] {
+    const protocol::Reply reply = protocol::set_eth0_config(session, addresses);
+    outcome.saved = reply.Ok();
+    if (outcome.saved) {
+      ctx.progressText(Tr::tr("The setting is successful, restart the print server to take effect"));
+      util::Delay(1000);
+    } else {
+      outcome.notices.push_back(Notice::Failure(reply, Tr::tr("Setup failed, please try again")));
+    }
+  });
+  return outcome;
+}
+
+SaveOutcome SaveEth1(PageContext& ctx, const AddressSettings& addresses) {
+  if (!ctx.checkConnect()) return {};
+  if (auto refusal = CheckAddresses(addresses)) return {{*refusal}};
+  const protocol::Reply reply = protocol::set_eth1_config(ctx.session(), addresses);
+  if (!reply.Ok()) return {{Notice::Failure(reply, Tr::tr("Setup failed, please try again"))}};
+  return {{Notice::Success(AfterRestartText())}, true};
+}
+
+Notices CheckAddressInUse(PageContext& ctx, Interface iface, const QString& address) {
+  if (!util::IsLegalIP(address)) return {Notice::Refusal(Tr::tr("Please enter the correct IP address"))};
+  bool answered = false;
+  const auto ping = [&] { answered = util::PingHost(address); };
+  if (ctx.background)
+    ctx.background(ping);
+  else
+    ping();
+  if (iface == Interface::Eth0) {
+    if (answered) return {Notice::Refusal(Tr::tr("The [%1] address you checked is active").arg(address))};
+    return {Notice::Answer(Tr::tr("The IP address is not connected or is not occupied"))};
+  }
+  if (answered) return {Notice::Refusal(Tr::tr("The IP address is occupied, please re-enter a new IP"))};
+  return {Notice::Answer(Tr::tr("IP address is not occupied"))};
+}
+
+Notices OpenPingConsole(const QString& address) {
+  if (!util::IsLegalIP(address)) return {};
+  QString reason;
+  if (!platform::Shell().StartPingConsole(address, &reason)) return {Notice::Refusal(reason)};
+  return {};
+}
+
+}  // namespace settings
