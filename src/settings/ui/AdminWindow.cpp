@@ -248,7 +248,7 @@ void OpenAdvancedSettings(QWidget* owner, const AdminContext& context) {
     PasswordDialog prompt(owner);
     util::CentreOver(&prompt, owner);
     prompt.exec();
-    typed = prompt.medt_pwd->text();
+    typed = prompt.password->text();
   }
   if (typed != kAdminAccessCode) return;
   AdminWindow window(owner, context);

@@ -9,20 +9,19 @@ namespace settings {
 
 class PasswordDialog : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit PasswordDialog(QWidget *owner);
 
-  QLabel *lbl1;
-  QLineEdit *medt_pwd; // masked with '*', letters turned to lower case, no
-                       // input method
-  QPushButton *btn_ok;
+  QLabel *prompt;
+  QLineEdit *password;  // masked with '*', letters turned to lower case, no
+                        // input method
+  QPushButton *okButton;
 
-  void FormShow();
   // Enter in the password edit presses OK.
-  void medt_pwdKeyDown();
+  void onPasswordEntered();
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
 };
 
-} // namespace settings
+}  // namespace settings

@@ -14,10 +14,9 @@
 #include "settings/ui/PasswordDialog.h"
 
 int main(int argc, char **argv) {
-  if (!std::getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  app::InstallTranslations(&app, QLocale::system()); // LANG picks the language
+  app::InstallTranslations(&app, QLocale::system());  // LANG picks the language
   if (argc < 2) {
     std::fprintf(stderr, "usage: admin_screenshots OUTDIR [BOX_ADDRESS]\n");
     return 2;
@@ -27,17 +26,13 @@ int main(int argc, char **argv) {
 
   settings::PasswordDialog prompt(nullptr);
   prompt.show();
-  QTest::keyClicks(prompt.medt_pwd, QStringLiteral("531904"));
-  bool ok =
-      prompt.grab().save(out.filePath(QStringLiteral("admin-password.png")));
+  QTest::keyClicks(prompt.password, QStringLiteral("531904"));
+  bool ok = prompt.grab().save(out.filePath(QStringLiteral("admin-password.png")));
 
   protocol::BoxSession session(std::make_shared<links::NetLink>(box));
-  settings::AdminWindow window(
-      nullptr, {[box] { return !box.isEmpty(); },
-                [&]() -> protocol::BoxSession & { return session; }});
+  settings::AdminWindow window(nullptr,
+                               {[box] { return !box.isEmpty(); }, [&]() -> protocol::BoxSession & { return session; }});
   window.show();
-  ok = window.grab().save(
-           out.filePath(QStringLiteral("advanced-settings.png"))) &&
-       ok;
+  ok = window.grab().save(out.filePath(QStringLiteral("advanced-settings.png"))) && ok;
   return ok ? 0 : 1;
 }

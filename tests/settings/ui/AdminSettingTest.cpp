@@ -102,13 +102,13 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
     bool opened = false;
     QString portsShown;
     driver.Expect<PasswordDialog>([&](PasswordDialog *d) {
-      QTest::keyClicks(d->medt_pwd, QString::fromLatin1(c.typed));
+      QTest::keyClicks(d->password, QString::fromLatin1(c.typed));
       switch (c.how) {
         case Close::OkButton:
-          d->btn_ok->click();
+          d->okButton->click();
           break;
         case Close::Enter:
-          QTest::keyClick(d->medt_pwd, Qt::Key_Return);
+          QTest::keyClick(d->password, Qt::Key_Return);
           break;
         case Close::CloseBox:
           d->close();
@@ -140,18 +140,18 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
 TEST(AdminPrompt, MasksLowerCasesAndTakesNoInputMethod) {
   PasswordDialog d(nullptr);
   d.show();
-  EXPECT_EQ(d.focusWidget(), d.medt_pwd);
+  EXPECT_EQ(d.focusWidget(), d.password);
   EXPECT_EQ(d.windowTitle(), QStringLiteral("管理员认证"));
-  EXPECT_EQ(d.lbl1->text(), QStringLiteral("请输入管理员密码："));
-  EXPECT_EQ(d.btn_ok->text(), QStringLiteral("确定(&O)"));
-  QTest::keyClicks(d.medt_pwd, QStringLiteral("Ab9XyZ"));
-  EXPECT_EQ(d.medt_pwd->text(), QStringLiteral("ab9xyz"));
-  EXPECT_EQ(d.medt_pwd->displayText(), QStringLiteral("******"));
-  d.medt_pwd->clear();
-  d.medt_pwd->insert(QStringLiteral("PASTED Ä"));  // pasted text too
-  EXPECT_EQ(d.medt_pwd->text(), QStringLiteral("pasted ä"));
-  EXPECT_FALSE(d.medt_pwd->testAttribute(Qt::WA_InputMethodEnabled));
-  EXPECT_TRUE(d.medt_pwd->inputMethodHints() & Qt::ImhSensitiveData);
+  EXPECT_EQ(d.prompt->text(), QStringLiteral("请输入管理员密码："));
+  EXPECT_EQ(d.okButton->text(), QStringLiteral("确定(&O)"));
+  QTest::keyClicks(d.password, QStringLiteral("Ab9XyZ"));
+  EXPECT_EQ(d.password->text(), QStringLiteral("ab9xyz"));
+  EXPECT_EQ(d.password->displayText(), QStringLiteral("******"));
+  d.password->clear();
+  d.password->insert(QStringLiteral("PASTED Ä"));  // pasted text too
+  EXPECT_EQ(d.password->text(), QStringLiteral("pasted ä"));
+  EXPECT_FALSE(d.password->testAttribute(Qt::WA_InputMethodEnabled));
+  EXPECT_TRUE(d.password->inputMethodHints() & Qt::ImhSensitiveData);
 }
 
 TEST(AdminSettings, ShowsTheBoxValuesWhenItOpens) {
