@@ -10,10 +10,10 @@
 #include "fleet/StatusText.h"
 #include "install/ui/PrinterRows.h"
 #include "protocol/AnnouncementReader.h"
+#include "settings/AdvancedValues.h"
 #include "settings/NetworkReader.h"
 #include "settings/SysInfoReader.h"
 #include "settings/WifiPage.h"
-#include "settings/ui/AdminValues.h"
 #include "util/JsonRead.h"
 #include "util/MsgDlg.h"
 

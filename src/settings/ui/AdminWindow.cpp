@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "protocol/Commands.h"
+#include "settings/AdvancedValues.h"
 #include "settings/ReadAndShow.h"
-#include "settings/ui/AdminValues.h"
 #include "settings/ui/PasswordDialog.h"
 #include "settings/ui/Tell.h"
 #include "util/DialogPlacement.h"

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "protocol/BoxSession.h"
-#include "settings/ui/AdminValues.h"
+#include "settings/AdvancedValues.h"
 
 namespace settings {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The advanced window's values and their reading and checking, below the
-// widgets.
+// The advanced window's values: reading them from the box's replies and
+// checking the port numbers typed.
 #include <QString>
 #include <array>
 #include <cstdint>

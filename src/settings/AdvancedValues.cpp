@@ -1,4 +1,4 @@
-#include "settings/ui/AdminValues.h"
+#include "settings/AdvancedValues.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "settings/ui/AdminValues.h"
+#include "settings/AdvancedValues.h"
 #include "util/ErrorReport.h"
 #include "util/JsonRead.h"
 
@@ -10,7 +10,7 @@ using settings::AdvancedSettings;
 using settings::ParseUsbPorts;
 using settings::ReadAdvancedSettings;
 
-TEST(AdminValues, PortNumbersMustBeDecimalIntegers) {
+TEST(AdvancedValues, PortNumbersMustBeDecimalIntegers) {
   struct Case {
     const char *text;
     bool ok;
@@ -39,7 +39,7 @@ TEST(AdminValues, PortNumbersMustBeDecimalIntegers) {
   }
 }
 
-TEST(AdminValues, ReaderStopsAtTheFirstUnusableField) {
+TEST(AdvancedValues, ReaderStopsAtTheFirstUnusableField) {
   const QString full =
       QStringLiteral(R"({"printmode":"2","heartbeat":1,"eth0":{"mac":"m0"},"eth1":{"mac":"m1"},)"
                      R"("usb0":{"port":"1"},"usb1":{"port":"2"},"usb2":{"port":3},"usb3":{"port":"4"}})");
@@ -86,7 +86,7 @@ TEST(AdminValues, ReaderStopsAtTheFirstUnusableField) {
   }
 }
 
-TEST(AdminValues, ReadersRefuseTextThatIsNotAnObject) {
+TEST(AdvancedValues, ReadersRefuseTextThatIsNotAnObject) {
   for (const char *text : {"", "garbage", "[1,2]", "\"usb0\""}) {
     SCOPED_TRACE(text);
     AdvancedSettings v;
