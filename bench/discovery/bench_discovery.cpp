@@ -129,7 +129,7 @@ void BM_ConnectionDialogFlood(benchmark::State &state) {
   listener.Activate();
   discovery::ConnectDialog dialog(
       nullptr, [] { return false; }, &boxes);
-  dialog.pgc1->setCurrentIndex(1);
+  dialog.methods->setCurrentIndex(1);
   dialog.show();
   QCoreApplication::processEvents();
 
@@ -169,7 +169,7 @@ void BM_ConnectionDialogFlood(benchmark::State &state) {
   state.counters["rss_growth_mb"] = rssGrowth;
   state.counters["posted_worst_ms"] = postedWorstMs;
   state.counters["handled_per_s"] = handledPerSecond;
-  state.counters["offered"] = dialog.cbb_ip->count();
+  state.counters["offered"] = dialog.addressBox->count();
 }
 // Goal: at most a quarter of a core, at most 30 MB more memory, every
 // posted event handled within 100 ms. The argument is the flood's seconds.

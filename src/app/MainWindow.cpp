@@ -45,13 +45,6 @@ using util::Safe;
 
 namespace {
 
-// The connection dialog's pages come in the order of the link kinds.
-LinkKind KindOfDialogPage(int page) {
-  if (page == 1) return LinkKind::Network;
-  if (page == 2) return LinkKind::Internet;
-  return LinkKind::Usb;
-}
-
 bool Confirmed(const QString &question) {
   return util::MSGDLG(util::kMsgConfirm, QString(), question) == util::kMsgResultOk;
 }
@@ -202,15 +195,11 @@ void MainWindow::onUsbPollTimer() {
 void MainWindow::onConnectClicked() {
   discovery::ConnectDialog dlg(
       this, [this] { return UsbPresent(); }, boxes_.get());
-  if (linkKind_ == LinkKind::Internet)
-    dlg.OpenOnInternetPage();
-  else
-    dlg.pgc1->setCurrentIndex(linkKind_ == LinkKind::Network ? 1 : 0);
-  const int result = dlg.exec();
-  const LinkKind kind = result == QDialog::Accepted ? KindOfDialogPage(dlg.pgc1->currentIndex()) : LinkKind::Usb;
-  const QString target = kind == LinkKind::Network    ? dlg.cbb_ip->currentText()
-                         : kind == LinkKind::Internet ? dlg.edt_mqtt_id->text()
-                                                      : target_;
+  dlg.ShowMethod(linkKind_);
+  const bool accepted = dlg.exec() == QDialog::Accepted;
+  // Close means USB, whatever page was shown.
+  const LinkKind kind = accepted ? dlg.ChosenMethod() : LinkKind::Usb;
+  const QString target = kind == LinkKind::Usb ? target_ : dlg.ChosenTarget();
   const bool sameBox = kind == linkKind_ && target == target_;
   ConnectTo(kind, target);
   // What the pages show belongs to the box they were read from.

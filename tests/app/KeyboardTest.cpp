@@ -98,7 +98,7 @@ TEST(Keyboard, TabReachesEveryControlInReadingOrder) {
     windows.wizard.pgc_step->setCurrentIndex(page);
     ExpectKeyboardReachable(&windows.wizard, QStringLiteral("wizard page %1").arg(page + 1));
   }
-  windows.connect.pgc1->setCurrentIndex(1);
+  windows.connect.methods->setCurrentIndex(1);
   ExpectKeyboardReachable(&windows.connect, QStringLiteral("network page"));
 }
 
@@ -123,10 +123,10 @@ TEST(Keyboard, EnterPressesTheDefaultAndEscCancels) {
 
   // Connection dialog: Enter in the address field connects, Esc closes.
   windows.connect.show();
-  windows.connect.pgc1->setCurrentIndex(1);
-  windows.connect.cbb_ip->setEditText(QStringLiteral("192.0.2.7"));
+  windows.connect.methods->setCurrentIndex(1);
+  windows.connect.addressBox->setEditText(QStringLiteral("192.0.2.7"));
   QSignalSpy accepted(&windows.connect, &QDialog::accepted);
-  QTest::keyClick(windows.connect.cbb_ip->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(windows.connect.addressBox->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(accepted.count(), 1);
   windows.connect.show();
   QSignalSpy rejected(&windows.connect, &QDialog::rejected);

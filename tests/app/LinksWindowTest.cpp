@@ -34,11 +34,11 @@ TEST(UsbWindow, PlugInTurnsTheDialogGreenAndRefreshFillsThePage) {
   tree.AddDevice("1-1", "0525", "a4a8", "lp0", link);
   bool green = false;
   modal.Expect<discovery::ConnectDialog>([&](discovery::ConnectDialog *d) {
-    testsupport::WaitUntil([&] { return d->lbl_usb_state->text() == QStringLiteral("Printer server connected"); },
+    testsupport::WaitUntil([&] { return d->usbState->text() == QStringLiteral("Printer server connected"); },
                            std::chrono::milliseconds(2500));
-    green = d->lbl_usb_state->text() == QStringLiteral("Printer server connected");
-    d->pgc1->setCurrentIndex(0);
-    d->btn_ok->click();
+    green = d->usbState->text() == QStringLiteral("Printer server connected");
+    d->methods->setCurrentIndex(0);
+    d->okButton->click();
   });
   w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
   EXPECT_TRUE(green);
@@ -69,8 +69,8 @@ TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
   // The Internet page has no tab; an administrator brings it up.
   modal.Expect<discovery::ConnectDialog>([](discovery::ConnectDialog *d) {
     d->ShowInternetPage();
-    d->edt_mqtt_id->setText(QStringLiteral("SN0047"));
-    d->btn_ok->click();
+    d->serialEdit->setText(QStringLiteral("SN0047"));
+    d->okButton->click();
   });
   w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
   EXPECT_EQ(w.Kind(), protocol::LinkKind::Internet);

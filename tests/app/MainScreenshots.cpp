@@ -40,12 +40,12 @@ int main(int argc, char **argv) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto *d = qobject_cast<discovery::ConnectDialog *>(QApplication::activeModalWidget());
     if (!d) return;
-    d->pgc1->setCurrentIndex(1);
-    if (d->cbb_ip->findText(address) < 0) return;
+    d->methods->setCurrentIndex(1);
+    if (d->addressBox->findText(address) < 0) return;
     poll.stop();
-    d->cbb_ip->setCurrentIndex(d->cbb_ip->findText(address));
+    d->addressBox->setCurrentIndex(d->addressBox->findText(address));
     ok = d->grab().save(out.filePath(QStringLiteral("connect-dialog.png"))) && ok;
-    d->btn_ok->click();
+    d->okButton->click();
   });
   poll.start(100);
   QTimer::singleShot(15000, &app, [] { QApplication::exit(1); });

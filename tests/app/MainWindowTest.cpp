@@ -126,9 +126,9 @@ TEST(MainWindow, ConnectionDialogOpensOnceByItselfAndCloseMeansUsb) {
   int opened = 0;
   modal.Expect<discovery::ConnectDialog>([&](discovery::ConnectDialog *d) {
     ++opened;
-    EXPECT_EQ(d->pgc1->currentIndex(), 0);
-    d->pgc1->setCurrentIndex(1);  // a network choice is dropped by Close
-    d->btn2->click();
+    EXPECT_EQ(d->methods->currentIndex(), 0);
+    d->methods->setCurrentIndex(1);  // a network choice is dropped by Close
+    d->closeButton->click();
   });
   MainWindow w;  // its first connection timer left running
   w.show();
@@ -173,9 +173,9 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
   Window win;
   // Nothing listens on port 5000 of this loopback address.
   modal.Expect<discovery::ConnectDialog>([](discovery::ConnectDialog *d) {
-    d->pgc1->setCurrentIndex(1);
-    d->cbb_ip->setEditText(QStringLiteral("127.0.0.97"));
-    d->btn_ok->click();
+    d->methods->setCurrentIndex(1);
+    d->addressBox->setEditText(QStringLiteral("127.0.0.97"));
+    d->okButton->click();
   });
   win.Get<QPushButton>("btn_connect")->click();
   EXPECT_EQ(modal.handled(), 1);
@@ -191,9 +191,9 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
   // Choosing USB afterwards keeps the old address in panel 1.
   rec.Clear();
   modal.Expect<discovery::ConnectDialog>([](discovery::ConnectDialog *d) {
-    EXPECT_EQ(d->pgc1->currentIndex(), 1);
-    d->pgc1->setCurrentIndex(0);
-    d->btn_ok->click();
+    EXPECT_EQ(d->methods->currentIndex(), 1);
+    d->methods->setCurrentIndex(0);
+    d->okButton->click();
   });
   win.Get<QPushButton>("btn_connect")->click();
   EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.97"));
@@ -322,14 +322,14 @@ TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
   // is added, and a typed text is replaced by the first address offered.
   discovery::ConnectDialog dlg(
       &win.w, [] { return false; }, &boxes);
-  EXPECT_EQ(dlg.cbb_ip->count(), 2);
-  EXPECT_EQ(dlg.cbb_ip->currentText(), QStringLiteral("127.0.0.5"));
-  dlg.cbb_ip->setEditText(QStringLiteral("typing"));
+  EXPECT_EQ(dlg.addressBox->count(), 2);
+  EXPECT_EQ(dlg.addressBox->currentText(), QStringLiteral("127.0.0.5"));
+  dlg.addressBox->setEditText(QStringLiteral("typing"));
   announce("127.0.0.6", R"({"name":"heard again"})");
   announce("127.0.0.8", R"({"name":"C"})");
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg.cbb_ip->count() == 3; }, std::chrono::seconds(3)));
-  EXPECT_EQ(dlg.cbb_ip->itemText(2), QStringLiteral("127.0.0.8"));
-  EXPECT_EQ(dlg.cbb_ip->currentText(), QStringLiteral("127.0.0.5"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg.addressBox->count() == 3; }, std::chrono::seconds(3)));
+  EXPECT_EQ(dlg.addressBox->itemText(2), QStringLiteral("127.0.0.8"));
+  EXPECT_EQ(dlg.addressBox->currentText(), QStringLiteral("127.0.0.5"));
 }
 
 TEST(MainWindow, DiscoveryPortInUseShowsOneInformationBox) {
@@ -346,25 +346,25 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
   discovery::ConnectDialog dlg(
       nullptr, [&] { return usb; }, nullptr);
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Please choose a connection method"));
-  EXPECT_FALSE(dlg.pgc1->isTabVisible(2));
-  EXPECT_EQ(dlg.lbl_usb_state->text(), QStringLiteral("The print server is not connect"));
-  dlg.tmr1Timer();
-  EXPECT_TRUE(dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
-  EXPECT_EQ(dlg.lbl_usb_memo->text(), QStringLiteral("Please connect the power cord of the product to \nthis "
+  EXPECT_FALSE(dlg.methods->isTabVisible(2));
+  EXPECT_EQ(dlg.usbState->text(), QStringLiteral("The print server is not connect"));
+  dlg.onUsbStateTick();
+  EXPECT_TRUE(dlg.usbState->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
+  EXPECT_EQ(dlg.usbHint->text(), QStringLiteral("Please connect the power cord of the product to \nthis "
                                                      "computer and use the computer to supply power"));
   usb = true;
-  dlg.tmr1Timer();
-  EXPECT_EQ(dlg.lbl_usb_state->text(), QStringLiteral("Printer server connected"));
-  EXPECT_TRUE(dlg.lbl_usb_state->styleSheet().contains(QStringLiteral("rgb(0,128,0)")));
-  EXPECT_TRUE(dlg.lbl_usb_memo->text().isEmpty());
+  dlg.onUsbStateTick();
+  EXPECT_EQ(dlg.usbState->text(), QStringLiteral("Printer server connected"));
+  EXPECT_TRUE(dlg.usbState->styleSheet().contains(QStringLiteral("rgb(0,128,0)")));
+  EXPECT_TRUE(dlg.usbHint->text().isEmpty());
 
   // OK on the network page with an empty address warns; other pages do not.
-  dlg.pgc1->setCurrentIndex(0);
-  dlg.btn_okClick();
-  dlg.pgc1->setCurrentIndex(1);
-  dlg.btn_okClick();
-  dlg.cbb_ip->setEditText(QStringLiteral("10.1.1.1"));
-  dlg.btn_okClick();
+  dlg.methods->setCurrentIndex(0);
+  dlg.onOkClicked();
+  dlg.methods->setCurrentIndex(1);
+  dlg.onOkClicked();
+  dlg.addressBox->setEditText(QStringLiteral("10.1.1.1"));
+  dlg.onOkClicked();
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:IP address is incorrect"));
 
   dlg.show();
@@ -372,25 +372,25 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
   // Ordinary users cannot reach the hidden page: not by the keyboard's page
   // switching, not by the wheel over the tab row.
-  auto *bar = dlg.pgc1->tabBar();
-  dlg.pgc1->setCurrentIndex(1);
-  QTest::keyClick(dlg.pgc1, Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(dlg.pgc1->currentIndex(), 0) << "Ctrl+Tab switches pages, past the hidden one";
+  auto *bar = dlg.methods->tabBar();
+  dlg.methods->setCurrentIndex(1);
+  QTest::keyClick(dlg.methods, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(dlg.methods->currentIndex(), 0) << "Ctrl+Tab switches pages, past the hidden one";
   for (int i = 0; i < 4; ++i) {
-    QTest::keyClick(dlg.pgc1, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "Ctrl+Tab " << i;
-    QTest::keyClick(dlg.pgc1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "Ctrl+Shift+Tab " << i;
+    QTest::keyClick(dlg.methods, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(dlg.methods->currentIndex(), 2) << "Ctrl+Tab " << i;
+    QTest::keyClick(dlg.methods, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(dlg.methods->currentIndex(), 2) << "Ctrl+Shift+Tab " << i;
     for (int dy : {-120, 120}) {
       QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy), Qt::NoButton,
                         Qt::NoModifier, Qt::NoScrollPhase, false);
       QCoreApplication::sendEvent(bar, &wheel);
-      EXPECT_NE(dlg.pgc1->currentIndex(), 2) << "wheel " << dy;
+      EXPECT_NE(dlg.methods->currentIndex(), 2) << "wheel " << dy;
     }
   }
   QTest::keyClick(&dlg, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_TRUE(dlg.pgc1->isTabVisible(2));
-  EXPECT_EQ(dlg.pgc1->currentIndex(), 2);
+  EXPECT_TRUE(dlg.methods->isTabVisible(2));
+  EXPECT_EQ(dlg.methods->currentIndex(), 2);
 }
 
 TEST(MainWindow, InstallButtonEmptiesTheBoxListAndOpensTheWizard) {

@@ -116,9 +116,9 @@ TEST(Refresh, ANewAddressThatDoesNotAnswerLeavesNoDataOfTheOldBox) {
   win.Refresh();
   ASSERT_EQ(win.Field("edt_name"), QStringLiteral("Old box"));
   modal.Expect<discovery::ConnectDialog>([](discovery::ConnectDialog *d) {
-    d->pgc1->setCurrentIndex(1);
-    d->cbb_ip->setEditText(QStringLiteral("127.0.0.46"));  // nothing listens there
-    d->btn_ok->click();
+    d->methods->setCurrentIndex(1);
+    d->addressBox->setEditText(QStringLiteral("127.0.0.46"));  // nothing listens there
+    d->okButton->click();
   });
   win.w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:The print server you want to connect to cannot "

@@ -25,7 +25,7 @@ TEST(DiscoveryFlood, ConnectionDialogStaysLiveAndBounded) {
   listener.Activate();
   discovery::ConnectDialog dialog(
       nullptr, [] { return false; }, &boxes);
-  dialog.pgc1->setCurrentIndex(1);
+  dialog.methods->setCurrentIndex(1);
   dialog.show();
 
   // 2,000 a second from 65,536 senders, as long as it takes for a few
@@ -63,13 +63,13 @@ TEST(DiscoveryFlood, ConnectionDialogStaysLiveAndBounded) {
   // holds, in its order.
   const auto offersWhatIsHeld = [&] {
     const auto held = boxes.InOrder();
-    if (dialog.cbb_ip->count() != int(held.size()))
+    if (dialog.addressBox->count() != int(held.size()))
       return false;
-    for (int i = 0; i < dialog.cbb_ip->count(); ++i)
-      if (dialog.cbb_ip->itemText(i) != held[size_t(i)]->address)
+    for (int i = 0; i < dialog.addressBox->count(); ++i)
+      if (dialog.addressBox->itemText(i) != held[size_t(i)]->address)
         return false;
     return true;
   };
   EXPECT_TRUE(testsupport::WaitUntil(offersWhatIsHeld, 2s))
-      << dialog.cbb_ip->count() << " offered";
+      << dialog.addressBox->count() << " offered";
 }

@@ -32,120 +32,114 @@ QHBoxLayout *ButtonRow(QDialog *d, QPushButton *&ok, QPushButton *&close) {
   ok->setAutoDefault(true);
   close = new QPushButton(ConnectDialog::tr("Close(&C)"), d);
   close->setObjectName(QStringLiteral("btn2"));
-  close->setAutoDefault(true); // Enter on a focused Close closes
+  close->setAutoDefault(true);  // Enter on a focused Close closes
   row->addWidget(ok);
   row->addWidget(close);
   QObject::connect(close, &QPushButton::clicked, d, &QDialog::reject);
   return row;
 }
 
-} // namespace
+}  // namespace
 
-ConnectDialog::ConnectDialog(QWidget *owner, std::function<bool()> usbPresent,
-                             const BoxDirectory *boxes)
-    : QDialog(owner, util::FixedDialogFlags()),
-      usbPresent_(std::move(usbPresent)), boxes_(boxes) {
+ConnectDialog::ConnectDialog(QWidget *owner, std::function<bool()> usbPresent, const BoxDirectory *boxes)
+    : QDialog(owner, util::FixedDialogFlags()), usbPresent_(std::move(usbPresent)), boxes_(boxes) {
   setObjectName(QStringLiteral("connect_type_form"));
   setWindowTitle(tr("Please choose a connection method"));
   auto *column = new QVBoxLayout(this);
 
-  pgc1 = new QTabWidget(this);
-  pgc1->setObjectName(QStringLiteral("pgc1"));
-  pgc1->setDocumentMode(true);
-  pgc1->setStyleSheet(QStringLiteral(
-      "QTabBar::tab { padding: 6px 14px; border: 1px solid #999; margin-right: "
-      "4px; background: #eee; }"
-      "QTabBar::tab:selected { background: rgb(255,128,64); color: black; }"));
-  column->addWidget(pgc1);
+  methods = new QTabWidget(this);
+  methods->setObjectName(QStringLiteral("pgc1"));
+  methods->setDocumentMode(true);
+  methods->setStyleSheet(
+      QStringLiteral("QTabBar::tab { padding: 6px 14px; border: 1px solid #999; margin-right: "
+                     "4px; background: #eee; }"
+                     "QTabBar::tab:selected { background: rgb(255,128,64); color: black; }"));
+  column->addWidget(methods);
 
-  ts1 = new QWidget();
-  ts1->setObjectName(QStringLiteral("ts1"));
+  usbPage = new QWidget();
+  usbPage->setObjectName(QStringLiteral("ts1"));
   {
-    auto *l = new QVBoxLayout(ts1);
-    l->addWidget(PictureLabel(ts1, "img1", Picture::Usb));
-    lbl_usb_state = new QLabel(tr("The print server is not connect"), ts1);
-    lbl_usb_state->setObjectName(QStringLiteral("lbl_usb_state"));
-    lbl_usb_state->setStyleSheet(
-        QStringLiteral("font-weight: bold; color: grey;"));
-    l->addWidget(lbl_usb_state);
+    auto *l = new QVBoxLayout(usbPage);
+    l->addWidget(PictureLabel(usbPage, "img1", Picture::Usb));
+    usbState = new QLabel(tr("The print server is not connect"), usbPage);
+    usbState->setObjectName(QStringLiteral("lbl_usb_state"));
+    usbState->setStyleSheet(QStringLiteral("font-weight: bold; color: grey;"));
+    l->addWidget(usbState);
     // Line breaks as the label shows them; a carriage return alone would be
     // drawn as a blank here.
-    lbl_usb_memo = new QLabel(tr("Please connect the power cord of the product "
-                                 "to \nthis computer and use the "
-                                 "computer to \nsupply power"),
-                              ts1);
-    lbl_usb_memo->setObjectName(QStringLiteral("lbl_usb_memo"));
-    lbl_usb_memo->setWordWrap(true);
-    l->addWidget(lbl_usb_memo);
+    usbHint = new QLabel(tr("Please connect the power cord of the product "
+                            "to \nthis computer and use the "
+                            "computer to \nsupply power"),
+                         usbPage);
+    usbHint->setObjectName(QStringLiteral("lbl_usb_memo"));
+    usbHint->setWordWrap(true);
+    l->addWidget(usbHint);
     l->addStretch();
   }
-  pgc1->addTab(ts1, tr("Use USB connection"));
+  methods->addTab(usbPage, tr("Use USB connection"));
 
-  ts2 = new QWidget();
-  ts2->setObjectName(QStringLiteral("ts2"));
+  networkPage = new QWidget();
+  networkPage->setObjectName(QStringLiteral("ts2"));
   {
-    auto *l = new QVBoxLayout(ts2);
-    l->addWidget(PictureLabel(ts2, "img2", Picture::Network));
-    auto *lbl2 = new QLabel(tr("Please select a print server to connect"), ts2);
+    auto *l = new QVBoxLayout(networkPage);
+    l->addWidget(PictureLabel(networkPage, "img2", Picture::Network));
+    auto *lbl2 = new QLabel(tr("Please select a print server to connect"), networkPage);
     lbl2->setObjectName(QStringLiteral("lbl2"));
     l->addWidget(lbl2);
-    cbb_ip = new QComboBox(ts2);
-    cbb_ip->setObjectName(QStringLiteral("cbb_ip"));
-    cbb_ip->setEditable(true);
-    cbb_ip->setInsertPolicy(QComboBox::NoInsert);
-    QFont bold = cbb_ip->font();
+    addressBox = new QComboBox(networkPage);
+    addressBox->setObjectName(QStringLiteral("cbb_ip"));
+    addressBox->setEditable(true);
+    addressBox->setInsertPolicy(QComboBox::NoInsert);
+    QFont bold = addressBox->font();
     bold.setBold(true);
-    cbb_ip->setFont(bold);
-    l->addWidget(cbb_ip);
-    auto *lbl3 = new QLabel(tr("Support manual input of IP address"), ts2);
+    addressBox->setFont(bold);
+    l->addWidget(addressBox);
+    auto *lbl3 = new QLabel(tr("Support manual input of IP address"), networkPage);
     lbl3->setObjectName(QStringLiteral("lbl3"));
     lbl3->setStyleSheet(QStringLiteral("color: grey;"));
     l->addWidget(lbl3);
     l->addStretch();
   }
-  pgc1->addTab(ts2, tr("Use network connection"));
+  methods->addTab(networkPage, tr("Use network connection"));
 
-  ts3 = new QWidget();
-  ts3->setObjectName(QStringLiteral("ts3"));
+  internetPage = new QWidget();
+  internetPage->setObjectName(QStringLiteral("ts3"));
   {
-    auto *l = new QVBoxLayout(ts3);
-    l->addWidget(PictureLabel(ts3, "img21", Picture::Internet));
-    auto *lbl21 = new QLabel(tr("请输入打印服务器的序列号"), ts3);
+    auto *l = new QVBoxLayout(internetPage);
+    l->addWidget(PictureLabel(internetPage, "img21", Picture::Internet));
+    auto *lbl21 = new QLabel(tr("请输入打印服务器的序列号"), internetPage);
     lbl21->setObjectName(QStringLiteral("lbl21"));
     l->addWidget(lbl21);
-    edt_mqtt_id = new QLineEdit(ts3);
-    edt_mqtt_id->setObjectName(QStringLiteral("edt_mqtt_id"));
-    QFont bold = edt_mqtt_id->font();
+    serialEdit = new QLineEdit(internetPage);
+    serialEdit->setObjectName(QStringLiteral("edt_mqtt_id"));
+    QFont bold = serialEdit->font();
     bold.setBold(true);
-    edt_mqtt_id->setFont(bold);
-    l->addWidget(edt_mqtt_id);
+    serialEdit->setFont(bold);
+    l->addWidget(serialEdit);
     l->addStretch();
   }
-  pgc1->addTab(ts3, tr("远程连接"));
+  methods->addTab(internetPage, tr("远程连接"));
   // Hidden is not enough: Ctrl+Tab and the wheel over the tab row would
   // still reach the page. A disabled tab is skipped by both.
-  pgc1->setTabVisible(2, false);
-  pgc1->setTabEnabled(2, false);
+  methods->setTabVisible(2, false);
+  methods->setTabEnabled(2, false);
 
-  column->addLayout(ButtonRow(this, btn_ok, btn2));
-  connect(btn_ok, &QPushButton::clicked, this, [this] {
-    util::RunGuarded([this] { btn_okClick(); });
+  column->addLayout(ButtonRow(this, okButton, closeButton));
+  connect(okButton, &QPushButton::clicked, this, [this] {
+    util::RunGuarded([this] { onOkClicked(); });
     accept();
   });
-  connect(pgc1, &QTabWidget::currentChanged, this,
-          [this](int i) { PageShown(i); });
+  connect(methods, &QTabWidget::currentChanged, this, [this](int i) { PageShown(i); });
 
   // The Internet link is for administrators: the page stays out of the tab
   // row, and this shortcut brings it up.
-  auto *admin =
-      new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+I")), this);
+  auto *admin = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+I")), this);
   connect(admin, &QShortcut::activated, this, [this] { ShowInternetPage(); });
 
-  tmr1 = new QTimer(this);
-  tmr1->setInterval(1000);
-  connect(tmr1, &QTimer::timeout, this,
-          [this] { util::RunGuarded([this] { tmr1Timer(); }); });
-  tmr1->start();
+  usbStateTimer = new QTimer(this);
+  usbStateTimer->setInterval(1000);
+  connect(usbStateTimer, &QTimer::timeout, this, [this] { util::RunGuarded([this] { onUsbStateTick(); }); });
+  usbStateTimer->start();
 
   news_ = new QTimer(this);
   news_->setSingleShot(true);
@@ -153,13 +147,10 @@ ConnectDialog::ConnectDialog(QWidget *owner, std::function<bool()> usbPresent,
   connect(news_, &QTimer::timeout, this, [this] { ShowNews(); });
   if (boxes_) {
     // What is known already shows at once.
-    for (const HeardBox *box : boxes_->InOrder())
-      OfferBox(box->address);
+    for (const HeardBox *box : boxes_->InOrder()) OfferBox(box->address);
     SelectFirstOffered();
-    connect(boxes_, &BoxDirectory::added, this,
-            [this](const QString &address) { BoxAdded(address); });
-    connect(boxes_, &BoxDirectory::removed, this,
-            [this](const QString &address) { BoxRemoved(address); });
+    connect(boxes_, &BoxDirectory::added, this, [this](const QString &address) { BoxAdded(address); });
+    connect(boxes_, &BoxDirectory::removed, this, [this](const QString &address) { BoxRemoved(address); });
     connect(boxes_, &BoxDirectory::cleared, this, [this] { WithdrawAll(); });
   }
 
@@ -168,43 +159,68 @@ ConnectDialog::ConnectDialog(QWidget *owner, std::function<bool()> usbPresent,
 }
 
 void ConnectDialog::ShowInternetPage() {
-  pgc1->setTabEnabled(2, true);
-  pgc1->setTabVisible(2, true);
-  pgc1->setCurrentIndex(2);
+  methods->setTabEnabled(2, true);
+  methods->setTabVisible(2, true);
+  methods->setCurrentIndex(2);
 }
 
 void ConnectDialog::OpenOnInternetPage() {
-  pgc1->setTabEnabled(2, true);
-  pgc1->setCurrentIndex(2);
+  methods->setTabEnabled(2, true);
+  methods->setCurrentIndex(2);
+}
+
+// The pages are made in the order of the link kinds: USB, network, Internet.
+void ConnectDialog::ShowMethod(protocol::LinkKind kind) {
+  if (kind == protocol::LinkKind::Internet)
+    OpenOnInternetPage();
+  else
+    methods->setCurrentIndex(kind == protocol::LinkKind::Network ? 1 : 0);
+}
+
+protocol::LinkKind ConnectDialog::ChosenMethod() const {
+  switch (methods->currentIndex()) {
+    case 1:
+      return protocol::LinkKind::Network;
+    case 2:
+      return protocol::LinkKind::Internet;
+    default:
+      return protocol::LinkKind::Usb;
+  }
+}
+
+QString ConnectDialog::ChosenTarget() const {
+  switch (ChosenMethod()) {
+    case protocol::LinkKind::Network:
+      return addressBox->currentText();
+    case protocol::LinkKind::Internet:
+      return serialEdit->text();
+    default:
+      return QString();
+  }
 }
 
 void ConnectDialog::PageShown(int index) {
-  if (index == 1)
-    cbb_ip->setFocus();
-  if (index == 2)
-    edt_mqtt_id->setFocus();
+  if (index == 1) addressBox->setFocus();
+  if (index == 2) serialEdit->setFocus();
 }
 
-void ConnectDialog::btn_okClick() {
-  if (pgc1->currentIndex() != 1)
-    return;
-  if (cbb_ip->currentText().isEmpty())
-    util::MSGDLG(util::kMsgWarning, QString(), tr("IP address is incorrect"));
+void ConnectDialog::onOkClicked() {
+  if (methods->currentIndex() != 1) return;
+  if (addressBox->currentText().isEmpty()) util::MSGDLG(util::kMsgWarning, QString(), tr("IP address is incorrect"));
 }
 
-void ConnectDialog::tmr1Timer() {
+void ConnectDialog::onUsbStateTick() {
   if (usbPresent_ && usbPresent_()) {
-    lbl_usb_state->setText(tr("Printer server connected"));
-    lbl_usb_state->setStyleSheet(
-        QStringLiteral("font-weight: bold; color: rgb(0,128,0);"));
-    lbl_usb_memo->setText(QString());
+    usbState->setText(tr("Printer server connected"));
+    usbState->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(0,128,0);"));
+    usbHint->setText(QString());
   } else {
-    lbl_usb_state->setText(tr("The print server is not connect"));
-    lbl_usb_state->setStyleSheet(
-        QStringLiteral("font-weight: bold; color: rgb(255,0,0);"));
-    lbl_usb_memo->setText(tr("Please connect the power cord of the product to "
-                             "\nthis computer and use the computer to "
-                             "supply power"));
+    usbState->setText(tr("The print server is not connect"));
+    usbState->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(255,0,0);"));
+    usbHint->setText(
+        tr("Please connect the power cord of the product to "
+           "\nthis computer and use the computer to "
+           "supply power"));
   }
 }
 
@@ -213,57 +229,48 @@ void ConnectDialog::BoxAdded(const QString &address) {
     arrivedSet_.insert(address);
     arrived_.push_back(address);
   }
-  if (!news_->isActive())
-    news_->start();
+  if (!news_->isActive()) news_->start();
 }
 
 void ConnectDialog::BoxRemoved(const QString &address) {
   gone_.insert(address);
-  if (!news_->isActive())
-    news_->start();
+  if (!news_->isActive()) news_->start();
 }
 
 void ConnectDialog::ShowNews() {
   // Dropped first: a box dropped and heard again since goes to the end.
-  for (const QString &address : std::as_const(gone_))
-    WithdrawBox(address);
+  for (const QString &address : std::as_const(gone_)) WithdrawBox(address);
   bool offered = false;
   for (const QString &address : arrived_)
-    if (boxes_->Find(address))
-      offered = OfferBox(address) || offered;
+    if (boxes_->Find(address)) offered = OfferBox(address) || offered;
   gone_.clear();
   arrived_.clear();
   arrivedSet_.clear();
   // A new box takes the place of whatever was typed or picked: the first one
   // offered.
-  if (offered)
-    SelectFirstOffered();
+  if (offered) SelectFirstOffered();
 }
 
 bool ConnectDialog::OfferBox(const QString &address) {
-  if (offered_.contains(address))
-    return false;
-  cbb_ip->addItem(address);
-  offered_.insert(address, qobject_cast<QStandardItemModel *>(cbb_ip->model())
-                               ->item(cbb_ip->count() - 1));
+  if (offered_.contains(address)) return false;
+  addressBox->addItem(address);
+  offered_.insert(address, qobject_cast<QStandardItemModel *>(addressBox->model())->item(addressBox->count() - 1));
   return true;
 }
 
 void ConnectDialog::SelectFirstOffered() {
-  if (cbb_ip->count() == 0)
-    return;
-  cbb_ip->setCurrentIndex(0);
-  cbb_ip->setEditText(cbb_ip->itemText(0));
+  if (addressBox->count() == 0) return;
+  addressBox->setCurrentIndex(0);
+  addressBox->setEditText(addressBox->itemText(0));
 }
 
 void ConnectDialog::WithdrawBox(const QString &address) {
   const auto found = offered_.constFind(address);
-  if (found == offered_.cend())
-    return;
+  if (found == offered_.cend()) return;
   // The entry's own row, found without comparing texts.
   const int row = (*found)->row();
   offered_.erase(found);
-  cbb_ip->removeItem(row);
+  addressBox->removeItem(row);
 }
 
 void ConnectDialog::WithdrawAll() {
@@ -271,20 +278,18 @@ void ConnectDialog::WithdrawAll() {
   gone_.clear();
   arrived_.clear();
   arrivedSet_.clear();
-  const QString typed = cbb_ip->currentText();
+  const QString typed = addressBox->currentText();
   offered_.clear();
-  cbb_ip->clear();
-  cbb_ip->setEditText(typed);
+  addressBox->clear();
+  addressBox->setEditText(typed);
 }
 
-AddressDialog::AddressDialog(QWidget *owner)
-    : QDialog(owner, util::FixedDialogFlags()) {
+AddressDialog::AddressDialog(QWidget *owner) : QDialog(owner, util::FixedDialogFlags()) {
   setObjectName(QStringLiteral("Device_IP"));
   setWindowTitle(tr("Connect using IP address"));
   auto *column = new QVBoxLayout(this);
   column->addWidget(PictureLabel(this, "img2", Picture::Network));
-  auto *lbl2 = new QLabel(
-      tr("Please enter the IP address of \r\nthe print server:"), this);
+  auto *lbl2 = new QLabel(tr("Please enter the IP address of \r\nthe print server:"), this);
   lbl2->setObjectName(QStringLiteral("lbl2"));
   column->addWidget(lbl2);
   edt_ip = new QLineEdit(this);
@@ -296,4 +301,4 @@ AddressDialog::AddressDialog(QWidget *owner)
   util::CentreOver(this, owner);
 }
 
-} // namespace discovery
+}  // namespace discovery

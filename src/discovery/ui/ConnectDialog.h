@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include "protocol/Link.h"
+
 class QStandardItem;
 
 namespace discovery {
@@ -21,34 +23,39 @@ class BoxDirectory;
 
 class ConnectDialog : public QDialog {
   Q_OBJECT
-public:
+ public:
   // usbPresent reads the USB link's presence flag; boxes is the main
   // window's directory of the boxes heard, whose addresses the network page
   // offers as they come and go.
-  ConnectDialog(QWidget *owner, std::function<bool()> usbPresent,
-                const BoxDirectory *boxes);
+  ConnectDialog(QWidget *owner, std::function<bool()> usbPresent, const BoxDirectory *boxes);
 
-  QTabWidget *pgc1;
-  QWidget *ts1;
-  QWidget *ts2;
-  QWidget *ts3;
-  QLabel *lbl_usb_state;
-  QLabel *lbl_usb_memo;
-  QComboBox *cbb_ip;
-  QLineEdit *edt_mqtt_id;
-  QPushButton *btn_ok;
-  QPushButton *btn2;
-  QTimer *tmr1; // the USB state, every second
+  QTabWidget *methods;
+  QWidget *usbPage;
+  QWidget *networkPage;
+  QWidget *internetPage;
+  QLabel *usbState;
+  QLabel *usbHint;
+  QComboBox *addressBox;
+  QLineEdit *serialEdit;
+  QPushButton *okButton;
+  QPushButton *closeButton;
+  QTimer *usbStateTimer;  // the USB state, every second
 
-  void btn_okClick();
-  void tmr1Timer();
+  void onOkClicked();
+  void onUsbStateTick();
   // The administrators' chord: the Internet page gets its tab and is shown.
   void ShowInternetPage();
   // Opening while the connection is an Internet one (which only the chord
   // can have made): that page is selected, its tab stays out of the row.
   void OpenOnInternetPage();
+  // The page of a link kind selected; the Internet page as OpenOnInternetPage.
+  void ShowMethod(protocol::LinkKind kind);
+  // The link kind of the page shown, and what its page holds: the address
+  // typed or picked, or the serial number. USB has no target of its own.
+  protocol::LinkKind ChosenMethod() const;
+  QString ChosenTarget() const;
 
-private:
+ private:
   void PageShown(int index);
   // The directory's notices: the address list follows it, in the order the
   // boxes were first heard. News is gathered and shown at most every
@@ -64,23 +71,21 @@ private:
   void SelectFirstOffered();
   std::function<bool()> usbPresent_;
   const BoxDirectory *boxes_;
-  QHash<QString, QStandardItem *>
-      offered_; // cbb_ip's entry of each address offered
+  QHash<QString, QStandardItem *> offered_;  // addressBox's entry of each address offered
   QTimer *news_;
-  std::vector<QString>
-      arrived_; // heard since the list was last brought up to date, in order
+  std::vector<QString> arrived_;  // heard since the list was last brought up to date, in order
   QSet<QString> arrivedSet_;
-  QSet<QString> gone_; // dropped by the directory since then
+  QSet<QString> gone_;  // dropped by the directory since then
 };
 
 // The enter-IP dialog of the printer set-up wizard: only collects the text.
 class AddressDialog : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit AddressDialog(QWidget *owner);
   QLineEdit *edt_ip;
   QPushButton *btn_ok;
   QPushButton *btn2;
 };
 
-} // namespace discovery
+}  // namespace discovery
