@@ -168,23 +168,26 @@ TEST(InfReader, NarrowTextIsWindows1252UnlessItIsUtf8) {
   EXPECT_EQ(install::InfText("caf\xc3\xa9"), QString::fromUtf8("caf\u00e9"));
 }
 
-TEST(InfReader, BrokenFilesNameFileAndLine) {
+TEST(InfReader, BrokenFilesSayWhyWithFileAndLine) {
   struct Case {
     const char* what;
     QByteArray text;
     int line;
+    const char* reason;
   };
   const Case cases[] = {
-      {"unclosed section header", "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer\n", 4},
-      {"text before the first section header", "; fine\n\nClass=Printer\n[Version]\nSignature=\"$Chicago$\"\n", 3},
-      {"a section name of 256 characters", kVersion + "[" + QByteArray(256, 'n') + "]\n", 3},
-      {"no Signature", "[Version]\nClass=Printer\n", 0},
-      {"no [Version] at all", "[Manufacturer]\nA=A\n", 0},
-      {"a Signature of another kind", "[Version]\nSignature=\"$Other$\"\n", 0},
-      {"a Signature whose first field is empty", "[Version]\nSignature=,$Chicago$\n", 0},
-      {"[ Version] is not [Version]", "[ Version]\nSignature=\"$Chicago$\"\n", 0},
+      {"unclosed section header", "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer\n", 4,
+       "without \"]\""},
+      {"text before the first section header", "; fine\n\nClass=Printer\n[Version]\nSignature=\"$Chicago$\"\n", 3,
+       "text before the first section header"},
+      {"a section name of 256 characters", kVersion + "[" + QByteArray(256, 'n') + "]\n", 3, "longer than 255"},
       {"a section name of 256 characters in UTF-16",
-       QByteArray("\xFF\xFE", 2) + Utf16(kVersion + "[" + QByteArray(256, 'n') + "]\n"), 3},
+       QByteArray("\xFF\xFE", 2) + Utf16(kVersion + "[" + QByteArray(256, 'n') + "]\n"), 3, "longer than 255"},
+      {"no Signature", "[Version]\nClass=Printer\n", 0, "no Signature in [Version]"},
+      {"no [Version] at all", "[Manufacturer]\nA=A\n", 0, "no [Version] section"},
+      {"[ Version] is not [Version]", "[ Version]\nSignature=\"$Chicago$\"\n", 0, "no [Version] section"},
+      {"a Signature of another kind", "[Version]\nSignature=\"$Other$\"\n", 0, "unknown Signature \"$Other$\""},
+      {"a Signature whose first field is empty", "[Version]\nSignature=,$Chicago$\n", 0, "unknown Signature \"\""},
   };
   testsupport::TempDir dir;
   for (const Case& c : cases) {
@@ -194,11 +197,18 @@ TEST(InfReader, BrokenFilesNameFileAndLine) {
     EXPECT_FALSE(inf.Open(path, &err)) << c.what;
     EXPECT_EQ(err.file, path) << c.what;
     EXPECT_EQ(err.line, c.line) << c.what << ": " << err.ToString().toStdString();
+    EXPECT_TRUE(err.message.contains(QString::fromUtf8(c.reason))) << c.what << ": " << err.ToString().toStdString();
     ModelList list;
     EXPECT_FALSE(install::LoadPrintDriverDefsFromFile(path, list)) << c.what;
   }
+  // A long name of characters that take more than a byte is not too long.
+  QByteArray wide;
+  for (int i = 0; i < 255; ++i) wide += "\xC3\xA9";
   InfFile inf;
   InfError err;
+  EXPECT_TRUE(inf.Parse(kVersion + "[" + wide + "]\nk=v\n", QStringLiteral("t.inf"), &err))
+      << err.ToString().toStdString();
+  EXPECT_EQ(inf.LineCount(wide.toStdString()), 1);
   EXPECT_FALSE(inf.Open(QString::fromStdString(dir.File("missing.inf")), &err));
   EXPECT_EQ(err.line, 0);
 }

@@ -188,8 +188,9 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
   const std::string lower = Lower(kind);
   if (lower != "$windows nt$" && lower != "$chicago$" && lower != "$windows 95$") {
     Fail(error, 0,
-         signature ? Tr::tr("unknown Signature \"%1\" in [Version]").arg(InfText(kind))
-                   : Tr::tr("no Signature in [Version]: not a driver information file"));
+         signature               ? Tr::tr("unknown Signature \"%1\" in [Version]").arg(InfText(kind))
+         : HasSection("Version") ? Tr::tr("no Signature in [Version]: not a driver information file")
+                                 : Tr::tr("no [Version] section: not a driver information file"));
     if (error) error->notADriver = true;
     return false;
   }
