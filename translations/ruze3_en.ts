@@ -153,6 +153,10 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>no Signature in [Version]: not a driver information file</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>no [Version] section: not a driver information file</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Json</name>

@@ -161,6 +161,10 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>no Signature in [Version]: not a driver information file</source>
         <translation>[Version]中没有Signature：不是驱动程序信息文件</translation>
     </message>
+    <message>
+        <source>no [Version] section: not a driver information file</source>
+        <translation>没有[Version]节：不是驱动程序信息文件</translation>
+    </message>
 </context>
 <context>
     <name>Json</name>
