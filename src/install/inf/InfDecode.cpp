@@ -15,6 +15,7 @@ namespace {
 // narrow file (read as a blank) does not make it UTF-16.
 bool LooksLikeUtf16Le(std::string_view in) {
   const size_t pairs = std::min<size_t>(in.size(), 4096) / 2;
+  if (!std::memchr(in.data(), '\0', pairs * 2)) return false;  // nearly every file: no NUL at all
   size_t highZero = 0, lowZero = 0, both = 0;
   for (size_t i = 0; i < pairs; ++i) {
     const bool low = in[2 * i] == '\0', high = in[2 * i + 1] == '\0';
@@ -44,12 +45,12 @@ bool IsUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   while (p < end) {
-    // Most of a driver file is ASCII: eight bytes at a time.
-    if (end - p >= 8) {
-      uint64_t v;
-      std::memcpy(&v, p, 8);
-      if ((v & 0x8080808080808080ULL) == 0) {
-        p += 8;
+    // Most of a driver file is ASCII: 32 bytes at a time.
+    if (end - p >= 32) {
+      uint64_t v[4];
+      std::memcpy(v, p, 32);
+      if (((v[0] | v[1] | v[2] | v[3]) & 0x8080808080808080ULL) == 0) {
+        p += 32;
         continue;
       }
     }

@@ -28,6 +28,7 @@ size_t BlankBefore(std::string_view s, size_t j, bool utf8) {
 }
 
 bool LineContinues(std::string_view phys, bool utf8) {
+  if (phys.find('\\') == std::string_view::npos) return false;  // nearly every line
   bool inQuote = false, backslash = false;
   for (size_t i = 0; i < phys.size();) {
     const char c = phys[i];
