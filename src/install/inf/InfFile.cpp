@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "install/inf/InfLines.h"
-
 namespace install {
 
 namespace {

@@ -23,18 +23,14 @@
 
 #include "install/inf/InfDecode.h"
 #include "install/inf/InfError.h"
+#include "install/inf/InfLines.h"
 #include "install/inf/RegularFile.h"
 
 namespace install {
 
 class InfFile {
  public:
-  struct Line {
-    size_t offset = 0;  // where the logical line starts in the text (LineNumber tells its line)
-    bool hasKey = false;
-    std::string key;                  // raw, before substitution
-    std::vector<std::string> values;  // raw fields after "=" (or all fields)
-  };
+  using Line = InfLine;
 
   // Longer section names are refused, as Windows refuses them.
   static constexpr size_t kMaxSectionName = 255;

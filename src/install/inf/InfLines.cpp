@@ -6,13 +6,19 @@
 
 namespace install {
 
+namespace {
+
+unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+}  // namespace
+
 size_t BlankAt(std::string_view s, size_t i, bool utf8) {
-  const unsigned char c = uchar(s[i]);
+  const unsigned char c = Byte(s[i]);
   if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') return 1;
   if (!utf8) return c == 0xA0 ? 1 : 0;
-  if (c == 0xC2) return i + 1 < s.size() && uchar(s[i + 1]) == 0xA0 ? 2 : 0;
-  if ((c == 0xE2 || c == 0xE3) && i + 2 < s.size() && uchar(s[i + 1]) == 0x80) {
-    const unsigned char last = uchar(s[i + 2]);
+  if (c == 0xC2) return i + 1 < s.size() && Byte(s[i + 1]) == 0xA0 ? 2 : 0;
+  if ((c == 0xE2 || c == 0xE3) && i + 2 < s.size() && Byte(s[i + 1]) == 0x80) {
+    const unsigned char last = Byte(s[i + 2]);
     return (c == 0xE2 ? last >= 0x80 && last <= 0x8A : last == 0x80) ? 3 : 0;
   }
   return 0;
@@ -20,7 +26,7 @@ size_t BlankAt(std::string_view s, size_t i, bool utf8) {
 
 size_t BlankBefore(std::string_view s, size_t j, bool utf8) {
   if (j == 0) return 0;
-  const unsigned char c = uchar(s[j - 1]);
+  const unsigned char c = Byte(s[j - 1]);
   if (c < 0x80 || !utf8) return BlankAt(s, j - 1, utf8);
   if (j >= 2 && BlankAt(s, j - 2, true) == 2) return 2;
   if (j >= 3 && BlankAt(s, j - 3, true) == 3) return 3;
@@ -80,7 +86,7 @@ size_t FindSpecial(std::string_view text, size_t i) {
                           kHigh;
     if (zero) return i + size_t(__builtin_ctzll(zero) >> 3);
   }
-  while (i < text.size() && !kSpecial.is[uchar(text[i])]) ++i;
+  while (i < text.size() && !kSpecial.is[Byte(text[i])]) ++i;
   return i;
 }
 
@@ -90,7 +96,7 @@ size_t CutAt(std::string_view text, size_t max, bool utf8) {
   if (!utf8) return max;
   size_t units = 0, i = 0;
   while (i < text.size()) {
-    const unsigned char c = uchar(text[i]);
+    const unsigned char c = Byte(text[i]);
     const size_t len = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
     const size_t u = len == 4 ? 2 : 1;
     if (units + u > max || i + len > text.size()) break;
@@ -180,7 +186,7 @@ InfLineReader::InfLineReader(std::string_view text, bool utf8) : text_(text), ut
 
 InfLineReader::~InfLineReader() = default;
 
-bool InfLineReader::Next(size_t& pos, size_t end, InfFile::Line& line) {
+bool InfLineReader::Next(size_t& pos, size_t end, InfLine& line) {
   Field& field = *field_;
   while (pos < end) {
     // One logical line: physical lines joined where one ends in "\".

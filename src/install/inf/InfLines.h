@@ -7,11 +7,20 @@
 // at either end of an unquoted field are dropped, except that a "\" and a
 // tab before "=" keep the tab. Every field is cut to 511 characters.
 #include <memory>
+#include <string>
 #include <string_view>
-
-#include "install/inf/InfFile.h"
+#include <vector>
 
 namespace install {
+
+// One logical line: its key and the fields after "=" as written, before
+// %name% substitution.
+struct InfLine {
+  size_t offset = 0;  // where the line starts in the text (InfFile::LineNumber tells its line)
+  bool hasKey = false;
+  std::string key;                  // raw, before substitution
+  std::vector<std::string> values;  // raw fields after "=" (or all fields)
+};
 
 // Blanks are space, tab, CR, FF, VT and the no-break spaces (U+00A0,
 // U+2000 to U+200A, U+3000): their UTF-8 sequences in UTF-8 text, byte 0xA0
@@ -33,7 +42,7 @@ class InfLineReader {
   ~InfLineReader();
   // The next line of text[pos, end) into line, pos moved past it; false
   // when only blank lines and comments were left.
-  bool Next(size_t& pos, size_t end, InfFile::Line& line);
+  bool Next(size_t& pos, size_t end, InfLine& line);
 
  private:
   struct Field;
