@@ -9,7 +9,7 @@ namespace protocol {
 
 namespace {
 
-using Json::JNode;
+using util::json::JNode;
 
 // A field read as text; nothing when it is missing or cannot be text (an
 // object, a list, null). Texts from the network must not end a reading.
@@ -18,7 +18,7 @@ std::optional<QString> TextField(const JNode& object, std::string_view name) {
     const JNode field = object.Field(name);
     if (field.IsNothing() || field.IsObject() || field.IsList()) return std::nullopt;
     return field.Value().ToText();
-  } catch (const Json::JsonError&) {
+  } catch (const util::json::JsonError&) {
     return std::nullopt;
   }
 }
@@ -28,7 +28,7 @@ std::optional<int> CountField(const JNode& object) {
     const JNode field = object.Field("count");
     if (field.IsNothing() || field.IsObject() || field.IsList()) return std::nullopt;
     return field.Value().ToInt();
-  } catch (const Json::JsonError&) {
+  } catch (const util::json::JsonError&) {
     return std::nullopt;
   }
 }

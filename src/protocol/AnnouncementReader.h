@@ -43,7 +43,7 @@ BoxAnnouncement ReadAnnouncement(const QByteArray& payload);
 // A get_system_info reply: the name, the serial, and one printer per USB
 // port usb0..usb3 whose "info" (its device id) is not empty, with that
 // port's "port"; count is the number of such printers. A reply that is not
-// a JSON object with a name raises Json::JsonError.
+// a JSON object with a name raises util::json::JsonError.
 BoxAnnouncement ReadSystemInfo(const QString& reply);
 
 // A text of the record as the box sent its bytes, for programs that print

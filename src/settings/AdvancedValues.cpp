@@ -18,13 +18,13 @@ struct Tr {
 
 }  // namespace
 
-using Json::JNode;
+using util::json::JNode;
 
 namespace {
 
 JNode ParseObject(const QString& text) {
   const JNode doc = JNode::Parse(text);
-  if (!doc.IsObject()) throw Json::JsonError(Tr::tr("The reply is not a JSON object"));
+  if (!doc.IsObject()) throw util::json::JsonError(Tr::tr("The reply is not a JSON object"));
   return doc;
 }
 

@@ -22,7 +22,7 @@ struct AdvancedSettings {
 // From a get_system_info reply: printmode, heartbeat, eth0's mac, eth1's
 // mac only when the reply has an eth1 object, and the port of usb0..usb3,
 // in that order. Text that is not a JSON object, or a missing or ill-typed
-// field, stops with Json::JsonError; the fields before it are read.
+// field, stops with util::json::JsonError; the fields before it are read.
 void ReadAdvancedSettings(const QString& text, AdvancedSettings& settings);
 
 // From a get_usb_path reply: the paths of usb0..usb3; all four are

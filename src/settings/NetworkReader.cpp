@@ -15,7 +15,7 @@ struct Tr {
 
 }  // namespace
 
-using Json::JNode;
+using util::json::JNode;
 
 namespace {
 
@@ -34,7 +34,7 @@ AddressSettings ReadInterface(const JNode& iface) {
 
 void ReadNetworkSettings(const QString& text, NetworkSettings& settings) {
   const JNode doc = JNode::Parse(text);
-  if (doc.IsNothing()) throw Json::JsonError(Tr::tr("The print server's network reply is not valid JSON"));
+  if (doc.IsNothing()) throw util::json::JsonError(Tr::tr("The print server's network reply is not valid JSON"));
   const JNode root = doc.AsObject();
   settings.eth0 = ReadInterface(root.Field("eth0"));
   const JNode eth1 = root.Field("eth1");

@@ -15,8 +15,8 @@ struct Tr {
 
 }  // namespace
 
-using Json::JNode;
-using Json::JValue;
+using util::json::JNode;
+using util::json::JValue;
 
 QString SecToString(uint32_t v) {
   const uint32_t days = v / 86400;
@@ -33,7 +33,7 @@ namespace {
 // ip, " | ", mac of one interface object; both must be strings.
 QString AddressLine(const JNode& iface) {
   const JNode obj = iface.AsObject();
-  return Json::Join(Json::Join(obj.Field("ip").Value(), JValue::FromText(QStringLiteral(" | "))),
+  return util::json::Join(util::json::Join(obj.Field("ip").Value(), JValue::FromText(QStringLiteral(" | "))),
                     obj.Field("mac").Value())
       .ToText();
 }
@@ -42,7 +42,7 @@ template <typename F>
 void Guarded(F&& step) {
   try {
     step();
-  } catch (const Json::JsonError&) {
+  } catch (const util::json::JsonError&) {
     // An optional field the box did not send or sent in another form: the
     // control keeps what it showed.
   }
@@ -56,7 +56,7 @@ void ReadSystemStatus(const QString& text, SystemStatus& status) {
   const JNode root = doc.AsObject();
 
   status.name = root.Field("name").Value().ToText();
-  status.version = Json::Join(Json::Join(root.Field("software").Value(), JValue::FromText(QStringLiteral(" "))),
+  status.version = util::json::Join(util::json::Join(root.Field("software").Value(), JValue::FromText(QStringLiteral(" "))),
                               root.Field("mqtt").AsObject().Field("dvsno").Value())
                        .ToText();
 

@@ -46,11 +46,11 @@ QString DecodeSsid(const QString& hex) {
 }
 
 WlanNetworks ReadWlanNetworks(const QString& reply) {
-  const Json::JNode doc = Json::JNode::Parse(reply);
-  const Json::JNode ap = doc.AsObject().Field("ap").AsList();
+  const util::json::JNode doc = util::json::JNode::Parse(reply);
+  const util::json::JNode ap = doc.AsObject().Field("ap").AsList();
   WlanNetworks networks;
   for (int i = 0; i < ap.Count(); ++i) {
-    const Json::JNode entry = ap.Child(i).AsObject();
+    const util::json::JNode entry = ap.Child(i).AsObject();
     WlanNetwork n{entry.Text("ssid"), entry.Text("mac"), entry.Text("signal"), {}};
     n.name = QStringLiteral("%1 (%2)").arg(DecodeSsid(n.ssid), n.mac);
     networks.push_back(std::move(n));

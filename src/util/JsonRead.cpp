@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Json {
+namespace util::json {
 namespace {
 
 // The context this file's texts are translated in.
@@ -206,4 +206,4 @@ JValue JNode::Value() const {
   return v;
 }
 
-}  // namespace Json
+}  // namespace util::json

@@ -13,7 +13,7 @@
 
 #include "ErrorReport.h"
 
-namespace Json {
+namespace util::json {
 
 class JsonError : public util::AppError {
 public:
@@ -94,4 +94,4 @@ private:
   QString path_;
 };
 
-} // namespace Json
+}  // namespace util::json

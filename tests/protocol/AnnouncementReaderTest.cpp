@@ -112,5 +112,5 @@ TEST(AnnouncementReader, SystemInfoReadsAsTheSameRecord) {
   EXPECT_EQ(Printers(box), QStringLiteral("MFG:HP;MDL:LJ;@9100|MODEL:Label 80;@9102"));
   // Not a JSON object with a name: an error for the general report.
   for (const char* bad : {"{}", "nonsense", R"({"name":null})", "[]"})
-    EXPECT_THROW(protocol::ReadSystemInfo(QString::fromUtf8(bad)), Json::JsonError) << bad;
+    EXPECT_THROW(protocol::ReadSystemInfo(QString::fromUtf8(bad)), util::json::JsonError) << bad;
 }

@@ -65,7 +65,7 @@ TEST(AdvancedValues, ReaderStopsAtTheFirstUnusableField) {
     SCOPED_TRACE(doc.toStdString());
     AdvancedSettings v;
     if (c.stops)
-      EXPECT_THROW(ReadAdvancedSettings(doc, v), Json::JsonError);
+      EXPECT_THROW(ReadAdvancedSettings(doc, v), util::json::JsonError);
     else
       EXPECT_NO_THROW(ReadAdvancedSettings(doc, v));
     const auto number = [](const std::optional<int> &n) {
@@ -90,8 +90,8 @@ TEST(AdvancedValues, ReadersRefuseTextThatIsNotAnObject) {
   for (const char *text : {"", "garbage", "[1,2]", "\"usb0\""}) {
     SCOPED_TRACE(text);
     AdvancedSettings v;
-    EXPECT_THROW(ReadAdvancedSettings(QString::fromUtf8(text), v), Json::JsonError);
-    EXPECT_THROW(settings::ReadUsbPaths(QString::fromUtf8(text), v), Json::JsonError);
+    EXPECT_THROW(ReadAdvancedSettings(QString::fromUtf8(text), v), util::json::JsonError);
+    EXPECT_THROW(settings::ReadUsbPaths(QString::fromUtf8(text), v), util::json::JsonError);
     EXPECT_FALSE(v.printMode || v.eth0Mac || v.usbPorts[0] || v.usbPaths[0]);
   }
 }

@@ -72,7 +72,7 @@ TEST(SysInfoReader, StopsAndSkipsAsTheFieldsRequire) {
   SystemStatus stop;
   doc = QString::fromUtf8(kFullInfo).replace(QStringLiteral("\"software\":\"20220331.1\""),
                                              QStringLiteral("\"software\":20220331"));
-  EXPECT_THROW(ReadSystemStatus(doc, stop), Json::JsonError);
+  EXPECT_THROW(ReadSystemStatus(doc, stop), util::json::JsonError);
   EXPECT_EQ(stop.name, QStringLiteral("Box"));
   EXPECT_FALSE(stop.version);
   EXPECT_FALSE(stop.eth0);
@@ -94,7 +94,7 @@ TEST(SysInfoReader, StopsAndSkipsAsTheFieldsRequire) {
 
   // A list at the top level is an error at the first use.
   SystemStatus list;
-  EXPECT_THROW(ReadSystemStatus(QStringLiteral("[1,2]"), list), Json::JsonError);
+  EXPECT_THROW(ReadSystemStatus(QStringLiteral("[1,2]"), list), util::json::JsonError);
 }
 
 TEST(NetworkReader, ReadsSectionsAndTakesTheGatewayAsDns) {
@@ -113,10 +113,10 @@ TEST(NetworkReader, ReadsSectionsAndTakesTheGatewayAsDns) {
   EXPECT_EQ(n.wlan->dns, QStringLiteral("192.168.4.1"));
 
   NetworkSettings bad;
-  EXPECT_THROW(ReadNetworkSettings(QString(), bad), Json::JsonError);
+  EXPECT_THROW(ReadNetworkSettings(QString(), bad), util::json::JsonError);
   EXPECT_THROW(
       ReadNetworkSettings(QStringLiteral(R"({"eth0":{"dhcp":0,"ip":"1.2.3.4","mask":"m","gateway":"g"}})"), bad),
-      Json::JsonError);  // wlan is required
+      util::json::JsonError);  // wlan is required
   ASSERT_TRUE(bad.eth0);
   EXPECT_EQ(bad.eth0->ip, QStringLiteral("1.2.3.4"));
   EXPECT_FALSE(bad.wlan);

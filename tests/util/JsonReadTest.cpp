@@ -4,9 +4,9 @@
 
 #include "util/JsonRead.h"
 
-using Json::JNode;
-using Json::JsonError;
-using Json::JValue;
+using util::json::JNode;
+using util::json::JsonError;
+using util::json::JValue;
 
 TEST(JsonRead, ParseGivesNothingForEmptyOrInvalidText) {
   EXPECT_TRUE(JNode::Parse(std::string_view()).IsNothing());
@@ -48,10 +48,10 @@ TEST(JsonRead, ConversionsTable) {
 TEST(JsonRead, JoinNeedsStrings) {
   const JNode doc = JNode::Parse(std::string_view(R"({"ip":"1.2.3.4","mac":"aa","num":5})"));
   const JValue sep = JValue::FromText(QStringLiteral(" | "));
-  EXPECT_EQ(Json::Join(Json::Join(doc.Field("ip").Value(), sep), doc.Field("mac").Value()).ToText(),
+  EXPECT_EQ(util::json::Join(util::json::Join(doc.Field("ip").Value(), sep), doc.Field("mac").Value()).ToText(),
             QStringLiteral("1.2.3.4 | aa"));
   try {
-    Json::Join(doc.Field("num").Value(), sep);
+    util::json::Join(doc.Field("num").Value(), sep);
     FAIL() << "joining a number must fail";
   } catch (const JsonError& e) {
     EXPECT_NE(std::string(e.what()).find("num"), std::string::npos) << e.what();

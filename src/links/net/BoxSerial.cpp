@@ -17,7 +17,7 @@ SerialProbe AskBoxSerial(const QString& host) {
                         reply.outcome == protocol::Outcome::BadReply;
   if (!answered) return {};
   try {
-    const QString serial = Json::JNode::Parse(reply.text.toStdString()).Field("mqtt").AsObject().Text("dvsno");
+    const QString serial = util::json::JNode::Parse(reply.text.toStdString()).Field("mqtt").AsObject().Text("dvsno");
     if (!serial.isEmpty()) return {SerialProbe::Outcome::Serial, serial};
   } catch (const std::exception&) {
     // A reply without the field, or not JSON at all: an answer all the same.
