@@ -456,10 +456,6 @@ You are in the %1 group already: the spooler&apos;s policy refuses it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The port %1 does not exist</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The driver &quot;%1&quot; comes from a Windows INF file, which this computer cannot run; the spooler&apos;s driver &quot;%2&quot; for the same printer was used instead.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -847,13 +843,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
 </context>
 <context>
-    <name>app::ProgressWindow</name>
-    <message>
-        <source>Please wait....</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>app::MainWindow</name>
     <message>
         <source>USB is not connected or not recognized, please check and try again</source>
@@ -1137,16 +1126,9 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
 </context>
 <context>
-    <name>app::Tupdate_form</name>
+    <name>app::ProgressWindow</name>
     <message>
-        <source>固件更新</source>
-        <translation>Firmware update</translation>
-    </message>
-</context>
-<context>
-    <name>discovery::DiscoveryListener</name>
-    <message>
-        <source>Could not bind socket. Address and port are already in use.</source>
+        <source>Please wait....</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1221,6 +1203,13 @@ supply power</source>
     <message>
         <source>Please connect the power cord of the product to 
 this computer and use the computer to supply power</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>discovery::DiscoveryListener</name>
+    <message>
+        <source>Could not bind socket. Address and port are already in use.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1374,27 +1363,11 @@ Make the queue anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Adding port...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Failed to add port, please try again</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>installing printer...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>installing printer[%1]</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Installation timed out, please try again</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1529,6 +1502,10 @@ and find the driver of your printer in the list on the right</source>
     </message>
     <message>
         <source>The box at %1 did not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; is installed as the queue %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

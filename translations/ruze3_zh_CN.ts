@@ -467,10 +467,6 @@ You are in the %1 group already: the spooler&apos;s policy refuses it.</source>
         <translation>打印服务器%1</translation>
     </message>
     <message>
-        <source>The port %1 does not exist</source>
-        <translation>端口%1不存在</translation>
-    </message>
-    <message>
         <source>The driver &quot;%1&quot; comes from a Windows INF file, which this computer cannot run; the spooler&apos;s driver &quot;%2&quot; for the same printer was used instead.</source>
         <translation>驱动程序“%1”来自Windows INF文件，本计算机无法运行；已改用打印后台程序中适用于同一打印机的驱动程序“%2”。</translation>
     </message>
@@ -861,13 +857,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
 </context>
 <context>
-    <name>app::ProgressWindow</name>
-    <message>
-        <source>Please wait....</source>
-        <translation>请稍候...</translation>
-    </message>
-</context>
-<context>
     <name>app::MainWindow</name>
     <message>
         <source>USB is not connected or not recognized, please check and try again</source>
@@ -1151,17 +1140,10 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
 </context>
 <context>
-    <name>app::Tupdate_form</name>
+    <name>app::ProgressWindow</name>
     <message>
-        <source>固件更新</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>discovery::DiscoveryListener</name>
-    <message>
-        <source>Could not bind socket. Address and port are already in use.</source>
-        <translation>无法绑定套接字。地址和端口已被占用。</translation>
+        <source>Please wait....</source>
+        <translation>请稍候...</translation>
     </message>
 </context>
 <context>
@@ -1240,6 +1222,13 @@ supply power</source>
 this computer and use the computer to supply power</source>
         <translation>请将本产品的电源线连接到
 此计算机，由计算机为其供电</translation>
+    </message>
+</context>
+<context>
+    <name>discovery::DiscoveryListener</name>
+    <message>
+        <source>Could not bind socket. Address and port are already in use.</source>
+        <translation>无法绑定套接字。地址和端口已被占用。</translation>
     </message>
 </context>
 <context>
@@ -1394,28 +1383,12 @@ Make the queue anyway?</source>
         <translation>正在安装打印机...</translation>
     </message>
     <message>
-        <source>Adding port...</source>
-        <translation>正在添加端口...</translation>
-    </message>
-    <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
         <translation>“%1”不是有效的整数值</translation>
     </message>
     <message>
-        <source>Failed to add port, please try again</source>
-        <translation>添加端口失败，请重试</translation>
-    </message>
-    <message>
         <source>installing printer...</source>
         <translation>正在安装打印机...</translation>
-    </message>
-    <message>
-        <source>installing printer[%1]</source>
-        <translation>正在安装打印机[%1]</translation>
-    </message>
-    <message>
-        <source>Installation timed out, please try again</source>
-        <translation>安装超时，请重试</translation>
     </message>
     <message>
         <source>Printing the test page...</source>
@@ -1552,6 +1525,10 @@ and find the driver of your printer in the list on the right</source>
     <message>
         <source>The box at %1 did not answer</source>
         <translation>位于%1的打印服务器没有应答</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; is installed as the queue %2.</source>
+        <translation>打印机“%1”已安装为队列 %2。</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,7 @@
 #pragma once
 // The print spooler (CUPS) requests the installation needs. Every function
 // here must run on the spooler thread (CupsThread); the functions of
-// PrinterSetup.h take them there.
+// install/ take them there.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,32 +13,31 @@ namespace Spooler {
 
 struct Status {
   bool ok = true;
-  int ipp = 0;         // the IPP status code of the failed request
-  QString reason;      // the spooler's own words when it refused
-  bool denied = false; // refused for want of rights
-  bool unreachable =
-      false; // no spooler answered at all: not running, or elsewhere
+  int ipp = 0;               // the IPP status code of the failed request
+  QString reason;            // the spooler's own words when it refused
+  bool denied = false;       // refused for want of rights
+  bool unreachable = false;  // no spooler answered at all: not running, or elsewhere
 };
 
 struct QueueInfo {
-  QString name;         // printer-name
-  QString info;         // printer-info, the description
-  QString deviceUri;    // device-uri
-  QString makeAndModel; // printer-make-and-model
+  QString name;          // printer-name
+  QString info;          // printer-info, the description
+  QString deviceUri;     // device-uri
+  QString makeAndModel;  // printer-make-and-model
   bool accepting = false;
-  int state = 0;       // printer-state: 3 idle, 4 processing, 5 stopped
-  QString location;    // printer-location
-  bool shared = false; // printer-is-shared
-  QString errorPolicy; // printer-error-policy
+  int state = 0;        // printer-state: 3 idle, 4 processing, 5 stopped
+  QString location;     // printer-location
+  bool shared = false;  // printer-is-shared
+  QString errorPolicy;  // printer-error-policy
 };
 
 struct QueueRequest {
-  QString name; // a valid queue name
-  QString info; // the name the user gave
+  QString name;  // a valid queue name
+  QString info;  // the name the user gave
   QString deviceUri;
-  QString ppdName;  // a driver of the spooler's list, or "raw"
-  QString ppdFile;  // a PPD file to upload instead of ppdName
-  QString location; // where the printer is: the box's name and address
+  QString ppdName;   // a driver of the spooler's list, or "raw"
+  QString ppdFile;   // a PPD file to upload instead of ppdName
+  QString location;  // where the printer is: the box's name and address
 };
 
 // CUPS-Get-PPDs: one entry per driver (company = ppd-make, name and
@@ -67,20 +66,19 @@ Status SetDeviceUri(const QString &queue, const QString &deviceUri);
 // Sends a file to a queue; returns the job id (0 with status filled on
 // failure). format empty lets the spooler find the type; "raw" passes the
 // bytes to the printer unchanged.
-int PrintFile(const QString &queue, const QString &path, const QString &title,
-              const QString &format, Status *status);
+int PrintFile(const QString &queue, const QString &path, const QString &title, const QString &format, Status *status);
 
 // The PPD text of one of the spooler's drivers (CUPS-Get-PPD by ppd-name).
 QByteArray GetPpdText(const QString &ppdName, Status *status);
 
 // Where a job stands (Get-Job-Attributes).
 struct JobInfo {
-  int state = 0; // job-state: 3 pending ... 7 canceled, 8 aborted, 9 completed
-  QString stateMessage; // job-printer-state-message: a filter's or backend's
-                        // last words
-  QStringList reasons;  // job-state-reasons
+  int state = 0;         // job-state: 3 pending ... 7 canceled, 8 aborted, 9 completed
+  QString stateMessage;  // job-printer-state-message: a filter's or backend's
+                         // last words
+  QStringList reasons;   // job-state-reasons
   bool Ended() const { return state >= 7; }
 };
 JobInfo GetJob(int jobId, Status *status);
 
-} // namespace Spooler
+}  // namespace Spooler

@@ -66,34 +66,35 @@ bool PrinterAdminServiceAvailable() {
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) return false;
   auto ask = [&bus](const char* method, const QVariantList& args) {
-    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                    QStringLiteral("/org/freedesktop/DBus"),
-                                                    QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
     m.setArguments(args);
     const QDBusMessage reply = bus.call(m, QDBus::Block, kBusQuestionMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() ? reply.arguments().first()
-                                                                                       : QVariant();
+                                                                                      : QVariant();
   };
   // Running now, or started by the bus when first called.
-  return ask("NameHasOwner", {kService}).toBool() ||
-         ask("ListActivatableNames", {}).toStringList().contains(kService);
+  return ask("NameHasOwner", {kService}).toBool() || ask("ListActivatableNames", {}).toStringList().contains(kService);
 }
 
-AdminResult AddQueueThroughService(const AdminQueueRequest& q, int waitMs) {
-  AdminResult r = q.ppdFile.isEmpty()
-                      ? Call(QStringLiteral("PrinterAdd"), {q.name, q.deviceUri, q.ppdName, q.info, q.location}, waitMs)
-                      : Call(QStringLiteral("PrinterAddWithPpdFile"), {q.name, q.deviceUri, q.ppdFile, q.info, q.location},
-                             waitMs);
+AdminResult AddQueueThroughService(
+    const AdminQueueRequest& q,
+    const std::function<std::optional<AdminQueueState>(const QString& queue)>& stateAfterAdd, int waitMs) {
+  AdminResult r =
+      q.ppdFile.isEmpty()
+          ? Call(QStringLiteral("PrinterAdd"), {q.name, q.deviceUri, q.ppdName, q.info, q.location}, waitMs)
+          : Call(QStringLiteral("PrinterAddWithPpdFile"), {q.name, q.deviceUri, q.ppdFile, q.info, q.location}, waitMs);
   if (!r.ok) return r;
-  // The user has answered by now; the rest are quick. A queue that cannot
-  // be finished is taken away again: a stopped or rejecting queue left
-  // behind would only collect jobs that never print.
-  QList<std::pair<QString, QVariantList>> steps = {
-      {QStringLiteral("PrinterSetEnabled"), {q.name, true}},
-      {QStringLiteral("PrinterSetAcceptJobs"), {q.name, true, QString()}},
-      {QStringLiteral("PrinterSetShared"), {q.name, false}},
-  };
-  if (!q.errorPolicy.isEmpty()) steps.append({QStringLiteral("PrinterSetErrorPolicy"), {q.name, q.errorPolicy}});
+  // A queue that cannot be finished is taken away again: a stopped or
+  // rejecting queue left behind would only collect jobs that never print.
+  const std::optional<AdminQueueState> now = stateAfterAdd ? stateAfterAdd(q.name) : std::nullopt;
+  QList<std::pair<QString, QVariantList>> steps;
+  if (!now || !now->enabled) steps.append({QStringLiteral("PrinterSetEnabled"), {q.name, true}});
+  if (!now || !now->accepting) steps.append({QStringLiteral("PrinterSetAcceptJobs"), {q.name, true, QString()}});
+  if (!now || now->shared) steps.append({QStringLiteral("PrinterSetShared"), {q.name, false}});
+  if (!q.errorPolicy.isEmpty() && (!now || now->errorPolicy != q.errorPolicy))
+    steps.append({QStringLiteral("PrinterSetErrorPolicy"), {q.name, q.errorPolicy}});
   for (const auto& [method, args] : steps) {
     r = Call(method, args, waitMs);
     if (r.ok) continue;

@@ -12,7 +12,6 @@
 #include "CupsFixture.h"
 #include "RawQueue.h"
 #include "install/CupsThread.h"
-#include "install/PrinterSetup.h"
 #include "install/Spooler.h"
 #include "links/net/BoxSerial.h"
 
@@ -40,7 +39,8 @@ struct Recorder {
     // where it is now.
     s.askSerial = [this](const QString& address) -> links::SerialProbe {
       if (address == kOld)
-        return rebooted ? links::SerialProbe{} : links::SerialProbe{links::SerialProbe::Outcome::Serial, QStringLiteral("RZMOVE0001")};
+        return rebooted ? links::SerialProbe{}
+                        : links::SerialProbe{links::SerialProbe::Outcome::Serial, QStringLiteral("RZMOVE0001")};
       return links::AskBoxSerial(address);
     };
     s.reboot = [this] { return rebooted = true; };
@@ -62,21 +62,24 @@ QString UriOf(const QString& name) {
 TEST(AddressFollow, FollowsTheBoxAndMovesItsQueues) {
   testsupport::CupsFixture cups;
   ASSERT_TRUE(cups.Start()) << cups.Log();
-  ASSERT_TRUE(testsupport::AddRawQueue(QStringLiteral("Desk"), QStringLiteral("socket://127.0.9.80:9100/?snmp=false")).ok);
+  ASSERT_TRUE(
+      testsupport::AddRawQueue(QStringLiteral("Desk"), QStringLiteral("socket://127.0.9.80:9100/?snmp=false")).ok);
   ASSERT_TRUE(testsupport::AddRawQueue(QStringLiteral("Label"), QStringLiteral("socket://127.0.9.80:9101")).ok);
-  ASSERT_TRUE(testsupport::AddRawQueue(QStringLiteral("Other"), QStringLiteral("socket://127.0.9.8:9100/?snmp=false")).ok);
+  ASSERT_TRUE(
+      testsupport::AddRawQueue(QStringLiteral("Other"), QStringLiteral("socket://127.0.9.8:9100/?snmp=false")).ok);
   // Just after its restart the box does not answer yet: the first question
   // is cut off, and it is asked again at its next announcement.
-  testsupport::Boxsim moved(kNew.toStdString(), {"--serial", "RZMOVE0001", "--announce-to", "127.0.0.1",
-                                                 "--announce-interval", "300", "--misbehave", "close",
-                                                 "--misbehave-only", "get_system_info", "--misbehave-times", "1"});
+  testsupport::Boxsim moved(kNew.toStdString(),
+                            {"--serial", "RZMOVE0001", "--announce-to", "127.0.0.1", "--announce-interval", "300",
+                             "--misbehave", "close", "--misbehave-only", "get_system_info", "--misbehave-times", "1"});
   ASSERT_TRUE(moved.ready()) << moved.Output();
 
   Recorder r;
   app::FollowAddressChange(kOld, r.Services());
   EXPECT_TRUE(r.rebooted);
   ASSERT_EQ(r.asked.size(), 3) << r.asked.join('\n').toStdString() << r.told.join('\n').toStdString();
-  EXPECT_TRUE(r.asked[1].startsWith(QStringLiteral("The print server is now at 127.0.9.81."))) << r.asked[1].toStdString();
+  EXPECT_TRUE(r.asked[1].startsWith(QStringLiteral("The print server is now at 127.0.9.81.")))
+      << r.asked[1].toStdString();
   EXPECT_TRUE(r.asked[2].contains(QLatin1String("Desk (\"Desk\", port 9100)"))) << r.asked[2].toStdString();
   EXPECT_FALSE(r.asked[2].contains(QLatin1String("Other")));
   EXPECT_EQ(r.connectedTo, kNew);
@@ -98,8 +101,8 @@ TEST(AddressFollow, ABoxThatDoesNotComeBackOrDoesNotAnswerIsSaidPlainly) {
   EXPECT_TRUE(r.connectedTo.isEmpty());
 
   // A box that announces itself and never answers may be this one: said as such.
-  testsupport::Boxsim mute("127.0.9.82", {"--announce-to", "127.0.0.1", "--announce-interval", "200", "--misbehave",
-                                          "close"});
+  testsupport::Boxsim mute("127.0.9.82",
+                           {"--announce-to", "127.0.0.1", "--announce-interval", "200", "--misbehave", "close"});
   ASSERT_TRUE(mute.ready()) << mute.Output();
   Recorder unsure;
   app::AddressFollowServices u = unsure.Services();

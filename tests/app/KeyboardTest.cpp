@@ -94,8 +94,8 @@ TEST(Keyboard, TabReachesEveryControlInReadingOrder) {
     ExpectKeyboardReachable(w, w->objectName());
   }
   // The wizard, page by page; the connection dialog with its network page.
-  for (int page = 0; page < windows.wizard.pgc_step->count(); ++page) {
-    windows.wizard.pgc_step->setCurrentIndex(page);
+  for (int page = 0; page < windows.wizard.pages->count(); ++page) {
+    windows.wizard.pages->setCurrentIndex(page);
     ExpectKeyboardReachable(&windows.wizard, QStringLiteral("wizard page %1").arg(page + 1));
   }
   windows.connect.methods->setCurrentIndex(1);
@@ -136,19 +136,19 @@ TEST(Keyboard, EnterPressesTheDefaultAndEscCancels) {
   // Wizard: Enter moves on (here to the warning that nothing is chosen),
   // and on the last page installs; Esc closes it.
   windows.wizard.show();
-  windows.wizard.pgc_step->setCurrentIndex(0);
-  QTest::keyClick(windows.wizard.lv_device, Qt::Key_Return);
+  windows.wizard.pages->setCurrentIndex(0);
+  QTest::keyClick(windows.wizard.serverList, Qt::Key_Return);
   ASSERT_EQ(rec.messages().size(), 1u);
   EXPECT_EQ(rec.messages()[0].text, QStringLiteral("Please select the printer to be installed in the printer list"));
-  windows.wizard.pgc_step->setCurrentIndex(2);
-  windows.wizard.edt_printer_name->clear();
-  QTest::keyClick(windows.wizard.edt_printer_name, Qt::Key_Return);
+  windows.wizard.pages->setCurrentIndex(2);
+  windows.wizard.printerNameEdit->clear();
+  QTest::keyClick(windows.wizard.printerNameEdit, Qt::Key_Return);
   ASSERT_EQ(rec.messages().size(), 3u);
   EXPECT_EQ(rec.messages()[1].text, QStringLiteral("Do you want to install the printer now?"));
   EXPECT_EQ(rec.messages()[2].text, QStringLiteral("Please enter the printer name"));
   // A focused button takes Enter itself: Previous goes back, nothing installs.
-  QTest::keyClick(windows.wizard.btn_Previous, Qt::Key_Return);
-  EXPECT_EQ(windows.wizard.pgc_step->currentIndex(), 1);
+  QTest::keyClick(windows.wizard.previousButton, Qt::Key_Return);
+  EXPECT_EQ(windows.wizard.pages->currentIndex(), 1);
   EXPECT_EQ(rec.messages().size(), 3u);
   QSignalSpy wizardClosed(&windows.wizard, &QDialog::rejected);
   QTest::keyClick(&windows.wizard, Qt::Key_Escape);

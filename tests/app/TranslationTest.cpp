@@ -18,7 +18,7 @@
 #include "AllWindows.h"
 #include "QStringPrint.h"
 #include "app/Translations.h"
-#include "install/PrinterSetup.h"
+#include "install/PortCheck.h"
 
 namespace {
 
@@ -46,33 +46,25 @@ QStringList TextsOf(QWidget *root) {
   widgets.prepend(root);
   for (QWidget *w : widgets) {
     texts << w->toolTip();
-    if (auto *l = qobject_cast<QLabel *>(w))
-      texts << l->text();
-    if (auto *b = qobject_cast<QAbstractButton *>(w))
-      texts << b->text();
-    if (auto *g = qobject_cast<QGroupBox *>(w))
-      texts << g->title();
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-      texts << e->placeholderText();
+    if (auto *l = qobject_cast<QLabel *>(w)) texts << l->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) texts << b->text();
+    if (auto *g = qobject_cast<QGroupBox *>(w)) texts << g->title();
+    if (auto *e = qobject_cast<QLineEdit *>(w)) texts << e->placeholderText();
     if (auto *c = qobject_cast<QComboBox *>(w))
-      for (int i = 0; i < c->count(); ++i)
-        texts << c->itemText(i);
+      for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
     if (auto *t = qobject_cast<QTabWidget *>(w))
-      for (int i = 0; i < t->count(); ++i)
-        texts << t->tabText(i);
+      for (int i = 0; i < t->count(); ++i) texts << t->tabText(i);
     if (auto *t = qobject_cast<QTreeWidget *>(w))
-      for (int i = 0; i < t->columnCount(); ++i)
-        texts << t->headerItem()->text(i);
+      for (int i = 0; i < t->columnCount(); ++i) texts << t->headerItem()->text(i);
   }
   texts.removeAll(QString());
   return texts;
 }
 
 class Translation : public ::testing::Test {
-protected:
+ protected:
   void TearDown() override {
-    for (QTranslator *t :
-         qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly)) {
+    for (QTranslator *t : qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly)) {
       QCoreApplication::removeTranslator(t);
       delete t;
     }
@@ -83,50 +75,38 @@ TEST_F(Translation, ChineseLocalesGetChineseEveryOtherEnglish) {
   const struct {
     const char *locale;
     const char *translation;
-  } cases[] = {{"zh_CN", "zh_CN"},
-               {"zh_TW", "zh_CN"},
-               {"en_US", "en"},
-               {"de_DE", "en"},
-               {"C", "en"}};
+  } cases[] = {{"zh_CN", "zh_CN"}, {"zh_TW", "zh_CN"}, {"en_US", "en"}, {"de_DE", "en"}, {"C", "en"}};
   for (const auto &c : cases)
-    EXPECT_EQ(app::TranslationFor(QLocale(QString::fromLatin1(c.locale))),
-              QString::fromLatin1(c.translation))
+    EXPECT_EQ(app::TranslationFor(QLocale(QString::fromLatin1(c.locale))), QString::fromLatin1(c.translation))
         << c.locale;
 }
 
 TEST_F(Translation, ChineseShowsEveryWindowInChinese) {
-  ASSERT_EQ(app::InstallTranslations(qApp, QLocale(QStringLiteral("zh_CN"))),
-            QStringLiteral("zh_CN"));
+  ASSERT_EQ(app::InstallTranslations(qApp, QLocale(QStringLiteral("zh_CN"))), QStringLiteral("zh_CN"));
   testsupport::AllWindows windows;
   for (QWidget *w : windows.All())
     for (const QString &text : TextsOf(w))
-      EXPECT_TRUE(HasChinese(text) || !HasEnglishWords(text))
-          << w->objectName() << ": " << text;
+      EXPECT_TRUE(HasChinese(text) || !HasEnglishWords(text)) << w->objectName() << ": " << text;
   // The lower layers' messages too, which the windows show as they come.
   // Port 1 on loopback: nothing listens there, the refusal is at once.
-  const auto unreachable =
-      install::CheckPrinterPort(QStringLiteral("127.0.0.1"), 1, 2000);
+  const auto unreachable = install::CheckPrinterPort(QStringLiteral("127.0.0.1"), 1, 2000);
   EXPECT_FALSE(unreachable.ok);
   EXPECT_TRUE(HasChinese(unreachable.message)) << unreachable.message;
   // Qt's own buttons (the message boxes' OK and Cancel) come from Qt's
   // translation, which the test machine has (qt6-translations-l10n).
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
-            QStringLiteral("取消"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 
 TEST_F(Translation, EnglishShowsNoChinese) {
-  ASSERT_EQ(app::InstallTranslations(qApp, QLocale(QStringLiteral("en_GB"))),
-            QStringLiteral("en"));
+  ASSERT_EQ(app::InstallTranslations(qApp, QLocale(QStringLiteral("en_GB"))), QStringLiteral("en"));
   testsupport::AllWindows windows;
   for (QWidget *w : windows.All())
-    for (const QString &text : TextsOf(w))
-      EXPECT_FALSE(HasChinese(text)) << w->objectName() << ": " << text;
+    for (const QString &text : TextsOf(w)) EXPECT_FALSE(HasChinese(text)) << w->objectName() << ": " << text;
 }
 
 TEST_F(Translation, WithoutTranslationTheTextsStayAsWritten) {
   testsupport::AllWindows windows;
-  EXPECT_EQ(windows.main.windowTitle(),
-            QStringLiteral("Print Server Config Tool"));
+  EXPECT_EQ(windows.main.windowTitle(), QStringLiteral("Print Server Config Tool"));
   EXPECT_EQ(windows.admin.windowTitle(), QStringLiteral("高级设置"));
 }
 
@@ -140,39 +120,31 @@ TEST_F(Translation, FilesAreCompleteAndKeepPlaceholders) {
   static const QRegularExpression marks(QStringLiteral("%\\d|&\\w|\n"));
   const auto marksOf = [](const QString &text) {
     QStringList found;
-    for (auto it = marks.globalMatch(text); it.hasNext();)
-      found << it.next().captured();
+    for (auto it = marks.globalMatch(text); it.hasNext();) found << it.next().captured();
     found.sort();
     return found;
   };
   for (const auto &f : files) {
-    QFile file(QStringLiteral(RUZE_SOURCE_DIR "/translations/") +
-               QString::fromLatin1(f.file));
+    QFile file(QStringLiteral(RUZE_SOURCE_DIR "/translations/") + QString::fromLatin1(f.file));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.file;
     QXmlStreamReader xml(&file);
     QString source;
     int needed = 0;
     while (!xml.atEnd()) {
-      if (xml.readNext() != QXmlStreamReader::StartElement)
-        continue;
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
       if (xml.name() == QLatin1String("source")) {
         source = xml.readElementText(QXmlStreamReader::SkipChildElements);
       } else if (xml.name() == QLatin1String("translation")) {
-        const bool unfinished = xml.attributes().value(QLatin1String("type")) ==
-                                QLatin1String("unfinished");
-        const QString text =
-            xml.readElementText(QXmlStreamReader::SkipChildElements);
-        if (HasChinese(source) == f.chineseTarget)
-          continue; // already in the file's language
+        const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+        const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+        if (HasChinese(source) == f.chineseTarget) continue;  // already in the file's language
         ++needed;
         EXPECT_FALSE(unfinished || text.isEmpty()) << f.file << ": " << source;
         if (f.chineseTarget)
-          EXPECT_TRUE(HasChinese(text) || !HasEnglishWords(text))
-              << f.file << ": " << text;
+          EXPECT_TRUE(HasChinese(text) || !HasEnglishWords(text)) << f.file << ": " << text;
         else
           EXPECT_FALSE(HasChinese(text)) << f.file << ": " << text;
-        EXPECT_EQ(marksOf(text), marksOf(source))
-            << f.file << ": " << source << " -> " << text;
+        EXPECT_EQ(marksOf(text), marksOf(source)) << f.file << ": " << source << " -> " << text;
       }
     }
     EXPECT_FALSE(xml.hasError()) << f.file << ": " << xml.errorString();
@@ -180,4 +152,4 @@ TEST_F(Translation, FilesAreCompleteAndKeepPlaceholders) {
   }
 }
 
-} // namespace
+}  // namespace

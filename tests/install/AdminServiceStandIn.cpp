@@ -4,7 +4,9 @@
 // service does for the methods the tool calls, with the spooler's own
 // command-line tools over the spooler's local socket, where it is an
 // administrator. Every call is logged on standard output.
-//   admin_service_standin --cups SOCKET [--refuse] [--fail METHOD]
+//   admin_service_standin --cups SOCKET [--refuse] [--fail METHOD] [--add-ready]
+// --add-ready: the add leaves the queue enabled, accepting, private and
+// retrying jobs, as a service may, so that nothing else needs asking.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -17,17 +19,19 @@ class Mechanism : public QObject {
   Q_CLASSINFO("D-Bus Interface", "org.opensuse.CupsPkHelper.Mechanism")
 
  public:
-  Mechanism(QString cupsSocket, bool refuse, QString failing)
-      : cups_(std::move(cupsSocket)), refuse_(refuse), failing_(std::move(failing)) {}
+  Mechanism(QString cupsSocket, bool refuse, QString failing, bool addReady)
+      : cups_(std::move(cupsSocket)), refuse_(refuse), failing_(std::move(failing)), addReady_(addReady) {}
 
  public Q_SLOTS:
   QString PrinterAdd(const QString& name, const QString& uri, const QString& ppd, const QString& info,
                      const QString& location) {
-    return Run("PrinterAdd", "lpadmin", {"-p", name, "-v", uri, "-m", ppd, "-D", info, "-L", location});
+    return Run("PrinterAdd", "lpadmin",
+               QStringList{"-p", name, "-v", uri, "-m", ppd, "-D", info, "-L", location} + Ready());
   }
   QString PrinterAddWithPpdFile(const QString& name, const QString& uri, const QString& ppdFile, const QString& info,
                                 const QString& location) {
-    return Run("PrinterAddWithPpdFile", "lpadmin", {"-p", name, "-v", uri, "-P", ppdFile, "-D", info, "-L", location});
+    return Run("PrinterAddWithPpdFile", "lpadmin",
+               QStringList{"-p", name, "-v", uri, "-P", ppdFile, "-D", info, "-L", location} + Ready());
   }
   QString PrinterSetEnabled(const QString& name, bool enabled) {
     return Run("PrinterSetEnabled", enabled ? "cupsenable" : "cupsdisable", {name});
@@ -53,6 +57,10 @@ class Mechanism : public QObject {
   }
 
  private:
+  QStringList Ready() const {
+    if (!addReady_) return {};
+    return {"-E", "-o", "printer-is-shared=false", "-o", "printer-error-policy=retry-job"};
+  }
   QString Run(const char* method, const QString& program, const QStringList& args) {
     std::printf("%s %s\n", method, qPrintable(args.join(QLatin1Char('|'))));
     std::fflush(stdout);
@@ -73,6 +81,7 @@ class Mechanism : public QObject {
   QString cups_;
   bool refuse_;
   QString failing_;  // a method that fails (the spooler refused it)
+  bool addReady_;
 };
 
 int main(int argc, char** argv) {
@@ -80,15 +89,15 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   const qsizetype at = args.indexOf(QStringLiteral("--cups"));
   if (at < 0 || at + 1 >= args.size()) {
-    std::fprintf(stderr, "usage: admin_service_standin --cups SOCKET [--refuse] [--fail METHOD]\n");
+    std::fprintf(stderr, "usage: admin_service_standin --cups SOCKET [--refuse] [--fail METHOD] [--add-ready]\n");
     return 2;
   }
   const qsizetype fail = args.indexOf(QStringLiteral("--fail"));
   Mechanism mechanism(args[at + 1], args.contains(QStringLiteral("--refuse")),
-                      fail >= 0 && fail + 1 < args.size() ? args[fail + 1] : QString());
+                      fail >= 0 && fail + 1 < args.size() ? args[fail + 1] : QString(),
+                      args.contains(QStringLiteral("--add-ready")));
   QDBusConnection bus = QDBusConnection::systemBus();
-  if (!bus.isConnected() ||
-      !bus.registerObject(QStringLiteral("/"), &mechanism, QDBusConnection::ExportAllSlots) ||
+  if (!bus.isConnected() || !bus.registerObject(QStringLiteral("/"), &mechanism, QDBusConnection::ExportAllSlots) ||
       !bus.registerService(QStringLiteral("org.opensuse.CupsPkHelper.Mechanism"))) {
     std::fprintf(stderr, "cannot serve on the bus: %s\n", qPrintable(bus.lastError().message()));
     return 1;

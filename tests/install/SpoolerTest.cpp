@@ -8,8 +8,14 @@
 #include "ChildProcess.h"
 #include "CupsFixture.h"
 #include "JobSink.h"
+#include "QuestionsFake.h"
+#include "install/DeviceUris.h"
 #include "install/DriverMatch.h"
-#include "install/PrinterSetup.h"
+#include "install/InstallPrinter.h"
+#include "install/QueueNames.h"
+#include "install/Queues.h"
+#include "install/SpoolerDrivers.h"
+#include "install/TestPage.h"
 
 using namespace std::chrono_literals;
 using namespace install;
@@ -22,28 +28,43 @@ std::vector<Spooler::QueueInfo> Queues() {
 
 std::optional<Spooler::QueueInfo> Queue(const QString &name) {
   for (const Spooler::QueueInfo &q : Queues())
-    if (q.name == name)
-      return q;
+    if (q.name == name) return q;
   return std::nullopt;
 }
 
 std::optional<PrinterModel> SpoolerDriver(const QString &name) {
   auto [drivers, status] = RequestSystemDrivers().Wait();
   for (const PrinterModel &m : drivers)
-    if (m.name == name)
-      return m;
+    if (m.name == name) return m;
   return std::nullopt;
 }
 
-QString WriteTemp(const testsupport::TempDir &dir, const std::string &name,
-                  const QByteArray &bytes) {
+PrinterModel InfModel(const QString &file, const QString &model) {
+  PrinterModel m;
+  m.source = DriverSource::InfFile;
+  m.driverRef = file;
+  m.name = model;
+  return m;
+}
+
+InstallRequest RequestFor(const QString &name, const PrinterModel &driver, int port, const QString &location = {}) {
+  InstallRequest r;
+  r.printerName = name;
+  r.driver = driver;
+  r.address = QStringLiteral("127.0.0.1");
+  r.port = port;
+  r.location = location;
+  return r;
+}
+
+QString WriteTemp(const testsupport::TempDir &dir, const std::string &name, const QByteArray &bytes) {
   QFile f(QString::fromStdString(dir.File(name)));
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
   return f.fileName();
 }
 
-} // namespace
+}  // namespace
 
 TEST(Spooler, DriverListComesFromTheSpooler) {
   testsupport::CupsFixture cups;
@@ -54,8 +75,7 @@ TEST(Spooler, DriverListComesFromTheSpooler) {
   ASSERT_TRUE(status.ok) << status.reason.toStdString();
   const std::vector<PrinterModel> all = PrinterList()->Snapshot();
   ASSERT_FALSE(all.empty());
-  const auto ps =
-      PrinterList()->FindByName(QStringLiteral("Generic PostScript Printer"));
+  const auto ps = PrinterList()->FindByName(QStringLiteral("Generic PostScript Printer"));
   ASSERT_TRUE(ps) << "no generic PostScript driver";
   EXPECT_EQ(ps->company, QStringLiteral("Generic"));
   EXPECT_EQ(ps->displayName, ps->name);
@@ -64,8 +84,7 @@ TEST(Spooler, DriverListComesFromTheSpooler) {
   EXPECT_EQ(ps->source, DriverSource::Spooler);
   for (const PrinterModel &m : all) {
     EXPECT_NE(m.driverRef, QStringLiteral("everywhere"));
-    EXPECT_FALSE(m.driverRef.startsWith(QStringLiteral("driverless")))
-        << m.driverRef.toStdString();
+    EXPECT_FALSE(m.driverRef.startsWith(QStringLiteral("driverless"))) << m.driverRef.toStdString();
   }
   // Label and receipt printers can have a queue without driver, by choice.
   const auto raw = PrinterList()->FindByName(RawDriverName());
@@ -73,9 +92,8 @@ TEST(Spooler, DriverListComesFromTheSpooler) {
   EXPECT_EQ(raw->driverRef, kRawPpdName);
 
   // A printer no driver names, that speaks PostScript, gets the generic one.
-  const DriverRecommendation r = RecommendDriver(
-      all, QStringLiteral("Mystery 9"),
-      QStringLiteral("MFG:Nobody;MDL:Mystery 9;CMD:PJL,POSTSCRIPT;"));
+  const DriverRecommendation r =
+      RecommendDriver(all, QStringLiteral("Mystery 9"), QStringLiteral("MFG:Nobody;MDL:Mystery 9;CMD:PJL,POSTSCRIPT;"));
   ASSERT_GE(r.index, 0);
   EXPECT_EQ(r.fit, DriverFit::Generic);
   EXPECT_TRUE(all[size_t(r.index)].deviceId.contains(QLatin1String("CMD:PS")));
@@ -87,67 +105,53 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
   testsupport::TempDir dir;
   const auto ps = SpoolerDriver(QStringLiteral("Generic PostScript Printer"));
   ASSERT_TRUE(ps);
-  const QString inf = WriteTemp(
-      dir, "acme.inf",
-      "[Version]\nSignature=\"$Windows "
-      "NT$\"\nClass=Printer\n[Manufacturer]\nAcme=Acme\n[Acme]\nAcme L80=x\n");
+  const QString inf = WriteTemp(dir, "acme.inf",
+                                "[Version]\nSignature=\"$Windows "
+                                "NT$\"\nClass=Printer\n[Manufacturer]\nAcme=Acme\n[Acme]\nAcme L80=x\n");
 
   struct Case {
     const char *typed;
-    QString driverName;
-    QString driverFile;
+    PrinterModel driver;
     bool raw;
-    QByteArray testPageStart; // how the test page begins at the printer
+    QByteArray testPageStart;  // how the test page begins at the printer
   };
   const Case cases[] = {
-      {"Office Printer #1", ps->name, ps->driverRef, false, "%!PS"},
-      {"Label printer (INF)", QStringLiteral("Acme L80"), inf, true,
-       "Test page"},
+      {"Office Printer #1", *ps, false, "%!PS"},
+      {"Label printer (INF)", InfModel(inf, QStringLiteral("Acme L80")), true, "Test page"},
   };
   for (const Case &c : cases) {
     const QString typed = QString::fromUtf8(c.typed);
     testsupport::JobSink sink;
     ASSERT_TRUE(sink.Listen(QStringLiteral("127.0.0.1")));
     const QString port = QString::number(sink.Port());
-    const QString portName =
-        PortNameFor(c.driverName, QStringLiteral("127.0.0.1"), port);
-    ASSERT_TRUE(
-        AddPrinterPort(portName, QStringLiteral("127.0.0.1"), sink.Port()))
-        << c.typed;
-    EXPECT_TRUE(IsPortExists(portName.toUpper())) << c.typed;
-    EXPECT_TRUE(CheckTcpPortExist(portName)) << c.typed;
-    EXPECT_FALSE(CheckInstalledPrintName(typed));
+    EXPECT_FALSE(IsPrinterNameTaken(typed));
 
-    const QString location =
-        BoxLocation(QStringLiteral("Front desk"), QStringLiteral("127.0.0.1"));
+    const QString location = BoxLocation(QStringLiteral("Front desk"), QStringLiteral("127.0.0.1"));
+    const InstallRequest request = RequestFor(typed, c.driver, sink.Port(), location);
     if (c.raw) {
       // An INF driver without a spooler driver for its model: nothing is made
       // until the user agrees to a raw queue.
-      const InstallResult asked = AddPrinterQueue(typed, c.driverName, portName,
-                                                  c.driverFile, location);
-      EXPECT_FALSE(asked.ok);
-      EXPECT_TRUE(asked.needsRawConsent);
-      EXPECT_TRUE(asked.reason.endsWith(QStringLiteral("Make a raw queue?")))
-          << asked.reason.toStdString();
-      EXPECT_FALSE(CheckInstalledPrintName(typed));
+      testsupport::QuestionsFake no;
+      no.Answer(testsupport::QuestionsFake::Asked::OnlyRawQueue, Answer::No);
+      const InstallOutcome asked = InstallPrinter(request, no);
+      EXPECT_EQ(asked.result, InstallOutcome::Result::Stopped);
+      ASSERT_EQ(no.texts.size(), 1);
+      EXPECT_TRUE(no.texts[0].endsWith(QStringLiteral("Make a raw queue?"))) << no.texts[0].toStdString();
+      EXPECT_FALSE(IsPrinterNameTaken(typed));
     }
-    const InstallResult r = AddPrinterQueue(typed, c.driverName, portName,
-                                            c.driverFile, location, c.raw);
-    ASSERT_TRUE(r.ok) << c.typed << ": " << r.reason.toStdString()
-                      << cups.Log();
+    testsupport::QuestionsFake yes;
+    const InstallOutcome r = InstallPrinter(request, yes);
+    ASSERT_EQ(r.result, InstallOutcome::Result::Installed) << c.typed << ": " << r.reason.toStdString() << cups.Log();
     EXPECT_EQ(r.rawQueue, c.raw) << c.typed;
     EXPECT_EQ(r.note.isEmpty(), !c.raw) << c.typed;
-    EXPECT_TRUE(CheckInstalledPrintName(typed)) << c.typed;
-    EXPECT_TRUE(CheckInstalledPrintName(r.queueName)) << c.typed;
+    EXPECT_TRUE(IsPrinterNameTaken(typed)) << c.typed;
+    EXPECT_TRUE(IsPrinterNameTaken(r.queueName)) << c.typed;
 
     const auto q = Queue(r.queueName);
     ASSERT_TRUE(q) << c.typed;
-    EXPECT_FALSE(q->name.contains(QLatin1Char(' ')) ||
-                 q->name.contains(QLatin1Char('#')))
-        << q->name.toStdString();
+    EXPECT_FALSE(q->name.contains(QLatin1Char(' ')) || q->name.contains(QLatin1Char('#'))) << q->name.toStdString();
     EXPECT_EQ(q->info, typed);
-    EXPECT_EQ(q->deviceUri,
-              QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(port));
+    EXPECT_EQ(q->deviceUri, QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(port));
     EXPECT_TRUE(q->accepting);
     EXPECT_EQ(q->state, 3);
     // As lpadmin -E makes it: private, and a box that reboots does not stop it.
@@ -159,85 +163,60 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
     }
 
     // Bytes sent raw arrive unchanged; the test page goes through the driver.
-    const QByteArray payload =
-        QByteArray("job for ") + c.typed + "\x1b\x00\xff end";
+    const QByteArray payload = QByteArray("job for ") + c.typed + "\x1b\x00\xff end";
     const QString file = WriteTemp(dir, "payload.bin", payload);
     Spooler::Status status;
     const QString queue = r.queueName;
-    const int job = CupsThread::Instance().Run([&] {
-      return Spooler::PrintFile(queue, file, QStringLiteral("t"),
-                                QStringLiteral("raw"), &status);
-    });
+    const int job = CupsThread::Instance().Run(
+        [&] { return Spooler::PrintFile(queue, file, QStringLiteral("t"), QStringLiteral("raw"), &status); });
     ASSERT_GT(job, 0) << status.reason.toStdString();
-    ASSERT_TRUE(
-        testsupport::WaitUntil([&] { return sink.Jobs().size() >= 1; }, 30s))
-        << cups.Log();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return sink.Jobs().size() >= 1; }, 30s)) << cups.Log();
     EXPECT_EQ(sink.Jobs()[0], payload);
 
     const ActionResult page = PrintTestPage(typed);
     ASSERT_TRUE(page.ok) << page.message.toStdString();
-    ASSERT_TRUE(
-        testsupport::WaitUntil([&] { return sink.Jobs().size() >= 2; }, 60s))
-        << cups.Log();
-    EXPECT_TRUE(sink.Jobs()[1].startsWith(c.testPageStart))
-        << sink.Jobs()[1].left(80).toStdString();
-    EXPECT_TRUE(
-        page.message.startsWith(QStringLiteral("The test page was printed")))
-        << page.message.toStdString();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return sink.Jobs().size() >= 2; }, 60s)) << cups.Log();
+    EXPECT_TRUE(sink.Jobs()[1].startsWith(c.testPageStart)) << sink.Jobs()[1].left(80).toStdString();
+    EXPECT_TRUE(page.message.startsWith(QStringLiteral("The test page was printed"))) << page.message.toStdString();
   }
 
   // An INF driver of a model the spooler has its own driver for: that one
   // stands in.
-  const QString psInf = WriteTemp(
-      dir, "ps.inf",
-      "[Version]\nSignature=\"$Windows "
-      "NT$\"\nClass=Printer\n[Manufacturer]\nGeneric=Generic\n[Generic]\n"
-      "\"Generic PostScript Printer\"=ps\n");
-  ASSERT_TRUE(AddPrinterPort(QStringLiteral("inf_127.0.0.1_2"),
-                             QStringLiteral("127.0.0.1"), 2));
-  const InstallResult standIn =
-      AddPrinterQueue(QStringLiteral("From an INF"),
-                      QStringLiteral("Generic PostScript Printer"),
-                      QStringLiteral("inf_127.0.0.1_2"), psInf);
-  ASSERT_TRUE(standIn.ok) << standIn.reason.toStdString();
+  const QString psInf = WriteTemp(dir, "ps.inf",
+                                  "[Version]\nSignature=\"$Windows "
+                                  "NT$\"\nClass=Printer\n[Manufacturer]\nGeneric=Generic\n[Generic]\n"
+                                  "\"Generic PostScript Printer\"=ps\n");
+  // Nobody listens on these ports: the question is answered yes.
+  testsupport::QuestionsFake yes;
+  const InstallOutcome standIn = InstallPrinter(
+      RequestFor(QStringLiteral("From an INF"), InfModel(psInf, QStringLiteral("Generic PostScript Printer")), 2), yes);
+  ASSERT_EQ(standIn.result, InstallOutcome::Result::Installed) << standIn.reason.toStdString();
   EXPECT_FALSE(standIn.rawQueue);
-  EXPECT_TRUE(standIn.note.contains(QStringLiteral("was used instead")))
-      << standIn.note.toStdString();
+  EXPECT_TRUE(standIn.note.contains(QStringLiteral("was used instead"))) << standIn.note.toStdString();
   const auto standInQueue = Queue(standIn.queueName);
   ASSERT_TRUE(standInQueue);
   EXPECT_EQ(standInQueue->makeAndModel, ps->name);
 
   // Its maker and model graded as a printer's device id: the spooler's
   // driver of that printer stands in although its name is not the same.
-  const QString hpInf = WriteTemp(
-      dir, "hp.inf",
-      "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\n"
-      "\"Hewlett-Packard\"=HP\n[HP]\n\"HP LaserJet "
-      "1020\"=lj1020,USBPRINT\\Hewlett-PackardHP_La2B4E\n");
-  ASSERT_TRUE(AddPrinterPort(QStringLiteral("inf_127.0.0.1_3"),
-                             QStringLiteral("127.0.0.1"), 3));
-  const InstallResult hp =
-      AddPrinterQueue(QStringLiteral("LaserJet from an INF"),
-                      QStringLiteral("HP LaserJet 1020"),
-                      QStringLiteral("inf_127.0.0.1_3"), hpInf);
-  ASSERT_TRUE(hp.ok) << hp.reason.toStdString();
+  const QString hpInf = WriteTemp(dir, "hp.inf",
+                                  "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\n"
+                                  "\"Hewlett-Packard\"=HP\n[HP]\n\"HP LaserJet "
+                                  "1020\"=lj1020,USBPRINT\\Hewlett-PackardHP_La2B4E\n");
+  const InstallOutcome hp = InstallPrinter(
+      RequestFor(QStringLiteral("LaserJet from an INF"), InfModel(hpInf, QStringLiteral("HP LaserJet 1020")), 3), yes);
+  ASSERT_EQ(hp.result, InstallOutcome::Result::Installed) << hp.reason.toStdString();
   EXPECT_FALSE(hp.rawQueue);
   const auto hpQueue = Queue(hp.queueName);
   ASSERT_TRUE(hpQueue);
-  EXPECT_TRUE(hpQueue->makeAndModel.contains(QLatin1String("LaserJet 1020")))
-      << hpQueue->makeAndModel.toStdString();
+  EXPECT_TRUE(hpQueue->makeAndModel.contains(QLatin1String("LaserJet 1020"))) << hpQueue->makeAndModel.toStdString();
 
   // Nobody takes the page: it is not reported printed, and the user hears why.
-  const QString portName =
-      PortNameFor(ps->name, QStringLiteral("127.0.0.1"), QStringLiteral("1"));
-  ASSERT_TRUE(AddPrinterPort(portName, QStringLiteral("127.0.0.1"), 1));
-  const InstallResult r = AddPrinterQueue(QStringLiteral("Switched off"),
-                                          ps->name, portName, ps->driverRef);
-  ASSERT_TRUE(r.ok) << r.reason.toStdString();
+  const InstallOutcome r = InstallPrinter(RequestFor(QStringLiteral("Switched off"), *ps, 1), yes);
+  ASSERT_EQ(r.result, InstallOutcome::Result::Installed) << r.reason.toStdString();
   const ActionResult page = PrintTestPage(QStringLiteral("Switched off"), 1500);
   EXPECT_FALSE(page.ok);
-  EXPECT_TRUE(page.message.contains(QStringLiteral("is not printed yet")))
-      << page.message.toStdString();
+  EXPECT_TRUE(page.message.contains(QStringLiteral("is not printed yet"))) << page.message.toStdString();
 }
 
 TEST(Spooler, RefusalsReturnTheSpoolersReasonAtOnce) {
@@ -249,94 +228,76 @@ TEST(Spooler, RefusalsReturnTheSpoolersReasonAtOnce) {
     const char *reasonHas;
   };
   const Case cases[] = {
-      {"driver the spooler does not have", false,
-       QStringLiteral("drv:///nothing-here.ppd"), false, "PPD"},
-      {"user without the right to add printers", true, QString(), true,
-       "lpadmin"},
+      {"driver the spooler does not have", false, QStringLiteral("drv:///nothing-here.ppd"), false, "PPD"},
+      {"user without the right to add printers", true, QString(), true, "lpadmin"},
   };
   for (const Case &c : cases) {
     testsupport::CupsFixture cups;
     ASSERT_TRUE(cups.Start({c.adminNeedsPassword})) << cups.Log();
     const QString driver =
-        c.driver.isEmpty()
-            ? SpoolerDriver(QStringLiteral("Generic PostScript Printer"))
-                  ->driverRef
-            : c.driver;
-    const QString portName = QStringLiteral("refused_127.0.0.1_9");
-    ASSERT_TRUE(AddPrinterPort(portName, QStringLiteral("127.0.0.1"), 9));
+        c.driver.isEmpty() ? SpoolerDriver(QStringLiteral("Generic PostScript Printer"))->driverRef : c.driver;
+    Spooler::QueueRequest request;
+    request.name = QStringLiteral("Refused");
+    request.info = QStringLiteral("Refused");
+    request.deviceUri = SocketUri(QStringLiteral("127.0.0.1"), 9);
+    request.ppdName = driver;
     QElapsedTimer t;
     t.start();
-    const InstallResult r = AddPrinterQueue(
-        QStringLiteral("Refused"), QStringLiteral("x"), portName, driver);
+    const QueueResult r = MakeQueue(request);
     EXPECT_LT(t.elapsed(), 10000) << c.what;
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_EQ(r.denied, c.denied) << c.what << r.reason.toStdString();
-    EXPECT_TRUE(
-        r.reason.startsWith(QLatin1String("The print spooler refused: ")))
-        << r.reason.toStdString();
-    EXPECT_TRUE(r.reason.contains(QLatin1String(c.reasonHas)))
-        << c.what << ": " << r.reason.toStdString();
-    EXPECT_FALSE(CheckInstalledPrintName(QStringLiteral("Refused"))) << c.what;
+    EXPECT_TRUE(r.reason.startsWith(QLatin1String("The print spooler refused: "))) << r.reason.toStdString();
+    EXPECT_TRUE(r.reason.contains(QLatin1String(c.reasonHas))) << c.what << ": " << r.reason.toStdString();
+    EXPECT_FALSE(IsPrinterNameTaken(QStringLiteral("Refused"))) << c.what;
   }
 }
 
-TEST(Spooler, NamesAndPortsAreAskedAfresh) {
+TEST(Spooler, NamesAndPrintersAreAskedAfresh) {
   testsupport::CupsFixture cups;
   ASSERT_TRUE(cups.Start()) << cups.Log();
-  EXPECT_FALSE(CheckInstalledPrintName(QStringLiteral("HP LaserJet")));
+  EXPECT_FALSE(IsPrinterNameTaken(QStringLiteral("HP LaserJet")));
 
   // Queues made by another program meanwhile are seen on the next call.
   const std::string server = cups.Server();
   struct Made {
     std::string name, info, uri;
   };
-  const Made made[] = {
-      {"HP_LaserJet", "HP LaserJet", "socket://127.0.0.1:9/?snmp=false"},
-      {"Old_Lpd", "Old Lpd", "lpd://127.0.0.1/queue"}};
+  const Made made[] = {{"HP_LaserJet", "HP LaserJet", "socket://127.0.0.1:9/?snmp=false"},
+                       {"Old_Lpd", "Old Lpd", "lpd://127.0.0.1/queue"}};
   for (const Made &m : made) {
     testsupport::ChildProcess lpadmin;
-    ASSERT_TRUE(lpadmin.Start("lpadmin", {"-h", server, "-p", m.name, "-D",
-                                          m.info, "-v", m.uri, "-m", "raw"}));
-    ASSERT_TRUE(
-        testsupport::WaitUntil([&] { return !lpadmin.Running(); }, 20s));
+    ASSERT_TRUE(lpadmin.Start("lpadmin", {"-h", server, "-p", m.name, "-D", m.info, "-v", m.uri, "-m", "raw"}));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !lpadmin.Running(); }, 20s));
   }
   struct NameCase {
     const char *name;
     bool installed;
   };
-  const NameCase names[] = {{"HP LaserJet", true},
-                            {"HP_LaserJet", true},
-                            {"hp laserjet", false},
-                            {"HP", false}};
-  for (const NameCase &n : names)
-    EXPECT_EQ(CheckInstalledPrintName(QString::fromUtf8(n.name)), n.installed)
-        << n.name;
+  const NameCase names[] = {{"HP LaserJet", true}, {"HP_LaserJet", true}, {"hp laserjet", false}, {"HP", false}};
+  for (const NameCase &n : names) EXPECT_EQ(IsPrinterNameTaken(QString::fromUtf8(n.name)), n.installed) << n.name;
 
-  struct PortCase {
-    const char *name;
-    bool exists;
-    bool tcp;
+  // The queue a printer has is found by its device URI's address and port.
+  struct PrinterCase {
+    int port;
+    const char *queue;
   };
-  const PortCase ports[] = {
-      {"SOCKET://127.0.0.1:9/?snmp=false", true, true},
-      {"lpd://127.0.0.1/queue", true, false},
-      {"socket://127.0.0.1:10/?snmp=false", false, false}};
-  for (const PortCase &p : ports) {
-    EXPECT_EQ(IsPortExists(QString::fromUtf8(p.name)), p.exists) << p.name;
-    EXPECT_EQ(CheckTcpPortExist(QString::fromUtf8(p.name)), p.tcp) << p.name;
+  const PrinterCase printers[] = {{9, "HP_LaserJet"}, {10, ""}};
+  for (const PrinterCase &p : printers) {
+    const auto found = QueueForPrinter(QStringLiteral("127.0.0.1"), p.port);
+    EXPECT_EQ(found ? found->first.toStdString() : std::string(), p.queue) << p.port;
   }
 
   // Another typed name that cleans to a taken queue name gets its own queue;
   // the existing one stays as it was.
-  ASSERT_TRUE(AddPrinterPort(QStringLiteral("second"),
-                             QStringLiteral("127.0.0.1"), 9100));
-  const InstallResult r =
-      AddPrinterQueue(QStringLiteral("HP/LaserJet"), QStringLiteral("x"),
-                      QStringLiteral("second"), QStringLiteral("raw"));
+  Spooler::QueueRequest second;
+  second.name = QueueNameFor(QStringLiteral("HP/LaserJet"));
+  second.info = QStringLiteral("HP/LaserJet");
+  second.deviceUri = SocketUri(QStringLiteral("127.0.0.1"), 9100);
+  second.ppdName = kRawPpdName;
+  const QueueResult r = MakeQueue(second);
   ASSERT_TRUE(r.ok) << r.reason.toStdString();
   EXPECT_EQ(r.queueName, QStringLiteral("HP_LaserJet_2"));
-  EXPECT_EQ(Queue(QStringLiteral("HP_LaserJet"))->info,
-            QStringLiteral("HP LaserJet"));
-  EXPECT_EQ(Queue(QStringLiteral("HP_LaserJet_2"))->deviceUri,
-            QStringLiteral("socket://127.0.0.1:9100/?snmp=false"));
+  EXPECT_EQ(Queue(QStringLiteral("HP_LaserJet"))->info, QStringLiteral("HP LaserJet"));
+  EXPECT_EQ(Queue(QStringLiteral("HP_LaserJet_2"))->deviceUri, QStringLiteral("socket://127.0.0.1:9100/?snmp=false"));
 }

@@ -12,8 +12,8 @@
 #include "CliCatalogue.h"
 #include "CliDiscover.h"
 #include "CliFleet.h"
+#include "CliInstall.h"
 #include "CliLinks.h"
-#include "install/InstallCommands.h"
 #include "protocol/BoxSession.h"
 #include "util/AppInfo.h"
 #include "util/ErrorReport.h"
@@ -37,12 +37,10 @@ struct Subcommand {
 
 // The installation subcommands speak QTextStream; the spooler is the one
 // CUPS_SERVER names.
-int RunInstall(int (*command)(const QStringList &, QTextStream &,
-                              QTextStream &),
+int RunInstall(int (*command)(const QStringList &, QTextStream &, QTextStream &),
                const std::vector<std::string> &args) {
   QStringList list;
-  for (const auto &a : args)
-    list.append(QString::fromLocal8Bit(a));
+  for (const auto &a : args) list.append(QString::fromLocal8Bit(a));
   QTextStream out(stdout);
   QTextStream err(stderr);
   const int rc = command(list, out, err);
@@ -56,10 +54,7 @@ const std::vector<Subcommand> &Subcommands() {
       {"discover", "discover [--seconds N]",
        "listen N seconds (default 3) for boxes announcing themselves on UDP "
        "port 5001",
-       false,
-       [](const std::vector<std::string> &args, const cli::ActiveLink *) {
-         return cli::Discover(args);
-       }},
+       false, [](const std::vector<std::string> &args, const cli::ActiveLink *) { return cli::Discover(args); }},
       {"fleet", "fleet status|apply ...",
        "many boxes at once, one record each (table, csv or json); exit status "
        "1 when any box did not answer.\n"
@@ -72,17 +67,14 @@ const std::vector<Subcommand> &Subcommands() {
        "      COMMAND: set_recvtimeout, set_autoreboot, set_mDNS_enable, "
        "set_printmode, set_heartbeat or\n"
        "      set_usb_port, with its arguments as above",
-       false,
-       [](const std::vector<std::string> &args, const cli::ActiveLink *) {
-         return cli::Fleet(args);
-       }},
+       false, [](const std::vector<std::string> &args, const cli::ActiveLink *) { return cli::Fleet(args); }},
       {"drivers", "drivers [--inf PATH]...",
        "print the driver catalogue (company, name, file; tab-separated): the "
        "spooler's drivers, or the INF/PPD files "
        "of PATH's folder and subfolders",
        false,
        [](const std::vector<std::string> &args, const cli::ActiveLink *) {
-         return RunInstall(&RunDriversCommand, args);
+         return RunInstall(&cli::RunDriversCommand, args);
        }},
       {"recommend", "recommend IEEE1284 [--model NAME]",
        "print the driver chosen for a printer with that device id (make and "
@@ -90,12 +82,12 @@ const std::vector<Subcommand> &Subcommands() {
        "exit status 1 when nothing fits",
        false,
        [](const std::vector<std::string> &args, const cli::ActiveLink *) {
-         return RunInstall(&RunRecommendCommand, args);
+         return RunInstall(&cli::RunRecommendCommand, args);
        }},
       {"install-printer",
        "install-printer NAME DRIVER IP PORT [--model MODEL] [--follow] "
        "[--test-page]",
-       "create the port and the printer queue for the printer at IP:PORT, as "
+       "create the printer queue for the printer at IP:PORT, as "
        "the wizard does (DRIVER: a driver of "
        "the spooler, a .ppd file, or an .inf file with --model naming one of "
        "its models); with --follow the "
@@ -105,7 +97,7 @@ const std::vector<Subcommand> &Subcommands() {
        "status 1 when it is not printed)",
        false,
        [](const std::vector<std::string> &args, const cli::ActiveLink *) {
-         return RunInstall(&RunInstallPrinterCommand, args);
+         return RunInstall(&cli::RunInstallPrinterCommand, args);
        }},
   };
   return table;
@@ -113,8 +105,7 @@ const std::vector<Subcommand> &Subcommands() {
 
 const Subcommand *FindSubcommand(const std::string &name) {
   for (const auto &s : Subcommands()) {
-    if (name == s.name)
-      return &s;
+    if (name == s.name) return &s;
   }
   return nullptr;
 }
@@ -129,21 +120,16 @@ void PrintHelp(FILE *out) {
   for (const auto &c : cli::LinkChoices()) {
     std::string opts;
     for (const auto &o : c.options) {
-      std::string one =
-          std::string(o.flag) + (o.value ? std::string(" ") + o.value : "");
-      if (o.optional)
-        one = "[" + one + "]";
+      std::string one = std::string(o.flag) + (o.value ? std::string(" ") + o.value : "");
+      if (o.optional) one = "[" + one + "]";
       opts += (opts.empty() ? "" : " ") + one;
     }
     std::fprintf(out, "  %-28s %s\n", opts.c_str(), c.help);
   }
-  std::fprintf(out,
-               "\nCommands (Booleans are 0 or 1; DHCP is 0 manual, 1 DHCP):\n");
-  for (const auto &c : cli::Catalogue())
-    std::fprintf(out, "  %s\n", cli::Usage(c).c_str());
+  std::fprintf(out, "\nCommands (Booleans are 0 or 1; DHCP is 0 manual, 1 DHCP):\n");
+  for (const auto &c : cli::Catalogue()) std::fprintf(out, "  %s\n", cli::Usage(c).c_str());
   std::fprintf(out, "\nSubcommands:\n");
-  for (const auto &s : Subcommands())
-    std::fprintf(out, "  %-28s %s\n", s.usage, s.help);
+  for (const auto &s : Subcommands()) std::fprintf(out, "  %-28s %s\n", s.usage, s.help);
 }
 
 int UsageError(const std::string &why) {
@@ -152,7 +138,7 @@ int UsageError(const std::string &why) {
 }
 
 struct CommandLine {
-  std::map<std::string, std::string> options; // link options given
+  std::map<std::string, std::string> options;  // link options given
   std::string command;
   std::vector<std::string> args;
   bool help = false;
@@ -168,23 +154,18 @@ std::optional<std::string> Parse(int argc, char **argv, CommandLine &out) {
       out.help = true;
       return std::nullopt;
     }
-    if (a.rfind("--", 0) != 0)
-      break;
+    if (a.rfind("--", 0) != 0) break;
     const cli::LinkOption *o = cli::FindLinkOption(a);
-    if (!o)
-      return "unknown option " + a;
-    if (out.options.count(a))
-      return a + " is given twice";
+    if (!o) return "unknown option " + a;
+    if (out.options.count(a)) return a + " is given twice";
     if (o->value) {
-      if (i + 1 >= argc)
-        return a + " needs " + o->value;
+      if (i + 1 >= argc) return a + " needs " + o->value;
       out.options[a] = argv[++i];
     } else {
       out.options[a] = "";
     }
   }
-  if (i >= argc)
-    return std::string("no command given");
+  if (i >= argc) return std::string("no command given");
   out.command = argv[i];
   out.args.assign(argv + i + 1, argv + argc);
   return std::nullopt;
@@ -192,24 +173,18 @@ std::optional<std::string> Parse(int argc, char **argv, CommandLine &out) {
 
 // The link row whose options were given; an error text when none, more
 // than one, or an incomplete one was given.
-std::optional<std::string> ChooseLink(const CommandLine &cl,
-                                      cli::ActiveLink &link) {
+std::optional<std::string> ChooseLink(const CommandLine &cl, cli::ActiveLink &link) {
   const cli::LinkChoice *chosen = nullptr;
   for (const auto &c : cli::LinkChoices()) {
     bool any = false;
-    for (const auto &o : c.options)
-      any = any || cl.options.count(o.flag);
-    if (!any)
-      continue;
-    if (chosen)
-      return std::string("choose one link only");
+    for (const auto &o : c.options) any = any || cl.options.count(o.flag);
+    if (!any) continue;
+    if (chosen) return std::string("choose one link only");
     chosen = &c;
   }
-  if (!chosen)
-    return std::string("choose a link, e.g. --host ADDR");
+  if (!chosen) return std::string("choose a link, e.g. --host ADDR");
   for (const auto &o : chosen->options) {
-    if (!o.optional && !cl.options.count(o.flag))
-      return std::string("this link also needs ") + o.flag;
+    if (!o.optional && !cl.options.count(o.flag)) return std::string("this link also needs ") + o.flag;
   }
   link = chosen->make(cl.options);
   return std::nullopt;
@@ -218,29 +193,24 @@ std::optional<std::string> ChooseLink(const CommandLine &cl,
 int Run(const CommandLine &cl) {
   const Subcommand *sub = FindSubcommand(cl.command);
   const cli::CommandSpec *spec = sub ? nullptr : cli::FindCommand(cl.command);
-  if (!sub && !spec)
-    return UsageError("unknown command " + cl.command);
+  if (!sub && !spec) return UsageError("unknown command " + cl.command);
   if (spec) {
-    if (auto why = cli::CheckArgs(*spec, cl.args))
-      return UsageError(*why);
+    if (auto why = cli::CheckArgs(*spec, cl.args)) return UsageError(*why);
   }
   cli::ActiveLink link;
   if (spec || sub->needsLink) {
-    if (auto why = ChooseLink(cl, link))
-      return UsageError(*why);
+    if (auto why = ChooseLink(cl, link)) return UsageError(*why);
   } else if (!cl.options.empty()) {
     return UsageError(cl.command + " takes no link options");
   }
-  if (sub)
-    return sub->run(cl.args, sub->needsLink ? &link : nullptr);
+  if (sub) return sub->run(cl.args, sub->needsLink ? &link : nullptr);
 
   protocol::BoxSession session(link.link);
   const protocol::Reply reply = spec->run(session, cli::Args(cl.args));
   // A box that restarts (itself or its WLAN) may go before it answers.
   const bool done = spec->sentIsEnough ? reply.Sent() : reply.Ok();
   if (!done) {
-    std::fprintf(stderr, "ruze3-cli: %s failed: %s\n", spec->name,
-                 reply.message.toLocal8Bit().constData());
+    std::fprintf(stderr, "ruze3-cli: %s failed: %s\n", spec->name, reply.message.toLocal8Bit().constData());
     return kExitFailed;
   }
   if (spec->printsReply && reply.Ok()) {
@@ -250,14 +220,13 @@ int Run(const CommandLine &cl) {
   return kExitOk;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv); // the waits of some links run an event loop
+  QCoreApplication app(argc, argv);  // the waits of some links run an event loop
   QCoreApplication::setApplicationName(AppInfo::Title());
   CommandLine cl;
-  if (auto why = Parse(argc, argv, cl))
-    return UsageError(*why);
+  if (auto why = Parse(argc, argv, cl)) return UsageError(*why);
   if (cl.help) {
     PrintHelp(stdout);
     return kExitOk;
@@ -265,7 +234,7 @@ int main(int argc, char **argv) {
   try {
     return Run(cl);
   } catch (const std::exception &e) {
-    util::ReportError(e); // the general error report, on stderr here
+    util::ReportError(e);  // the general error report, on stderr here
     return kExitFailed;
   } catch (...) {
     util::ReportUnknownError();

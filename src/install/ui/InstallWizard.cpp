@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QShowEvent>
@@ -10,7 +9,14 @@
 #include "discovery/BoxDirectory.h"
 #include "discovery/FindBox.h"
 #include "discovery/ui/ConnectDialog.h"
+#include "install/DeviceUris.h"
+#include "install/DriverPrograms.h"
 #include "install/PrinterCatalogue.h"
+#include "install/QueueNames.h"
+#include "install/Queues.h"
+#include "install/SpoolerDrivers.h"
+#include "install/SpoolerRefusal.h"
+#include "install/TestPage.h"
 #include "install/ui/DriverPreselect.h"
 #include "install/ui/WizardPictures.h"
 #include "links/net/NetLink.h"
@@ -30,20 +36,12 @@ using util::MSGDLG;
 
 // The texts of the wizard's messages and progress steps.
 
-constexpr int kIdRole = Qt::UserRole; // lv_Printer: the printer's IEEE 1284 id
-constexpr int kUnknownRole =
-    Qt::UserRole + 1; // lv_Printer: the row stands for an unknown model
-constexpr int kSourceRole =
-    Qt::UserRole +
-    2; // lv_PrinterDriver: where the driver comes from (DriverSource)
-constexpr int kNameRole =
-    Qt::UserRole +
-    3; // lv_PrinterDriver: the driver's name when the row shows more
-constexpr int kNeedsRole =
-    Qt::UserRole +
-    4; // lv_PrinterDriver: "needs hpijs" once checked, "" when nothing lacks
-constexpr int kBoxRole =
-    Qt::UserRole + 5; // lv_device: what the server announced (BoxAnnouncement)
+constexpr int kIdRole = Qt::UserRole;           // printerList: the printer's IEEE 1284 id
+constexpr int kUnknownRole = Qt::UserRole + 1;  // printerList: the row stands for an unknown model
+constexpr int kSourceRole = Qt::UserRole + 2;   // driverList: where the driver comes from (DriverSource)
+constexpr int kNameRole = Qt::UserRole + 3;     // driverList: the driver's name when the row shows more
+constexpr int kNeedsRole = Qt::UserRole + 4;    // driverList: "needs hpijs" once checked, "" when nothing lacks
+constexpr int kBoxRole = Qt::UserRole + 5;      // serverList: what the server announced (BoxAnnouncement)
 
 QTreeWidgetItem *Selected(const QTreeWidget *list) {
   const QList<QTreeWidgetItem *> items = list->selectedItems();
@@ -71,141 +69,113 @@ QString DriverName(const QTreeWidgetItem *driver) {
 }
 
 QString PrinterKey(const QTreeWidgetItem *item) {
-  if (!item)
-    return {};
-  return item->text(0) + QLatin1Char('\n') + item->text(1) + QLatin1Char('\n') +
-         item->text(2) + QLatin1Char('\n') + item->data(0, kIdRole).toString();
+  if (!item) return {};
+  return item->text(0) + QLatin1Char('\n') + item->text(1) + QLatin1Char('\n') + item->text(2) + QLatin1Char('\n') +
+         item->data(0, kIdRole).toString();
 }
 
-} // namespace
+}  // namespace
 
-void InstallWizard::FormCreate() {
+void InstallWizard::Start() {
   install::PrinterListInit();
-  pgc_step->setCurrentIndex(0);
-  ts1Show();
+  pages->setCurrentIndex(0);
+  ServerPageShown();
   if (const discovery::BoxDirectory *boxes = context_.boxes) {
     using discovery::BoxDirectory;
-    connect(boxes, &BoxDirectory::added, this, [this](const QString &a) {
-      util::RunGuarded([&] { BoxHeard(a); });
-    });
-    connect(boxes, &BoxDirectory::changed, this, [this](const QString &a) {
-      util::RunGuarded([&] { BoxHeard(a); });
-    });
-    connect(boxes, &BoxDirectory::removed, this, [this](const QString &a) {
-      util::RunGuarded([&] { BoxDropped(a); });
-    });
-    connect(boxes, &BoxDirectory::cleared, this,
-            util::Safe(this, &InstallWizard::HeardBoxesDropped));
+    connect(boxes, &BoxDirectory::added, this, [this](const QString &a) { util::RunGuarded([&] { BoxHeard(a); }); });
+    connect(boxes, &BoxDirectory::changed, this, [this](const QString &a) { util::RunGuarded([&] { BoxHeard(a); }); });
+    connect(boxes, &BoxDirectory::removed, this,
+            [this](const QString &a) { util::RunGuarded([&] { BoxDropped(a); }); });
+    connect(boxes, &BoxDirectory::cleared, this, util::Safe(this, &InstallWizard::HeardBoxesDropped));
   }
 }
 
 void InstallWizard::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous())
-    util::RunGuarded([this] { FormShow(); });
+  if (!event->spontaneous()) util::RunGuarded([this] { ListServersAnew(); });
 }
 
-void InstallWizard::FormShow() {
-  lv_device->clear();
+void InstallWizard::ListServersAnew() {
+  serverList->clear();
   heardRows_.clear();
   typedAddress_.clear();
-  lv_Printer->clear();
+  printerList->clear();
   ListHeardBoxes();
 }
 
 void InstallWizard::Progress(const QString &text) {
-  if (context_.progressText)
-    context_.progressText(text);
+  if (context_.progressText) context_.progressText(text);
 }
 
 // ---- page 1 ----------------------------------------------------------------
 
-void InstallWizard::AddServer(const QString &ip,
-                              const protocol::BoxAnnouncement &box,
-                              int picture) {
-  auto *item =
-      new QTreeWidgetItem(lv_device, {box.name.value_or(QString()), ip});
+void InstallWizard::AddServer(const QString &ip, const protocol::BoxAnnouncement &box, int picture) {
+  auto *item = new QTreeWidgetItem(serverList, {box.name.value_or(QString()), ip});
   item->setIcon(0, PictureIcon(WizardPicture(picture)));
   item->setData(0, kBoxRole, QVariant::fromValue(box));
-  if (picture == int(WizardPicture::Found))
-    heardRows_.insert(ip, item);
+  if (picture == int(WizardPicture::Found)) heardRows_.insert(ip, item);
 }
 
 void InstallWizard::ListHeardBoxes() {
-  if (!context_.boxes)
-    return;
-  for (const discovery::HeardBox *box : context_.boxes->InOrder())
-    BoxHeard(box->address);
+  if (!context_.boxes) return;
+  for (const discovery::HeardBox *box : context_.boxes->InOrder()) BoxHeard(box->address);
 }
 
 void InstallWizard::BoxHeard(const QString &address) {
   // A listed server keeps what it announced when it was listed; the server
   // reached by typed address is not listed twice.
-  if (heardRows_.contains(address) || address == typedAddress_)
-    return;
+  if (heardRows_.contains(address) || address == typedAddress_) return;
   const discovery::HeardBox *box = context_.boxes->Find(address);
-  if (!box || !box->announced.name)
-    return; // listed once it names itself
+  if (!box || !box->announced.name) return;  // listed once it names itself
   AddServer(address, box->announced, int(WizardPicture::Found));
 }
 
 void InstallWizard::BoxDropped(const QString &address) {
-  if (QTreeWidgetItem *item = heardRows_.take(address))
-    delete item;
+  if (QTreeWidgetItem *item = heardRows_.take(address)) delete item;
 }
 
 void InstallWizard::HeardBoxesDropped() {
-  for (QTreeWidgetItem *item : std::as_const(heardRows_))
-    delete item;
+  for (QTreeWidgetItem *item : std::as_const(heardRows_)) delete item;
   heardRows_.clear();
 }
 
-void InstallWizard::lv_deviceSelectItem() {
-  if (QTreeWidgetItem *server = Selected(lv_device))
-    AddPrinter(server->data(0, kBoxRole).value<protocol::BoxAnnouncement>(),
-               server->text(1));
+void InstallWizard::onServerSelected() {
+  if (QTreeWidgetItem *server = Selected(serverList))
+    AddPrinter(server->data(0, kBoxRole).value<protocol::BoxAnnouncement>(), server->text(1));
 }
 
-void InstallWizard::AddPrinter(const protocol::BoxAnnouncement &box,
-                               const QString &ip) {
-  lv_Printer->clear();
+void InstallWizard::AddPrinter(const protocol::BoxAnnouncement &box, const QString &ip) {
+  printerList->clear();
   for (const PrinterRow &row : PrinterRows(box, ip)) {
-    auto *item = new QTreeWidgetItem(lv_Printer, {row.model, row.ip, row.port});
-    item->setIcon(0, PictureIcon(row.unknown ? WizardPicture::Unknown
-                                             : WizardPicture::Found));
+    auto *item = new QTreeWidgetItem(printerList, {row.model, row.ip, row.port});
+    item->setIcon(0, PictureIcon(row.unknown ? WizardPicture::Unknown : WizardPicture::Found));
     item->setData(0, kIdRole, row.ieee1284);
     item->setData(0, kUnknownRole, row.unknown);
   }
 }
 
-void InstallWizard::btn_add_deviceClick() {
+void InstallWizard::onAddServerClicked() {
   QString ip;
   {
     discovery::AddressDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-      return;
+    if (dialog.exec() != QDialog::Accepted) return;
     ip = dialog.edt_ip->text();
   }
   if (!util::IsLegalIP(ip)) {
-    MSGDLG(util::kMsgWarning, QString(),
-           tr("The IP address entered is incorrect, please try again"));
+    MSGDLG(util::kMsgWarning, QString(), tr("The IP address entered is incorrect, please try again"));
     return;
   }
-  if (context_.setTargetAddress)
-    context_.setTargetAddress(ip);
+  if (context_.setTargetAddress) context_.setTargetAddress(ip);
   QCoreApplication::processEvents();
   context_.dowork(tr("Connecting..."), [this, ip] {
-    protocol::BoxSession session(std::make_shared<links::NetLink>(ip),
-                                 &util::RunOffThread);
+    protocol::BoxSession session(std::make_shared<links::NetLink>(ip), &util::RunOffThread);
     const protocol::Reply reply = protocol::get_system_info(session);
     if (!reply.Ok() || reply.text.isEmpty()) {
-      MSGDLG(util::kMsgWarning, QString(),
-             tr("Connection failed, please try again"));
+      MSGDLG(util::kMsgWarning, QString(), tr("Connection failed, please try again"));
       return;
     }
-    const protocol::BoxAnnouncement server =
-        protocol::ReadSystemInfo(reply.Text());
-    lv_device->clear();
+    const protocol::BoxAnnouncement server = protocol::ReadSystemInfo(reply.Text());
+    serverList->clear();
     heardRows_.clear();
     typedAddress_ = ip;
     AddServer(ip, server, int(WizardPicture::TypedServer));
@@ -215,77 +185,67 @@ void InstallWizard::btn_add_deviceClick() {
   });
 }
 
-QTreeWidgetItem *InstallWizard::SelectedPrinter() const {
-  return Selected(lv_Printer);
-}
+QTreeWidgetItem *InstallWizard::SelectedPrinter() const { return Selected(printerList); }
 
 // ---- moving between pages
 // ----------------------------------------------------
 
-void InstallWizard::btn_NextClick() {
-  const int page = pgc_step->currentIndex();
+void InstallWizard::onNextClicked() {
+  const int page = pages->currentIndex();
   if (page == 0 && !SelectedPrinter()) {
-    MSGDLG(util::kMsgWarning, QString(),
-           tr("Please select the printer to be installed in the printer list"));
+    MSGDLG(util::kMsgWarning, QString(), tr("Please select the printer to be installed in the printer list"));
     return;
   }
-  if (page == 1 && !Selected(lv_PrinterDriver)) {
-    MSGDLG(util::kMsgWarning, QString(),
-           tr("Please select the correct printer driver in the driver list"));
+  if (page == 1 && !Selected(driverList)) {
+    MSGDLG(util::kMsgWarning, QString(), tr("Please select the correct printer driver in the driver list"));
     return;
   }
   if (page == 1) {
-    const QTreeWidgetItem *driver = Selected(lv_PrinterDriver);
+    const QTreeWidgetItem *driver = Selected(driverList);
     const QString needs = driver->data(0, kNeedsRole).toString();
     if (!needs.isEmpty() &&
-        MSGDLG(util::kMsgConfirm, QString(),
-               MissingProgramsText(DriverName(driver), needs) +
-                   tr("\nUse it anyway?")) != util::kMsgResultOk)
+        MSGDLG(util::kMsgConfirm, QString(), MissingProgramsText(DriverName(driver), needs) + tr("\nUse it anyway?")) !=
+            util::kMsgResultOk)
       return;
+    acceptedLacking_ = needs.isEmpty() ? QString() : driver->text(1);
   }
-  if (page < 2)
-    pgc_step->setCurrentIndex(page + 1);
+  if (page < 2) pages->setCurrentIndex(page + 1);
 }
 
-void InstallWizard::btn_PreviousClick() {
-  if (pgc_step->currentIndex() > 0)
-    pgc_step->setCurrentIndex(pgc_step->currentIndex() - 1);
+void InstallWizard::onPreviousClicked() {
+  if (pages->currentIndex() > 0) pages->setCurrentIndex(pages->currentIndex() - 1);
 }
 
 void InstallWizard::PageShown(int index) {
   // Enter moves on: to the next page, and on the last page it installs.
-  (index == 2 ? btn11 : btn_Next)->setDefault(true);
-  (index == 2 ? btn_Next : btn11)->setDefault(false);
-  if (index == 0)
-    ts1Show();
-  if (index == 1)
-    ts2Show();
-  if (index == 2)
-    ts3Show();
+  (index == 2 ? installButton : nextButton)->setDefault(true);
+  (index == 2 ? nextButton : installButton)->setDefault(false);
+  if (index == 0) ServerPageShown();
+  if (index == 1) DriverPageShown();
+  if (index == 2) InstallPageShown();
 }
 
-void InstallWizard::ts1Show() {
-  btn_Previous->setEnabled(false);
-  btn_Next->setEnabled(true);
+void InstallWizard::ServerPageShown() {
+  previousButton->setEnabled(false);
+  nextButton->setEnabled(true);
 }
 
-void InstallWizard::ts2Show() {
-  btn_Previous->setEnabled(true);
-  btn_Next->setEnabled(true);
-  tmr2->start();
+void InstallWizard::DriverPageShown() {
+  previousButton->setEnabled(true);
+  nextButton->setEnabled(true);
+  driverListTimer->start();
 }
 
 // ---- page 2: the driver catalogue
 // ---------------------------------------------
 
-void InstallWizard::tmr2Timer() {
-  tmr2->stop();
-  if (loading_)
-    return; // a load running further up the stack fills the lists
+void InstallWizard::onDriverListTimer() {
+  driverListTimer->stop();
+  if (loading_) return;  // a load running further up the stack fills the lists
   const ModelList *list = install::PrinterList();
   if (list->Count() == 0) {
     LoadSystemDrivers();
-  } else if (lv_company->topLevelItemCount() == 0) {
+  } else if (makerList->topLevelItemCount() == 0) {
     // The catalogue outlives the window: a wizard opened again shows it
     // without reading it again.
     FillManufacturers();
@@ -298,37 +258,34 @@ void InstallWizard::tmr2Timer() {
 void InstallWizard::LoadSystemDrivers() {
   context_.dowork(tr("Loading driver list..."), [this] {
     const LoadingGuard guard(loading_);
-    lv_company->clear();
-    lv_PrinterDriver->clear();
-    lv_company->headerItem()->setText(0, tr("loading..."));
+    makerList->clear();
+    driverList->clear();
+    makerList->headerItem()->setText(0, tr("loading..."));
     // On this system the spooler's driver list stands for the system's
     // driver files. The request runs on the spooler's thread; the wait
     // keeps the windows alive.
     auto [drivers, status] = install::RequestSystemDrivers().Wait();
     ModelList *list = install::PrinterList();
-    for (PrinterModel &m : drivers)
-      list->Append(std::move(m));
+    for (PrinterModel &m : drivers) list->Append(std::move(m));
     FillManufacturers();
     if (!status.ok)
       MSGDLG(util::kMsgWarning, QString(),
-             tr("The driver list could not be read. %1")
-                 .arg(install::RefusalText(status)));
+             tr("The driver list could not be read. %1").arg(install::RefusalText(status)));
     Preselect();
   });
 }
 
 void InstallWizard::FillManufacturers() {
-  lv_company->clear();
-  lv_PrinterDriver->clear();
-  for (const QString &company : install::PrinterList()->Manufacturers())
-    new QTreeWidgetItem(lv_company, {company});
-  lv_company->headerItem()->setText(0, tr("printer manufacturer"));
+  makerList->clear();
+  driverList->clear();
+  for (const QString &company : install::PrinterList()->Manufacturers()) new QTreeWidgetItem(makerList, {company});
+  makerList->headerItem()->setText(0, tr("printer manufacturer"));
 }
 
 void InstallWizard::SelectManufacturer(const QString &company) {
-  for (int i = 0; i < lv_company->topLevelItemCount(); ++i)
-    if (lv_company->topLevelItem(i)->text(0) == company) {
-      Select(lv_company, lv_company->topLevelItem(i));
+  for (int i = 0; i < makerList->topLevelItemCount(); ++i)
+    if (makerList->topLevelItem(i)->text(0) == company) {
+      Select(makerList, makerList->topLevelItem(i));
       return;
     }
 }
@@ -336,105 +293,87 @@ void InstallWizard::SelectManufacturer(const QString &company) {
 void InstallWizard::Preselect() {
   const QTreeWidgetItem *printer = SelectedPrinter();
   preselectedFor_ = PrinterKey(printer);
-  lbl_fit->clear();
-  if (!printer)
-    return;
+  fitLabel->clear();
+  if (!printer) return;
   const QString model = printer->text(0);
   if (printer->data(0, kUnknownRole).toBool()) {
-    lbl_fit->setText(
-        tr("The printer's model is not known; please pick its driver"));
+    fitLabel->setText(tr("The printer's model is not known; please pick its driver"));
     return;
   }
   const Preselection choice =
-      ChooseDriver(install::PrinterList()->Snapshot(), model,
-                   printer->data(0, kIdRole).toString());
+      ChooseDriver(install::PrinterList()->Snapshot(), model, printer->data(0, kIdRole).toString());
   QString driverName;
   if (choice.company.isEmpty()) {
-    lv_company->clearSelection(); // what suited the printer before does not
+    makerList->clearSelection();  // what suited the printer before does not
                                   // suit this one
   } else {
     SelectManufacturer(choice.company);
-    lv_company->setFocus();
+    makerList->setFocus();
     QCoreApplication::processEvents();
-    if (QTreeWidgetItem *driver =
-            lv_PrinterDriver->topLevelItem(choice.driverRow)) {
-      Select(lv_PrinterDriver, driver);
+    if (QTreeWidgetItem *driver = driverList->topLevelItem(choice.driverRow)) {
+      Select(driverList, driver);
       driverName = DriverName(driver);
     }
   }
-  lbl_fit->setText(PreselectionText(choice, model, driverName));
+  fitLabel->setText(PreselectionText(choice, model, driverName));
 }
 
-void InstallWizard::btn2Click() {
-  if (loading_)
-    return;
+void InstallWizard::onReloadDriversClicked() {
+  if (loading_) return;
   install::PrinterList()->Clear();
-  tmr2Timer();
+  onDriverListTimer();
 }
 
-void InstallWizard::btn4Click() {
+void InstallWizard::onFromDiskClicked() {
   QString picked;
   {
-    QFileDialog dlgOpenInf(this, tr("Install from disk"), QString(),
-                           tr("Driver info file (*.inf *.ppd)"));
-    dlgOpenInf.setObjectName(QStringLiteral("dlgOpenInf"));
-    dlgOpenInf.setOption(QFileDialog::DontUseNativeDialog);
-    dlgOpenInf.setFileMode(QFileDialog::ExistingFile);
-    if (dlgOpenInf.exec() != QDialog::Accepted ||
-        dlgOpenInf.selectedFiles().isEmpty())
-      return;
-    picked = dlgOpenInf.selectedFiles().first();
+    QFileDialog fileDialog(this, tr("Install from disk"), QString(), tr("Driver info file (*.inf *.ppd)"));
+    fileDialog.setObjectName(QStringLiteral("dlgOpenInf"));
+    fileDialog.setOption(QFileDialog::DontUseNativeDialog);
+    fileDialog.setFileMode(QFileDialog::ExistingFile);
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty()) return;
+    picked = fileDialog.selectedFiles().first();
   }
   // The files picked replace whatever the page was about to load.
-  tmr2->stop();
-  if (loading_)
-    return;
+  driverListTimer->stop();
+  if (loading_) return;
   const LoadingGuard guard(loading_);
-  lv_company->headerItem()->setText(0, tr("Loading..."));
+  makerList->headerItem()->setText(0, tr("Loading..."));
   ModelList *list = install::PrinterList();
   list->Clear();
-  lv_company->clear();
-  lv_PrinterDriver->clear();
+  makerList->clear();
+  driverList->clear();
   QStringList unreadable;
   const QString folder = QFileInfo(picked).absolutePath();
   install::LoadDriverFilesFromFolder(folder, *list,
-                                     [&unreadable](const install::InfError &e) {
-                                       unreadable << e.ToString();
-                                     });
+                                     [&unreadable](const install::InfError &e) { unreadable << e.ToString(); });
   FillManufacturers();
   Preselect();
-  if (!Selected(lv_company) && lv_company->topLevelItemCount() > 0)
-    Select(lv_company, lv_company->topLevelItem(0));
+  if (!Selected(makerList) && makerList->topLevelItemCount() > 0) Select(makerList, makerList->topLevelItem(0));
   if (list->Count() == 0) {
     QString text = tr("No printer driver was found in %1").arg(folder);
-    if (!unreadable.isEmpty())
-      text +=
-          QStringLiteral("\n") + unreadable.mid(0, 5).join(QLatin1Char('\n'));
+    if (!unreadable.isEmpty()) text += QStringLiteral("\n") + unreadable.mid(0, 5).join(QLatin1Char('\n'));
     MSGDLG(util::kMsgWarning, QString(), text);
   }
 }
 
-void InstallWizard::lv_companySelectItem() {
-  lv_PrinterDriver->clear();
-  lv_PrinterDriver->setToolTip(QString());
-  const QTreeWidgetItem *company = Selected(lv_company);
-  if (!company)
-    return;
+void InstallWizard::onMakerSelected() {
+  driverList->clear();
+  driverList->setToolTip(QString());
+  const QTreeWidgetItem *company = Selected(makerList);
+  if (!company) return;
   ++driverRows_;
-  for (const PrinterModel &m :
-       install::PrinterList()->ModelsOf(company->text(0))) {
-    auto *item = new QTreeWidgetItem(lv_PrinterDriver, {m.name, m.driverRef});
+  for (const PrinterModel &m : install::PrinterList()->ModelsOf(company->text(0))) {
+    auto *item = new QTreeWidgetItem(driverList, {m.name, m.driverRef});
     item->setData(0, kSourceRole, int(m.source));
   }
 }
 
-void InstallWizard::lv_PrinterDriverSelectItem() {
-  QTreeWidgetItem *driver = Selected(lv_PrinterDriver);
-  if (!driver)
-    return;
-  lv_PrinterDriver->setToolTip(driver->text(1));
-  if (driver->data(0, kNeedsRole).isValid())
-    return; // checked before
+void InstallWizard::onDriverSelected() {
+  QTreeWidgetItem *driver = Selected(driverList);
+  if (!driver) return;
+  driverList->setToolTip(driver->text(1));
+  if (driver->data(0, kNeedsRole).isValid()) return;  // checked before
   driver->setData(0, kNeedsRole, QString());
   // Checking every driver of a maker would ask the spooler for hundreds of
   // PPDs; the one picked is checked, off this thread, and marked.
@@ -442,57 +381,68 @@ void InstallWizard::lv_PrinterDriverSelectItem() {
   m.name = DriverName(driver);
   m.driverRef = driver->text(1);
   m.source = DriverSource(driver->data(0, kSourceRole).toInt());
-  const int row = lv_PrinterDriver->indexOfTopLevelItem(driver);
+  const int row = driverList->indexOfTopLevelItem(driver);
   const int rows = driverRows_;
-  install::RequestMissingDriverPrograms(m).Then(
-      this, [this, row, rows, name = m.name](const QStringList &missing) {
-        if (rows != driverRows_ || missing.isEmpty())
-          return; // the list was filled anew meanwhile
-        QTreeWidgetItem *item = lv_PrinterDriver->topLevelItem(row);
-        if (!item || DriverName(item) != name)
-          return;
-        const QString needs = install::DriverNeedsText(missing);
-        item->setData(0, kNameRole, name);
-        item->setData(0, kNeedsRole, needs);
-        item->setText(0, QStringLiteral("%1 (%2)").arg(name, needs));
-        if (Selected(lv_PrinterDriver) == item)
-          lbl_fit->setText(MissingProgramsText(name, needs));
-      });
+  install::RequestMissingDriverPrograms(m).Then(this, [this, row, rows, name = m.name](const QStringList &missing) {
+    if (rows != driverRows_ || missing.isEmpty()) return;  // the list was filled anew meanwhile
+    QTreeWidgetItem *item = driverList->topLevelItem(row);
+    if (!item || DriverName(item) != name) return;
+    const QString needs = install::DriverNeedsText(missing);
+    item->setData(0, kNameRole, name);
+    item->setData(0, kNeedsRole, needs);
+    item->setText(0, QStringLiteral("%1 (%2)").arg(name, needs));
+    if (Selected(driverList) == item) fitLabel->setText(MissingProgramsText(name, needs));
+  });
 }
 
 // ---- page 3: names and installation
 // --------------------------------------------
 
-void InstallWizard::ts3Show() {
-  if (const QTreeWidgetItem *printer = SelectedPrinter()) {
-    edt_port_name->setText(install::PortNameFor(
-        printer->text(0), printer->text(1), printer->text(2)));
-    edt_ip_addr->setText(printer->text(1));
-    edt_port->setText(printer->text(2));
+void InstallWizard::InstallPageShown() {
+  const QTreeWidgetItem *printer = SelectedPrinter();
+  if (printer) {
+    addressEdit->setText(printer->text(1));
+    portEdit->setText(printer->text(2));
   }
-  if (const QTreeWidgetItem *driver = Selected(lv_PrinterDriver)) {
-    edt_printer_name->setText(DriverName(driver));
+  if (const QTreeWidgetItem *driver = Selected(driverList)) {
+    // Named after the printer, not after its driver's words ("Postscript",
+    // "(recommended)", "using brlaser v6"): the queue's name comes from it.
+    const bool modelKnown =
+        printer && !printer->data(0, kUnknownRole).toBool() && !printer->text(0).trimmed().isEmpty();
+    printerNameEdit->setText(modelKnown ? printer->text(0).simplified()
+                                        : install::PrinterNameOfDriver(DriverName(driver)));
     // The picked entry itself: with two drivers of one name, the one chosen.
-    edt_inf_path->setText(driver->text(1));
-    edt_driver_name->setText(DriverName(driver));
+    driverRefEdit->setText(driver->text(1));
+    driverNameEdit->setText(DriverName(driver));
   }
-  btn_Previous->setEnabled(true);
-  btn_Next->setEnabled(false);
+  previousButton->setEnabled(true);
+  nextButton->setEnabled(false);
+  // The properties are offered where a desktop tool shows them.
+  const bool tool = install::PrinterToolInstalled();
+  openPropertiesCheck->setEnabled(tool);
+  openPropertiesCheck->setChecked(tool);
   UpdateFollowChoice();
+  ShowDeviceUri();
+}
+
+void InstallWizard::ShowDeviceUri() {
+  bool isNumber = false;
+  const int port = portEdit->text().toInt(&isNumber);
+  deviceUriEdit->setText(isNumber ? install::DeviceUriFor(addressEdit->text(), port, FollowSerial()) : QString());
 }
 
 void InstallWizard::UpdateFollowChoice() {
-  chk_follow->setChecked(false);
-  chk_follow->setEnabled(false);
+  followCheck->setChecked(false);
+  followCheck->setEnabled(false);
   if (!install::FollowBackendInstalled()) {
-    chk_follow->setToolTip(tr("The spooler's ruze3 backend, which finds a box "
-                              "by its serial number, is not installed here "
-                              "(it comes with the ruze3 package)"));
+    followCheck->setToolTip(
+        tr("The spooler's ruze3 backend, which finds a box "
+           "by its serial number, is not installed here "
+           "(it comes with the ruze3 package)"));
     return;
   }
-  const QString ip = edt_ip_addr->text();
-  if (!util::IsLegalIP(ip))
-    return;
+  const QString ip = addressEdit->text();
+  if (!util::IsLegalIP(ip)) return;
   // The box is asked again only at a new address, or when it did not answer.
   if (ip != serialIp_ || boxSerial_.isEmpty()) {
     serialIp_ = ip;
@@ -503,166 +453,167 @@ void InstallWizard::UpdateFollowChoice() {
       // address.
       discovery::BoxFound found;
       util::RunOffThread([&] { found = discovery::FindBox({.askFirst = ip}); });
-      if (found.outcome == discovery::BoxFound::Outcome::Found)
-        boxSerial_ = found.serial;
-      serialUnanswered_ =
-          found.outcome == discovery::BoxFound::Outcome::NoAnswer;
+      if (found.outcome == discovery::BoxFound::Outcome::Found) boxSerial_ = found.serial;
+      serialUnanswered_ = found.outcome == discovery::BoxFound::Outcome::NoAnswer;
     });
   }
   const bool known = !boxSerial_.isEmpty();
-  chk_follow->setEnabled(known);
-  chk_follow->setChecked(known);
-  chk_follow->setToolTip(
-      known ? tr("The queue finds the box %1 by its serial number when DHCP "
-                 "gives it "
-                 "another address")
-                  .arg(boxSerial_)
-      : serialUnanswered_
-          ? tr("The box at %1 did not answer").arg(ip)
-          : tr("The box at %1 did not report its serial number").arg(ip));
+  followCheck->setEnabled(known);
+  followCheck->setChecked(known);
+  followCheck->setToolTip(known ? tr("The queue finds the box %1 by its serial number when DHCP "
+                                     "gives it "
+                                     "another address")
+                                      .arg(boxSerial_)
+                          : serialUnanswered_ ? tr("The box at %1 did not answer").arg(ip)
+                                              : tr("The box at %1 did not report its serial number").arg(ip));
 }
 
-void InstallWizard::btn11Click() {
-  if (MSGDLG(util::kMsgConfirm, QString(),
-             tr("Do you want to install the printer now?")) !=
-      util::kMsgResultOk)
-    return;
-  const QString name = edt_printer_name->text();
-  if (name.trimmed().isEmpty()) {
-    edt_printer_name->setFocus();
+namespace {
+
+// The use case's questions, answered by the user with the wizard's message
+// boxes.
+class MessageBoxAnswers final : public install::InstallQuestions {
+ public:
+  MessageBoxAnswers(std::function<void(const QString &)> progress, QString acceptedLacking)
+      : progress_(std::move(progress)), acceptedLacking_(std::move(acceptedLacking)) {}
+
+  Answer PortSilent(const QString &why) override {
+    return Confirmed(why + InstallWizard::tr("\nMake the queue anyway?")) ? Answer::Yes : Answer::No;
+  }
+  Answer QueueExists(const QString &queue, const QString &description) override {
+    // Cancel stops the installation: one printer, one queue.
+    return Confirmed(InstallWizard::tr("This printer already has the queue %1 "
+                                       "(\"%2\"). Use that queue instead of "
+                                       "making a second one?")
+                         .arg(queue, description))
+               ? Answer::Yes
+               : Answer::Cancel;
+  }
+  Answer OnlyRawQueue(const QString &question) override { return Confirmed(question) ? Answer::Yes : Answer::No; }
+  Answer DriverLacksPrograms(const QString &driverName, const QStringList &missing) override {
+    if (!acceptedLacking_.isEmpty()) return Answer::Yes;  // asked at Next already
+    return Confirmed(MissingProgramsText(driverName, install::DriverNeedsText(missing)) +
+                     InstallWizard::tr("\nUse it anyway?"))
+               ? Answer::Yes
+               : Answer::No;
+  }
+  void Begins(Step step) override {
+    if (step == Step::MakingQueue) progress_(InstallWizard::tr("installing printer..."));
+  }
+
+ private:
+  static bool Confirmed(const QString &text) {
+    return MSGDLG(util::kMsgConfirm, QString(), text) == util::kMsgResultOk;
+  }
+  std::function<void(const QString &)> progress_;
+  QString acceptedLacking_;
+};
+
+}  // namespace
+
+install::InstallRequest InstallWizard::Request(int port) const {
+  install::InstallRequest request;
+  request.printerName = printerNameEdit->text();
+  const QString ref = driverRefEdit->text();
+  request.driver.driverRef = ref;
+  request.driver.name = driverNameEdit->text();
+  // The picked entry, or a driver file given by its path.
+  request.driver.source = ref.endsWith(QLatin1String(".inf"), Qt::CaseInsensitive) ? DriverSource::InfFile
+                          : ref.endsWith(QLatin1String(".ppd"), Qt::CaseInsensitive) && QFileInfo(ref).isFile()
+                              ? DriverSource::PpdFile
+                              : DriverSource::Spooler;
+  request.address = addressEdit->text();
+  request.port = port;
+  request.serial = FollowSerial();
+  request.follow = !request.serial.isEmpty();
+  const QTreeWidgetItem *server = Selected(serverList);
+  request.location = install::BoxLocation(server ? server->text(0) : QString(), request.address);
+  return request;
+}
+
+void InstallWizard::onInstallClicked() {
+  if (MSGDLG(util::kMsgConfirm, QString(), tr("Do you want to install the printer now?")) != util::kMsgResultOk) return;
+  if (printerNameEdit->text().trimmed().isEmpty()) {
+    printerNameEdit->setFocus();
     MSGDLG(util::kMsgWarning, QString(), tr("Please enter the printer name"));
     return;
   }
-  if (install::CheckInstalledPrintName(name)) {
-    edt_printer_name->setFocus();
-    MSGDLG(
-        util::kMsgWarning, QString(),
-        tr("The printer name is the same, please modify it before installing"));
-    return;
-  }
-  bool portIsNumber = false;
-  const int boxPort = edt_port->text().toInt(&portIsNumber);
-  if (portIsNumber) {
-    if (const auto existing = install::QueueForPrinter(
-            edt_ip_addr->text(), boxPort, KnownSerial())) {
-      const QString ask = tr("This printer already has the queue %1 (\"%2\"). "
-                             "Use that queue instead of "
-                             "making a second one?")
-                              .arg(existing->first, existing->second);
-      if (MSGDLG(util::kMsgConfirm, QString(), ask) == util::kMsgResultOk) {
-        installedName_ = existing->first;
-        btn_testpage->setEnabled(true);
-        return;
-      }
-    }
-    install::ActionResult reach;
-    util::RunOffThread([&, ip = edt_ip_addr->text()] {
-      reach = install::CheckPrinterPort(ip, boxPort);
-    });
-    if (!reach.ok && MSGDLG(util::kMsgConfirm, QString(),
-                            reach.message + tr("\nMake the queue anyway?")) !=
-                         util::kMsgResultOk)
-      return;
-  }
-  btn_testpage->setEnabled(false);
-  const QTreeWidgetItem *server = Selected(lv_device);
-  const QString location = install::BoxLocation(
-      server ? server->text(0) : QString(), edt_ip_addr->text());
-  context_.dowork(tr("Installing printer..."),
-                  [this, name, driver = edt_driver_name->text(),
-                   portName = edt_port_name->text(), inf = edt_inf_path->text(),
-                   ip = edt_ip_addr->text(), port = edt_port->text(), location,
-                   serial = FollowSerial()] {
-                    InstallSteps(name, driver, portName, inf, ip, port,
-                                 location, serial);
-                  });
-}
-
-void InstallWizard::InstallSteps(const QString &printerName,
-                                 const QString &driverName,
-                                 const QString &portName,
-                                 const QString &infPath, const QString &ip,
-                                 const QString &portText,
-                                 const QString &location,
-                                 const QString &followSerial) {
-  Progress(tr("Adding port..."));
   bool isNumber = false;
-  const int port = portText.toInt(&isNumber);
-  if (!isNumber)
-    throw util::AppError(tr("'%1' is not a valid integer value").arg(portText));
-  if (!(followSerial.isEmpty()
-            ? install::AddPrinterPort(portName, ip, port)
-            : install::AddFollowingPort(portName, followSerial, ip, port))) {
-    Progress(tr("Failed to add port, please try again"));
-    util::Delay(1000);
-    return;
-  }
+  const int port = portEdit->text().toInt(&isNumber);
+  if (!isNumber) throw util::AppError(tr("'%1' is not a valid integer value").arg(portEdit->text()));
+  const install::InstallRequest request = Request(port);
+  const QString accepted = acceptedLacking_ == request.driver.driverRef ? acceptedLacking_ : QString();
+  testPageButton->setEnabled(false);
+  install::InstallOutcome outcome;
+  context_.dowork(tr("Installing printer..."), [&] {
+    MessageBoxAnswers answers([this](const QString &text) { Progress(text); }, accepted);
+    outcome = install::InstallPrinter(request, answers, &util::RunOffThread);
+  });
+  Tell(outcome);
+}
 
-  Progress(tr("installing printer..."));
-  install::InstallResult result = install::AddPrinterQueue(
-      printerName, driverName, portName, infPath, location);
-  if (result.needsRawConsent) {
-    if (MSGDLG(util::kMsgConfirm, QString(), result.reason) !=
-        util::kMsgResultOk)
-      return;
-    result = install::AddPrinterQueue(printerName, driverName, portName,
-                                      infPath, location, true);
+void InstallWizard::Tell(const install::InstallOutcome &outcome) {
+  using Result = install::InstallOutcome::Result;
+  using Refusal = install::InstallOutcome::Refusal;
+  if (outcome.HasQueue()) {
+    installedQueue_ = outcome.queueName;
+    testPageButton->setEnabled(true);
   }
-  if (!result.ok) {
-    // The spooler said no (no right to add printers, a driver it lacks):
-    // its reason now, not a time-out half a minute later.
-    MSGDLG(util::kMsgWarning, QString(), result.reason);
-    return;
-  }
-
-  QElapsedTimer since;
-  since.start();
-  bool done = false;
-  while (since.elapsed() < kInstallWaitMs) {
-    QCoreApplication::processEvents();
-    if (install::CheckInstalledPrintName(printerName)) {
-      done = true;
-      break;
+  if (outcome.result == Result::Refused) {
+    QString text = outcome.reason;
+    switch (outcome.refusal) {
+      case Refusal::NameTaken:
+        printerNameEdit->setFocus();
+        text =
+            tr("The printer name is the same, please modify it before "
+               "installing");
+        break;
+      case Refusal::BadAddress:
+        text = tr("The IP address entered is incorrect, please try again");
+        break;
+      case Refusal::NoFollowBackend:
+        text =
+            tr("The spooler's ruze3 backend, which finds a box by its serial "
+               "number, is not installed here (it comes with the ruze3 "
+               "package)");
+        break;
+      case Refusal::NoSerialReported:
+        text = tr("The box at %1 did not report its serial number").arg(addressEdit->text());
+        break;
+      case Refusal::SerialUnanswered:
+        text = tr("The box at %1 did not answer").arg(addressEdit->text());
+        break;
+      case Refusal::Spooler:
+      case Refusal::None:
+        break;
     }
-    const qint64 left = qMax<qint64>(0, kInstallWaitMs - since.elapsed());
-    Progress(tr("installing printer[%1]").arg(left / 1000));
-    util::Delay(1000);
-  }
-  if (!done) {
-    MSGDLG(util::kMsgInfo, QString(),
-           tr("Installation timed out, please try again"));
+    // The spooler said no (no right to add printers, a driver it lacks):
+    // its reason at once.
+    MSGDLG(util::kMsgWarning, QString(), text);
     return;
   }
-
-  installedName_ = printerName;
-  btn_testpage->setEnabled(true);
-  if (!result.note.isEmpty())
-    MSGDLG(util::kMsgInfo, QString(), result.note);
-  const install::UrlOpener opener = context_.openUrl
-                                        ? context_.openUrl
-                                        : install::UrlOpener([](const QUrl &u) {
-                                            return QDesktopServices::openUrl(u);
-                                          });
-  if (chk_OpenProperties->isChecked()) {
-    const install::ActionResult opened =
-        install::OpenPrinterProperties(printerName, opener);
-    if (!opened.ok)
-      MSGDLG(util::kMsgWarning, QString(), opened.message);
+  if (outcome.result != Result::Installed) return;
+  // Said in every case, whatever is opened next.
+  QString text = tr("The printer \"%1\" is installed as the queue %2.").arg(outcome.description, outcome.queueName);
+  if (!outcome.note.isEmpty()) text += QStringLiteral("\n\n") + outcome.note;
+  MSGDLG(util::kMsgInfo, QString(), text);
+  const install::UrlOpener opener =
+      context_.openUrl ? context_.openUrl
+                       : install::UrlOpener([](const QUrl &u) { return QDesktopServices::openUrl(u); });
+  if (openPropertiesCheck->isChecked() && install::PrinterToolInstalled()) {
+    const install::ActionResult opened = install::OpenPrinterProperties(outcome.queueName, opener);
+    if (!opened.ok) MSGDLG(util::kMsgWarning, QString(), opened.message);
   }
-  if (chk_OpenControlPanel->isChecked()) {
-    const install::ActionResult opened =
-        install::OpenSystemPrinterWindow(opener);
-    if (!opened.ok)
-      MSGDLG(util::kMsgWarning, QString(), opened.message);
+  if (openPrintersCheck->isChecked()) {
+    const install::ActionResult opened = install::OpenSystemPrinterWindow(opener);
+    if (!opened.ok) MSGDLG(util::kMsgWarning, QString(), opened.message);
   }
 }
 
-void InstallWizard::btn_testpageClick() {
+void InstallWizard::onTestPageClicked() {
   install::ActionResult sent;
-  context_.dowork(tr("Printing the test page..."), [this, &sent] {
-    sent = install::PrintTestPage(installedName_);
-  });
+  context_.dowork(tr("Printing the test page..."), [this, &sent] { sent = install::PrintTestPage(installedQueue_); });
   MSGDLG(sent.ok ? util::kMsgInfo : util::kMsgWarning, QString(), sent.message);
 }
 
-} // namespace install
+}  // namespace install

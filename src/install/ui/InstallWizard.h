@@ -1,6 +1,7 @@
 #pragma once
 // The printer set-up wizard: pick a print server and one of its printers,
-// pick a driver, then make the port and the printer queue on this computer.
+// pick a driver, then make the printer's queue on this computer
+// (install::InstallPrinter, its questions answered with message boxes).
 // The window knows nothing of the main window: what it needs of it comes in
 // a WizardContext.
 #include <QCheckBox>
@@ -16,7 +17,8 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "install/PrinterSetup.h"
+#include "install/InstallPrinter.h"
+#include "install/PrinterTools.h"
 #include "install/ui/PrinterRows.h"
 #include "protocol/AnnouncementReader.h"
 
@@ -43,101 +45,93 @@ struct WizardContext {
 
 class InstallWizard : public QDialog {
   Q_OBJECT
-public:
-  // How long the installation waits for the printer to be listed.
-  static constexpr uint32_t kInstallWaitMs = 30000;
-
+ public:
   InstallWizard(QWidget *owner, WizardContext context);
 
-  QTabWidget *pgc_step;
-  QPushButton *btn1; // closes the window
-  QPushButton *btn_Previous;
-  QPushButton *btn_Next;
+  QTabWidget *pages;
+  QPushButton *closeButton;  // closes the window
+  QPushButton *previousButton;
+  QPushButton *nextButton;
 
   // Page 1: server and printer.
-  QWidget *ts1;
-  QLabel *lbl1;
-  QLabel *lbl11;
-  QPushButton *btn_add_device;
-  QTreeWidget *lv_device;  // caption name; hidden column: address
-  QTreeWidget *lv_Printer; // model, address, port
-  QProgressBar *pb1;
+  QWidget *serverPage;
+  QLabel *serverTitle;
+  QLabel *serverHint;
+  QPushButton *addServerButton;
+  QTreeWidget *serverList;   // caption name; hidden column: address
+  QTreeWidget *printerList;  // model, address, port
+  QProgressBar *listeningBar;
 
   // Page 2: manufacturer and driver.
-  QWidget *ts2;
-  QLabel *lbl12;
-  QLabel *lbl111;
-  QPushButton *btn2; // reload the driver list
-  QTreeWidget *lv_company;
-  QTreeWidget *lv_PrinterDriver; // caption name; hidden column: driver file
-  QLabel *lbl_fit;   // the driver chosen for the printer and its fit
-  QPushButton *btn4; // install from disk
+  QWidget *driverPage;
+  QLabel *driverTitle;
+  QLabel *driverHint;
+  QPushButton *reloadDriversButton;  // reload the driver list
+  QTreeWidget *makerList;
+  QTreeWidget *driverList;      // caption name; hidden column: driver file
+  QLabel *fitLabel;             // the driver chosen for the printer and its fit
+  QPushButton *fromDiskButton;  // install from disk
 
   // Page 3: names and installation.
-  QWidget *ts3;
-  QLabel *lbl10;
-  QLabel *lbl7;
-  QLineEdit *edt_port_name;
-  QLabel *lbl8;
-  QLineEdit *edt_ip_addr;
-  QLabel *lbl9;
-  QLineEdit *edt_port;
-  QLabel *lbl112;
-  QLabel *lbl121;
-  QLineEdit *edt_printer_name;
-  QLineEdit *edt_inf_path;    // hidden
-  QLineEdit *edt_driver_name; // hidden
-  QCheckBox *chk_OpenControlPanel;
-  QCheckBox *chk_OpenProperties;
-  QCheckBox *chk_follow; // the queue finds the box by its serial number (the
-                         // spooler's ruze3 backend)
-  QPushButton *btn11;    // installs
-  QPushButton *btn_testpage; // enabled after a successful installation
+  QWidget *installPage;
+  QLabel *portHeading;
+  QLabel *deviceUriLabel;
+  QLineEdit *deviceUriEdit;  // the device URI the queue will print to
+  QLabel *addressLabel;
+  QLineEdit *addressEdit;
+  QLabel *portLabel;
+  QLineEdit *portEdit;
+  QLabel *driverHeading;
+  QLabel *printerNameLabel;
+  QLineEdit *printerNameEdit;
+  QLineEdit *driverRefEdit;   // hidden
+  QLineEdit *driverNameEdit;  // hidden
+  QCheckBox *openPrintersCheck;
+  QCheckBox *openPropertiesCheck;
+  QCheckBox *followCheck;       // the queue finds the box by its serial number (the
+                                // spooler's ruze3 backend)
+  QPushButton *installButton;   // installs
+  QPushButton *testPageButton;  // enabled after a successful installation
 
-  QTimer *tmr2; // loads the driver list once page 2 shows
+  QTimer *driverListTimer;  // loads the driver list once page 2 shows
 
   // Fills the printer list from what a server announced and its address.
   void AddPrinter(const protocol::BoxAnnouncement &box, const QString &ip);
 
-  void tmr2Timer();
-  void lv_deviceSelectItem();
-  void btn_add_deviceClick();
-  void btn_NextClick();
-  void btn_PreviousClick();
-  void btn2Click();
-  void btn4Click();
-  void lv_companySelectItem();
-  void lv_PrinterDriverSelectItem();
-  void btn11Click();
-  void btn_testpageClick();
+  void onDriverListTimer();
+  void onServerSelected();
+  void onAddServerClicked();
+  void onNextClicked();
+  void onPreviousClicked();
+  void onReloadDriversClicked();
+  void onFromDiskClicked();
+  void onMakerSelected();
+  void onDriverSelected();
+  void onInstallClicked();
+  void onTestPageClicked();
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
 
-private:
-  void BuildPage1();
-  void BuildPage2();
-  void BuildPage3();
-  void FormCreate();
-  void FormShow();
+ private:
+  void BuildServerPage();
+  void BuildDriverPage();
+  void BuildInstallPage();
+  void Start();
+  void ListServersAnew();
   void PageShown(int index);
-  void ts1Show();
-  void ts2Show();
-  void ts3Show();
+  void ServerPageShown();
+  void DriverPageShown();
+  void InstallPageShown();
   // Offers following when the spooler has the backend and the box reports
   // its serial number (asked under the progress window), on by default then.
   void UpdateFollowChoice();
   // The serial of the box at the address page 3 shows now; empty when the
   // address was changed since it was asked, or nothing answered.
-  QString KnownSerial() const {
-    return edt_ip_addr->text() == serialIp_ ? boxSerial_ : QString();
-  }
-  QString FollowSerial() const {
-    return chk_follow->isChecked() ? KnownSerial() : QString();
-  }
+  QString KnownSerial() const { return addressEdit->text() == serialIp_ ? boxSerial_ : QString(); }
+  QString FollowSerial() const { return followCheck->isChecked() ? KnownSerial() : QString(); }
 
-  void AddServer(const QString &ip, const protocol::BoxAnnouncement &box,
-                 int picture);
+  void AddServer(const QString &ip, const protocol::BoxAnnouncement &box, int picture);
   // The directory's notices. A box is listed once its announcement names it
   // and keeps that entry while it is heard; dropped boxes leave the list.
   void ListHeardBoxes();
@@ -148,28 +142,31 @@ private:
   void FillManufacturers();
   void Preselect();
   void SelectManufacturer(const QString &company);
-  void InstallSteps(const QString &printerName, const QString &driverName,
-                    const QString &portName, const QString &infPath,
-                    const QString &ip, const QString &portText,
-                    const QString &location, const QString &followSerial);
+  // The device URI the queue would print to, as page 3 stands now.
+  void ShowDeviceUri();
+  // The request page 3 stands for (port already checked to be a number).
+  install::InstallRequest Request(int port) const;
+  // Says what an installation came to and opens what the user asked for.
+  void Tell(const install::InstallOutcome &outcome);
   void Progress(const QString &text);
   QTreeWidgetItem *SelectedPrinter() const;
 
   WizardContext context_;
-  QString
-      preselectedFor_; // the printer row the current preselection was made for
-  QString installedName_;
-  bool loading_ = false; // a driver load is running
-  QString boxSerial_; // the serial number the box at serialIp_ reported; empty:
-                      // none
-  QString serialIp_;  // the address boxSerial_ was asked at
-  bool serialUnanswered_ = false; // nothing answered at serialIp_
-  QHash<QString, QTreeWidgetItem *>
-      heardRows_;        // lv_device's entries of the boxes heard, by address
-  QString typedAddress_; // the address of the server reached by typed address,
-                         // listed first
-  int driverRows_ = 0; // counts fillings of the driver list: a late check of a
-                       // row of an older one is dropped
+  QString preselectedFor_;  // the printer row the current preselection was made for
+  QString installedQueue_;  // the queue the test page goes to
+  // The driver (its driverRef) the user took at Next although it lacks
+  // programs: the installation does not ask again.
+  QString acceptedLacking_;
+  bool loading_ = false;                         // a driver load is running
+  QString boxSerial_;                            // the serial number the box at serialIp_ reported; empty:
+                                                 // none
+  QString serialIp_;                             // the address boxSerial_ was asked at
+  bool serialUnanswered_ = false;                // nothing answered at serialIp_
+  QHash<QString, QTreeWidgetItem *> heardRows_;  // serverList's entries of the boxes heard, by address
+  QString typedAddress_;                         // the address of the server reached by typed address,
+                                                 // listed first
+  int driverRows_ = 0;                           // counts fillings of the driver list: a late check of a
+                                                 // row of an older one is dropped
 };
 
-} // namespace install
+}  // namespace install

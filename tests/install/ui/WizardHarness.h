@@ -20,15 +20,14 @@ namespace wizardtest {
 using namespace std::chrono_literals;
 
 class FakeMain {
-public:
-  explicit FakeMain(int capacity = discovery::BoxDirectory::kMaxBoxes)
-      : boxes(capacity) {}
+ public:
+  explicit FakeMain(int capacity = discovery::BoxDirectory::kMaxBoxes) : boxes(capacity) {}
 
   install::WizardContext Context() {
     return {&boxes, [this](const QString &a) { target = a; },
             [this](const QString &text, std::function<void()> work) {
               progress << text;
-              util::RunGuarded(work); // as the progress window runs it
+              util::RunGuarded(work);  // as the progress window runs it
             },
             [this](const QString &text) { progress << text; },
             [this](const QUrl &url) {
@@ -38,9 +37,7 @@ public:
   }
 
   // As the discovery listener does with a valid announcement.
-  void Announce(const QString &ip, const QString &text) {
-    boxes.Heard(ip, text.toLatin1());
-  }
+  void Announce(const QString &ip, const QString &text) { boxes.Heard(ip, text.toLatin1()); }
 
   discovery::BoxDirectory boxes;
   QString target;
@@ -51,8 +48,7 @@ public:
 // Captions (or a column) of a list, joined by "|".
 inline QString Column(const QTreeWidget *list, int column = 0) {
   QStringList out;
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    out << list->topLevelItem(i)->text(column);
+  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
   return out.join(QLatin1Char('|'));
 }
 
@@ -61,8 +57,7 @@ inline QString Rows(const QTreeWidget *list) {
   QStringList out;
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QStringList cells;
-    for (int c = 0; c < list->columnCount(); ++c)
-      cells << list->topLevelItem(i)->text(c);
+    for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
     out << cells.join(QLatin1Char(','));
   }
   return out.join(QLatin1Char('|'));
@@ -83,19 +78,14 @@ inline bool Pick(QTreeWidget *list, const QString &text) {
   return false;
 }
 
-inline bool WaitRows(const QTreeWidget *list, int n,
-                     std::chrono::milliseconds timeout = 5s) {
-  return testsupport::WaitUntil([&] { return list->topLevelItemCount() == n; },
-                                timeout);
+inline bool WaitRows(const QTreeWidget *list, int n, std::chrono::milliseconds timeout = 5s) {
+  return testsupport::WaitUntil([&] { return list->topLevelItemCount() == n; }, timeout);
 }
 
-inline QString Announcement(
-    const char *name,
-    std::initializer_list<std::pair<const char *, const char *>> printers) {
+inline QString Announcement(const char *name, std::initializer_list<std::pair<const char *, const char *>> printers) {
   QStringList entries;
   for (const auto &[id, port] : printers)
-    entries << QStringLiteral(R"({"ieee1284":"%1","port":"%2"})")
-                   .arg(QString::fromUtf8(id), QString::fromUtf8(port));
+    entries << QStringLiteral(R"({"ieee1284":"%1","port":"%2"})").arg(QString::fromUtf8(id), QString::fromUtf8(port));
   return QStringLiteral(R"({"name":"%1","count":%2,"printer":[%3]})")
       .arg(QString::fromUtf8(name))
       .arg(entries.size())
@@ -111,10 +101,10 @@ struct WizardRig {
 
   // Announces a box and waits until the wizard lists it.
   bool Discover(const QString &ip, const QString &text) {
-    const int listed = wizard.lv_device->topLevelItemCount();
+    const int listed = wizard.serverList->topLevelItemCount();
     main.Announce(ip, text);
-    return WaitRows(wizard.lv_device, listed + 1);
+    return WaitRows(wizard.serverList, listed + 1);
   }
 };
 
-} // namespace wizardtest
+}  // namespace wizardtest

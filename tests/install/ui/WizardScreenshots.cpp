@@ -19,19 +19,17 @@ void AddDriver(ModelList &list, const char *company, const char *name) {
   m.company = QString::fromUtf8(company);
   m.name = m.displayName = QString::fromUtf8(name);
   m.driverRef =
-      QStringLiteral("drv:///sample/%1.ppd")
-          .arg(m.name.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
+      QStringLiteral("drv:///sample/%1.ppd").arg(m.name.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
   m.source = DriverSource::Spooler;
   list.Append(m);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
-  if (!std::getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  app::InstallTranslations(&app, QLocale::system()); // LANG picks the language
+  app::InstallTranslations(&app, QLocale::system());  // LANG picks the language
   if (argc < 2) {
     std::fprintf(stderr, "usage: wizard_screenshots OUTDIR\n");
     return 2;
@@ -39,44 +37,35 @@ int main(int argc, char **argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
 
   discovery::BoxDirectory boxes;
-  boxes.Heard(
-      QStringLiteral("192.168.1.50"),
-      QByteArrayLiteral(
-          R"({"name":"PrintServer-3F2A","count":3,"printer":[)"
-          R"({"ieee1284":"MFG:HP;MDL:HP LaserJet 1020;CLS:PRINTER;","port":"9100"},)"
-          R"({"ieee1284":"MFG:X;MODEL:Label 80;CMD:ESC;","port":"9101"},)"
-          R"({"ieee1284":"CLS:PRINTER;","port":"9103"}]})"));
-  boxes.Heard(
-      QStringLiteral("192.168.1.61"),
-      QByteArrayLiteral(R"({"name":"Warehouse","count":0,"printer":[]})"));
+  boxes.Heard(QStringLiteral("192.168.1.50"),
+              QByteArrayLiteral(R"({"name":"PrintServer-3F2A","count":3,"printer":[)"
+                                R"({"ieee1284":"MFG:HP;MDL:HP LaserJet 1020;CLS:PRINTER;","port":"9100"},)"
+                                R"({"ieee1284":"MFG:X;MODEL:Label 80;CMD:ESC;","port":"9101"},)"
+                                R"({"ieee1284":"CLS:PRINTER;","port":"9103"}]})"));
+  boxes.Heard(QStringLiteral("192.168.1.61"), QByteArrayLiteral(R"({"name":"Warehouse","count":0,"printer":[]})"));
 
   install::PrinterListInit();
   ModelList &drivers = *install::PrinterList();
-  for (const char *name : {"HP LaserJet 1010", "HP LaserJet 1018",
-                           "HP LaserJet 1020", "HP LaserJet 1022"})
+  for (const char *name : {"HP LaserJet 1010", "HP LaserJet 1018", "HP LaserJet 1020", "HP LaserJet 1022"})
     AddDriver(drivers, "HP", name);
   AddDriver(drivers, "Generic", "Generic PostScript Printer");
   AddDriver(drivers, "Generic", "Generic PCL 6 Printer");
   AddDriver(drivers, "Acme", "Acme Label 80");
 
-  install::WizardContext context{
-      &boxes, [](const QString &) {},
-      [](const QString &, std::function<void()> work) { work(); },
-      [](const QString &) {}, [](const QUrl &) { return false; }};
+  install::WizardContext context{&boxes, [](const QString &) {},
+                                 [](const QString &, std::function<void()> work) { work(); }, [](const QString &) {},
+                                 [](const QUrl &) { return false; }};
   install::InstallWizard wizard(nullptr, context);
   wizard.show();
-  wizard.lv_device->setCurrentItem(wizard.lv_device->topLevelItem(0));
-  wizard.lv_Printer->setCurrentItem(wizard.lv_Printer->topLevelItem(0));
-  bool ok =
-      wizard.grab().save(out.filePath(QStringLiteral("wizard-page1.png")));
+  wizard.serverList->setCurrentItem(wizard.serverList->topLevelItem(0));
+  wizard.printerList->setCurrentItem(wizard.printerList->topLevelItem(0));
+  bool ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page1.png")));
 
-  wizard.btn_Next->click();
-  wizard.tmr2Timer();
-  ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page2.png"))) &&
-       ok;
+  wizard.nextButton->click();
+  wizard.onDriverListTimer();
+  ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page2.png"))) && ok;
 
-  wizard.btn_Next->click();
-  ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page3.png"))) &&
-       ok;
+  wizard.nextButton->click();
+  ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page3.png"))) && ok;
   return ok ? 0 : 1;
 }

@@ -24,8 +24,7 @@ using namespace wizardtest;
 namespace {
 
 const QString kOffice = Announcement(
-    "Office", {{"MFG:HP;MDL:HP LaserJet 1020;CLS:PRINTER;", "9100"},
-               {"MFG:X;MODEL:Label 80;CMD:ESC;", "9101"}});
+    "Office", {{"MFG:HP;MDL:HP LaserJet 1020;CLS:PRINTER;", "9100"}, {"MFG:X;MODEL:Label 80;CMD:ESC;", "9101"}});
 
 PrinterModel Driver(const char *company, const char *name, const char *file) {
   PrinterModel m;
@@ -42,8 +41,7 @@ void FillCatalogue() {
   ModelList *list = install::PrinterList();
   list->Clear();
   for (const PrinterModel &m :
-       {Driver("HP", "HP LaserJet 1010", "hp-1010.ppd"),
-        Driver("HP", "HP LaserJet 1020", "hp-1020.ppd"),
+       {Driver("HP", "HP LaserJet 1010", "hp-1010.ppd"), Driver("HP", "HP LaserJet 1020", "hp-1020.ppd"),
         Driver("Generic", "Generic PostScript Printer", "generic-ps.ppd")})
     list->Append(m);
 }
@@ -55,7 +53,7 @@ void WriteFile(const QString &path, const QByteArray &bytes) {
   f.write(bytes);
 }
 
-} // namespace
+}  // namespace
 
 TEST(Wizard, ListsAnnouncedServersAndTheirPrinters) {
   FakeMain main;
@@ -63,11 +61,10 @@ TEST(Wizard, ListsAnnouncedServersAndTheirPrinters) {
   wizard.show();
   main.Announce(QStringLiteral("127.0.0.2"), kOffice);
   main.Announce(QStringLiteral("127.0.0.3"), QStringLiteral("not json"));
-  main.Announce(QStringLiteral("127.0.0.4"),
-                QStringLiteral(R"({"name":"Store","count":0,"printer":[]})"));
-  ASSERT_TRUE(WaitRows(wizard.lv_device, 2));
-  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Office|Store"));
-  EXPECT_EQ(Column(wizard.lv_device, 1), QStringLiteral("127.0.0.2|127.0.0.4"));
+  main.Announce(QStringLiteral("127.0.0.4"), QStringLiteral(R"({"name":"Store","count":0,"printer":[]})"));
+  ASSERT_TRUE(WaitRows(wizard.serverList, 2));
+  EXPECT_EQ(Column(wizard.serverList), QStringLiteral("Office|Store"));
+  EXPECT_EQ(Column(wizard.serverList, 1), QStringLiteral("127.0.0.2|127.0.0.4"));
 
   // A box that starts later is added; a listed one is not changed; the box
   // that sent nonsense is added once it announces properly. Each is listed
@@ -75,115 +72,98 @@ TEST(Wizard, ListsAnnouncedServersAndTheirPrinters) {
   main.Announce(QStringLiteral("127.0.0.5"), Announcement("Late", {}));
   main.Announce(QStringLiteral("127.0.0.2"), Announcement("Renamed", {}));
   main.Announce(QStringLiteral("127.0.0.3"), Announcement("Mended", {}));
-  ASSERT_TRUE(WaitRows(wizard.lv_device, 4));
-  EXPECT_EQ(Column(wizard.lv_device),
-            QStringLiteral("Office|Store|Late|Mended"));
+  ASSERT_TRUE(WaitRows(wizard.serverList, 4));
+  EXPECT_EQ(Column(wizard.serverList), QStringLiteral("Office|Store|Late|Mended"));
 
-  ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Office")));
-  EXPECT_EQ(Rows(wizard.lv_Printer),
-            QStringLiteral(
-                "HP LaserJet 1020,127.0.0.2,9100|Label 80,127.0.0.2,9101"));
-  ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Store")));
-  EXPECT_EQ(Rows(wizard.lv_Printer), QStringLiteral("unknown,127.0.0.4,9100"));
+  ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Office")));
+  EXPECT_EQ(Rows(wizard.printerList), QStringLiteral("HP LaserJet 1020,127.0.0.2,9100|Label 80,127.0.0.2,9101"));
+  ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Store")));
+  EXPECT_EQ(Rows(wizard.printerList), QStringLiteral("unknown,127.0.0.4,9100"));
 }
 
 // The server list holds what the directory holds: the boxes heard before
 // the window opened, and no box the directory dropped to make room.
 TEST(Wizard, ServerListFollowsTheDirectory) {
-  FakeMain main(2); // room for two boxes
+  FakeMain main(2);  // room for two boxes
   main.Announce(QStringLiteral("127.0.0.2"), Announcement("Early", {}));
   InstallWizard wizard(nullptr, main.Context());
   wizard.show();
-  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Early"));
+  EXPECT_EQ(Column(wizard.serverList), QStringLiteral("Early"));
 
   main.Announce(QStringLiteral("127.0.0.3"), Announcement("Second", {}));
-  main.Announce(QStringLiteral("127.0.0.4"),
-                Announcement("Third", {})); // Early, silent longest, makes room
-  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Second|Third"));
-  main.Announce(QStringLiteral("127.0.0.3"),
-                Announcement("Second", {})); // now Third is silent longest
+  main.Announce(QStringLiteral("127.0.0.4"), Announcement("Third", {}));  // Early, silent longest, makes room
+  EXPECT_EQ(Column(wizard.serverList), QStringLiteral("Second|Third"));
+  main.Announce(QStringLiteral("127.0.0.3"), Announcement("Second", {}));  // now Third is silent longest
   main.Announce(QStringLiteral("127.0.0.5"), Announcement("Fourth", {}));
-  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Second|Fourth"));
-  ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Fourth")));
-  EXPECT_EQ(Rows(wizard.lv_Printer), QStringLiteral("unknown,127.0.0.5,9100"));
+  EXPECT_EQ(Column(wizard.serverList), QStringLiteral("Second|Fourth"));
+  ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Fourth")));
+  EXPECT_EQ(Rows(wizard.printerList), QStringLiteral("unknown,127.0.0.5,9100"));
 
   main.boxes.Clear();
-  EXPECT_EQ(wizard.lv_device->topLevelItemCount(), 0);
+  EXPECT_EQ(wizard.serverList->topLevelItemCount(), 0);
 }
 
 TEST(Wizard, ConnectsByTypedAddress) {
-  testsupport::Boxsim box("127.0.0.70",
-                          {"--name", "Typed Box", "--printer",
-                           "0:MFG:HP;MDL:LJ \"1020\";:9100", "--printer",
-                           "2:MFG:X;MODEL:Label 80;:9102"});
+  testsupport::Boxsim box("127.0.0.70", {"--name", "Typed Box", "--printer", "0:MFG:HP;MDL:LJ \"1020\";:9100",
+                                         "--printer", "2:MFG:X;MODEL:Label 80;:9102"});
   ASSERT_TRUE(box.ready()) << box.Output();
   WizardRig rig;
   auto &[main, messages, wizard] = rig;
 
   auto typeAddress = [&](const QString &address, bool ok) {
     ModalDriver driver;
-    driver.Expect<discovery::AddressDialog>(
-        [address, ok](discovery::AddressDialog *d) {
-          d->edt_ip->setText(address);
-          ok ? d->btn_ok->click() : d->btn2->click();
-        });
-    wizard.btn_add_device->click();
+    driver.Expect<discovery::AddressDialog>([address, ok](discovery::AddressDialog *d) {
+      d->edt_ip->setText(address);
+      ok ? d->btn_ok->click() : d->btn2->click();
+    });
+    wizard.addServerButton->click();
     EXPECT_EQ(driver.handled(), 1) << address.toStdString();
   };
 
   typeAddress(QStringLiteral("127.0.0.70"), true);
   EXPECT_EQ(main.target, QStringLiteral("127.0.0.70"));
   EXPECT_EQ(main.progress, QStringList{QStringLiteral("Connecting...")});
-  EXPECT_EQ(box.Requests(),
-            std::vector<std::string>{R"({"cmd":"get_system_info"})"});
-  EXPECT_EQ(Rows(wizard.lv_device).section(QLatin1Char(','), 0, 1),
-            QStringLiteral("Typed Box,127.0.0.70"));
-  const QString rows =
-      QStringLiteral(R"(LJ "1020",127.0.0.70,9100|Label 80,127.0.0.70,9102)");
-  EXPECT_EQ(Rows(wizard.lv_Printer), rows);
+  EXPECT_EQ(box.Requests(), std::vector<std::string>{R"({"cmd":"get_system_info"})"});
+  EXPECT_EQ(Rows(wizard.serverList).section(QLatin1Char(','), 0, 1), QStringLiteral("Typed Box,127.0.0.70"));
+  const QString rows = QStringLiteral(R"(LJ "1020",127.0.0.70,9100|Label 80,127.0.0.70,9102)");
+  EXPECT_EQ(Rows(wizard.printerList), rows);
   EXPECT_TRUE(messages.messages().empty()) << messages.Summary().toStdString();
 
   // Selecting the server again lists the same printers.
-  wizard.lv_Printer->clear();
-  ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Typed Box")));
-  EXPECT_EQ(Rows(wizard.lv_Printer), rows);
+  wizard.printerList->clear();
+  ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Typed Box")));
+  EXPECT_EQ(Rows(wizard.printerList), rows);
 
   // A discovered box comes back beside it; connecting again empties the
   // server list first.
   main.Announce(QStringLiteral("127.0.0.9"), Announcement("Other", {}));
-  ASSERT_TRUE(WaitRows(wizard.lv_device, 2));
+  ASSERT_TRUE(WaitRows(wizard.serverList, 2));
   main.boxes.Clear();
   typeAddress(QStringLiteral("127.0.0.70"), true);
-  EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Typed Box"));
+  EXPECT_EQ(Column(wizard.serverList), QStringLiteral("Typed Box"));
 
   struct Case {
     const char *typed;
     bool ok;
-    const char *lastMessage; // nullptr: none
+    const char *lastMessage;  // nullptr: none
   };
   const Case cases[] = {
       {"127.0.0.70", false, nullptr},
-      {"127.0.70", true,
-       "3:The IP address entered is incorrect, please try again"},
-      {"255.255.255.255", true,
-       "3:The IP address entered is incorrect, please try again"},
-      {"127.0.0.71", true,
-       "3:Connection failed, please try again"}, // nothing listens there
+      {"127.0.70", true, "3:The IP address entered is incorrect, please try again"},
+      {"255.255.255.255", true, "3:The IP address entered is incorrect, please try again"},
+      {"127.0.0.71", true, "3:Connection failed, please try again"},  // nothing listens there
   };
   for (const Case &c : cases) {
     messages.Clear();
     const size_t requests = box.Requests().size();
     typeAddress(QString::fromUtf8(c.typed), c.ok);
-    const QString last = messages.messages().empty()
-                             ? QString()
-                             : QStringLiteral("%1:%2")
-                                   .arg(messages.messages().back().kind)
-                                   .arg(messages.messages().back().text);
-    EXPECT_EQ(last,
-              c.lastMessage ? QString::fromUtf8(c.lastMessage) : QString())
-        << c.typed;
+    const QString last =
+        messages.messages().empty()
+            ? QString()
+            : QStringLiteral("%1:%2").arg(messages.messages().back().kind).arg(messages.messages().back().text);
+    EXPECT_EQ(last, c.lastMessage ? QString::fromUtf8(c.lastMessage) : QString()) << c.typed;
     EXPECT_EQ(box.Requests().size(), requests) << c.typed;
-    EXPECT_EQ(Column(wizard.lv_device), QStringLiteral("Typed Box")) << c.typed;
+    EXPECT_EQ(Column(wizard.serverList), QStringLiteral("Typed Box")) << c.typed;
   }
 }
 
@@ -192,78 +172,63 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
   WizardRig rig;
   auto &[main, messages, wizard] = rig;
   ASSERT_TRUE(rig.Discover(QStringLiteral("127.0.0.2"), kOffice));
-  EXPECT_FALSE(wizard.btn_Previous->isEnabled());
+  EXPECT_FALSE(wizard.previousButton->isEnabled());
 
-  const QString noPrinter = QStringLiteral(
-      "3:Please select the printer to be installed in the printer list");
-  wizard.btn_Next->click();
-  ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Office")));
-  wizard.btn_Next->click(); // a server, but no printer
+  const QString noPrinter = QStringLiteral("3:Please select the printer to be installed in the printer list");
+  wizard.nextButton->click();
+  ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Office")));
+  wizard.nextButton->click();  // a server, but no printer
   EXPECT_EQ(messages.Summary(), noPrinter + QLatin1Char('\n') + noPrinter);
-  EXPECT_EQ(wizard.pgc_step->currentIndex(), 0);
+  EXPECT_EQ(wizard.pages->currentIndex(), 0);
 
   // Page 2: the driver named as the printer is selected with its maker.
-  ASSERT_TRUE(Pick(wizard.lv_Printer, QStringLiteral("HP LaserJet 1020")));
-  wizard.btn_Next->click();
-  EXPECT_EQ(wizard.pgc_step->currentIndex(), 1);
-  EXPECT_TRUE(wizard.btn_Previous->isEnabled() && wizard.btn_Next->isEnabled());
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return !SelectedText(wizard.lv_PrinterDriver).isEmpty(); }, 3s));
-  EXPECT_EQ(Column(wizard.lv_company), QStringLiteral("HP|Generic"));
-  EXPECT_EQ(wizard.lv_company->headerItem()->text(0),
-            QStringLiteral("printer manufacturer"));
-  EXPECT_EQ(SelectedText(wizard.lv_company), QStringLiteral("HP"));
-  EXPECT_EQ(SelectedText(wizard.lv_PrinterDriver),
-            QStringLiteral("HP LaserJet 1020"));
-  EXPECT_EQ(wizard.lv_PrinterDriver->toolTip(), QStringLiteral("hp-1020.ppd"));
-  EXPECT_TRUE(wizard.lbl_fit->text().contains(QLatin1String("exact")))
-      << wizard.lbl_fit->text().toStdString();
+  ASSERT_TRUE(Pick(wizard.printerList, QStringLiteral("HP LaserJet 1020")));
+  wizard.nextButton->click();
+  EXPECT_EQ(wizard.pages->currentIndex(), 1);
+  EXPECT_TRUE(wizard.previousButton->isEnabled() && wizard.nextButton->isEnabled());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverList).isEmpty(); }, 3s));
+  EXPECT_EQ(Column(wizard.makerList), QStringLiteral("HP|Generic"));
+  EXPECT_EQ(wizard.makerList->headerItem()->text(0), QStringLiteral("printer manufacturer"));
+  EXPECT_EQ(SelectedText(wizard.makerList), QStringLiteral("HP"));
+  EXPECT_EQ(SelectedText(wizard.driverList), QStringLiteral("HP LaserJet 1020"));
+  EXPECT_EQ(wizard.driverList->toolTip(), QStringLiteral("hp-1020.ppd"));
+  EXPECT_TRUE(wizard.fitLabel->text().contains(QLatin1String("exact"))) << wizard.fitLabel->text().toStdString();
 
   messages.Clear();
-  wizard.lv_PrinterDriver->clearSelection();
-  wizard.btn_Next->click();
-  EXPECT_EQ(
-      messages.Summary(),
-      QStringLiteral(
-          "3:Please select the correct printer driver in the driver list"));
-  ASSERT_TRUE(
-      Pick(wizard.lv_PrinterDriver, QStringLiteral("HP LaserJet 1020")));
-  wizard.btn_Next->click();
+  wizard.driverList->clearSelection();
+  wizard.nextButton->click();
+  EXPECT_EQ(messages.Summary(), QStringLiteral("3:Please select the correct printer driver in the driver list"));
+  ASSERT_TRUE(Pick(wizard.driverList, QStringLiteral("HP LaserJet 1020")));
+  wizard.nextButton->click();
 
   // Page 3: the fields come from the printer and the driver picked.
-  EXPECT_EQ(wizard.pgc_step->currentIndex(), 2);
-  EXPECT_EQ(wizard.edt_port_name->text(),
-            QStringLiteral("HP LaserJet 1020_127.0.0.2_9100"));
-  EXPECT_EQ(wizard.edt_ip_addr->text(), QStringLiteral("127.0.0.2"));
-  EXPECT_EQ(wizard.edt_port->text(), QStringLiteral("9100"));
-  EXPECT_EQ(wizard.edt_printer_name->text(),
-            QStringLiteral("HP LaserJet 1020"));
-  EXPECT_EQ(wizard.edt_driver_name->text(), QStringLiteral("HP LaserJet 1020"));
-  EXPECT_EQ(wizard.edt_inf_path->text(), QStringLiteral("hp-1020.ppd"));
-  EXPECT_TRUE(wizard.btn_Previous->isEnabled());
-  EXPECT_FALSE(wizard.btn_Next->isEnabled());
-  EXPECT_FALSE(wizard.btn_testpage->isEnabled());
+  EXPECT_EQ(wizard.pages->currentIndex(), 2);
+  EXPECT_EQ(wizard.deviceUriEdit->text(), QStringLiteral("socket://127.0.0.2:9100/?snmp=false"));
+  EXPECT_EQ(wizard.addressEdit->text(), QStringLiteral("127.0.0.2"));
+  EXPECT_EQ(wizard.portEdit->text(), QStringLiteral("9100"));
+  EXPECT_EQ(wizard.printerNameEdit->text(), QStringLiteral("HP LaserJet 1020"));
+  EXPECT_EQ(wizard.driverNameEdit->text(), QStringLiteral("HP LaserJet 1020"));
+  EXPECT_EQ(wizard.driverRefEdit->text(), QStringLiteral("hp-1020.ppd"));
+  EXPECT_TRUE(wizard.previousButton->isEnabled());
+  EXPECT_FALSE(wizard.nextButton->isEnabled());
+  EXPECT_FALSE(wizard.testPageButton->isEnabled());
 
   // Back to page 2 and forward: nothing is loaded again.
-  wizard.btn_Previous->click();
+  wizard.previousButton->click();
   QTest::qWait(300);
-  wizard.btn_Next->click();
-  EXPECT_EQ(wizard.pgc_step->currentIndex(), 2);
-  wizard.btn_Previous->click();
-  wizard.btn_Previous->click();
-  EXPECT_EQ(wizard.pgc_step->currentIndex(), 0);
-  EXPECT_FALSE(wizard.btn_Previous->isEnabled());
+  wizard.nextButton->click();
+  EXPECT_EQ(wizard.pages->currentIndex(), 2);
+  wizard.previousButton->click();
+  wizard.previousButton->click();
+  EXPECT_EQ(wizard.pages->currentIndex(), 0);
+  EXPECT_FALSE(wizard.previousButton->isEnabled());
   EXPECT_TRUE(main.progress.isEmpty()) << main.progress.join(',').toStdString();
 
   // Another printer: its own choice, here none that suits.
-  ASSERT_TRUE(Pick(wizard.lv_Printer, QStringLiteral("Label 80")));
-  wizard.btn_Next->click();
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] {
-        return wizard.lbl_fit->text().contains(QLatin1String("Label 80"));
-      },
-      3s));
-  EXPECT_EQ(SelectedText(wizard.lv_PrinterDriver), QString());
+  ASSERT_TRUE(Pick(wizard.printerList, QStringLiteral("Label 80")));
+  wizard.nextButton->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.fitLabel->text().contains(QLatin1String("Label 80")); }, 3s));
+  EXPECT_EQ(SelectedText(wizard.driverList), QString());
   EXPECT_EQ(install::PrinterList()->Count(), 3);
 }
 
@@ -282,45 +247,39 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
   WriteFile(root + QStringLiteral("/sub/c.ppd"),
             "*PPD-Adobe: \"4.3\"\n*Manufacturer: \"Cone\"\n*NickName: \"Cone "
             "C2\"\n*ModelName: \"Cone C2\"\n");
-  WriteFile(root + QStringLiteral("/image.inf"),
-            "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
+  WriteFile(root + QStringLiteral("/image.inf"), "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
 
   WizardRig rig;
   auto &[main, messages, wizard] = rig;
   ASSERT_TRUE(rig.Discover(QStringLiteral("127.0.0.2"), kOffice));
-  ASSERT_TRUE(Pick(wizard.lv_device, QStringLiteral("Office")));
-  ASSERT_TRUE(Pick(wizard.lv_Printer, QStringLiteral("Label 80")));
-  wizard.btn_Next->click();
+  ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Office")));
+  ASSERT_TRUE(Pick(wizard.printerList, QStringLiteral("Label 80")));
+  wizard.nextButton->click();
 
   auto pick = [&](const QString &file) {
     ModalDriver driver;
     driver.Expect<QFileDialog>([file](QFileDialog *d) {
-      d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
-          ->setText(file); // as if typed
-      static_cast<QDialog *>(d)
-          ->accept(); // checks the name as a click on Open does
+      d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);  // as if typed
+      static_cast<QDialog *>(d)->accept();  // checks the name as a click on Open does
     });
-    wizard.btn4->click();
+    wizard.fromDiskButton->click();
     EXPECT_EQ(driver.handled(), 1);
   };
   pick(root + QStringLiteral("/a.inf"));
   // Files in the order the folder lists them; the first maker is selected.
-  QStringList makers = Column(wizard.lv_company).split(QLatin1Char('|'));
-  EXPECT_EQ(SelectedText(wizard.lv_company), makers.first());
+  QStringList makers = Column(wizard.makerList).split(QLatin1Char('|'));
+  EXPECT_EQ(SelectedText(wizard.makerList), makers.first());
   makers.sort();
   EXPECT_EQ(makers.join(QLatin1Char('|')), QStringLiteral("Acme|Bolt|Cone"));
-  ASSERT_TRUE(Pick(wizard.lv_company, QStringLiteral("Acme")));
-  EXPECT_EQ(Rows(wizard.lv_PrinterDriver),
-            QStringLiteral("Acme L80,%1/a.inf|Acme L90,%1/a.inf").arg(root));
+  ASSERT_TRUE(Pick(wizard.makerList, QStringLiteral("Acme")));
+  EXPECT_EQ(Rows(wizard.driverList), QStringLiteral("Acme L80,%1/a.inf|Acme L90,%1/a.inf").arg(root));
   EXPECT_EQ(install::PrinterList()->Count(), 4);
   EXPECT_TRUE(messages.messages().empty()) << messages.Summary().toStdString();
 
   // A folder without printer drivers says so.
   const QString empty = root + QStringLiteral("/empty");
-  WriteFile(empty + QStringLiteral("/image.inf"),
-            "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
+  WriteFile(empty + QStringLiteral("/image.inf"), "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
   pick(empty + QStringLiteral("/image.inf"));
-  EXPECT_EQ(wizard.lv_company->topLevelItemCount(), 0);
-  EXPECT_EQ(messages.Summary(),
-            QStringLiteral("3:No printer driver was found in %1").arg(empty));
+  EXPECT_EQ(wizard.makerList->topLevelItemCount(), 0);
+  EXPECT_EQ(messages.Summary(), QStringLiteral("3:No printer driver was found in %1").arg(empty));
 }

@@ -8,11 +8,12 @@
 #include <chrono>
 
 #include "Boxsim.h"
+#include "CliInstall.h"
 #include "CupsFixture.h"
 #include "RawQueue.h"
 #include "install/CupsThread.h"
-#include "install/InstallCommands.h"
-#include "install/PrinterSetup.h"
+#include "install/DeviceUris.h"
+#include "install/Queues.h"
 #include "install/Spooler.h"
 #include "platform/UdpSocket.h"
 
@@ -26,40 +27,33 @@ testsupport::CupsFixture::Options WithBackend() {
   testsupport::CupsFixture::Options o;
   o.extraBackend = RUZE_BACKEND_PATH;
   // Short looks, so that a box that never comes ends the job's try soon.
-  o.environment = {{"RUZE3_BACKEND_FIND_SECONDS", "3"},
-                   {"RUZE3_BACKEND_LIST_SECONDS", "2"}};
+  o.environment = {{"RUZE3_BACKEND_FIND_SECONDS", "3"}, {"RUZE3_BACKEND_LIST_SECONDS", "2"}};
   return o;
 }
 
 int Print(const QString &queue, const QString &path) {
   return CupsThread::Instance().Run([&] {
     Spooler::Status s;
-    return Spooler::PrintFile(queue, path, QStringLiteral("follow test"),
-                              QStringLiteral("raw"), &s);
+    return Spooler::PrintFile(queue, path, QStringLiteral("follow test"), QStringLiteral("raw"), &s);
   });
 }
 
 Spooler::JobInfo Job(int id) {
-  return CupsThread::Instance().Run(
-      [id] { return Spooler::GetJob(id, nullptr); });
+  return CupsThread::Instance().Run([id] { return Spooler::GetJob(id, nullptr); });
 }
 
-} // namespace
+}  // namespace
 
 TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
   testsupport::CupsFixture cups;
   ASSERT_TRUE(cups.Start(WithBackend())) << cups.Log();
   testsupport::TempDir jobs;
-  testsupport::Boxsim box("127.0.9.70",
-                          {"--serial", kSerial, "--name", "Desk Box",
-                           "--announce-to", "127.0.0.1", "--announce-interval",
-                           "300", "--jobs-dir", jobs.path()});
+  testsupport::Boxsim box("127.0.9.70", {"--serial", kSerial, "--name", "Desk Box", "--announce-to", "127.0.0.1",
+                                         "--announce-interval", "300", "--jobs-dir", jobs.path()});
   ASSERT_TRUE(box.ready()) << box.Output();
   // A box whose serial holds a line break and a device line of its own.
-  testsupport::Boxsim odd(
-      "127.0.9.74",
-      {"--serial", "RZ\nnetwork evil://x \"Evil\" \"Evil\" \"\" \"\"",
-       "--announce-to", "127.0.0.1", "--announce-interval", "300"});
+  testsupport::Boxsim odd("127.0.9.74", {"--serial", "RZ\nnetwork evil://x \"Evil\" \"Evil\" \"\" \"\"",
+                                         "--announce-to", "127.0.0.1", "--announce-interval", "300"});
   ASSERT_TRUE(odd.ready()) << odd.Output();
 
   // The tool may be listening on the announcement port at the same time:
@@ -69,48 +63,38 @@ TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
 
   // As every desktop's printer dialog asks: one line per printer on the box.
   QProcess lpinfo;
-  lpinfo.start(QStringLiteral("lpinfo"),
-               {"--include-schemes", "ruze3", "-l", "-v"});
+  lpinfo.start(QStringLiteral("lpinfo"), {"--include-schemes", "ruze3", "-l", "-v"});
   ASSERT_TRUE(lpinfo.waitForFinished(60000));
   const QString listed = QString::fromUtf8(lpinfo.readAllStandardOutput());
   EXPECT_FALSE(listed.contains(QLatin1String("evil"))) << listed.toStdString();
-  EXPECT_FALSE(listed.contains(QLatin1String("127.0.9.74")))
-      << listed.toStdString();
-  for (const char *expected :
-       {"uri = ruze3://RZTEST0001/9100?host=127.0.9.70\n        class = "
-        "network\n        info = Desk Box 9100\n"
-        "        make-and-model = Generic PostScript Printer\n"
-        "        device-id = MFG:Generic;MDL:PostScript "
-        "Printer;CMD:POSTSCRIPT;",
-        "uri = ruze3://RZTEST0001/9101?host=127.0.9.70\n"})
+  EXPECT_FALSE(listed.contains(QLatin1String("127.0.9.74"))) << listed.toStdString();
+  for (const char *expected : {"uri = ruze3://RZTEST0001/9100?host=127.0.9.70\n        class = "
+                               "network\n        info = Desk Box 9100\n"
+                               "        make-and-model = Generic PostScript Printer\n"
+                               "        device-id = MFG:Generic;MDL:PostScript "
+                               "Printer;CMD:POSTSCRIPT;",
+                               "uri = ruze3://RZTEST0001/9101?host=127.0.9.70\n"})
     EXPECT_TRUE(listed.contains(QString::fromLatin1(expected)))
         << expected << "\nnot in:\n"
         << listed.toStdString() << lpinfo.readAllStandardError().toStdString();
 
   // The address the queue knows is stale: the job still reaches the box.
-  const Spooler::Status made = testsupport::AddRawQueue(
-      QStringLiteral("Follow"),
-      QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.99"));
+  const Spooler::Status made =
+      testsupport::AddRawQueue(QStringLiteral("Follow"), QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.99"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString() << cups.Log();
   QFile page(QString::fromStdString(jobs.File("../page.prn")));
   ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-  const QByteArray bytes =
-      QByteArray("%!PS\n") + QByteArray(200000, 'x') + "\nshowpage\n";
+  const QByteArray bytes = QByteArray("%!PS\n") + QByteArray(200000, 'x') + "\nshowpage\n";
   page.write(bytes);
   page.close();
   const int job = Print(QStringLiteral("Follow"), page.fileName());
   ASSERT_GT(job, 0) << cups.Log();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 90s))
-      << cups.Log();
-  EXPECT_EQ(Job(job).state, 9)
-      << Job(job).stateMessage.toStdString() << cups.Log();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 90s)) << cups.Log();
+  EXPECT_EQ(Job(job).state, 9) << Job(job).stateMessage.toStdString() << cups.Log();
   const QDir dir(QString::fromStdString(jobs.path()));
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return dir.entryList(QDir::Files).size() == 1; }, 30s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return dir.entryList(QDir::Files).size() == 1; }, 30s));
   QFile received(dir.filePath(dir.entryList(QDir::Files).first()));
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return received.size() == bytes.size(); }, 30s))
-      << received.size();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return received.size() == bytes.size(); }, 30s)) << received.size();
   ASSERT_TRUE(received.open(QIODevice::ReadOnly));
   EXPECT_TRUE(received.readAll() == bytes);
 }
@@ -122,19 +106,16 @@ TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
 TEST(BackendSpooler, AJobWaitsForALateBoxAndAPrinterThatStopsReading) {
   testsupport::CupsFixture cups;
   testsupport::CupsFixture::Options options = WithBackend();
-  options.cupsdDirectives =
-      "LogLevel debug\nMaxLogSize 0\nJobRetryInterval 1\nJobRetryLimit 1";
+  options.cupsdDirectives = "LogLevel debug\nMaxLogSize 0\nJobRetryInterval 1\nJobRetryLimit 1";
   options.environment = {{"RUZE3_BACKEND_FIND_SECONDS", "1"}};
   ASSERT_TRUE(cups.Start(options)) << cups.Log();
-  const Spooler::Status made = testsupport::AddRawQueue(
-      QStringLiteral("Late"),
-      QStringLiteral("ruze3://RZLATE01/9100?host=127.0.9.97"));
+  const Spooler::Status made =
+      testsupport::AddRawQueue(QStringLiteral("Late"), QStringLiteral("ruze3://RZLATE01/9100?host=127.0.9.97"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString();
   testsupport::TempDir dir, jobs;
   // More than the sockets' buffers hold, so that the stop reaches the backend.
   QByteArray bytes = "%!PS\n";
-  for (int i = 0; bytes.size() < 8 * 1024 * 1024; ++i)
-    bytes += QByteArray::number(i) + " pop\n";
+  for (int i = 0; bytes.size() < 8 * 1024 * 1024; ++i) bytes += QByteArray::number(i) + " pop\n";
   QFile page(QString::fromStdString(dir.File("page.prn")));
   ASSERT_TRUE(page.open(QIODevice::WriteOnly));
   page.write(bytes);
@@ -144,35 +125,23 @@ TEST(BackendSpooler, AJobWaitsForALateBoxAndAPrinterThatStopsReading) {
   const std::string prefix = "[Job " + std::to_string(job) + "] ";
   ASSERT_TRUE(testsupport::WaitUntil(
       [&] {
-        return cups.Log().find(
-                   prefix +
-                   "Search 3 for the print server RZLATE01 found nothing") !=
-               std::string::npos;
+        return cups.Log().find(prefix + "Search 3 for the print server RZLATE01 found nothing") != std::string::npos;
       },
       60s))
       << cups.Log();
   EXPECT_EQ(Job(job).state, 5) << Job(job).stateMessage.toStdString();
-  EXPECT_TRUE(Job(job).stateMessage.contains(
-      QLatin1String("Waiting for the print server RZLATE01")))
+  EXPECT_TRUE(Job(job).stateMessage.contains(QLatin1String("Waiting for the print server RZLATE01")))
       << Job(job).stateMessage.toStdString();
 
-  testsupport::Boxsim box("127.0.9.73",
-                          {"--serial", "RZLATE01", "--announce-to", "127.0.0.1",
-                           "--announce-interval", "300", "--jobs-dir",
-                           jobs.path(), "--printer-stall", "1000000:65000"});
+  testsupport::Boxsim box("127.0.9.73", {"--serial", "RZLATE01", "--announce-to", "127.0.0.1", "--announce-interval",
+                                         "300", "--jobs-dir", jobs.path(), "--printer-stall", "1000000:65000"});
   ASSERT_TRUE(box.ready()) << box.Output();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 150s))
-      << cups.Log() << box.Output();
-  EXPECT_EQ(Job(job).state, 9)
-      << Job(job).stateMessage.toStdString() << cups.Log();
-  EXPECT_NE(cups.Log().find(
-                prefix + "The printer at 127.0.9.73:9100 does not take data"),
-            std::string::npos)
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 150s)) << cups.Log() << box.Output();
+  EXPECT_EQ(Job(job).state, 9) << Job(job).stateMessage.toStdString() << cups.Log();
+  EXPECT_NE(cups.Log().find(prefix + "The printer at 127.0.9.73:9100 does not take data"), std::string::npos)
       << cups.Log();
   const QDir received(QString::fromStdString(jobs.path()));
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return received.entryList(QDir::Files).size() == 1; }, 30s))
-      << box.Output();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return received.entryList(QDir::Files).size() == 1; }, 30s)) << box.Output();
   EXPECT_EQ(received.entryList(QDir::Files).size(), 1);
   QFile kept(received.filePath(received.entryList(QDir::Files).first()));
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -185,9 +154,8 @@ TEST(BackendSpooler, AJobCancelledWhileWaitingForTheBoxEnds) {
   testsupport::CupsFixture::Options options = WithBackend();
   options.cupsdDirectives = "LogLevel debug\nMaxLogSize 0";
   ASSERT_TRUE(cups.Start(options)) << cups.Log();
-  const Spooler::Status made = testsupport::AddRawQueue(
-      QStringLiteral("Lost"),
-      QStringLiteral("ruze3://NOPE42/9100?host=127.0.9.98"));
+  const Spooler::Status made =
+      testsupport::AddRawQueue(QStringLiteral("Lost"), QStringLiteral("ruze3://NOPE42/9100?host=127.0.9.98"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString();
   testsupport::TempDir dir;
   QFile page(QString::fromStdString(dir.File("page.prn")));
@@ -197,25 +165,16 @@ TEST(BackendSpooler, AJobCancelledWhileWaitingForTheBoxEnds) {
   const int job = Print(QStringLiteral("Lost"), page.fileName());
   ASSERT_GT(job, 0);
   ASSERT_TRUE(testsupport::WaitUntil(
-      [&] {
-        return Job(job).stateMessage.contains(
-            QLatin1String("Waiting for the print server NOPE42"));
-      },
-      60s))
+      [&] { return Job(job).stateMessage.contains(QLatin1String("Waiting for the print server NOPE42")); }, 60s))
       << "state " << Job(job).state << cups.Log();
   QProcess cancel;
   cancel.start(QStringLiteral("cancel"), {QString::number(job)});
   ASSERT_TRUE(cancel.waitForFinished(30000));
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 10s))
-      << cups.Log();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 10s)) << cups.Log();
   EXPECT_EQ(Job(job).state, 7);
   // The backend itself ended on the spooler's SIGTERM, not on a later SIGKILL.
   EXPECT_TRUE(testsupport::WaitUntil(
-      [&] {
-        return cups.Log().find(
-                   "backend/ruze3) was terminated normally with signal 15") !=
-               std::string::npos;
-      },
+      [&] { return cups.Log().find("backend/ruze3) was terminated normally with signal 15") != std::string::npos; },
       10s))
       << cups.Log();
 }
@@ -231,34 +190,24 @@ TEST(BackendSpooler, InstallPrinterFollowMakesAQueueByTheBoxsSerial) {
   auto run = [](const QStringList &args, QString *output) {
     QString out, err;
     QTextStream o(&out), e(&err);
-    const int code = RunInstallPrinterCommand(args, o, e);
+    const int code = cli::RunInstallPrinterCommand(args, o, e);
     o.flush();
     e.flush();
     *output = out + err;
     return code;
   };
   QString said;
-  ASSERT_EQ(run({"Front desk", "raw", "127.0.9.71", "9100", "--follow"}, &said),
-            0)
-      << said.toStdString() << cups.Log();
+  ASSERT_EQ(run({"Front desk", "raw", "127.0.9.71", "9100", "--follow"}, &said), 0) << said.toStdString() << cups.Log();
   const QString queue = install::FindQueueFor(QStringLiteral("Front desk"));
   ASSERT_FALSE(queue.isEmpty());
   QString uri;
-  for (const Spooler::QueueInfo &q :
-       CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
-    if (q.name == queue)
-      uri = q.deviceUri;
+  for (const Spooler::QueueInfo &q : CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
+    if (q.name == queue) uri = q.deviceUri;
   EXPECT_EQ(uri, QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.71"));
-  EXPECT_EQ(
-      run({"Front desk again", "raw", "127.0.9.71", "9100", "--follow"}, &said),
-      0);
-  EXPECT_TRUE(said.contains(QStringLiteral("already has the queue ") + queue))
-      << said.toStdString();
+  EXPECT_EQ(run({"Front desk again", "raw", "127.0.9.71", "9100", "--follow"}, &said), 0);
+  EXPECT_TRUE(said.contains(QStringLiteral("already has the queue ") + queue)) << said.toStdString();
   // Nothing at the address to ask for a serial: refused, nothing made.
-  EXPECT_EQ(run({"Nowhere", "raw", "127.0.9.72", "9100", "--follow"}, &said),
-            1);
-  EXPECT_TRUE(said.contains(
-      QLatin1String("did not answer when asked its serial number")))
-      << said.toStdString();
+  EXPECT_EQ(run({"Nowhere", "raw", "127.0.9.72", "9100", "--follow"}, &said), 1);
+  EXPECT_TRUE(said.contains(QLatin1String("did not answer when asked its serial number"))) << said.toStdString();
   EXPECT_TRUE(install::FindQueueFor(QStringLiteral("Nowhere")).isEmpty());
 }

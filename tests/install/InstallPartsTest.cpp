@@ -1,5 +1,6 @@
-// Port records, queue names and opening the printer settings; the spooler
-// here is an address where nothing listens.
+// Device URIs, queue names, opening the printer settings, the programs a
+// driver needs and the test page's words; the spooler here is an address
+// where nothing listens.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,7 +11,14 @@
 #include <fstream>
 
 #include "ChildProcess.h"
-#include "install/PrinterSetup.h"
+#include "install/DeviceUris.h"
+#include "install/DriverPrograms.h"
+#include "install/PrinterTools.h"
+#include "install/QueueNames.h"
+#include "install/Queues.h"
+#include "install/SpoolerDrivers.h"
+#include "install/SpoolerRefusal.h"
+#include "install/TestPage.h"
 
 using namespace std::chrono_literals;
 using namespace install;
@@ -19,10 +27,9 @@ namespace {
 
 // CUPS_SERVER and PATH for one test, put back afterwards.
 class ScopedEnv {
-public:
+ public:
   ScopedEnv(const char *name, const std::string &value) : name_(name) {
-    if (const char *old = std::getenv(name))
-      old_ = old;
+    if (const char *old = std::getenv(name)) old_ = old;
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
@@ -32,12 +39,12 @@ public:
       unsetenv(name_);
   }
 
-private:
+ private:
   const char *name_;
   std::optional<std::string> old_;
 };
 
-} // namespace
+}  // namespace
 
 TEST(PrinterSetup, QueueNamesFromTypedNames) {
   struct Case {
@@ -48,69 +55,73 @@ TEST(PrinterSetup, QueueNamesFromTypedNames) {
       {"HP LaserJet 1020", "HP_LaserJet_1020"},
       {"  Office / 2nd floor #3 ", "Office_2nd_floor_3"},
       {"a\"b'c?d\\e@f%g,h\ti", "a_b_c_d_e_f_g_h_i"},
-      {"Büro-Drucker_1.2", "Büro-Drucker_1.2"},
+      {"Büro-Drucker_1.2", "Büro-Drucker_1_2"},
+      {"HP LaserJet 4250 (PS)", "HP_LaserJet_4250_PS"},
       {"///", "printer"},
       {"", "printer"},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(QueueNameFor(QString::fromUtf8(c.typed)).toStdString(), c.queue)
-        << c.typed;
-  const QString longName =
-      QueueNameFor(QString(200, QChar(0x00FC))); // two bytes each in UTF-8
+  for (const Case &c : cases) EXPECT_EQ(QueueNameFor(QString::fromUtf8(c.typed)).toStdString(), c.queue) << c.typed;
+  const QString longName = QueueNameFor(QString(200, QChar(0x00FC)));  // two bytes each in UTF-8
   EXPECT_LE(longName.toUtf8().size(), 127);
   EXPECT_EQ(longName.size(), 63);
 }
 
-TEST(PrinterSetup, PortsAreRecordedForTheRun) {
-  ScopedEnv server("CUPS_SERVER", "127.0.0.1:1");
-  EXPECT_EQ(PortNameFor(QStringLiteral("HP LaserJet 1020"),
-                        QStringLiteral("192.168.1.50"), QStringLiteral("9100")),
-            QStringLiteral("HP LaserJet 1020_192.168.1.50_9100"));
+// A queue made for a printer is named after the printer, not after the
+// words its driver says of itself, and needs no quoting in a shell.
+TEST(PrinterSetup, DefaultQueueNamesLeaveOutTheDriversWords) {
   struct Case {
-    const char *name;
+    const char *driver;
+    const char *queue;
+  };
+  const Case cases[] = {
+      {"HP LaserJet 4250 Postscript (recommended)", "HP_LaserJet_4250"},
+      {"Brother HL-L2360D series using brlaser v6", "Brother_HL-L2360D_series"},
+      {"Generic PostScript Printer", "Generic_PostScript_Printer"},
+      {"Epson Stylus Photo R300 - CUPS+Gutenprint v5.3.4", "Epson_Stylus_Photo_R300"},
+      {"HP LaserJet 1020, hpcups 3.22.10", "HP_LaserJet_1020"},
+      {"Generic PCL 5c Printer Foomatic/hpijs-pcl5c (recommended)", "Generic_PCL_5c_Printer"},
+      {"Lexmark MS310dn PS3", "Lexmark_MS310dn"},
+      {"Kyocera FS-1370DN (KPDL)", "Kyocera_FS-1370DN"},
+      {"PostScript", "PostScript"},
+  };
+  for (const Case &c : cases) {
+    const QString queue = QueueNameFor(PrinterNameOfDriver(QString::fromUtf8(c.driver)));
+    EXPECT_EQ(queue.toStdString(), c.queue) << c.driver;
+  }
+}
+
+TEST(PrinterSetup, DeviceUrisFromAddressPortAndSerial) {
+  struct Case {
     const char *ip;
     int port;
-    bool ok;
+    const char *serial;
     const char *uri;
   };
   const Case cases[] = {
-      {"HP LaserJet 1020_127.0.0.2_9100", "127.0.0.2", 9100, true,
-       "socket://127.0.0.2:9100/?snmp=false"},
-      {"octal", "010.0.0.1", 9101, true, "socket://8.0.0.1:9101/?snmp=false"},
-      {"bad address", "127.0.0", 9100, false, ""},
-      {"broadcast", "255.255.255.255", 9100, false, ""},
-      {"port zero", "127.0.0.2", 0, false, ""},
-      {"port too large", "127.0.0.2", 65536, false, ""},
+      {"127.0.0.2", 9100, "", "socket://127.0.0.2:9100/?snmp=false"},
+      {"010.0.0.1", 9101, "", "socket://8.0.0.1:9101/?snmp=false"},
+      {"127.0.0.2", 9100, "RZ0001", "ruze3://RZ0001/9100?host=127.0.0.2"},
+      {"127.0.0.2", 9100, "RZ 0001", ""},
+      {"127.0.0", 9100, "", ""},
+      {"255.255.255.255", 9100, "", ""},
+      {"127.0.0.2", 0, "", ""},
+      {"127.0.0.2", 65536, "RZ0001", ""},
   };
-  for (const Case &c : cases) {
-    const QString name = QString::fromUtf8(c.name);
-    EXPECT_EQ(AddPrinterPort(name, QString::fromUtf8(c.ip), c.port), c.ok)
-        << c.name;
-    EXPECT_EQ(IsPortExists(name.toLower()), c.ok) << c.name;
-    EXPECT_EQ(PortDeviceUri(name).toStdString(), c.uri) << c.name;
-  }
-  // The same name again means the address given last.
-  ASSERT_TRUE(AddPrinterPort(QStringLiteral("OCTAL"),
-                             QStringLiteral("127.0.0.3"), 9102));
-  EXPECT_EQ(PortDeviceUri(QStringLiteral("octal")),
-            QStringLiteral("socket://127.0.0.3:9102/?snmp=false"));
-  // Without a reachable spooler nothing is installed, and nothing hangs.
-  EXPECT_FALSE(CheckInstalledPrintName(QStringLiteral("anything")));
-  const InstallResult r =
-      AddPrinterQueue(QStringLiteral("P"), QStringLiteral("x"),
-                      QStringLiteral("octal"), QStringLiteral("raw"));
+  for (const Case &c : cases)
+    EXPECT_EQ(DeviceUriFor(QString::fromUtf8(c.ip), c.port, QString::fromUtf8(c.serial)).toStdString(), c.uri)
+        << c.ip << " " << c.port << " " << c.serial;
+
+  // Without a reachable spooler nothing is made, and nothing hangs.
+  ScopedEnv server("CUPS_SERVER", "127.0.0.1:1");
+  EXPECT_FALSE(IsPrinterNameTaken(QStringLiteral("anything")));
+  Spooler::QueueRequest request;
+  request.name = QStringLiteral("P");
+  request.deviceUri = SocketUri(QStringLiteral("127.0.0.3"), 9102);
+  request.ppdName = kRawPpdName;
+  const QueueResult r = MakeQueue(request);
   EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(
-      r.reason.startsWith(QLatin1String("The print spooler is not running")))
-      << r.reason.toStdString();
-  EXPECT_TRUE(
-      r.reason.contains(QLatin1String("Cannot reach the print spooler")))
-      << r.reason.toStdString();
-  const InstallResult noPort =
-      AddPrinterQueue(QStringLiteral("P"), QStringLiteral("x"),
-                      QStringLiteral("no such port"), QStringLiteral("raw"));
-  EXPECT_FALSE(noPort.ok);
-  EXPECT_TRUE(noPort.reason.contains(QLatin1String("does not exist")));
+  EXPECT_TRUE(r.reason.startsWith(QLatin1String("The print spooler is not running"))) << r.reason.toStdString();
+  EXPECT_TRUE(r.reason.contains(QLatin1String("Cannot reach the print spooler"))) << r.reason.toStdString();
 }
 
 TEST(PrinterSetup, OpensSettingsToolElseWebPageElseSays) {
@@ -121,10 +132,8 @@ TEST(PrinterSetup, OpensSettingsToolElseWebPageElseSays) {
   {
     QFile f(QString::fromStdString(tool));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > ") +
-            argsFile.c_str() + "\n");
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                     QFile::ExeOther | QFile::ReadOther);
+    f.write(QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > ") + argsFile.c_str() + "\n");
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther | QFile::ReadOther);
   }
   testsupport::TempDir empty;
   struct Case {
@@ -132,13 +141,11 @@ TEST(PrinterSetup, OpensSettingsToolElseWebPageElseSays) {
     std::string path;
     bool opener;
     bool ok;
-    const char *opened; // what the tool or the browser was given
+    const char *opened;  // what the tool or the browser was given
   };
   const Case cases[] = {
-      {"tool installed", bin.path(), true, true,
-       "--configure-printer\nMy_Printer\n"},
-      {"no tool: the spooler's page", empty.path(), true, true,
-       "http://127.0.0.1:1/printers/My_Printer"},
+      {"tool installed", bin.path(), true, true, "--configure-printer\nMy_Printer\n"},
+      {"no tool: the spooler's page", empty.path(), true, true, "http://127.0.0.1:1/printers/My_Printer"},
       {"neither", empty.path(), false, false, ""},
   };
   for (const Case &c : cases) {
@@ -149,16 +156,14 @@ TEST(PrinterSetup, OpensSettingsToolElseWebPageElseSays) {
       browsed = u.toString();
       return true;
     };
-    const ActionResult r = OpenPrinterProperties(
-        QStringLiteral("My Printer"), c.opener ? opener : UrlOpener());
+    EXPECT_EQ(PrinterToolInstalled(), c.path == bin.path()) << c.what;
+    const ActionResult r = OpenPrinterProperties(QStringLiteral("My_Printer"), c.opener ? opener : UrlOpener());
     EXPECT_EQ(r.ok, c.ok) << c.what;
     EXPECT_FALSE(r.message.isEmpty()) << c.what;
     std::string got = browsed.toStdString();
     if (c.path == bin.path()) {
       QFile args(QString::fromStdString(argsFile));
-      ASSERT_TRUE(testsupport::WaitUntil(
-          [&] { return args.exists() && args.size() > 0; }, 10s))
-          << c.what;
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return args.exists() && args.size() > 0; }, 10s)) << c.what;
       ASSERT_TRUE(args.open(QIODevice::ReadOnly));
       got = args.readAll().toStdString();
     }
@@ -183,9 +188,7 @@ TEST(PrinterSetup, AdminGroupComesFromTheSpoolersSystemGroup) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(c.conf);
     f.close();
-    EXPECT_EQ(SpoolerAdminGroup(QString::fromStdString(dir.File(""))),
-              QString::fromLatin1(c.group))
-        << c.conf;
+    EXPECT_EQ(SpoolerAdminGroup(QString::fromStdString(dir.File(""))), QString::fromLatin1(c.group)) << c.conf;
   }
 }
 
@@ -210,12 +213,10 @@ TEST(DriverPrograms, ReadFromThePpdAndLookedFor) {
   // name without a blank, in every step.
   const std::pair<const char *, QStringList> foomatic[] = {
       {"*FoomaticRIPCommandLine: \"cat%A%B%Z\"\n", {"cat"}},
-      {"*FoomaticRIPCommandLine: \"(gs%A -q -sDEVICE=pxlmono%B) | cat%Z\"\n",
-       {"gs", "cat"}},
+      {"*FoomaticRIPCommandLine: \"(gs%A -q -sDEVICE=pxlmono%B) | cat%Z\"\n", {"gs", "cat"}},
       {"*FoomaticRIPCommandLine: \"%A%B%Z\"\n", {}},
   };
-  for (const auto &[line, programs] : foomatic)
-    EXPECT_EQ(ProgramsOfPpd(line).renderers, programs) << line;
+  for (const auto &[line, programs] : foomatic) EXPECT_EQ(ProgramsOfPpd(line).renderers, programs) << line;
 
   testsupport::TempDir bin;
   std::filesystem::create_directories(bin.File("filter"));
@@ -242,24 +243,17 @@ TEST(DriverPrograms, ADriverThatLacksAProgramIsPassedOver) {
   };
   const std::vector<PrinterModel> catalogue = {
       driver("Generic PCL 6/PCL XL Printer Foomatic/hpijs-pcl5c (recommended)"),
-      driver("Generic PCL 6/PCL XL Printer Foomatic/pxlcolor"),
-      driver("Generic PostScript Printer")};
+      driver("Generic PCL 6/PCL XL Printer Foomatic/pxlcolor"), driver("Generic PostScript Printer")};
   const QString id = QStringLiteral("MFG:Acme;MDL:Laser 6;CMD:PCLXL;");
   const auto lacksHpijs = [](const PrinterModel &m) {
-    return m.name.contains(QLatin1String("hpijs"))
-               ? QStringList{QStringLiteral("hpijs")}
-               : QStringList{};
+    return m.name.contains(QLatin1String("hpijs")) ? QStringList{QStringLiteral("hpijs")} : QStringList{};
   };
   EXPECT_EQ(RecommendDriver(catalogue, QString(), id).index, 0);
-  const DriverRecommendation r =
-      RecommendInstalledDriver(catalogue, QString(), id, lacksHpijs);
+  const DriverRecommendation r = RecommendInstalledDriver(catalogue, QString(), id, lacksHpijs);
   EXPECT_EQ(r.index, 1);
   EXPECT_EQ(r.fit, DriverFit::Generic);
-  const auto lacksAll = [](const PrinterModel &) {
-    return QStringList{QStringLiteral("x")};
-  };
-  EXPECT_EQ(RecommendInstalledDriver(catalogue, QString(), id, lacksAll).index,
-            -1);
+  const auto lacksAll = [](const PrinterModel &) { return QStringList{QStringLiteral("x")}; };
+  EXPECT_EQ(RecommendInstalledDriver(catalogue, QString(), id, lacksAll).index, -1);
 }
 
 // Each way a test page can end has its own words; only completed is printed.
@@ -285,9 +279,7 @@ TEST(TestPageOutcome, EachStateSaysWhatHappened) {
     info.state = c.state;
     info.stateMessage = QString::fromLatin1(c.message);
     const QString text = TestPageOutcomeText(info, 12, QStringLiteral("Desk"));
-    EXPECT_TRUE(text.contains(QLatin1String(c.has)))
-        << c.state << ": " << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("job 12 on Desk")) || c.state == 9)
-        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(c.has))) << c.state << ": " << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("job 12 on Desk")) || c.state == 9) << text.toStdString();
   }
 }

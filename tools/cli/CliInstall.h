@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace cli {
+
 // drivers [--inf PATH]...
 // Prints the driver catalogue, one "company<TAB>name<TAB>file" line per
 // entry in catalogue order: the spooler's drivers, or with --inf the INF and
@@ -11,18 +13,17 @@
 int RunDriversCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // install-printer NAME DRIVER IP PORT [--model MODEL] [--follow] [--test-page]
-// With --follow the queue's device URI is ruze3://SERIAL/PORT?host=IP, the
-// serial asked from the box: the spooler's ruze3 backend finds the box by it.
-// What the wizard's install step does, after two checks (a queue that
-// already prints to IP:PORT is named and nothing is made; a port that does
-// not answer a TCP connection is refused): the port NAME_IP_PORT, the queue for
-// NAME with DRIVER (a driver of the spooler's list by ppd-name or by name,
-// or a .ppd or .inf file; of an .inf file the model named by --model, which
-// may be left out when the file has one), then the wait until the printer
-// is listed.
-// With --test-page a test page follows, reported as the wizard reports it.
-// Returns 0 when installed (and the test page printed), 1 when refused, timed
-// out or the test page not printed, 2 on bad use.
+// The wizard's installation (install::InstallPrinter), its questions
+// answered by the flags: a queue the printer already has is named and
+// nothing is made; a port that does not answer, and an INF model without a
+// driver of the spooler, are refused. DRIVER: a driver of the spooler's list
+// by ppd-name or by name, or a .ppd or .inf file; of an .inf file the model
+// named by --model, which may be left out when the file has one. With
+// --follow the queue's device URI is ruze3://SERIAL/PORT?host=IP, the serial
+// asked from the box. With --test-page a test page follows, reported as the
+// wizard reports it.
+// Returns 0 when installed (and the test page printed), 1 when refused or
+// the test page not printed, 2 on bad use.
 int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // recommend IEEE1284 [--model NAME]
@@ -31,3 +32,5 @@ int RunInstallPrinterCommand(const QStringList& args, QTextStream& out, QTextStr
 // "MAKE-AND-MODEL<TAB>PPD-NAME<TAB>FIT". Returns 0, 1 when nothing fits or
 // the spooler cannot be asked (nothing on standard output), 2 on bad use.
 int RunRecommendCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+}  // namespace cli

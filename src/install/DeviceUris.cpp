@@ -1,0 +1,46 @@
+#include "DeviceUris.h"
+
+#include <arpa/inet.h>
+
+#include <QFileInfo>
+
+#include "links/net/DeviceUri.h"
+#include "util/Helpers.h"
+
+namespace install {
+
+namespace {
+
+QString DottedDecimal(const QString& ip) {
+  in_addr a{};
+  a.s_addr = inet_addr(ip.toLatin1().constData());
+  return QString::fromLatin1(inet_ntoa(a));
+}
+
+bool UsablePort(int port) { return port >= 1 && port <= 65535; }
+
+}  // namespace
+
+QString SocketUri(const QString& ip, int port) {
+  return QStringLiteral("socket://%1:%2/?snmp=false").arg(DottedDecimal(ip)).arg(port);
+}
+
+QString FollowUri(const QString& serial, const QString& ip, int port) {
+  if (!util::IsLegalIP(ip) || !UsablePort(port)) return {};
+  const std::string uri =
+      links::FormatDeviceUri({serial.toStdString(), uint16_t(port), DottedDecimal(ip).toStdString()});
+  // The backend's own reader decides what a serial may be.
+  return links::ParseDeviceUri(uri) ? QString::fromStdString(uri) : QString();
+}
+
+QString DeviceUriFor(const QString& ip, int port, const QString& followSerial) {
+  if (!util::IsLegalIP(ip) || !UsablePort(port)) return {};
+  return followSerial.isEmpty() ? SocketUri(ip, port) : FollowUri(followSerial, ip, port);
+}
+
+bool FollowBackendInstalled() {
+  const QString serverBin = qEnvironmentVariable("CUPS_SERVERBIN", QStringLiteral("/usr/lib/cups"));
+  return QFileInfo(serverBin + QStringLiteral("/backend/ruze3")).isExecutable();
+}
+
+}  // namespace install

@@ -1,0 +1,108 @@
+#include "Queues.h"
+
+#include <QCoreApplication>
+#include <vector>
+
+#include "install/CupsThread.h"
+#include "install/DeviceUris.h"
+#include "install/SpoolerRefusal.h"
+#include "links/net/DeviceUri.h"
+#include "platform/PrinterAdminBus.h"
+
+namespace install {
+
+namespace {
+
+// The context these texts have always been translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
+};
+
+std::vector<Spooler::QueueInfo> Queues() {
+  return CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); });
+}
+
+// On the spooler's thread: how a queue stands. The spooler tells anyone, so
+// after the service's add no authorised call goes to what is already right.
+std::optional<platform::AdminQueueState> StateHere(const QString& queue) {
+  constexpr int kStopped = 5;
+  for (const Spooler::QueueInfo& q : Spooler::GetQueues(nullptr))
+    if (q.name == queue) return platform::AdminQueueState{q.state != kStopped, q.accepting, q.shared, q.errorPolicy};
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString BoxLocation(const QString& boxName, const QString& address) {
+  return boxName.trimmed().isEmpty() ? Tr::tr("Print server %1").arg(address)
+                                     : QStringLiteral("%1 (%2)").arg(boxName.trimmed(), address);
+}
+
+QueueResult MakeQueue(Spooler::QueueRequest req) {
+  QueueResult r;
+  // All spooler work in one go on its thread: pick a free name, then add.
+  const QString base = req.name;
+  const Spooler::Status status = CupsThread::Instance().Run([&req, &r, base] {
+    Spooler::Status s;
+    const std::vector<Spooler::QueueInfo> queues = Spooler::GetQueues(&s);
+    if (!s.ok) return s;
+    QString name = base;
+    for (int n = 2;; ++n) {
+      bool taken = false;
+      for (const Spooler::QueueInfo& q : queues) taken = taken || q.name.compare(name, Qt::CaseInsensitive) == 0;
+      if (!taken) break;
+      const QString suffix = QStringLiteral("_%1").arg(n);
+      name = base.left(127 - suffix.size()) + suffix;
+    }
+    req.name = name;
+    r.queueName = name;
+    return Spooler::AddQueue(req);
+  });
+  r.ok = status.ok;
+  r.denied = status.denied;
+  if (!status.ok) r.reason = RefusalText(status);
+  if (status.denied) {
+    // A desktop user outside the administrators' group: the desktop's
+    // printer administration service asks the system's authentication
+    // prompt and makes the queue. Off this thread, the prompt may take long.
+    platform::AdminQueueRequest admin{
+        req.name, req.deviceUri, req.ppdName, req.ppdFile, req.info, req.location, QStringLiteral("retry-job")};
+    const platform::AdminResult through = CupsThread::Instance().Run([&admin] {
+      if (!platform::PrinterAdminServiceAvailable()) return platform::AdminResult{false, true, QString()};
+      return platform::AddQueueThroughService(admin, &StateHere);
+    });
+    r.throughAdminService = !through.unavailable;
+    if (through.ok) {
+      r.ok = true;
+      r.denied = false;
+      r.reason.clear();
+    } else if (!through.unavailable) {
+      r.reason += Tr::tr("\nThe system's printer administration service did not make it either: %1").arg(through.error);
+    }
+  }
+  return r;
+}
+
+bool IsPrinterNameTaken(const QString& name) { return !FindQueueFor(name).isEmpty(); }
+
+QString FindQueueFor(const QString& name) {
+  for (const Spooler::QueueInfo& q : Queues())
+    if (q.name == name || q.info == name) return q.name;
+  return {};
+}
+
+std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port, const QString& serial) {
+  const QString wanted = SocketUri(ip, port);
+  const QString bare = wanted.left(wanted.indexOf(QLatin1Char('/'), int(qstrlen("socket://"))));
+  // A queue that follows the box names it by serial, wherever it was then.
+  for (const Spooler::QueueInfo& q : Queues()) {
+    const QString uri = q.deviceUri;
+    const std::optional<links::DeviceUri> follows = links::ParseDeviceUri(uri.toStdString());
+    if (uri == bare || uri.startsWith(bare + QLatin1Char('/')) || uri.startsWith(bare + QLatin1Char('?')) ||
+        (!serial.isEmpty() && follows && follows->serial == serial.toStdString() && follows->port == port))
+      return std::make_pair(q.name, q.info);
+  }
+  return std::nullopt;
+}
+
+}  // namespace install

@@ -1,0 +1,122 @@
+#include "TestPage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include "install/CupsThread.h"
+#include "install/SpoolerRefusal.h"
+#include "util/Helpers.h"
+
+namespace install {
+
+namespace {
+
+// The context these texts have always been translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
+};
+
+}  // namespace
+
+ActionResult PrintTestPage(const QString& printerName, int waitMs) {
+  Spooler::Status status;
+  const std::vector<Spooler::QueueInfo> queues =
+      CupsThread::Instance().Run([&status] { return Spooler::GetQueues(&status); });
+  if (!status.ok) return {false, RefusalText(status)};
+  const Spooler::QueueInfo* queue = nullptr;
+  for (const Spooler::QueueInfo& q : queues)
+    if (q.name == printerName || q.info == printerName) {
+      queue = &q;
+      break;
+    }
+  if (!queue) return {false, Tr::tr("There is no printer named %1").arg(printerName)};
+
+  const bool raw = queue->makeAndModel.isEmpty() || queue->makeAndModel == QLatin1String("Local Raw Printer");
+  const QString dataDir = qEnvironmentVariable("CUPS_DATADIR", QStringLiteral("/usr/share/cups"));
+  const QString testprint = dataDir + QStringLiteral("/data/testprint");
+  QString path, format;
+  QTemporaryFile page(QDir::tempPath() + QStringLiteral("/ruze-testpage-XXXXXX"));
+  if (!raw && QFileInfo(testprint).isReadable()) {
+    path = testprint;
+  } else {
+    // Plain text ending in a form feed: PCL and most other printers print
+    // it as it is; with a driver the spooler converts it.
+    if (!page.open()) return {false, Tr::tr("Cannot write the test page: %1").arg(page.errorString())};
+    const QString text = QStringLiteral("Test page\r\n\r\nPrinter: %1\r\nQueue: %2\r\nPort: %3\r\n\f")
+                             .arg(queue->info, queue->name, queue->deviceUri);
+    page.write(text.toUtf8());
+    page.flush();
+    path = page.fileName();
+    format = raw ? QStringLiteral("raw") : QStringLiteral("text/plain");
+  }
+  const QString name = queue->name;
+  const int job = CupsThread::Instance().Run(
+      [&] { return Spooler::PrintFile(name, path, QStringLiteral("Test page"), format, &status); });
+  if (job <= 0) return {false, RefusalText(status)};
+  return FollowTestPage(job, name, waitMs);
+}
+
+ActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
+  // A job is only printed when the spooler says so: a driver whose filter
+  // fails, or a box that does not take the data, ends the job after it was
+  // accepted. The page is followed to its end, the window kept alive. A
+  // stopped job (a filter failed) is never taken up again by itself: it
+  // ends the wait at once.
+  constexpr int kStopped = 6;
+  QElapsedTimer clock;
+  clock.start();
+  Spooler::JobInfo info;
+  for (;;) {
+    Spooler::Status status;
+    info = CupsThread::Instance().Run([&] { return Spooler::GetJob(job, &status); });
+    if (!status.ok) return {false, RefusalText(status)};
+    if (info.Ended() || info.state == kStopped || clock.elapsed() >= waitMs) break;
+    util::Delay(kJobPollMs);
+  }
+  return {info.state == 9, TestPageOutcomeText(info, job, queue)};
+}
+
+QString TestPageOutcomeText(const Spooler::JobInfo& info, int job, const QString& queue) {
+  QString why = info.stateMessage.isEmpty() ? info.reasons.join(QStringLiteral(", ")) : info.stateMessage;
+  // The spooler's messages often end in a full stop; ours follow.
+  while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+  switch (info.state) {
+    case 9:
+      return Tr::tr("The test page was printed (job %1 on %2).").arg(job).arg(queue);
+    case 7:
+      return Tr::tr("The test page (job %1 on %2) was canceled%3.")
+          .arg(job)
+          .arg(queue, why.isEmpty() ? QString() : Tr::tr(": %1").arg(why));
+    case 8:
+      return Tr::tr(
+                 "The test page (job %1 on %2) was not printed: %3. Check that the driver suits "
+                 "the printer (choose another one in the wizard), and that the printer is on "
+                 "and connected to the print server.")
+          .arg(job)
+          .arg(queue, why.isEmpty() ? Tr::tr("the spooler gave up on it") : why);
+    case 6:
+      return Tr::tr(
+                 "The test page (job %1 on %2) was not printed: %3. The spooler stopped it and does not try "
+                 "it again. Usually the driver does not suit this printer or its documents: choose another "
+                 "driver in the wizard, then cancel the page in the printer settings.")
+          .arg(job)
+          .arg(queue, why.isEmpty() ? Tr::tr("the spooler stopped it") : why);
+    case 4:
+      return Tr::tr(
+                 "The test page (job %1 on %2) is held by the spooler%3; it prints when it is released in "
+                 "the printer settings, or when the spooler tries it again.")
+          .arg(job)
+          .arg(queue, why.isEmpty() ? QString() : Tr::tr(" (%1)").arg(why));
+    default:
+      return Tr::tr(
+                 "The test page (job %1 on %2) is not printed yet%3. The printer may be off or "
+                 "busy; the spooler keeps trying.")
+          .arg(job)
+          .arg(queue, why.isEmpty() ? QString() : Tr::tr(" (%1)").arg(why));
+  }
+}
+
+}  // namespace install
