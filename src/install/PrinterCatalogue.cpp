@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -20,8 +21,7 @@ void ModelList::AppendAll(std::vector<PrinterModel> &&entries) {
     items_ = std::move(entries);
     return;
   }
-  items_.insert(items_.end(), std::make_move_iterator(entries.begin()),
-                std::make_move_iterator(entries.end()));
+  items_.insert(items_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
 }
 
 void ModelList::Clear() {
@@ -43,8 +43,7 @@ QStringList ModelList::Manufacturers() const {
   QMutexLocker hold(&lock_);
   QStringList out;
   for (const PrinterModel &m : items_)
-    if (!out.contains(m.company, Qt::CaseSensitive))
-      out.append(m.company);
+    if (!out.contains(m.company, Qt::CaseSensitive)) out.append(m.company);
   return out;
 }
 
@@ -52,16 +51,14 @@ std::vector<PrinterModel> ModelList::ModelsOf(const QString &company) const {
   QMutexLocker hold(&lock_);
   std::vector<PrinterModel> out;
   for (const PrinterModel &m : items_)
-    if (m.company == company)
-      out.push_back(m);
+    if (m.company == company) out.push_back(m);
   return out;
 }
 
 std::optional<PrinterModel> ModelList::FindByName(const QString &name) const {
   QMutexLocker hold(&lock_);
   for (const PrinterModel &m : items_)
-    if (m.name == name)
-      return m;
+    if (m.name == name) return m;
   return std::nullopt;
 }
 
@@ -81,22 +78,56 @@ std::unique_ptr<ModelList> &Global() {
 
 // The fixed-size record keeps at most 255 characters of each name.
 QString Cut(const QString &text) {
-  if (text.size() <= kModelTextMax)
-    return text;
+  if (text.size() <= kModelTextMax) return text;
   qsizetype n = kModelTextMax;
-  if (text.at(n - 1).isHighSurrogate())
-    --n; // never split a character
+  if (text.at(n - 1).isHighSurrogate()) --n;  // never split a character
   return text.left(n);
 }
 
 // A text read from the file must fit the reader's 1024-character buffer.
 constexpr size_t kTextBuffer = 1024;
 
-} // namespace
+}  // namespace
+
+QString DeviceIdOfInfModel(const QString &company, const QString &model, const QStringList &hardwareIds) {
+  QString maker = company.simplified();
+  QString name = model.simplified();
+  for (const QString &id : hardwareIds) {
+    // USBPRINT\MAKERMODEL1A2B, LPTENUM\...: the device id's maker and model
+    // run together, blanks as "_", cut to a few characters, and a checksum
+    // of four hex digits after them.
+    const qsizetype slash = id.indexOf(QLatin1Char('\\'));
+    const QString bus = id.left(slash).trimmed().toUpper();
+    if (slash < 0 || (bus != QLatin1String("USBPRINT") && bus != QLatin1String("LPTENUM"))) continue;
+    QString text = id.mid(slash + 1).trimmed();
+    static const QRegularExpression checksum(QStringLiteral("[0-9A-Fa-f]{4}$"));
+    if (text.size() > 4 && checksum.match(text).hasMatch()) text.chop(4);
+    text.replace(QLatin1Char('_'), QLatin1Char(' '));
+    // Where the maker ends: the file's maker, or the model's first word.
+    qsizetype modelAt = -1;
+    if (text.startsWith(maker, Qt::CaseInsensitive))
+      modelAt = maker.size();
+    else if (const QString first = name.section(QLatin1Char(' '), 0, 0); !first.isEmpty())
+      modelAt = text.indexOf(first, 1, Qt::CaseInsensitive);
+    if (modelAt <= 0) continue;
+    maker = text.left(modelAt).trimmed();
+    const QString mdl = text.mid(modelAt).trimmed();
+    // A model cut short is the start of the file's name for it: the name
+    // says more.
+    QString nameAfterMaker = name;
+    for (const QString &m : {company.simplified(), maker})
+      if (nameAfterMaker.startsWith(m + QLatin1Char(' '), Qt::CaseInsensitive))
+        nameAfterMaker = nameAfterMaker.mid(m.size() + 1);
+    if (!mdl.isEmpty() && !name.startsWith(mdl, Qt::CaseInsensitive) &&
+        !nameAfterMaker.startsWith(mdl, Qt::CaseInsensitive))
+      name = mdl;
+    break;
+  }
+  return QStringLiteral("MFG:%1;MDL:%2;").arg(maker.remove(QLatin1Char(';')), name.remove(QLatin1Char(';')));
+}
 
 void PrinterListInit() {
-  if (!Global())
-    Global() = std::make_unique<ModelList>();
+  if (!Global()) Global() = std::make_unique<ModelList>();
 }
 
 ModelList *PrinterList() { return Global().get(); }
@@ -106,8 +137,7 @@ bool LoadPrintDriverDefsFromFile(const QString &filename) {
   return LoadPrintDriverDefsFromFile(filename, *PrinterList());
 }
 
-bool LoadPrintDriverDefsFromFile(const QString &filename, ModelList &list,
-                                 InfError *error) {
+bool LoadPrintDriverDefsFromFile(const QString &filename, ModelList &list, InfError *error) {
   InfError scratch;
   InfError &err = error ? *error : scratch;
   auto fail = [&](int line, const QString &why, bool notADriver = false) {
@@ -115,56 +145,44 @@ bool LoadPrintDriverDefsFromFile(const QString &filename, ModelList &list,
     return false;
   };
   RegularFile file;
-  if (!file.Open(filename, InfFile::kMaxFileSize, &err))
-    return false;
+  if (!file.Open(filename, InfFile::kMaxFileSize, &err)) return false;
   // Most files of a driver folder are of other classes, and [Version]
   // stands at the top: the first page decides for them, and the rest of
   // such a file is never read.
   constexpr qint64 kHead = 4096;
   QByteArray bytes;
-  if (!file.ReadMore(&bytes, kHead))
-    return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
-  const bool utf16 =
-      bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+  if (!file.ReadMore(&bytes, kHead)) return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
+  const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
   if (!file.AtEnd() && !utf16) {
     InfFile head;
     const qsizetype cut = bytes.lastIndexOf('\n');
-    if (cut > 0 && head.Index(bytes.left(cut + 1), filename, nullptr) &&
-        head.Load("Version", nullptr)) {
+    if (cut > 0 && head.Index(bytes.left(cut + 1), filename, nullptr) && head.Load("Version", nullptr)) {
       const InfFile::Line *cls = head.FindLine("Version", "Class");
       if (cls) {
         const std::string text = head.LineText(*cls);
         if (text.find('%') == std::string::npos && text != "Printer")
-          return fail(head.LineNumber(*cls), Tr::tr("class is not \"Printer\""),
-                      true);
+          return fail(head.LineNumber(*cls), Tr::tr("class is not \"Printer\""), true);
       }
     }
   }
-  if (!file.ReadMore(&bytes, InfFile::kMaxFileSize))
-    return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
+  if (!file.ReadMore(&bytes, InfFile::kMaxFileSize)) return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
 
   // Most files of a driver folder are of other classes: read [Version]
   // first, and the other sections only as a printer driver needs them.
   InfFile inf;
   const std::string kPrinter = "Printer";
-  if (!inf.Index(bytes, filename, &err) || !inf.Load("Version", &err))
-    return false;
+  if (!inf.Index(bytes, filename, &err) || !inf.Load("Version", &err)) return false;
   const InfFile::Line *cls = inf.FindLine("Version", "Class");
   if (!cls || inf.LineText(*cls).find('%') != std::string::npos) {
     // Names or values written as %name%: they need [Strings].
-    if (!inf.Load("Strings", &err))
-      return false;
+    if (!inf.Load("Strings", &err)) return false;
     cls = inf.FindLine("Version", "Class");
   }
-  if (!cls)
-    return fail(0, Tr::tr("no Class in [Version]"), true);
+  if (!cls) return fail(0, Tr::tr("no Class in [Version]"), true);
   const std::string clsText = inf.LineText(*cls);
-  if (clsText.size() >= kTextBuffer)
-    return fail(inf.LineNumber(*cls), Tr::tr("Class text too long"));
-  if (clsText != kPrinter)
-    return fail(inf.LineNumber(*cls), Tr::tr("class is not \"Printer\""), true);
-  if (!inf.Load("Strings", &err) || !inf.Load("Manufacturer", &err))
-    return false;
+  if (clsText.size() >= kTextBuffer) return fail(inf.LineNumber(*cls), Tr::tr("Class text too long"));
+  if (clsText != kPrinter) return fail(inf.LineNumber(*cls), Tr::tr("class is not \"Printer\""), true);
+  if (!inf.Load("Strings", &err) || !inf.Load("Manufacturer", &err)) return false;
 
   // The models found go into the list in one step, also those found before
   // a fault ends the file.
@@ -175,50 +193,45 @@ bool LoadPrintDriverDefsFromFile(const QString &filename, ModelList &list,
     ~AppendOnExit() { list.AppendAll(std::move(found)); }
   } appendOnExit{list, found};
   const int makers = inf.LineCount("Manufacturer");
-  if (makers < 0)
-    return fail(0, Tr::tr("no [Manufacturer] section"), true);
+  if (makers < 0) return fail(0, Tr::tr("no [Manufacturer] section"), true);
   for (int i = 0; i < makers; ++i) {
     const InfFile::Line *maker = inf.LineAt("Manufacturer", i);
     const std::optional<std::string> makerName = inf.Field(*maker, 0);
     if (!makerName || makerName->size() >= kTextBuffer)
-      return fail(inf.LineNumber(*maker),
-                  Tr::tr("manufacturer name cannot be read"));
+      return fail(inf.LineNumber(*maker), Tr::tr("manufacturer name cannot be read"));
     const std::string value = inf.LineText(*maker);
-    if (value.size() >= kTextBuffer)
-      return fail(inf.LineNumber(*maker), Tr::tr("manufacturer line too long"));
-    const QStringList pieces =
-        util::StrToList(InfText(value), QStringLiteral(","));
+    if (value.size() >= kTextBuffer) return fail(inf.LineNumber(*maker), Tr::tr("manufacturer line too long"));
+    const QStringList pieces = util::StrToList(InfText(value), QStringLiteral(","));
     const QString company = pieces.front();
     const QString companyCut = Cut(company);
-    const QString models = pieces.size() > 1
-                               ? company + QLatin1Char('.') + pieces.back()
-                               : company;
+    const QString models = pieces.size() > 1 ? company + QLatin1Char('.') + pieces.back() : company;
     const std::string modelsKey = models.toStdString();
-    if (!inf.Load(modelsKey, &err))
-      return false;
+    if (!inf.Load(modelsKey, &err)) return false;
     const int count = inf.LineCount(modelsKey);
     if (count <= 0)
-      return fail(
-          inf.LineNumber(*maker),
-          Tr::tr("models section [%1] %2")
-              .arg(models, count < 0 ? Tr::tr("missing") : Tr::tr("empty")));
+      return fail(inf.LineNumber(*maker),
+                  Tr::tr("models section [%1] %2").arg(models, count < 0 ? Tr::tr("missing") : Tr::tr("empty")));
     std::string scratch;
     for (int j = 0; j < count; ++j) {
       const InfFile::Line *line = inf.LineAt(modelsKey, j);
-      const std::optional<std::string_view> model =
-          inf.Field(*line, 0, scratch);
+      const std::optional<std::string_view> model = inf.Field(*line, 0, scratch);
       if (!model || model->size() >= kTextBuffer)
         return fail(inf.LineNumber(*line), Tr::tr("model name cannot be read"));
-      if (model->find('{') != std::string_view::npos)
-        continue;
+      if (model->find('{') != std::string_view::npos) continue;
       PrinterModel &entry = found.emplace_back();
       entry.driverRef = filename;
       entry.name = entry.displayName = Cut(InfText(*model));
       entry.company = companyCut;
-      // What the spooler's drivers are matched by: the maker and the model.
-      entry.deviceId = QStringLiteral("MFG:%1;MDL:%2;")
-                           .arg(QString(companyCut).remove(QLatin1Char(';')),
-                                QString(entry.name).remove(QLatin1Char(';')));
+      // What the spooler's drivers are matched by: the printer's own maker
+      // and model where its hardware ids tell them, else the file's words.
+      QStringList hardwareIds;
+      constexpr int kIdsRead = 16;
+      for (int f = 2; f < 2 + kIdsRead; ++f) {
+        const std::optional<std::string> id = inf.Field(*line, f);
+        if (!id) break;
+        hardwareIds << InfText(*id);
+      }
+      entry.deviceId = DeviceIdOfInfModel(companyCut, entry.name, hardwareIds);
       entry.source = DriverSource::InfFile;
     }
   }
@@ -229,8 +242,7 @@ bool LoadPpdFile(const QString &filename, ModelList &list, InfError *error) {
   InfError scratch;
   InfError &err = error ? *error : scratch;
   QFile file;
-  if (!InfFile::OpenRegular(filename, file, &err))
-    return false;
+  if (!InfFile::OpenRegular(filename, file, &err)) return false;
   // The keywords we need stand near the top; a PPD is never megabytes of
   // header.
   constexpr int kMaxLines = 5000;
@@ -238,8 +250,7 @@ bool LoadPpdFile(const QString &filename, ModelList &list, InfError *error) {
   auto quoted = [](const QByteArray &line) {
     const qsizetype a = line.indexOf('"');
     const qsizetype b = line.lastIndexOf('"');
-    return a >= 0 && b > a ? InfText(line.mid(a + 1, b - a - 1).toStdString())
-                           : QString();
+    return a >= 0 && b > a ? InfText(line.mid(a + 1, b - a - 1).toStdString()) : QString();
   };
   for (int n = 0; n < kMaxLines && !file.atEnd(); ++n) {
     const QByteArray line = file.readLine(4096).trimmed();
@@ -257,15 +268,12 @@ bool LoadPpdFile(const QString &filename, ModelList &list, InfError *error) {
       deviceId = quoted(line);
   }
   PrinterModel entry;
-  entry.name = entry.displayName =
-      Cut(nickName.isEmpty() ? modelName : nickName);
+  entry.name = entry.displayName = Cut(nickName.isEmpty() ? modelName : nickName);
   if (entry.name.isEmpty()) {
     err = InfError{filename, 0, Tr::tr("PPD file names no model")};
     return false;
   }
-  entry.company =
-      Cut(manufacturer.isEmpty() ? entry.name.section(QLatin1Char(' '), 0, 0)
-                                 : manufacturer);
+  entry.company = Cut(manufacturer.isEmpty() ? entry.name.section(QLatin1Char(' '), 0, 0) : manufacturer);
   entry.driverRef = filename;
   entry.deviceId = deviceId;
   entry.source = DriverSource::PpdFile;
@@ -273,18 +281,15 @@ bool LoadPpdFile(const QString &filename, ModelList &list, InfError *error) {
   return true;
 }
 
-int LoadDriverFilesFromFolder(
-    const QString &folder, ModelList &list,
-    const std::function<void(const InfError &)> &onError) {
+int LoadDriverFilesFromFolder(const QString &folder, ModelList &list,
+                              const std::function<void(const InfError &)> &onError) {
   int loaded = 0;
   for (const QString &path : util::MakeFileList(folder, QStringLiteral(".*"))) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("inf") && suffix != QLatin1String("ppd"))
-      continue;
+    if (suffix != QLatin1String("inf") && suffix != QLatin1String("ppd")) continue;
     InfError err;
-    const bool ok = suffix == QLatin1String("inf")
-                        ? LoadPrintDriverDefsFromFile(path, list, &err)
-                        : LoadPpdFile(path, list, &err);
+    const bool ok =
+        suffix == QLatin1String("inf") ? LoadPrintDriverDefsFromFile(path, list, &err) : LoadPpdFile(path, list, &err);
     if (ok)
       ++loaded;
     else if (onError && !err.notADriver)
@@ -293,4 +298,4 @@ int LoadDriverFilesFromFolder(
   return loaded;
 }
 
-} // namespace install
+}  // namespace install

@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "install/DeviceUris.h"
 #include "install/DriverPrograms.h"
+#include "install/PrinterCatalogue.h"
 #include "install/PrinterTools.h"
 #include "install/QueueNames.h"
 #include "install/Queues.h"
@@ -88,6 +89,49 @@ TEST(PrinterSetup, DefaultQueueNamesLeaveOutTheDriversWords) {
     const QString queue = QueueNameFor(PrinterNameOfDriver(QString::fromUtf8(c.driver)));
     EXPECT_EQ(queue.toStdString(), c.queue) << c.driver;
   }
+}
+
+// An INF model is graded against the spooler's drivers as a printer is,
+// by the device id its hardware ids carry.
+TEST(PrinterSetup, InfModelsDeviceIdFromItsHardwareIds) {
+  struct Case {
+    const char *company, *model;
+    QStringList ids;
+    const char *deviceId;
+  };
+  const Case cases[] = {
+      {"Hewlett-Packard",
+       "HP LaserJet 1020",
+       {"USBPRINT\\Hewlett-PackardHP_La2B4E"},
+       "MFG:Hewlett-Packard;MDL:HP LaserJet 1020;"},
+      {"HP",
+       "HP LJ 1020 (Windows name)",
+       {"USBPRINT\\Hewlett-PackardHP_LaserJet_10209A3C"},
+       "MFG:Hewlett-Packard;MDL:HP LaserJet 1020;"},
+      {"Brother",
+       "Brother HL-L2360D series",
+       {"LPTENUM\\BrotherHL-L2360D_seri8F0C"},
+       "MFG:Brother;MDL:Brother HL-L2360D series;"},
+      {"Acme", "Acme L80", {"WSDPRINT\\AcmeL90", "Acme_L90"}, "MFG:Acme;MDL:Acme L80;"},
+      {"Acme", "Acme L80", {}, "MFG:Acme;MDL:Acme L80;"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(DeviceIdOfInfModel(QString::fromUtf8(c.company), QString::fromUtf8(c.model), c.ids).toStdString(),
+              c.deviceId)
+        << c.model;
+  // Read from the model's line of the file.
+  testsupport::TempDir dir;
+  QFile inf(QString::fromStdString(dir.File("hp.inf")));
+  ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
+  inf.write(
+      "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n"
+      "[Manufacturer]\nHP=HP\n[HP]\n\"HP LJ 1020\"=lj,"
+      "USBPRINT\\Hewlett-PackardHP_LaserJet_10209A3C,HP_LJ\n");
+  inf.close();
+  ModelList models;
+  ASSERT_TRUE(LoadPrintDriverDefsFromFile(inf.fileName(), models));
+  ASSERT_EQ(models.Count(), 1);
+  EXPECT_EQ(models.Snapshot()[0].deviceId, QStringLiteral("MFG:Hewlett-Packard;MDL:HP LaserJet 1020;"));
 }
 
 TEST(PrinterSetup, DeviceUrisFromAddressPortAndSerial) {

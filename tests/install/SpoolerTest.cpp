@@ -211,6 +211,18 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
   ASSERT_TRUE(hpQueue);
   EXPECT_TRUE(hpQueue->makeAndModel.contains(QLatin1String("LaserJet 1020"))) << hpQueue->makeAndModel.toStdString();
 
+  // A model the file names otherwise than the printer names itself: its
+  // hardware id tells the printer's own maker and model.
+  const QString winInf = WriteTemp(dir, "hpwin.inf",
+                                   "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n[Manufacturer]\nHP=HP\n[HP]\n"
+                                   "\"HP LJ 1020 (Windows name)\"=lj,USBPRINT\\Hewlett-PackardHP_LaserJet_10209A3C\n");
+  const InstallOutcome win = InstallPrinter(
+      RequestFor(QStringLiteral("LJ by hardware id"), InfModel(winInf, QStringLiteral("HP LJ 1020 (Windows name)")), 4),
+      yes);
+  ASSERT_EQ(win.result, InstallOutcome::Result::Installed) << win.reason.toStdString();
+  EXPECT_FALSE(win.rawQueue);
+  EXPECT_TRUE(win.driverName.contains(QLatin1String("LaserJet 1020"))) << win.driverName.toStdString();
+
   // Nobody takes the page: it is not reported printed, and the user hears why.
   const InstallOutcome r = InstallPrinter(RequestFor(QStringLiteral("Switched off"), *ps, 1), yes);
   ASSERT_EQ(r.result, InstallOutcome::Result::Installed) << r.reason.toStdString();

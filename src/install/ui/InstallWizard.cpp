@@ -239,7 +239,7 @@ void InstallWizard::DriverPageShown() {
 // ---- page 2: the driver catalogue
 // ---------------------------------------------
 
-void InstallWizard::onDriverListTimer() {
+void InstallWizard::FillDriverPage() {
   driverListTimer->stop();
   if (loading_) return;  // a load running further up the stack fills the lists
   const ModelList *list = install::PrinterList();
@@ -321,7 +321,7 @@ void InstallWizard::Preselect() {
 void InstallWizard::onReloadDriversClicked() {
   if (loading_) return;
   install::PrinterList()->Clear();
-  onDriverListTimer();
+  FillDriverPage();
 }
 
 void InstallWizard::onFromDiskClicked() {

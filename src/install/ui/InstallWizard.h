@@ -98,7 +98,10 @@ class InstallWizard : public QDialog {
   // Fills the printer list from what a server announced and its address.
   void AddPrinter(const protocol::BoxAnnouncement &box, const QString &ip);
 
-  void onDriverListTimer();
+  // Loads the driver list, or fills the lists from the catalogue, and
+  // preselects the driver for the printer (driverListTimer runs it once page
+  // 2 shows).
+  void FillDriverPage();
   void onServerSelected();
   void onAddServerClicked();
   void onNextClicked();

@@ -253,7 +253,7 @@ InstallWizard::InstallWizard(QWidget *owner, WizardContext context)
   connect(serverList, &QTreeWidget::itemSelectionChanged, this, Safe(this, &InstallWizard::onServerSelected));
   connect(makerList, &QTreeWidget::itemSelectionChanged, this, Safe(this, &InstallWizard::onMakerSelected));
   connect(driverList, &QTreeWidget::itemSelectionChanged, this, Safe(this, &InstallWizard::onDriverSelected));
-  connect(driverListTimer, &QTimer::timeout, this, Safe(this, &InstallWizard::onDriverListTimer));
+  connect(driverListTimer, &QTimer::timeout, this, Safe(this, &InstallWizard::FillDriverPage));
   connect(pages, &QTabWidget::currentChanged, this, [this](int index) { util::RunGuarded([&] { PageShown(index); }); });
 
   setFixedSize(700, 470);
