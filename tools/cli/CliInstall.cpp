@@ -70,8 +70,8 @@ std::optional<PrinterModel> ResolveDriver(const QString& driver, const QString& 
 // port that does not answer, no raw queue unless the driver given is raw.
 class FlagAnswers final : public install::InstallQuestions {
  public:
-  FlagAnswers(const QString& address, int port, QTextStream& out, QTextStream& err)
-      : address_(address), port_(port), out_(out), err_(err) {}
+  FlagAnswers(const install::InstallRequest& request, QTextStream& out, QTextStream& err)
+      : address_(request.address), port_(request.port), model_(request.driver.name), out_(out), err_(err) {}
 
   Answer PortSilent(const QString& why) override {
     err_ << why << '\n';
@@ -84,7 +84,7 @@ class FlagAnswers final : public install::InstallQuestions {
     return Answer::Yes;
   }
   Answer OnlyRawQueue(const QString&) override {
-    err_ << "No driver of the spooler fits this INF model, and its INF driver cannot run here. "
+    err_ << "No driver of the spooler fits \"" << model_ << "\", and its INF driver cannot run here. "
          << "To make a queue that passes jobs unchanged, give the driver raw.\n";
     return Answer::No;
   }
@@ -102,6 +102,7 @@ class FlagAnswers final : public install::InstallQuestions {
  private:
   QString address_;
   int port_;
+  QString model_;
   QTextStream& out_;
   QTextStream& err_;
 };
@@ -204,7 +205,7 @@ int RunInstallPrinterCommand(const QStringList& given, QTextStream& out, QTextSt
   request.driver = *driver;
   request.location = install::BoxLocation(QString(), request.address);
 
-  FlagAnswers answers(request.address, request.port, out, err);
+  FlagAnswers answers(request, out, err);
   const install::InstallOutcome outcome = install::InstallPrinter(request, answers);
   if (outcome.result == install::InstallOutcome::Result::Refused) {
     err << RefusalText(outcome, request.address) << '\n';

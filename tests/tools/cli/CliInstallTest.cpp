@@ -202,6 +202,9 @@ TEST(CliInstall, InstallPrinterTakesAModelOfAnInfFile) {
        "The INF file has 2 models; choose one with --model:\n  HP LaserJet "
        "1020\n  HP Thing 9"},
       {{"--model", "HP Nothing"}, 1, "no model \"HP Nothing\""},
+      // No driver of the spooler fits: refused, no raw queue unless the
+      // driver given is raw.
+      {{"--model", "HP Thing 9"}, 1, "No driver of the spooler fits \"HP Thing 9\""},
       {{"--model", "HP LaserJet 1020"}, 0, "with driver HP LaserJet 1020"},
   };
   for (const Case &c : cases) {
