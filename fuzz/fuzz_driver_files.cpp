@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ModelList list;
   const QString inf = TempFile(".inf", bytes);
-  (void)install::LoadPrintDriverDefsFromFile(inf, list);
+  (void)install::LoadDriverFile(inf, list);
   QFile::remove(inf);
   const QString ppd = TempFile(".ppd", bytes);
   (void)install::LoadPpdFile(ppd, list);

@@ -6,7 +6,7 @@
 
 #include <QTimer>
 
-#include "util/Helpers.h"
+#include "util/EventWait.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "install/DriverMatch.h"
 #include "install/PrinterCatalogue.h"
-#include "util/Helpers.h"
+#include "util/FileSearch.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ qint64 ReadAll(const QStringList &files) {
 int LoadAll(const QStringList &files) {
   ModelList list;
   for (const QString &path : files)
-    install::LoadPrintDriverDefsFromFile(path, list);
+    install::LoadDriverFile(path, list);
   return list.Count();
 }
 
@@ -178,7 +178,7 @@ void BM_ManyMakers(benchmark::State &state) {
   int entries = 0;
   for (auto _ : state) {
     ModelList list;
-    install::LoadPrintDriverDefsFromFile(path, list);
+    install::LoadDriverFile(path, list);
     benchmark::DoNotOptimize(entries = list.Count());
   }
   state.counters["entries"] = entries;

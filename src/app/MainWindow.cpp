@@ -32,7 +32,7 @@
 #include "settings/ui/Tell.h"
 #include "util/DialogPlacement.h"
 #include "util/ErrorReport.h"
-#include "util/Helpers.h"
+#include "util/Ipv4Text.h"
 #include "util/MsgDlg.h"
 #include "util/OffThread.h"
 #include "util/SafeSlot.h"

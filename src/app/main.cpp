@@ -9,7 +9,7 @@
 int main(int argc, char **argv) {
   app::RuzeApplication application(argc, argv);
   // No display name: the platform would add it to every window title.
-  QApplication::setApplicationName(AppInfo::Title());
+  QApplication::setApplicationName(util::AppTitle());
   app::InstallTranslations(&application, QLocale::system());
   app::MessageBoxPresenter presenter;
   util::SetMessagePresenter(&presenter);

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "links/net/DeviceUri.h"
-#include "util/Helpers.h"
+#include "util/Ipv4Text.h"
 
 namespace install {
 

@@ -91,8 +91,8 @@ QStringList MissingDriverProgramsHere(const PrinterModel& driver) {
   QByteArray text;
   if (driver.source == DriverSource::Spooler) {
     if (driver.driverRef == kRawPpdName) return {};
-    Spooler::Status status;
-    text = Spooler::GetPpdText(driver.driverRef, &status);
+    install::spooler::Status status;
+    text = install::spooler::GetPpdText(driver.driverRef, &status);
     if (!status.ok) return {};
   } else if (driver.source == DriverSource::PpdFile) {
     QFile file;

@@ -10,7 +10,7 @@
 #include "install/SpoolerDrivers.h"
 #include "install/TestPage.h"
 #include "links/net/BoxSerial.h"
-#include "util/Helpers.h"
+#include "util/Ipv4Text.h"
 
 namespace install {
 
@@ -64,7 +64,7 @@ std::optional<QueueDriver> ChooseQueueDriver(const PrinterModel& driver, Install
     PrinterModel model = driver;
     if (model.deviceId.isEmpty()) {
       ModelList models;
-      LoadPrintDriverDefsFromFile(driver.driverRef, models);
+      LoadDriverFile(driver.driverRef, models);
       if (const std::optional<PrinterModel> read = models.FindByName(driver.name)) model = *read;
     }
     if (const std::optional<PrinterModel> own = SpoolerDriverForInfModel(model)) {
@@ -148,7 +148,7 @@ InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& q
     const std::optional<QueueDriver> driver = ChooseQueueDriver(request.driver, questions);
     if (!driver) return Stopped();
 
-    Spooler::QueueRequest queue;
+    install::spooler::QueueRequest queue;
     queue.name = request.queueName.isEmpty() ? QueueNameFor(request.printerName) : request.queueName;
     queue.info = request.printerName;
     queue.deviceUri = DeviceUriFor(request.address, request.port, serial);

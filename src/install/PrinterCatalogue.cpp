@@ -8,7 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "util/Helpers.h"
+#include "util/FileSearch.h"
+#include "util/TextConvert.h"
 
 void ModelList::Append(PrinterModel entry) {
   QMutexLocker hold(&lock_);
@@ -126,18 +127,18 @@ QString DeviceIdOfInfModel(const QString &company, const QString &model, const Q
   return QStringLiteral("MFG:%1;MDL:%2;").arg(maker.remove(QLatin1Char(';')), name.remove(QLatin1Char(';')));
 }
 
-void PrinterListInit() {
+void MakeCatalogue() {
   if (!Global()) Global() = std::make_unique<ModelList>();
 }
 
-ModelList *PrinterList() { return Global().get(); }
+ModelList *Catalogue() { return Global().get(); }
 
-bool LoadPrintDriverDefsFromFile(const QString &filename) {
-  PrinterListInit();
-  return LoadPrintDriverDefsFromFile(filename, *PrinterList());
+bool LoadDriverFile(const QString &filename) {
+  MakeCatalogue();
+  return LoadDriverFile(filename, *Catalogue());
 }
 
-bool LoadPrintDriverDefsFromFile(const QString &filename, ModelList &list, InfError *error) {
+bool LoadDriverFile(const QString &filename, ModelList &list, InfError *error) {
   InfError scratch;
   InfError &err = error ? *error : scratch;
   auto fail = [&](int line, const QString &why, bool notADriver = false) {
@@ -289,7 +290,7 @@ int LoadDriverFilesFromFolder(const QString &folder, ModelList &list,
     if (suffix != QLatin1String("inf") && suffix != QLatin1String("ppd")) continue;
     InfError err;
     const bool ok =
-        suffix == QLatin1String("inf") ? LoadPrintDriverDefsFromFile(path, list, &err) : LoadPpdFile(path, list, &err);
+        suffix == QLatin1String("inf") ? LoadDriverFile(path, list, &err) : LoadPpdFile(path, list, &err);
     if (ok)
       ++loaded;
     else if (onError && !err.notADriver)

@@ -55,16 +55,16 @@ namespace install {
 // Texts of an entry are cut to this many characters.
 constexpr int kModelTextMax = 255;
 
-// The run-long catalogue: created by PrinterListInit, kept until the end.
-void PrinterListInit();
-ModelList *PrinterList();  // nullptr before PrinterListInit
+// The run-long catalogue: created by MakeCatalogue, kept until the end.
+void MakeCatalogue();
+ModelList *Catalogue();  // nullptr before MakeCatalogue
 
 // Reads one INF file and appends its printer models. True when the whole
 // file was read; false when it is not a readable printer-class INF file or
 // a part cannot be read (entries appended before that stay). error, when
 // given, says why the file gave false.
-bool LoadPrintDriverDefsFromFile(const QString &filename);
-bool LoadPrintDriverDefsFromFile(const QString &filename, ModelList &list, InfError *error = nullptr);
+bool LoadDriverFile(const QString &filename);
+bool LoadDriverFile(const QString &filename, ModelList &list, InfError *error = nullptr);
 
 // The IEEE 1284 device id an INF model stands for, to grade the spooler's
 // drivers by: the maker and model its USB or parallel-port hardware ids

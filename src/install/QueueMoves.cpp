@@ -10,7 +10,7 @@
 #include "install/SpoolerRefusal.h"
 #include "links/net/DeviceUri.h"
 #include "platform/PrinterAdminBus.h"
-#include "util/Helpers.h"
+#include "util/Ipv4Text.h"
 
 namespace install {
 
@@ -21,8 +21,8 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
 };
 
-std::vector<Spooler::QueueInfo> Queues() {
-  return CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); });
+std::vector<install::spooler::QueueInfo> Queues() {
+  return CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); });
 }
 
 // "socket://IP:" with the address as the queues are made with it.
@@ -50,7 +50,7 @@ std::pair<int, qsizetype> SocketPortAt(const QString& uri, const QString& ip) {
 std::vector<QueueAtAddress> QueuesPrintingTo(const QString& ip) {
   std::vector<QueueAtAddress> out;
   if (!util::IsLegalIP(ip)) return out;
-  for (const Spooler::QueueInfo& q : Queues())
+  for (const install::spooler::QueueInfo& q : Queues())
     if (const int port = SocketPortAt(q.deviceUri, ip).first) out.push_back({q.name, q.info, port});
   return out;
 }
@@ -58,9 +58,9 @@ std::vector<QueueAtAddress> QueuesPrintingTo(const QString& ip) {
 ActionResult MoveQueues(const QString& oldIp, const QString& newIp) {
   if (!util::IsLegalIP(oldIp) || !util::IsLegalIP(newIp)) return {false, Tr::tr("Not an IPv4 address")};
   QStringList failed;
-  std::optional<Spooler::Status> refusal;  // the spooler's refusal of this user, once heard
+  std::optional<install::spooler::Status> refusal;  // the spooler's refusal of this user, once heard
   std::optional<bool> serviceThere;
-  for (const Spooler::QueueInfo& q : Queues()) {
+  for (const install::spooler::QueueInfo& q : Queues()) {
     QString moved;
     if (const auto [port, end] = SocketPortAt(q.deviceUri, oldIp); port) {
       // The same port and options ("/?snmp=false"), the new address.
@@ -75,8 +75,8 @@ ActionResult MoveQueues(const QString& oldIp, const QString& newIp) {
       continue;
     }
     // Once the spooler refused this user, the rest go to the service at once.
-    const Spooler::Status s =
-        refusal ? *refusal : CupsThread::Instance().Run([&] { return Spooler::SetDeviceUri(q.name, moved); });
+    const install::spooler::Status s =
+        refusal ? *refusal : CupsThread::Instance().Run([&] { return install::spooler::SetDeviceUri(q.name, moved); });
     if (s.ok) continue;
     QString why = RefusalText(s);
     if (s.denied) {

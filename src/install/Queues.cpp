@@ -18,15 +18,15 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
 };
 
-std::vector<Spooler::QueueInfo> Queues() {
-  return CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); });
+std::vector<install::spooler::QueueInfo> Queues() {
+  return CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); });
 }
 
 // On the spooler's thread: how a queue stands. The spooler tells anyone, so
 // after the service's add no authorised call goes to what is already right.
 std::optional<platform::AdminQueueState> StateHere(const QString& queue) {
   constexpr int kStopped = 5;
-  for (const Spooler::QueueInfo& q : Spooler::GetQueues(nullptr))
+  for (const install::spooler::QueueInfo& q : install::spooler::GetQueues(nullptr))
     if (q.name == queue) return platform::AdminQueueState{q.state != kStopped, q.accepting, q.shared, q.errorPolicy};
   return std::nullopt;
 }
@@ -38,25 +38,25 @@ QString BoxLocation(const QString& boxName, const QString& address) {
                                      : QStringLiteral("%1 (%2)").arg(boxName.trimmed(), address);
 }
 
-QueueResult MakeQueue(Spooler::QueueRequest req) {
+QueueResult MakeQueue(install::spooler::QueueRequest req) {
   QueueResult r;
   // All spooler work in one go on its thread: pick a free name, then add.
   const QString base = req.name;
-  const Spooler::Status status = CupsThread::Instance().Run([&req, &r, base] {
-    Spooler::Status s;
-    const std::vector<Spooler::QueueInfo> queues = Spooler::GetQueues(&s);
+  const install::spooler::Status status = CupsThread::Instance().Run([&req, &r, base] {
+    install::spooler::Status s;
+    const std::vector<install::spooler::QueueInfo> queues = install::spooler::GetQueues(&s);
     if (!s.ok) return s;
     QString name = base;
     for (int n = 2;; ++n) {
       bool taken = false;
-      for (const Spooler::QueueInfo& q : queues) taken = taken || q.name.compare(name, Qt::CaseInsensitive) == 0;
+      for (const install::spooler::QueueInfo& q : queues) taken = taken || q.name.compare(name, Qt::CaseInsensitive) == 0;
       if (!taken) break;
       const QString suffix = QStringLiteral("_%1").arg(n);
       name = base.left(127 - suffix.size()) + suffix;
     }
     req.name = name;
     r.queueName = name;
-    return Spooler::AddQueue(req);
+    return install::spooler::AddQueue(req);
   });
   r.ok = status.ok;
   r.denied = status.denied;
@@ -86,7 +86,7 @@ QueueResult MakeQueue(Spooler::QueueRequest req) {
 bool IsPrinterNameTaken(const QString& name) { return !FindQueueFor(name).isEmpty(); }
 
 QString FindQueueFor(const QString& name) {
-  for (const Spooler::QueueInfo& q : Queues())
+  for (const install::spooler::QueueInfo& q : Queues())
     if (q.name == name || q.info == name) return q.name;
   return {};
 }
@@ -95,7 +95,7 @@ std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, in
   const QString wanted = SocketUri(ip, port);
   const QString bare = wanted.left(wanted.indexOf(QLatin1Char('/'), int(qstrlen("socket://"))));
   // A queue that follows the box names it by serial, wherever it was then.
-  for (const Spooler::QueueInfo& q : Queues()) {
+  for (const install::spooler::QueueInfo& q : Queues()) {
     const QString uri = q.deviceUri;
     const std::optional<links::DeviceUri> follows = links::ParseDeviceUri(uri.toStdString());
     if (uri == bare || uri.startsWith(bare + QLatin1Char('/')) || uri.startsWith(bare + QLatin1Char('?')) ||

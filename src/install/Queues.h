@@ -29,7 +29,7 @@ struct QueueResult {
 // and the location; accepting, idle, not shared, retrying jobs. An existing
 // queue is never changed: the name gets a "_2", "_3"... suffix. Returns at
 // once with the spooler's reason when it refuses.
-QueueResult MakeQueue(Spooler::QueueRequest request);
+QueueResult MakeQueue(install::spooler::QueueRequest request);
 
 // The location text of a printer on a box: "NAME (ADDRESS)", or
 // "Print server ADDRESS" when the box's name is not known.

@@ -14,7 +14,7 @@
 
 #include "install/CupsThread.h"
 
-namespace Spooler {
+namespace install::spooler {
 
 namespace {
 
@@ -393,4 +393,4 @@ JobInfo GetJob(int jobId, Status *status) {
   return job;
 }
 
-} // namespace Spooler
+}  // namespace install::spooler

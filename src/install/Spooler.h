@@ -9,7 +9,7 @@
 
 #include "install/PrinterCatalogue.h"
 
-namespace Spooler {
+namespace install::spooler {
 
 struct Status {
   bool ok = true;
@@ -81,4 +81,4 @@ struct JobInfo {
 };
 JobInfo GetJob(int jobId, Status *status);
 
-}  // namespace Spooler
+}  // namespace install::spooler

@@ -17,10 +17,10 @@ struct Tr {
 QString RawDriverName() { return Tr::tr("Raw queue (no driver)"); }
 QString RawDriverCompany() { return Tr::tr("Raw queue"); }
 
-CupsCall<std::pair<std::vector<PrinterModel>, Spooler::Status>> RequestSystemDrivers() {
+CupsCall<std::pair<std::vector<PrinterModel>, install::spooler::Status>> RequestSystemDrivers() {
   return CupsThread::Instance().Post([] {
-    Spooler::Status s;
-    std::vector<PrinterModel> drivers = Spooler::GetDrivers(&s);
+    install::spooler::Status s;
+    std::vector<PrinterModel> drivers = install::spooler::GetDrivers(&s);
     if (s.ok) {
       PrinterModel raw;
       raw.company = RawDriverCompany();
@@ -34,18 +34,18 @@ CupsCall<std::pair<std::vector<PrinterModel>, Spooler::Status>> RequestSystemDri
   });
 }
 
-Spooler::Status LoadSystemDrivers() {
-  PrinterListInit();
+install::spooler::Status LoadSystemDrivers() {
+  MakeCatalogue();
   auto [drivers, status] = RequestSystemDrivers().Wait();
-  for (PrinterModel& m : drivers) PrinterList()->Append(std::move(m));
+  for (PrinterModel& m : drivers) Catalogue()->Append(std::move(m));
   return status;
 }
 
 QStringList SpoolerDriversForDevice(const QString& ieee1284) {
   if (ieee1284.trimmed().isEmpty()) return {};
   return CupsThread::Instance().Run([ieee1284] {
-    Spooler::Status status;
-    return Spooler::DriversForDevice(ieee1284, &status);
+    install::spooler::Status status;
+    return install::spooler::DriversForDevice(ieee1284, &status);
   });
 }
 

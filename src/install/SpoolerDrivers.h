@@ -25,11 +25,11 @@ QString RawDriverCompany();
 inline const QString kRawPpdName = QStringLiteral("raw");
 
 // Appends the spooler's drivers (CUPS-Get-PPDs) to the run-long catalogue.
-Spooler::Status LoadSystemDrivers();
+install::spooler::Status LoadSystemDrivers();
 // The same request for a window that must not wait: the result arrives later.
-CupsCall<std::pair<std::vector<PrinterModel>, Spooler::Status>> RequestSystemDrivers();
+CupsCall<std::pair<std::vector<PrinterModel>, install::spooler::Status>> RequestSystemDrivers();
 
-// The spooler's own drivers for a device id (Spooler::DriversForDevice on
+// The spooler's own drivers for a device id (install::spooler::DriversForDevice on
 // the spooler's thread); empty when it finds none or cannot be asked.
 QStringList SpoolerDriversForDevice(const QString& ieee1284);
 // RecommendDriver over the drivers whose programs are installed: a choice

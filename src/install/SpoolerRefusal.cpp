@@ -51,7 +51,7 @@ QString SpoolerAdminGroup(const QString& serverRoot) {
   return QStringLiteral("lpadmin");
 }
 
-QString RefusalText(const Spooler::Status& status) {
+QString RefusalText(const install::spooler::Status& status) {
   if (status.unreachable) {
     return Tr::tr(
                "The print spooler is not running, or cannot be reached: %1\n"

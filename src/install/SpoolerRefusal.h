@@ -9,7 +9,7 @@ namespace install {
 
 // The spooler's reason; for a want of rights how to join the group that has
 // them; for a spooler that does not answer how to start it.
-QString RefusalText(const Spooler::Status& status);
+QString RefusalText(const install::spooler::Status& status);
 // The group whose members may administer printers: the first existing group
 // of cupsd's SystemGroup line (in serverRoot, /etc/cups or $CUPS_SERVERROOT
 // when empty); "lpadmin" when none can be read.

@@ -8,7 +8,7 @@
 
 #include "install/CupsThread.h"
 #include "install/SpoolerRefusal.h"
-#include "util/Helpers.h"
+#include "util/EventWait.h"
 
 namespace install {
 
@@ -22,12 +22,12 @@ struct Tr {
 }  // namespace
 
 ActionResult PrintTestPage(const QString& printerName, int waitMs) {
-  Spooler::Status status;
-  const std::vector<Spooler::QueueInfo> queues =
-      CupsThread::Instance().Run([&status] { return Spooler::GetQueues(&status); });
+  install::spooler::Status status;
+  const std::vector<install::spooler::QueueInfo> queues =
+      CupsThread::Instance().Run([&status] { return install::spooler::GetQueues(&status); });
   if (!status.ok) return {false, RefusalText(status)};
-  const Spooler::QueueInfo* queue = nullptr;
-  for (const Spooler::QueueInfo& q : queues)
+  const install::spooler::QueueInfo* queue = nullptr;
+  for (const install::spooler::QueueInfo& q : queues)
     if (q.name == printerName || q.info == printerName) {
       queue = &q;
       break;
@@ -54,7 +54,7 @@ ActionResult PrintTestPage(const QString& printerName, int waitMs) {
   }
   const QString name = queue->name;
   const int job = CupsThread::Instance().Run(
-      [&] { return Spooler::PrintFile(name, path, QStringLiteral("Test page"), format, &status); });
+      [&] { return install::spooler::PrintFile(name, path, QStringLiteral("Test page"), format, &status); });
   if (job <= 0) return {false, RefusalText(status)};
   return FollowTestPage(job, name, waitMs);
 }
@@ -68,10 +68,10 @@ ActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
   constexpr int kStopped = 6;
   QElapsedTimer clock;
   clock.start();
-  Spooler::JobInfo info;
+  install::spooler::JobInfo info;
   for (;;) {
-    Spooler::Status status;
-    info = CupsThread::Instance().Run([&] { return Spooler::GetJob(job, &status); });
+    install::spooler::Status status;
+    info = CupsThread::Instance().Run([&] { return install::spooler::GetJob(job, &status); });
     if (!status.ok) return {false, RefusalText(status)};
     if (info.Ended() || info.state == kStopped || clock.elapsed() >= waitMs) break;
     util::Delay(kJobPollMs);
@@ -79,7 +79,7 @@ ActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
   return {info.state == 9, TestPageOutcomeText(info, job, queue)};
 }
 
-QString TestPageOutcomeText(const Spooler::JobInfo& info, int job, const QString& queue) {
+QString TestPageOutcomeText(const install::spooler::JobInfo& info, int job, const QString& queue) {
   QString why = info.stateMessage.isEmpty() ? info.reasons.join(QStringLiteral(", ")) : info.stateMessage;
   // The spooler's messages often end in a full stop; ours follow.
   while (why.endsWith(QLatin1Char('.'))) why.chop(1);

@@ -21,6 +21,6 @@ ActionResult PrintTestPage(const QString& printerName, int waitMs = kTestPageWai
 ActionResult FollowTestPage(int job, const QString& queue, int waitMs);
 // What a test page's state means for the user: printed, canceled, aborted,
 // stopped, held, or still on its way, each with the spooler's reason.
-QString TestPageOutcomeText(const Spooler::JobInfo& info, int job, const QString& queue);
+QString TestPageOutcomeText(const install::spooler::JobInfo& info, int job, const QString& queue);
 
 }  // namespace install

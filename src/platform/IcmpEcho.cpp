@@ -156,4 +156,6 @@ bool IcmpEcho(in_addr_t address, int timeoutMs) {
   return r == 1;
 }
 
+bool PingHost(const QString& address) { return IcmpEcho(inet_addr(address.toLocal8Bit().constData()), 50); }
+
 }  // namespace platform

@@ -7,8 +7,13 @@
 // CAP_NET_RAW), and the system's ping tool, which carries its own privilege.
 #include <netinet/in.h>
 
+#include <QString>
+
 namespace platform {
 
 bool IcmpEcho(in_addr_t address, int timeoutMs);
+
+// One echo to a dotted address with a 50 ms wait; true when a reply came back.
+bool PingHost(const QString& address);
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 
 #include "platform/DesktopShell.h"
-#include "util/Helpers.h"
+#include "platform/IcmpEcho.h"
+#include "util/EventWait.h"
+#include "util/Ipv4Text.h"
 
 namespace settings {
 
@@ -58,7 +60,7 @@ SaveOutcome SaveEth1(PageContext& ctx, const AddressSettings& addresses) {
 Notices CheckAddressInUse(PageContext& ctx, Interface iface, const QString& address) {
   if (!util::IsLegalIP(address)) return {Notice::Refusal(Tr::tr("Please enter the correct IP address"))};
   bool answered = false;
-  const auto ping = [&] { answered = util::PingHost(address); };
+  const auto ping = [&] { answered = platform::PingHost(address); };
   if (ctx.background)
     ctx.background(ping);
   else

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "protocol/Commands.h"
-#include "util/Helpers.h"
+#include "util/EventWait.h"
 
 namespace settings {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QStringDecoder>
 
-#include "util/Helpers.h"
+#include "util/TextConvert.h"
 #include "util/JsonRead.h"
 
 namespace settings {

@@ -1,7 +1,8 @@
 #pragma once
+// The application's name as people see it.
 #include <QString>
 
-namespace AppInfo {
+namespace util {
 // Caption of every message box and the application's title.
-inline QString Title() { return QStringLiteral("DaviridUzaved uvirar ovod"); }
-}  // namespace AppInfo
+inline QString AppTitle() { return QStringLiteral("DaviridUzaved uvirar ovod"); }
+}  // namespace util

@@ -37,4 +37,11 @@ void EventWait::Wake() {
     loop_->quit();
 }
 
+void Delay(uint32_t ms) {
+  if (ms == 0) return;
+  // Handlers and timers keep running; the thread sleeps in the event
+  // dispatcher in between.
+  EventWait().Until([] { return false; }, ms);
+}
+
 } // namespace util

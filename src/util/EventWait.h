@@ -23,4 +23,7 @@ private:
   int depth_ = 0;
 };
 
-} // namespace util
+// Waits ms milliseconds while events keep running; leaves the CPU idle.
+void Delay(uint32_t ms);
+
+}  // namespace util

@@ -34,7 +34,7 @@ MessagePresenter *CurrentMessagePresenter() { return g_presenter; }
 int MSGDLG(int kind, const QString &caption, const QString &text) {
   if (kind < kMsgPlain || kind > kMsgErrorCancel)
     return -1;
-  const QString shownCaption = caption.isEmpty() ? AppInfo::Title() : caption;
+  const QString shownCaption = caption.isEmpty() ? util::AppTitle() : caption;
   try {
     return g_presenter->Show(kind, shownCaption, text);
   } catch (...) {

@@ -52,7 +52,7 @@ struct Recorder {
 };
 
 QString UriOf(const QString& name) {
-  for (const Spooler::QueueInfo& q : CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
+  for (const install::spooler::QueueInfo& q : CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
     if (q.name == name) return q.deviceUri;
   return {};
 }

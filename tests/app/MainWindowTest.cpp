@@ -21,7 +21,7 @@
 #include "discovery/BoxDirectory.h"
 #include "discovery/ui/ConnectDialog.h"
 #include "util/ErrorReport.h"
-#include "util/Helpers.h"
+#include "util/EventWait.h"
 
 using app::MainWindow;
 using testsupport::MessageRecorder;

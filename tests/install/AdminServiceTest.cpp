@@ -56,8 +56,8 @@ class PrivateSystemBus {
   bool ready_ = false;
 };
 
-std::optional<Spooler::QueueInfo> Queue(const QString &name) {
-  for (const Spooler::QueueInfo &q : CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
+std::optional<install::spooler::QueueInfo> Queue(const QString &name) {
+  for (const install::spooler::QueueInfo &q : CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
     if (q.name == name) return q;
   return std::nullopt;
 }
@@ -85,7 +85,7 @@ TEST(AdminService, RefusedUserGetsTheQueueThroughTheService) {
     if (m.name == QLatin1String("Generic PostScript Printer")) ps = m.driverRef;
   ASSERT_FALSE(ps.isEmpty());
   const QString location = BoxLocation(QStringLiteral("Front desk"), QStringLiteral("127.0.0.1"));
-  Spooler::QueueRequest desk;
+  install::spooler::QueueRequest desk;
   desk.name = desk.info = QStringLiteral("Desk");
   desk.deviceUri = SocketUri(QStringLiteral("127.0.0.1"), 9100);
   desk.ppdName = ps;
@@ -151,7 +151,7 @@ TEST(AdminService, RefusedUserGetsTheQueueThroughTheService) {
   // The box moves: both queues for it are moved through the service, the
   // one that follows it by serial keeping its serial and port.
 #ifdef RUZE_BACKEND_PATH
-  Spooler::QueueRequest follows = desk;
+  install::spooler::QueueRequest follows = desk;
   follows.name = follows.info = QStringLiteral("Follows");
   follows.deviceUri = FollowUri(QStringLiteral("RZADMIN1"), QStringLiteral("127.0.0.1"), 9101);
   const QueueResult follow = MakeQueue(follows);
@@ -179,7 +179,7 @@ TEST(AdminService, OnlyTheStepsStillNeededAreAskedFor) {
       service.Start(testsupport::BinPath("admin_service_standin"), {"--cups", cups.LocalSocket(), "--add-ready"}));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return service.Log().find("ready") != std::string::npos; }, 30s))
       << service.Log();
-  Spooler::QueueRequest desk;
+  install::spooler::QueueRequest desk;
   desk.name = desk.info = QStringLiteral("Desk");
   desk.deviceUri = SocketUri(QStringLiteral("127.0.0.1"), 9100);
   desk.ppdName = kRawPpdName;

@@ -199,7 +199,7 @@ TEST(InfReader, BrokenFilesSayWhyWithFileAndLine) {
     EXPECT_EQ(err.line, c.line) << c.what << ": " << err.ToString().toStdString();
     EXPECT_TRUE(err.message.contains(QString::fromUtf8(c.reason))) << c.what << ": " << err.ToString().toStdString();
     ModelList list;
-    EXPECT_FALSE(install::LoadPrintDriverDefsFromFile(path, list)) << c.what;
+    EXPECT_FALSE(install::LoadDriverFile(path, list)) << c.what;
   }
   // A long name of characters that take more than a byte is not too long.
   QByteArray wide;
@@ -281,7 +281,7 @@ TEST(DriverCatalogue, LoadsPrinterModelsByTheRules) {
     const QString path = WriteFile(dir, "case.inf", c.text);
     ModelList list;
     InfError err;
-    EXPECT_EQ(install::LoadPrintDriverDefsFromFile(path, list, &err), c.result) << c.what;
+    EXPECT_EQ(install::LoadDriverFile(path, list, &err), c.result) << c.what;
     EXPECT_EQ(Entries(list), c.entries) << c.what;
     if (!c.result) {
       EXPECT_EQ(err.file, path) << c.what;
@@ -339,8 +339,8 @@ TEST(DriverCatalogue, ViewsAndFolderLoad) {
 
   // Views: a catalogue of a, then b (both define P1).
   ModelList two;
-  ASSERT_TRUE(install::LoadPrintDriverDefsFromFile(a, two));
-  install::LoadPrintDriverDefsFromFile(b, two);
+  ASSERT_TRUE(install::LoadDriverFile(a, two));
+  install::LoadDriverFile(b, two);
   EXPECT_EQ(two.Manufacturers(), (QStringList{"Acme", "Zed", "acme"}));  // case-sensitive, first appearance
   std::vector<QString> acme;
   for (const PrinterModel& m : two.ModelsOf(QStringLiteral("Acme"))) acme.push_back(m.name);

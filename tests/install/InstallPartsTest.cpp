@@ -129,7 +129,7 @@ TEST(PrinterSetup, InfModelsDeviceIdFromItsHardwareIds) {
       "USBPRINT\\Hewlett-PackardHP_LaserJet_10209A3C,HP_LJ\n");
   inf.close();
   ModelList models;
-  ASSERT_TRUE(LoadPrintDriverDefsFromFile(inf.fileName(), models));
+  ASSERT_TRUE(LoadDriverFile(inf.fileName(), models));
   ASSERT_EQ(models.Count(), 1);
   EXPECT_EQ(models.Snapshot()[0].deviceId, QStringLiteral("MFG:Hewlett-Packard;MDL:HP LaserJet 1020;"));
 }
@@ -158,7 +158,7 @@ TEST(PrinterSetup, DeviceUrisFromAddressPortAndSerial) {
   // Without a reachable spooler nothing is made, and nothing hangs.
   ScopedEnv server("CUPS_SERVER", "127.0.0.1:1");
   EXPECT_FALSE(IsPrinterNameTaken(QStringLiteral("anything")));
-  Spooler::QueueRequest request;
+  install::spooler::QueueRequest request;
   request.name = QStringLiteral("P");
   request.deviceUri = SocketUri(QStringLiteral("127.0.0.3"), 9102);
   request.ppdName = kRawPpdName;
@@ -319,7 +319,7 @@ TEST(TestPageOutcome, EachStateSaysWhatHappened) {
       {3, "", "the spooler keeps trying"},
   };
   for (const Case &c : cases) {
-    Spooler::JobInfo info;
+    install::spooler::JobInfo info;
     info.state = c.state;
     info.stateMessage = QString::fromLatin1(c.message);
     const QString text = TestPageOutcomeText(info, 12, QStringLiteral("Desk"));

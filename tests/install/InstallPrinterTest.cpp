@@ -21,7 +21,7 @@ using Result = InstallOutcome::Result;
 namespace {
 
 size_t QueueCount() {
-  return CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }).size();
+  return CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }).size();
 }
 
 QString WriteFile(const testsupport::TempDir &dir, const std::string &name, const QByteArray &bytes) {

@@ -8,13 +8,13 @@
 
 namespace testsupport {
 
-inline Spooler::Status AddRawQueue(const QString& name, const QString& deviceUri) {
+inline install::spooler::Status AddRawQueue(const QString& name, const QString& deviceUri) {
   return CupsThread::Instance().Run([&] {
-    Spooler::QueueRequest q;
+    install::spooler::QueueRequest q;
     q.name = q.info = name;
     q.deviceUri = deviceUri;
     q.ppdName = QStringLiteral("raw");
-    return Spooler::AddQueue(q);
+    return install::spooler::AddQueue(q);
   });
 }
 

@@ -22,12 +22,12 @@ using namespace install;
 
 namespace {
 
-std::vector<Spooler::QueueInfo> Queues() {
-  return CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); });
+std::vector<install::spooler::QueueInfo> Queues() {
+  return CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); });
 }
 
-std::optional<Spooler::QueueInfo> Queue(const QString &name) {
-  for (const Spooler::QueueInfo &q : Queues())
+std::optional<install::spooler::QueueInfo> Queue(const QString &name) {
+  for (const install::spooler::QueueInfo &q : Queues())
     if (q.name == name) return q;
   return std::nullopt;
 }
@@ -69,13 +69,13 @@ QString WriteTemp(const testsupport::TempDir &dir, const std::string &name, cons
 TEST(Spooler, DriverListComesFromTheSpooler) {
   testsupport::CupsFixture cups;
   ASSERT_TRUE(cups.Start()) << cups.Log();
-  PrinterListInit();
-  PrinterList()->Clear();
-  const Spooler::Status status = LoadSystemDrivers();
+  MakeCatalogue();
+  Catalogue()->Clear();
+  const install::spooler::Status status = LoadSystemDrivers();
   ASSERT_TRUE(status.ok) << status.reason.toStdString();
-  const std::vector<PrinterModel> all = PrinterList()->Snapshot();
+  const std::vector<PrinterModel> all = Catalogue()->Snapshot();
   ASSERT_FALSE(all.empty());
-  const auto ps = PrinterList()->FindByName(QStringLiteral("Generic PostScript Printer"));
+  const auto ps = Catalogue()->FindByName(QStringLiteral("Generic PostScript Printer"));
   ASSERT_TRUE(ps) << "no generic PostScript driver";
   EXPECT_EQ(ps->company, QStringLiteral("Generic"));
   EXPECT_EQ(ps->displayName, ps->name);
@@ -87,7 +87,7 @@ TEST(Spooler, DriverListComesFromTheSpooler) {
     EXPECT_FALSE(m.driverRef.startsWith(QStringLiteral("driverless"))) << m.driverRef.toStdString();
   }
   // Label and receipt printers can have a queue without driver, by choice.
-  const auto raw = PrinterList()->FindByName(RawDriverName());
+  const auto raw = Catalogue()->FindByName(RawDriverName());
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->driverRef, kRawPpdName);
 
@@ -165,10 +165,10 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
     // Bytes sent raw arrive unchanged; the test page goes through the driver.
     const QByteArray payload = QByteArray("job for ") + c.typed + "\x1b\x00\xff end";
     const QString file = WriteTemp(dir, "payload.bin", payload);
-    Spooler::Status status;
+    install::spooler::Status status;
     const QString queue = r.queueName;
     const int job = CupsThread::Instance().Run(
-        [&] { return Spooler::PrintFile(queue, file, QStringLiteral("t"), QStringLiteral("raw"), &status); });
+        [&] { return install::spooler::PrintFile(queue, file, QStringLiteral("t"), QStringLiteral("raw"), &status); });
     ASSERT_GT(job, 0) << status.reason.toStdString();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return sink.Jobs().size() >= 1; }, 30s)) << cups.Log();
     EXPECT_EQ(sink.Jobs()[0], payload);
@@ -248,7 +248,7 @@ TEST(Spooler, RefusalsReturnTheSpoolersReasonAtOnce) {
     ASSERT_TRUE(cups.Start({c.adminNeedsPassword})) << cups.Log();
     const QString driver =
         c.driver.isEmpty() ? SpoolerDriver(QStringLiteral("Generic PostScript Printer"))->driverRef : c.driver;
-    Spooler::QueueRequest request;
+    install::spooler::QueueRequest request;
     request.name = QStringLiteral("Refused");
     request.info = QStringLiteral("Refused");
     request.deviceUri = SocketUri(QStringLiteral("127.0.0.1"), 9);
@@ -302,7 +302,7 @@ TEST(Spooler, NamesAndPrintersAreAskedAfresh) {
 
   // Another typed name that cleans to a taken queue name gets its own queue;
   // the existing one stays as it was.
-  Spooler::QueueRequest second;
+  install::spooler::QueueRequest second;
   second.name = QueueNameFor(QStringLiteral("HP/LaserJet"));
   second.info = QStringLiteral("HP/LaserJet");
   second.deviceUri = SocketUri(QStringLiteral("127.0.0.1"), 9100);

@@ -9,7 +9,7 @@
 #include "install/Queues.h"
 #include "install/SpoolerDrivers.h"
 #include "install/SpoolerRefusal.h"
-#include "util/Helpers.h"
+#include "util/Ipv4Text.h"
 
 namespace cli {
 
@@ -30,7 +30,7 @@ std::optional<PrinterModel> ResolveDriver(const QString& driver, const QString& 
     // The file is a driver source; the model is a choice within it.
     ModelList models;
     install::InfError err;
-    if (!install::LoadPrintDriverDefsFromFile(driver, models, &err) && models.Count() == 0) {
+    if (!install::LoadDriverFile(driver, models, &err) && models.Count() == 0) {
       *why = err.ToString();
       return std::nullopt;
     }

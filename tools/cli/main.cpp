@@ -224,7 +224,7 @@ int Run(const CommandLine &cl) {
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);  // the waits of some links run an event loop
-  QCoreApplication::setApplicationName(AppInfo::Title());
+  QCoreApplication::setApplicationName(util::AppTitle());
   CommandLine cl;
   if (auto why = Parse(argc, argv, cl)) return UsageError(*why);
   if (cl.help) {

@@ -21,7 +21,7 @@
 #include "install/ui/WizardPictures.h"
 #include "links/net/NetLink.h"
 #include "protocol/Commands.h"
-#include "util/Helpers.h"
+#include "util/Ipv4Text.h"
 #include "util/MsgDlg.h"
 #include "util/OffThread.h"
 #include "util/SafeSlot.h"
@@ -77,7 +77,7 @@ QString PrinterKey(const QTreeWidgetItem *item) {
 }  // namespace
 
 void InstallWizard::Start() {
-  install::PrinterListInit();
+  install::MakeCatalogue();
   pages->setCurrentIndex(0);
   ServerPageShown();
   if (const discovery::BoxDirectory *boxes = context_.boxes) {
@@ -242,7 +242,7 @@ void InstallWizard::DriverPageShown() {
 void InstallWizard::FillDriverPage() {
   driverListTimer->stop();
   if (loading_) return;  // a load running further up the stack fills the lists
-  const ModelList *list = install::PrinterList();
+  const ModelList *list = install::Catalogue();
   if (list->Count() == 0) {
     LoadSystemDrivers();
   } else if (makerList->topLevelItemCount() == 0) {
@@ -265,7 +265,7 @@ void InstallWizard::LoadSystemDrivers() {
     // driver files. The request runs on the spooler's thread; the wait
     // keeps the windows alive.
     auto [drivers, status] = install::RequestSystemDrivers().Wait();
-    ModelList *list = install::PrinterList();
+    ModelList *list = install::Catalogue();
     for (PrinterModel &m : drivers) list->Append(std::move(m));
     FillManufacturers();
     if (!status.ok)
@@ -278,7 +278,7 @@ void InstallWizard::LoadSystemDrivers() {
 void InstallWizard::FillManufacturers() {
   makerList->clear();
   driverList->clear();
-  for (const QString &company : install::PrinterList()->Manufacturers()) new QTreeWidgetItem(makerList, {company});
+  for (const QString &company : install::Catalogue()->Manufacturers()) new QTreeWidgetItem(makerList, {company});
   makerList->headerItem()->setText(0, tr("printer manufacturer"));
 }
 
@@ -301,7 +301,7 @@ void InstallWizard::Preselect() {
     return;
   }
   const Preselection choice =
-      ChooseDriver(install::PrinterList()->Snapshot(), model, printer->data(0, kIdRole).toString());
+      ChooseDriver(install::Catalogue()->Snapshot(), model, printer->data(0, kIdRole).toString());
   QString driverName;
   if (choice.company.isEmpty()) {
     makerList->clearSelection();  // what suited the printer before does not
@@ -320,7 +320,7 @@ void InstallWizard::Preselect() {
 
 void InstallWizard::onReloadDriversClicked() {
   if (loading_) return;
-  install::PrinterList()->Clear();
+  install::Catalogue()->Clear();
   FillDriverPage();
 }
 
@@ -339,7 +339,7 @@ void InstallWizard::onFromDiskClicked() {
   if (loading_) return;
   const LoadingGuard guard(loading_);
   makerList->headerItem()->setText(0, tr("Loading..."));
-  ModelList *list = install::PrinterList();
+  ModelList *list = install::Catalogue();
   list->Clear();
   makerList->clear();
   driverList->clear();
@@ -363,7 +363,7 @@ void InstallWizard::onMakerSelected() {
   const QTreeWidgetItem *company = Selected(makerList);
   if (!company) return;
   ++driverRows_;
-  for (const PrinterModel &m : install::PrinterList()->ModelsOf(company->text(0))) {
+  for (const PrinterModel &m : install::Catalogue()->ModelsOf(company->text(0))) {
     auto *item = new QTreeWidgetItem(driverList, {m.name, m.driverRef});
     item->setData(0, kSourceRole, int(m.source));
   }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "util/Helpers.h"
+#include "util/TextConvert.h"
 
 namespace install {
 

@@ -44,8 +44,8 @@ int main(int argc, char **argv) {
                                 R"({"ieee1284":"CLS:PRINTER;","port":"9103"}]})"));
   boxes.Heard(QStringLiteral("192.168.1.61"), QByteArrayLiteral(R"({"name":"Warehouse","count":0,"printer":[]})"));
 
-  install::PrinterListInit();
-  ModelList &drivers = *install::PrinterList();
+  install::MakeCatalogue();
+  ModelList &drivers = *install::Catalogue();
   for (const char *name : {"HP LaserJet 1010", "HP LaserJet 1018", "HP LaserJet 1020", "HP LaserJet 1022"})
     AddDriver(drivers, "HP", name);
   AddDriver(drivers, "Generic", "Generic PostScript Printer");

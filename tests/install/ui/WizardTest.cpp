@@ -37,8 +37,8 @@ PrinterModel Driver(const char *company, const char *name, const char *file) {
 
 // The run-long catalogue with a few drivers, so that page 2 needs no spooler.
 void FillCatalogue() {
-  install::PrinterListInit();
-  ModelList *list = install::PrinterList();
+  install::MakeCatalogue();
+  ModelList *list = install::Catalogue();
   list->Clear();
   for (const PrinterModel &m :
        {Driver("HP", "HP LaserJet 1010", "hp-1010.ppd"), Driver("HP", "HP LaserJet 1020", "hp-1020.ppd"),
@@ -215,6 +215,7 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
 
   // Back to page 2 and forward: nothing is loaded again.
   wizard.previousButton->click();
+  // Nothing to wait for: give a reload, were one started, the chance to show.
   QTest::qWait(300);
   wizard.nextButton->click();
   EXPECT_EQ(wizard.pages->currentIndex(), 2);
@@ -229,7 +230,7 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
   wizard.nextButton->click();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.fitLabel->text().contains(QLatin1String("Label 80")); }, 3s));
   EXPECT_EQ(SelectedText(wizard.driverList), QString());
-  EXPECT_EQ(install::PrinterList()->Count(), 3);
+  EXPECT_EQ(install::Catalogue()->Count(), 3);
 }
 
 TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
@@ -273,7 +274,7 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
   EXPECT_EQ(makers.join(QLatin1Char('|')), QStringLiteral("Acme|Bolt|Cone"));
   ASSERT_TRUE(Pick(wizard.makerList, QStringLiteral("Acme")));
   EXPECT_EQ(Rows(wizard.driverList), QStringLiteral("Acme L80,%1/a.inf|Acme L90,%1/a.inf").arg(root));
-  EXPECT_EQ(install::PrinterList()->Count(), 4);
+  EXPECT_EQ(install::Catalogue()->Count(), 4);
   EXPECT_TRUE(messages.messages().empty()) << messages.Summary().toStdString();
 
   // A folder without printer drivers says so.

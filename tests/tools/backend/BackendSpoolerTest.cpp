@@ -33,13 +33,13 @@ testsupport::CupsFixture::Options WithBackend() {
 
 int Print(const QString &queue, const QString &path) {
   return CupsThread::Instance().Run([&] {
-    Spooler::Status s;
-    return Spooler::PrintFile(queue, path, QStringLiteral("follow test"), QStringLiteral("raw"), &s);
+    install::spooler::Status s;
+    return install::spooler::PrintFile(queue, path, QStringLiteral("follow test"), QStringLiteral("raw"), &s);
   });
 }
 
-Spooler::JobInfo Job(int id) {
-  return CupsThread::Instance().Run([id] { return Spooler::GetJob(id, nullptr); });
+install::spooler::JobInfo Job(int id) {
+  return CupsThread::Instance().Run([id] { return install::spooler::GetJob(id, nullptr); });
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
         << listed.toStdString() << lpinfo.readAllStandardError().toStdString();
 
   // The address the queue knows is stale: the job still reaches the box.
-  const Spooler::Status made =
+  const install::spooler::Status made =
       testsupport::AddRawQueue(QStringLiteral("Follow"), QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.99"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString() << cups.Log();
   QFile page(QString::fromStdString(jobs.File("../page.prn")));
@@ -109,7 +109,7 @@ TEST(BackendSpooler, AJobWaitsForALateBoxAndAPrinterThatStopsReading) {
   options.cupsdDirectives = "LogLevel debug\nMaxLogSize 0\nJobRetryInterval 1\nJobRetryLimit 1";
   options.environment = {{"RUZE3_BACKEND_FIND_SECONDS", "1"}};
   ASSERT_TRUE(cups.Start(options)) << cups.Log();
-  const Spooler::Status made =
+  const install::spooler::Status made =
       testsupport::AddRawQueue(QStringLiteral("Late"), QStringLiteral("ruze3://RZLATE01/9100?host=127.0.9.97"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString();
   testsupport::TempDir dir, jobs;
@@ -154,7 +154,7 @@ TEST(BackendSpooler, AJobCancelledWhileWaitingForTheBoxEnds) {
   testsupport::CupsFixture::Options options = WithBackend();
   options.cupsdDirectives = "LogLevel debug\nMaxLogSize 0";
   ASSERT_TRUE(cups.Start(options)) << cups.Log();
-  const Spooler::Status made =
+  const install::spooler::Status made =
       testsupport::AddRawQueue(QStringLiteral("Lost"), QStringLiteral("ruze3://NOPE42/9100?host=127.0.9.98"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString();
   testsupport::TempDir dir;
@@ -201,7 +201,7 @@ TEST(BackendSpooler, InstallPrinterFollowMakesAQueueByTheBoxsSerial) {
   const QString queue = install::FindQueueFor(QStringLiteral("Front desk"));
   ASSERT_FALSE(queue.isEmpty());
   QString uri;
-  for (const Spooler::QueueInfo &q : CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
+  for (const install::spooler::QueueInfo &q : CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
     if (q.name == queue) uri = q.deviceUri;
   EXPECT_EQ(uri, QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.71"));
   EXPECT_EQ(run({"Front desk again", "raw", "127.0.9.71", "9100", "--follow"}, &said), 0);

@@ -213,7 +213,7 @@ TEST(CliInstall, InstallPrinterTakesAModelOfAnInfFile) {
     EXPECT_EQ(r.code, c.code) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE((r.out + r.err).contains(QLatin1String(c.has))) << r.out.toStdString() << r.err.toStdString();
   }
-  for (const Spooler::QueueInfo &q : CupsThread::Instance().Run([] { return Spooler::GetQueues(nullptr); }))
+  for (const install::spooler::QueueInfo &q : CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
     if (q.info == QLatin1String("From INF")) {
       EXPECT_TRUE(q.makeAndModel.startsWith(QLatin1String("HP LaserJet 1020 "))) << q.makeAndModel.toStdString();
     }
@@ -235,8 +235,8 @@ TEST(CliInstall, RecommendPrintsTheChosenDriverOrNothing) {
   chosen.driverRef = fields[1];
   chosen.source = DriverSource::Spooler;
   EXPECT_TRUE(install::MissingDriverPrograms(chosen).isEmpty());
-  Spooler::Status status;
-  const QByteArray text = CupsThread::Instance().Run([&] { return Spooler::GetPpdText(fields[1], &status); });
+  install::spooler::Status status;
+  const QByteArray text = CupsThread::Instance().Run([&] { return install::spooler::GetPpdText(fields[1], &status); });
   EXPECT_TRUE(text.startsWith("*PPD-Adobe")) << status.reason.toStdString();
 
   const CmdRun none = Call(cli::RunRecommendCommand, {"MFG:Nobody;MDL:Dot 9;CMD:ESC/P;"});

@@ -11,7 +11,10 @@
 
 #include "ChildProcess.h"
 #include "platform/IcmpEcho.h"
-#include "util/Helpers.h"
+#include "util/EventWait.h"
+#include "util/FileSearch.h"
+#include "util/Ipv4Text.h"
+#include "util/TextConvert.h"
 
 using namespace util;
 
@@ -43,13 +46,6 @@ TEST(util, IsLegalIPTable) {
     EXPECT_EQ(IsLegalIP(QString::fromLatin1(c.text)), c.legal) << c.text;
 }
 
-TEST(util, GetSubStrCountCountsOverlapsIgnoringCase) {
-  EXPECT_EQ(GetSubStrCount(QStringLiteral("aa"), QStringLiteral("aaaa")), 3);
-  EXPECT_EQ(GetSubStrCount(QStringLiteral("A"), QStringLiteral("banana")), 3);
-  EXPECT_EQ(GetSubStrCount(QStringLiteral("x"), QStringLiteral("banana")), 0);
-  EXPECT_EQ(GetSubStrCount(QStringLiteral("."), QStringLiteral("1.2.3.4")), 3);
-}
-
 TEST(util, StrToListKeepsEmptyFields) {
   const struct {
     const char *text;
@@ -71,16 +67,14 @@ TEST(util, StrToListKeepsEmptyFields) {
 }
 
 TEST(util, HexDecoding) {
-  EXPECT_EQ(HexToint(QStringLiteral("ff")), 255);
-  EXPECT_EQ(HexToint(QStringLiteral("")), 0);
-  EXPECT_EQ(HexToint(QStringLiteral("z1")), 0);
-  EXPECT_EQ(HexToint(QStringLiteral("-1")), 0);
-
   QByteArray bytes("junk");
   EXPECT_EQ(HexToTBytes(QStringLiteral("0aFFz1"), bytes), 3);
   EXPECT_EQ(bytes, QByteArray("\x0a\xff\x00", 3));
   EXPECT_EQ(HexToTBytes(QStringLiteral("abc"), bytes), 1);
   EXPECT_EQ(bytes, QByteArray("\xab", 1));
+  // Signs and prefixes are not digits.
+  EXPECT_EQ(HexToTBytes(QStringLiteral("-1+f0x"), bytes), 3);
+  EXPECT_EQ(bytes, QByteArray(3, '\0'));
   EXPECT_EQ(HexToTBytes(QString(), bytes), 0);
   EXPECT_TRUE(bytes.isEmpty());
 }
@@ -121,7 +115,7 @@ TEST(util, DelayLetsTimersRun) {
 }
 
 TEST(util, PingHostLoopbackAnswers) {
-  EXPECT_TRUE(PingHost(QStringLiteral("127.0.0.1")));
+  EXPECT_TRUE(platform::PingHost(QStringLiteral("127.0.0.1")));
 }
 
 TEST(util, PingHostSilentAddressGivesFalse) {
