@@ -17,8 +17,7 @@ namespace {
 // A folder of this process's own, removed when it ends.
 struct CacheFolder {
   CacheFolder() {
-    if (!::mkdtemp(dir.data()))
-      std::abort();
+    if (!::mkdtemp(dir.data())) std::abort();
     path = dir + "/ruze3-addresses";
   }
   ~CacheFolder() {
@@ -34,7 +33,7 @@ const std::string &CachePath() {
   return folder.path;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string &path = CachePath();
@@ -49,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   const std::string serial = "FUZZ0001";
   fuzz::Check(backend::RememberAddress(path, serial, "127.0.0.9"));
-  fuzz::Check(backend::CachedAddress(path, serial) ==
-              std::optional<std::string>("127.0.0.9"));
-  if (before && first != serial)
-    fuzz::Check(backend::CachedAddress(path, first) == before);
+  fuzz::Check(backend::CachedAddress(path, serial) == std::optional<std::string>("127.0.0.9"));
+  if (before && first != serial) fuzz::Check(backend::CachedAddress(path, first) == before);
   return 0;
 }

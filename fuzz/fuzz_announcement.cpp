@@ -15,27 +15,22 @@ namespace {
 void Read(const QByteArray &payload) {
   const protocol::BoxAnnouncement box = protocol::ReadAnnouncement(payload);
   fuzz::Check(box.isObject || (!box.name && box.printers.empty()));
-  const std::vector<install::PrinterRow> rows =
-      install::PrinterRows(box, QStringLiteral("192.0.2.1"));
+  const std::vector<install::PrinterRow> rows = install::PrinterRows(box, QStringLiteral("192.0.2.1"));
   fuzz::Check(!rows.empty());
-  for (const install::PrinterRow &row : rows)
-    fuzz::Check(row.ip == QStringLiteral("192.0.2.1"));
+  for (const install::PrinterRow &row : rows) fuzz::Check(row.ip == QStringLiteral("192.0.2.1"));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const auto payload = protocol::DecodeAnnouncement(data, size);
-  if (payload)
-    Read(*payload);
+  if (payload) Read(*payload);
 
   const QByteArray raw(reinterpret_cast<const char *>(data), qsizetype(size));
   if (raw.size() <= 0xFFFF) {
-    const QByteArray framed =
-        testframe::HandFrame(raw, -1, testframe::Magic::Announcement);
-    const auto back = protocol::DecodeAnnouncement(
-        reinterpret_cast<const uint8_t *>(framed.constData()),
-        size_t(framed.size()));
+    const QByteArray framed = testframe::HandFrame(raw, -1, testframe::Magic::Announcement);
+    const auto back =
+        protocol::DecodeAnnouncement(reinterpret_cast<const uint8_t *>(framed.constData()), size_t(framed.size()));
     fuzz::Check(back && *back == raw);
   }
   Read(raw);

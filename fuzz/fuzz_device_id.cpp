@@ -16,15 +16,11 @@ std::vector<PrinterModel> Catalogue() {
     const char *name;
     const char *id;
   } rows[] = {
-      {"HP", "HP LaserJet Pro M404",
-       "MFG:HP;MDL:HP LaserJet Pro M404;CMD:PCL,PJL,POSTSCRIPT;"},
-      {"Brother", "Brother HL-L2350DW series",
-       "MFG:Brother;MDL:HL-L2350DW series;CMD:PJL,PCL,PCLXL;"},
+      {"HP", "HP LaserJet Pro M404", "MFG:HP;MDL:HP LaserJet Pro M404;CMD:PCL,PJL,POSTSCRIPT;"},
+      {"Brother", "Brother HL-L2350DW series", "MFG:Brother;MDL:HL-L2350DW series;CMD:PJL,PCL,PCLXL;"},
       {"Epson", "Epson ET-2750 Series", ""},
-      {"Generic", "Generic PostScript Printer",
-       "MFG:Generic;MDL:PostScript Printer;CMD:POSTSCRIPT;"},
-      {"Generic", "Generic PCL 6/PCL XL Printer",
-       "MFG:Generic;MDL:PCL 6/PCL XL Printer;CMD:PCL,PCLXL;"},
+      {"Generic", "Generic PostScript Printer", "MFG:Generic;MDL:PostScript Printer;CMD:POSTSCRIPT;"},
+      {"Generic", "Generic PCL 6/PCL XL Printer", "MFG:Generic;MDL:PCL 6/PCL XL Printer;CMD:PCL,PCLXL;"},
       {"Zebra", "Zebra ZPL Label Printer", "MFG:Zebra;CMD:ZPL;"},
   };
   std::vector<PrinterModel> out;
@@ -39,12 +35,11 @@ std::vector<PrinterModel> Catalogue() {
   return out;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::vector<PrinterModel> catalogue = Catalogue();
-  const QString text =
-      QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+  const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
   const DeviceId id = ParseDeviceId(text);
   (void)NormalizeMake(id.manufacturer);
   (void)NormalizeModel(id.model, id.manufacturer);

@@ -13,8 +13,7 @@ namespace {
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 void BM_DelayCpuTime(benchmark::State &state) {
@@ -28,15 +27,9 @@ void BM_DelayCpuTime(benchmark::State &state) {
     util::Delay(ms);
     cpu += CpuSeconds() - before;
   }
-  state.counters["cpu_ms_per_wait"] =
-      benchmark::Counter(cpu * 1000 / double(state.iterations()));
-  state.counters["cpu_share_of_wait"] =
-      benchmark::Counter(cpu / (double(state.iterations()) * ms / 1000.0));
+  state.counters["cpu_ms_per_wait"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
+  state.counters["cpu_share_of_wait"] = benchmark::Counter(cpu / (double(state.iterations()) * ms / 1000.0));
 }
-BENCHMARK(BM_DelayCpuTime)
-    ->Arg(2000)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_DelayCpuTime)->Arg(2000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace

@@ -32,11 +32,9 @@
 namespace {
 
 QByteArray Announcement(int i) {
-  const QByteArray payload =
-      QByteArrayLiteral(R"({"name":"box )") + QByteArray::number(i) +
-      QByteArrayLiteral(
-          R"(","count":1,"printer":[{"ieee1284":"MFG:Acme;MDL:Jet )") +
-      QByteArray::number(i % 97) + QByteArrayLiteral(R"(;","port":"9100"}]})");
+  const QByteArray payload = QByteArrayLiteral(R"({"name":"box )") + QByteArray::number(i) +
+                             QByteArrayLiteral(R"(","count":1,"printer":[{"ieee1284":"MFG:Acme;MDL:Jet )") +
+                             QByteArray::number(i % 97) + QByteArrayLiteral(R"(;","port":"9100"}]})");
   return testframe::HandFrame(payload, -1, testframe::Magic::Announcement);
 }
 
@@ -55,17 +53,15 @@ double ResidentMegabytes() {
 
 void BM_DiscoveryFlood(benchmark::State &state) {
   const int senders = int(state.range(0));
-  const int rate = int(state.range(1)); // datagrams per second offered
+  const int rate = int(state.range(1));  // datagrams per second offered
   discovery::BoxDirectory boxes;
   discovery::DiscoveryListener listener(boxes, 0);
   listener.Activate();
 
   constexpr int kSeconds = 2;
-  double handledPerSecond = 0, worstLateMs = 0, sentPerSecond = 0,
-         postedWorstMs = 0;
+  double handledPerSecond = 0, worstLateMs = 0, sentPerSecond = 0, postedWorstMs = 0;
   for (auto _ : state) {
-    testsupport::LoopbackFlood flood(listener.Port(), senders, rate,
-                                     Announcement);
+    testsupport::LoopbackFlood flood(listener.Port(), senders, rate, Announcement);
     testsupport::PostedEventLatency posted;
     const quint64 before = listener.Received();
     if (!flood.Start()) {
@@ -80,8 +76,7 @@ void BM_DiscoveryFlood(benchmark::State &state) {
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
       const qint64 now = clock.nsecsElapsed();
-      if (last)
-        worst = std::max(worst, now - last - 10'000'000);
+      if (last) worst = std::max(worst, now - last - 10'000'000);
       last = now;
     });
     tick.start(10);
@@ -101,8 +96,7 @@ void BM_DiscoveryFlood(benchmark::State &state) {
   state.counters["ui_worst_late_ms"] = worstLateMs;
   state.counters["posted_worst_ms"] = postedWorstMs;
   state.counters["boxes_listed"] = boxes.Size();
-  state.counters["handled_share"] =
-      sentPerSecond > 0 ? handledPerSecond / sentPerSecond : 0;
+  state.counters["handled_share"] = sentPerSecond > 0 ? handledPerSecond / sentPerSecond : 0;
 }
 // 1,000 senders: all fit in the directory. 5,000 and 65,536: every new one
 // takes the place of another. Offered 60,000 and 200,000 datagrams a second
@@ -135,8 +129,7 @@ void BM_ConnectionDialogFlood(benchmark::State &state) {
 
   double cpuShare = 0, rssGrowth = 0, postedWorstMs = 0, handledPerSecond = 0;
   for (auto _ : state) {
-    testsupport::LoopbackFlood flood(listener.Port(), kSenders, kRate,
-                                     Announcement);
+    testsupport::LoopbackFlood flood(listener.Port(), kSenders, kRate, Announcement);
     const double rssBefore = ResidentMegabytes();
     double rssMost = rssBefore;
     testsupport::PostedEventLatency posted;
@@ -152,8 +145,7 @@ void BM_ConnectionDialogFlood(benchmark::State &state) {
     QTimer sample;
     QObject::connect(&sample, &QTimer::timeout, [&] {
       rssMost = std::max(rssMost, ResidentMegabytes());
-      if (flood.Done())
-        loop.quit();
+      if (flood.Done()) loop.quit();
     });
     sample.start(100);
     loop.exec();
@@ -173,17 +165,12 @@ void BM_ConnectionDialogFlood(benchmark::State &state) {
 }
 // Goal: at most a quarter of a core, at most 30 MB more memory, every
 // posted event handled within 100 ms. The argument is the flood's seconds.
-BENCHMARK(BM_ConnectionDialogFlood)
-    ->Arg(60)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ConnectionDialogFlood)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
-  if (!std::getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,7 @@
 // at most twice the slowest single box plus the time for the answering
 // boxes alone, since the deaf boxes wait side by side instead of in turn.
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -10,8 +11,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -65,8 +64,8 @@ class Boxes {
     path = path.substr(0, path.rfind('/')) + "/boxsim";
     std::string deaf;
     for (int b = kDeafEvery; b <= kBoxes; b += kDeafEvery) deaf += (deaf.empty() ? "" : ",") + std::to_string(b);
-    std::string a[] = {path, "--address", "127.0.21.1", "--boxes", std::to_string(kBoxes), "--announce-to", "off",
-                       "--misbehave-boxes", deaf + "=silent"};
+    std::string a[] = {path,  "--address",         "127.0.21.1",    "--boxes", std::to_string(kBoxes), "--announce-to",
+                       "off", "--misbehave-boxes", deaf + "=silent"};
     char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(),
                     a[5].data(), a[6].data(), a[7].data(), a[8].data(), nullptr};
     if (::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
@@ -111,7 +110,8 @@ void BM_FleetStatus250(benchmark::State& state) {
     if (b % kDeafEvery != 0) answering << AddressOf(b);
   }
   // The two parts of the aim, measured on the same boxes.
-  const double slowestSingle = SecondsOf([] { benchmark::DoNotOptimize(fleet::AskStatus(AddressOf(kDeafEvery), false)); });
+  const double slowestSingle =
+      SecondsOf([] { benchmark::DoNotOptimize(fleet::AskStatus(AddressOf(kDeafEvery), false)); });
   double answersAlone = 0;
   for (int i = 0; i < 3; ++i) answersAlone += SecondsOf([&] { StatusOf(answering, parallel); }) / 3;
 
@@ -130,7 +130,12 @@ void BM_FleetStatus250(benchmark::State& state) {
   state.counters["fleet_over_aim"] = fleetSeconds / aim;
   if (answered != kBoxes - kBoxes / kDeafEvery) state.SkipWithError("not every answering box answered");
 }
-BENCHMARK(BM_FleetStatus250)->Arg(fleet::kDefaultParallel)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatus250)
+    ->Arg(fleet::kDefaultParallel)
+    ->Arg(64)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The heap a row takes once filled from a real status (two printers,
 // addresses, an outcome), counted by the allocator.
@@ -157,7 +162,8 @@ void BM_RowMemory(benchmark::State& state) {
         s.addresses = QString(status.addresses).append(QLatin1Char(' '));
         for (fleet::PrinterOnBox& p : s.printers) p.model = QString(p.model).append(QLatin1Char(' '));
         table.SetStatus(address, s, QDateTime::currentDateTimeUtc());
-        table.SetApplied(address, {fleet::ApplyOutcome::NotAnswered, QStringLiteral("did not answer within 5 s"), false});
+        table.SetApplied(address,
+                         {fleet::ApplyOutcome::NotAnswered, QStringLiteral("did not answer within 5 s"), false});
       }
       perRow = double(mallinfo2().uordblks - before) / kRows;
       benchmark::DoNotOptimize(table);

@@ -28,22 +28,19 @@ const std::string kReply =
 std::map<std::string, double> g_meanMs;
 
 void Record(benchmark::State &state, const std::string &name, double totalMs) {
-  if (state.iterations() > 0)
-    g_meanMs[name] = totalMs / double(state.iterations());
+  if (state.iterations() > 0) g_meanMs[name] = totalMs / double(state.iterations());
 }
 
 void BM_Link(benchmark::State &state) {
   const std::string name = "link";
-  protocol::BoxSession session(
-      std::make_shared<links::MqttLink>(QString(kSerial), kAddress));
+  protocol::BoxSession session(std::make_shared<links::MqttLink>(QString(kSerial), kAddress));
   QElapsedTimer clock;
   double total = 0;
   for (auto _ : state) {
     clock.start();
     const protocol::Reply reply = protocol::get_system_info(session);
     total += double(clock.nsecsElapsed()) / 1e6;
-    if (!reply.Ok() || reply.text.toStdString() != kReply)
-      state.SkipWithError("the exchange failed");
+    if (!reply.Ok() || reply.text.toStdString() != kReply) state.SkipWithError("the exchange failed");
   }
   Record(state, name, total);
 }
@@ -59,42 +56,29 @@ bool DirectExchange(std::string &reply) {
   Direct d;
   mosquitto *m = mosquitto_new("ruze3-bench", true, &d);
   mosquitto_username_pw_set(m, mqtttest::kToolUser, mqtttest::kToolPassword);
-  mosquitto_connect_callback_set(m, [](mosquitto *, void *o, int rc) {
-    static_cast<Direct *>(o)->connected = rc == 0;
-  });
+  mosquitto_connect_callback_set(m,
+                                 [](mosquitto *, void *o, int rc) { static_cast<Direct *>(o)->connected = rc == 0; });
   mosquitto_subscribe_callback_set(
-      m, [](mosquitto *, void *o, int, int, const int *) {
-        static_cast<Direct *>(o)->subscribed = true;
-      });
-  mosquitto_unsubscribe_callback_set(m, [](mosquitto *, void *o, int) {
-    static_cast<Direct *>(o)->unsubscribed = true;
+      m, [](mosquitto *, void *o, int, int, const int *) { static_cast<Direct *>(o)->subscribed = true; });
+  mosquitto_unsubscribe_callback_set(m,
+                                     [](mosquitto *, void *o, int) { static_cast<Direct *>(o)->unsubscribed = true; });
+  mosquitto_message_callback_set(m, [](mosquitto *, void *o, const mosquitto_message *msg) {
+    auto *d = static_cast<Direct *>(o);
+    if (d->reply.empty()) d->reply.assign(static_cast<const char *>(msg->payload), size_t(msg->payloadlen));
   });
-  mosquitto_message_callback_set(
-      m, [](mosquitto *, void *o, const mosquitto_message *msg) {
-        auto *d = static_cast<Direct *>(o);
-        if (d->reply.empty())
-          d->reply.assign(static_cast<const char *>(msg->payload),
-                          size_t(msg->payloadlen));
-      });
   const auto until = [m](const std::function<bool()> &done) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-      mosquitto_loop(m, 100, 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) mosquitto_loop(m, 100, 1);
     return done();
   };
   const std::string replyTopic = std::string(kSerial) + "@return";
   const std::string request = R"({"cmd":"get_system_info"})";
-  bool ok = mosquitto_connect(m, kAddress, 61613, 40) == MOSQ_ERR_SUCCESS &&
-            until([&] { return d.connected; }) &&
-            mosquitto_subscribe(m, nullptr, replyTopic.c_str(), 0) ==
-                MOSQ_ERR_SUCCESS &&
+  bool ok = mosquitto_connect(m, kAddress, 61613, 40) == MOSQ_ERR_SUCCESS && until([&] { return d.connected; }) &&
+            mosquitto_subscribe(m, nullptr, replyTopic.c_str(), 0) == MOSQ_ERR_SUCCESS &&
             until([&] { return d.subscribed; }) &&
-            mosquitto_publish(m, nullptr, kSerial, int(request.size()),
-                              request.data(), 0, false) == MOSQ_ERR_SUCCESS &&
+            mosquitto_publish(m, nullptr, kSerial, int(request.size()), request.data(), 0, false) == MOSQ_ERR_SUCCESS &&
             until([&] { return !d.reply.empty(); }) &&
-            mosquitto_unsubscribe(m, nullptr, replyTopic.c_str()) ==
-                MOSQ_ERR_SUCCESS &&
+            mosquitto_unsubscribe(m, nullptr, replyTopic.c_str()) == MOSQ_ERR_SUCCESS &&
             until([&] { return d.unsubscribed; });
   mosquitto_disconnect(m);
   mosquitto_loop(m, 10, 1);
@@ -111,22 +95,15 @@ void BM_Libmosquitto(benchmark::State &state) {
     std::string reply;
     const bool ok = DirectExchange(reply);
     total += double(clock.nsecsElapsed()) / 1e6;
-    if (!ok || reply != kReply)
-      state.SkipWithError("the direct exchange failed");
+    if (!ok || reply != kReply) state.SkipWithError("the direct exchange failed");
   }
   Record(state, "libmosquitto", total);
 }
 
-BENCHMARK(BM_Link)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(200);
-BENCHMARK(BM_Libmosquitto)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(200);
+BENCHMARK(BM_Link)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_Libmosquitto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
@@ -146,14 +123,12 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double direct =
-        g_meanMs.count("libmosquitto") ? g_meanMs["libmosquitto"] : 0;
+    const double direct = g_meanMs.count("libmosquitto") ? g_meanMs["libmosquitto"] : 0;
     std::printf("\nmean time of one exchange:\n");
     for (const auto &[name, ms] : g_meanMs) {
       std::printf("  %-16s %9.3f ms", name.c_str(), ms);
       if (direct > 0 && name != "libmosquitto") {
-        std::printf("   %.2f x libmosquitto (goal: at most 1.5 x)",
-                    ms / direct);
+        std::printf("   %.2f x libmosquitto (goal: at most 1.5 x)", ms / direct);
       }
       std::printf("\n");
     }

@@ -15,13 +15,13 @@ namespace app {
 struct AddressFollowServices {
   std::function<bool(const QString&)> confirm;  // a yes/no question; true for yes
   std::function<void(const QString&)> tell;
-  std::function<void(const QString&)> progress;  // what the progress window says now
-  std::function<bool()> carryOn;                 // called while waiting; keeps the window alive
+  std::function<void(const QString&)> progress;                 // what the progress window says now
+  std::function<bool()> carryOn;                                // called while waiting; keeps the window alive
   std::function<links::SerialProbe(const QString&)> askSerial;  // the serial the box at an address reports
   std::function<bool()> reboot;                                 // sends the restart command
   std::function<void(const QString&)> connectTo;                // the tool's target address from now on
-  std::chrono::milliseconds goneWithin{30000};     // for the box to stop answering at the old address
-  std::chrono::milliseconds backWithin{90000};     // for it to announce itself again
+  std::chrono::milliseconds goneWithin{30000};                  // for the box to stop answering at the old address
+  std::chrono::milliseconds backWithin{90000};                  // for it to announce itself again
 };
 
 void FollowAddressChange(const QString& oldAddress, const AddressFollowServices& s);

@@ -14,14 +14,13 @@
 namespace app {
 
 class AppLinks {
-public:
+ public:
   AppLinks();
   ~AppLinks();
 
   // A new session with the box: target is the address (Network) or the
   // serial number (Internet); USB needs none.
-  std::shared_ptr<protocol::BoxSession> Open(protocol::LinkKind kind,
-                                             const QString &target) const;
+  std::shared_ptr<protocol::BoxSession> Open(protocol::LinkKind kind, const QString &target) const;
 
   bool UsbPresent() const;
   // The 1000 ms presence poll.
@@ -36,10 +35,10 @@ public:
   // of their own before the main window is created.
   static void SetUsbPaths(const links::UsbPaths &paths);
 
-private:
+ private:
   std::shared_ptr<links::UsbLink> usb_;
   QString mqttBroker_ = links::MqttLinkConfig::DefaultBrokerHost();
   links::MqttLinkTimes mqttTimes_;
 };
 
-} // namespace app
+}  // namespace app

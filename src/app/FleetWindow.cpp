@@ -30,67 +30,62 @@ namespace app {
 namespace {
 
 constexpr int kSortRole = Qt::UserRole + 1;
-constexpr int kPreviewLines =
-    20; // boxes named in the preview; the rest counted
+constexpr int kPreviewLines = 20;  // boxes named in the preview; the rest counted
 
 QString SettingLabel(fleet::SettingKind kind) {
   switch (kind) {
-  case fleet::SettingKind::ReceiveTimeout:
-    return FleetWindow::tr("Receive data timeout (seconds, 0..255)");
-  case fleet::SettingKind::AutoRestart:
-    return FleetWindow::tr("Auto restart (0 never, 1..7 days)");
-  case fleet::SettingKind::Mdns:
-    return FleetWindow::tr("Mac Autodiscover (0 off, 1 on)");
-  case fleet::SettingKind::PrintMode:
-    return FleetWindow::tr(
-        "Print mode (0 direct, 1 after receiving, 2 via TF card)");
-  case fleet::SettingKind::Heartbeat:
-    return FleetWindow::tr("Heartbeat (0 off, 1 on)");
-  case fleet::SettingKind::UsbPorts:
-    return FleetWindow::tr("TCP ports of USB1..USB4 (four numbers)");
+    case fleet::SettingKind::ReceiveTimeout:
+      return FleetWindow::tr("Receive data timeout (seconds, 0..255)");
+    case fleet::SettingKind::AutoRestart:
+      return FleetWindow::tr("Auto restart (0 never, 1..7 days)");
+    case fleet::SettingKind::Mdns:
+      return FleetWindow::tr("Mac Autodiscover (0 off, 1 on)");
+    case fleet::SettingKind::PrintMode:
+      return FleetWindow::tr("Print mode (0 direct, 1 after receiving, 2 via TF card)");
+    case fleet::SettingKind::Heartbeat:
+      return FleetWindow::tr("Heartbeat (0 off, 1 on)");
+    case fleet::SettingKind::UsbPorts:
+      return FleetWindow::tr("TCP ports of USB1..USB4 (four numbers)");
   }
   return {};
 }
 
 QString StateText(const fleet::BoxRow &row) {
   switch (row.state) {
-  case fleet::RowState::Answering:
-    return FleetWindow::tr("answering");
-  case fleet::RowState::NotAnswering:
-    return FleetWindow::tr("not answering: %1").arg(row.reason);
-  case fleet::RowState::NotAsked:
-    break;
+    case fleet::RowState::Answering:
+      return FleetWindow::tr("answering");
+    case fleet::RowState::NotAnswering:
+      return FleetWindow::tr("not answering: %1").arg(row.reason);
+    case fleet::RowState::NotAsked:
+      break;
   }
   return FleetWindow::tr("not yet asked");
 }
 
 QString OutcomeText(const fleet::BoxRow &row) {
-  if (!row.applied)
-    return {};
+  if (!row.applied) return {};
   const fleet::ApplyResult &r = *row.applied;
   switch (r.outcome) {
-  case fleet::ApplyOutcome::Answered:
-    return r.restartNeeded
-               ? FleetWindow::tr("answered; takes effect after a restart")
-               : FleetWindow::tr("answered");
-  case fleet::ApplyOutcome::NotAnswered:
-    return FleetWindow::tr("not answered: %1").arg(r.message);
-  case fleet::ApplyOutcome::Refused:
-    return FleetWindow::tr("refused: %1").arg(r.message);
-  case fleet::ApplyOutcome::NotSent:
-    break;
+    case fleet::ApplyOutcome::Answered:
+      return r.restartNeeded ? FleetWindow::tr("answered; takes effect after a restart") : FleetWindow::tr("answered");
+    case fleet::ApplyOutcome::NotAnswered:
+      return FleetWindow::tr("not answered: %1").arg(r.message);
+    case fleet::ApplyOutcome::Refused:
+      return FleetWindow::tr("refused: %1").arg(r.message);
+    case fleet::ApplyOutcome::NotSent:
+      break;
   }
   return FleetWindow::tr("not sent");
 }
 
 QString LinkText(protocol::LinkKind link) {
   switch (link) {
-  case protocol::LinkKind::Usb:
-    return FleetWindow::tr("USB");
-  case protocol::LinkKind::Internet:
-    return FleetWindow::tr("Internet");
-  case protocol::LinkKind::Network:
-    break;
+    case protocol::LinkKind::Usb:
+      return FleetWindow::tr("USB");
+    case protocol::LinkKind::Internet:
+      return FleetWindow::tr("Internet");
+    case protocol::LinkKind::Network:
+      break;
   }
   return FleetWindow::tr("Network");
 }
@@ -98,16 +93,13 @@ QString LinkText(protocol::LinkKind link) {
 QString PrintersText(const fleet::BoxRow &row) {
   QStringList parts;
   for (const fleet::PrinterOnBox &p : row.printers)
-    parts << FleetWindow::tr("USB%1: %2 (port %3)")
-                 .arg(p.usb + 1)
-                 .arg(p.model, p.port);
+    parts << FleetWindow::tr("USB%1: %2 (port %3)").arg(p.usb + 1).arg(p.model, p.port);
   return parts.join(QStringLiteral("; "));
 }
 
-} // namespace
+}  // namespace
 
-FleetWindow::FleetWindow(QWidget *parent,
-                         std::function<std::vector<fleet::HeardBox>()> heard)
+FleetWindow::FleetWindow(QWidget *parent, std::function<std::vector<fleet::HeardBox>()> heard)
     : QDialog(parent), heard_(std::move(heard)) {
   setObjectName(QStringLiteral("FleetWindow"));
   setWindowTitle(tr("All boxes"));
@@ -138,10 +130,8 @@ FleetWindow::FleetWindow(QWidget *parent,
   column->addLayout(top);
 
   model_ = new QStandardItemModel(0, kColumns, this);
-  model_->setHorizontalHeaderLabels({tr("Name"), tr("Serial number"),
-                                     tr("Address"), tr("Firmware"), tr("Link"),
-                                     tr("Printers"), tr("State"),
-                                     tr("Last heard"), tr("Last setting")});
+  model_->setHorizontalHeaderLabels({tr("Name"), tr("Serial number"), tr("Address"), tr("Firmware"), tr("Link"),
+                                     tr("Printers"), tr("State"), tr("Last heard"), tr("Last setting")});
   proxy_ = new QSortFilterProxyModel(this);
   proxy_->setSourceModel(model_);
   proxy_->setSortRole(kSortRole);
@@ -155,8 +145,7 @@ FleetWindow::FleetWindow(QWidget *parent,
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->setTabKeyNavigation(
-      false); // Tab leaves the table for the next control
+  view_->setTabKeyNavigation(false);  // Tab leaves the table for the next control
   view_->verticalHeader()->hide();
   view_->horizontalHeader()->setStretchLastSection(true);
   view_->setWordWrap(false);
@@ -203,33 +192,20 @@ FleetWindow::FleetWindow(QWidget *parent,
   applyRow->addWidget(closeButton_);
   column->addLayout(applyRow);
 
-  connect(filter_, &QLineEdit::textChanged, this,
-          util::Safe(this, &FleetWindow::onFilterChanged));
-  connect(addButton_, &QPushButton::clicked, this,
-          util::Safe(this, &FleetWindow::onAddClicked));
-  connect(addressEdit_, &QLineEdit::returnPressed, this,
-          util::Safe(this, &FleetWindow::onAddClicked));
-  connect(importButton_, &QPushButton::clicked, this,
-          util::Safe(this, &FleetWindow::onImportClicked));
-  connect(exportButton_, &QPushButton::clicked, this,
-          util::Safe(this, &FleetWindow::onExportClicked));
-  connect(refreshButton_, &QPushButton::clicked, this,
-          util::Safe(this, &FleetWindow::onRefreshAllClicked));
-  connect(cancelButton_, &QPushButton::clicked, this,
-          util::Safe(this, &FleetWindow::onCancelClicked));
-  connect(applyButton_, &QPushButton::clicked, this,
-          util::Safe(this, &FleetWindow::onApplyClicked));
-  connect(retryButton_, &QPushButton::clicked, this,
-          util::Safe(this, &FleetWindow::onRetryClicked));
+  connect(filter_, &QLineEdit::textChanged, this, util::Safe(this, &FleetWindow::onFilterChanged));
+  connect(addButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onAddClicked));
+  connect(addressEdit_, &QLineEdit::returnPressed, this, util::Safe(this, &FleetWindow::onAddClicked));
+  connect(importButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onImportClicked));
+  connect(exportButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onExportClicked));
+  connect(refreshButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onRefreshAllClicked));
+  connect(cancelButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onCancelClicked));
+  connect(applyButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onApplyClicked));
+  connect(retryButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onRetryClicked));
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
   connect(&run_, &fleet::FleetRun::statusArrived, this,
-          [this](int, const QString &address, const fleet::BoxStatus &s) {
-            OnStatus(address, s);
-          });
+          [this](int, const QString &address, const fleet::BoxStatus &s) { OnStatus(address, s); });
   connect(&run_, &fleet::FleetRun::applyArrived, this,
-          [this](int, const QString &address, const fleet::ApplyResult &r) {
-            OnApplied(address, r);
-          });
+          [this](int, const QString &address, const fleet::ApplyResult &r) { OnApplied(address, r); });
   connect(&run_, &fleet::FleetRun::progress, this, &FleetWindow::OnProgress);
   connect(&run_, &fleet::FleetRun::finished, this, &FleetWindow::OnFinished);
 
@@ -241,11 +217,9 @@ FleetWindow::FleetWindow(QWidget *parent,
 FleetWindow::~FleetWindow() { run_.Cancel(); }
 
 void FleetWindow::MergeHeard() {
-  if (!heard_)
-    return;
+  if (!heard_) return;
   table_.Merge(heard_());
-  for (const fleet::BoxRow &row : table_.Rows())
-    ShowRow(row);
+  for (const fleet::BoxRow &row : table_.Rows()) ShowRow(row);
 }
 
 void FleetWindow::ShowRow(const fleet::BoxRow &row) {
@@ -253,23 +227,17 @@ void FleetWindow::ShowRow(const fleet::BoxRow &row) {
   if (r < 0) {
     r = model_->rowCount();
     QList<QStandardItem *> items;
-    for (int c = 0; c < kColumns; ++c)
-      items << new QStandardItem;
+    for (int c = 0; c < kColumns; ++c) items << new QStandardItem;
     model_->appendRow(items);
     modelRow_.insert(row.address, r);
   }
   const QString lastHeard =
-      row.lastHeard.isValid() ? QLocale().toString(row.lastHeard.toLocalTime(),
-                                                   QLocale::ShortFormat)
-                              : QString();
-  const QString texts[kColumns] = {
-      row.name,       row.serial,         row.address,
-      row.software,   LinkText(row.link), PrintersText(row),
-      StateText(row), lastHeard,          OutcomeText(row)};
+      row.lastHeard.isValid() ? QLocale().toString(row.lastHeard.toLocalTime(), QLocale::ShortFormat) : QString();
+  const QString texts[kColumns] = {row.name,          row.serial,     row.address, row.software,    LinkText(row.link),
+                                   PrintersText(row), StateText(row), lastHeard,   OutcomeText(row)};
   for (int c = 0; c < kColumns; ++c) {
     QStandardItem *item = model_->item(r, c);
-    if (item->text() != texts[c])
-      item->setText(texts[c]);
+    if (item->text() != texts[c]) item->setText(texts[c]);
     item->setToolTip(texts[c]);
   }
   // Addresses sort by number, the time by time; the rest as text.
@@ -277,20 +245,17 @@ void FleetWindow::ShowRow(const fleet::BoxRow &row) {
   QString addressKey = row.address;
   if (octets.size() == 4) {
     addressKey.clear();
-    for (const QString &o : octets)
-      addressKey += o.rightJustified(3, QLatin1Char('0'));
+    for (const QString &o : octets) addressKey += o.rightJustified(3, QLatin1Char('0'));
   }
   for (int c = 0; c < kColumns; ++c)
-    model_->item(r, c)->setData(c == kAddress ? QVariant(addressKey)
-                                : c == kLastHeard
-                                    ? QVariant(row.lastHeard)
-                                    : QVariant(texts[c].toLower()),
+    model_->item(r, c)->setData(c == kAddress     ? QVariant(addressKey)
+                                : c == kLastHeard ? QVariant(row.lastHeard)
+                                                  : QVariant(texts[c].toLower()),
                                 kSortRole);
 }
 
 void FleetWindow::RefreshAll() {
-  if (run_.Running())
-    return;
+  if (run_.Running()) return;
   MergeHeard();
   answering_ = notAnswering_ = 0;
   run_.StartStatus(table_.Addresses(), true);
@@ -303,12 +268,10 @@ bool FleetWindow::AddAddress(const QString &address) {
   const fleet::AddressList list = fleet::ReadAddressList(address);
   if (!list.bad.empty() || list.addresses.size() != 1) {
     util::MSGDLG(util::kMsgWarning, QString(),
-                 tr("\"%1\" is not an IPv4 address or host name.")
-                     .arg(address.trimmed()));
+                 tr("\"%1\" is not an IPv4 address or host name.").arg(address.trimmed()));
     return false;
   }
-  if (!table_.Add(list.addresses.front()))
-    return false;
+  if (!table_.Add(list.addresses.front())) return false;
   ShowRow(*table_.Find(list.addresses.front()));
   FitColumns();
   return true;
@@ -339,26 +302,20 @@ bool FleetWindow::ImportFrom(const QString &path) {
 }
 
 bool FleetWindow::ExportTo(const QString &path) {
-  const QByteArray bytes =
-      path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
-          ? fleet::ToJson(table_.Rows())
-          : fleet::ToCsv(table_.Rows());
+  const QByteArray bytes = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? fleet::ToJson(table_.Rows())
+                                                                                      : fleet::ToCsv(table_.Rows());
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-      !file.commit()) {
-    util::MSGDLG(util::kMsgError, QString(),
-                 tr("%1 cannot be written: %2").arg(path, file.errorString()));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    util::MSGDLG(util::kMsgError, QString(), tr("%1 cannot be written: %2").arg(path, file.errorString()));
     return false;
   }
   return true;
 }
 
 std::optional<fleet::FleetSetting> FleetWindow::ChosenSetting() {
-  const auto kind =
-      static_cast<fleet::SettingKind>(settingKind_->currentData().toInt());
+  const auto kind = static_cast<fleet::SettingKind>(settingKind_->currentData().toInt());
   static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
-  const QStringList args =
-      settingValue_->text().split(separators, Qt::SkipEmptyParts);
+  const QStringList args = settingValue_->text().split(separators, Qt::SkipEmptyParts);
   const auto parsed = fleet::ParseSetting(fleet::CommandName(kind), args);
   if (const auto *why = std::get_if<QString>(&parsed)) {
     util::MSGDLG(util::kMsgWarning, QString(), *why);
@@ -368,49 +325,37 @@ std::optional<fleet::FleetSetting> FleetWindow::ChosenSetting() {
 }
 
 bool FleetWindow::ApplyToSelected() {
-  if (run_.Running())
-    return false;
+  if (run_.Running()) return false;
   const QStringList picked = SelectedAddresses();
   if (picked.isEmpty()) {
-    util::MSGDLG(util::kMsgWarning, QString(),
-                 tr("Select the boxes to send the setting to."));
+    util::MSGDLG(util::kMsgWarning, QString(), tr("Select the boxes to send the setting to."));
     return false;
   }
   const std::optional<fleet::FleetSetting> setting = ChosenSetting();
-  if (!setting)
-    return false;
+  if (!setting) return false;
   QStringList lines;
   for (const QString &a : picked.mid(0, kPreviewLines)) {
     const fleet::BoxRow *row = table_.Find(a);
-    lines << (row && !row->name.isEmpty()
-                  ? QStringLiteral("%1 (%2)").arg(a, row->name)
-                  : a);
+    lines << (row && !row->name.isEmpty() ? QStringLiteral("%1 (%2)").arg(a, row->name) : a);
   }
-  if (picked.size() > kPreviewLines)
-    lines << tr("and %1 more").arg(picked.size() - kPreviewLines);
-  const QString preview =
-      tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.")
-          .arg(fleet::Describe(*setting))
-          .arg(picked.size()) +
-      QLatin1String("\n\n") + lines.join(QLatin1Char('\n')) +
-      QLatin1String("\n\n") +
-      tr("The setting takes effect after each box restarts.");
-  if (util::MSGDLG(util::kMsgConfirm, QString(), preview) != util::kMsgResultOk)
-    return false;
+  if (picked.size() > kPreviewLines) lines << tr("and %1 more").arg(picked.size() - kPreviewLines);
+  const QString preview = tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.")
+                              .arg(fleet::Describe(*setting))
+                              .arg(picked.size()) +
+                          QLatin1String("\n\n") + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n") +
+                          tr("The setting takes effect after each box restarts.");
+  if (util::MSGDLG(util::kMsgConfirm, QString(), preview) != util::kMsgResultOk) return false;
   lastSetting_ = setting;
   picked_ = picked;
   table_.ClearApplied();
-  for (const fleet::BoxRow &row : table_.Rows())
-    ShowRow(row);
+  for (const fleet::BoxRow &row : table_.Rows()) ShowRow(row);
   return StartApply(picked);
 }
 
 bool FleetWindow::RetryFailed() {
-  if (run_.Running() || !lastSetting_)
-    return false;
+  if (run_.Running() || !lastSetting_) return false;
   const QStringList failed = table_.NotDone(picked_);
-  if (failed.isEmpty())
-    return false;
+  if (failed.isEmpty()) return false;
   return StartApply(failed);
 }
 
@@ -424,19 +369,15 @@ bool FleetWindow::StartApply(const QStringList &addresses) {
   return started;
 }
 
-void FleetWindow::OnStatus(const QString &address,
-                           const fleet::BoxStatus &status) {
+void FleetWindow::OnStatus(const QString &address, const fleet::BoxStatus &status) {
   table_.SetStatus(address, status, QDateTime::currentDateTimeUtc());
   (status.ok ? answering_ : notAnswering_)++;
-  if (const fleet::BoxRow *row = table_.Find(address))
-    ShowRow(*row);
+  if (const fleet::BoxRow *row = table_.Find(address)) ShowRow(*row);
 }
 
-void FleetWindow::OnApplied(const QString &address,
-                            const fleet::ApplyResult &result) {
+void FleetWindow::OnApplied(const QString &address, const fleet::ApplyResult &result) {
   table_.SetApplied(address, result);
-  if (const fleet::BoxRow *row = table_.Find(address))
-    ShowRow(*row);
+  if (const fleet::BoxRow *row = table_.Find(address)) ShowRow(*row);
 }
 
 void FleetWindow::OnProgress(int done, int total) {
@@ -450,8 +391,7 @@ void FleetWindow::OnProgress(int done, int total) {
 }
 
 void FleetWindow::OnFinished(bool cancelled) {
-  if (cancelled)
-    counts_->setText(counts_->text() + QLatin1String("; ") + tr("cancelled"));
+  if (cancelled) counts_->setText(counts_->text() + QLatin1String("; ") + tr("cancelled"));
   FitColumns();
   UpdateControls();
 }
@@ -462,8 +402,7 @@ void FleetWindow::FitColumns() {
   view_->resizeColumnsToContents();
   const int widest = std::max(160, width() / 6);
   for (int c = 0; c < kColumns - 1; ++c)
-    if (view_->columnWidth(c) > widest)
-      view_->setColumnWidth(c, widest);
+    if (view_->columnWidth(c) > widest) view_->setColumnWidth(c, widest);
 }
 
 void FleetWindow::UpdateControls() {
@@ -484,21 +423,16 @@ void FleetWindow::SelectAddresses(const QStringList &addresses) {
   QItemSelection selection;
   for (const QString &a : addresses) {
     const int r = modelRow_.value(a, -1);
-    if (r < 0)
-      continue;
+    if (r < 0) continue;
     const QModelIndex index = proxy_->mapFromSource(model_->index(r, 0));
-    if (index.isValid())
-      selection.select(index, index.siblingAtColumn(kColumns - 1));
+    if (index.isValid()) selection.select(index, index.siblingAtColumn(kColumns - 1));
   }
-  view_->selectionModel()->select(selection,
-                                  QItemSelectionModel::ClearAndSelect |
-                                      QItemSelectionModel::Rows);
+  view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QStringList FleetWindow::SelectedAddresses() const {
   QStringList out;
-  for (const QModelIndex &index :
-       view_->selectionModel()->selectedRows(kAddress))
+  for (const QModelIndex &index : view_->selectionModel()->selectedRows(kAddress))
     out << proxy_->mapToSource(index).data().toString();
   out.sort();
   return out;
@@ -510,24 +444,19 @@ QString FleetWindow::CellText(const QString &address, int column) const {
 }
 
 void FleetWindow::onAddClicked() {
-  if (AddAddress(addressEdit_->text()))
-    addressEdit_->clear();
+  if (AddAddress(addressEdit_->text())) addressEdit_->clear();
 }
 
 void FleetWindow::onImportClicked() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, tr("Import addresses"), QString(),
-      tr("Address lists (*.txt *.list);;All files (*)"));
-  if (!path.isEmpty())
-    ImportFrom(path);
+  const QString path = QFileDialog::getOpenFileName(this, tr("Import addresses"), QString(),
+                                                    tr("Address lists (*.txt *.list);;All files (*)"));
+  if (!path.isEmpty()) ImportFrom(path);
 }
 
 void FleetWindow::onExportClicked() {
-  const QString path = QFileDialog::getSaveFileName(
-      this, tr("Export the table"), QStringLiteral("boxes.csv"),
-      tr("CSV (*.csv);;JSON (*.json)"));
-  if (!path.isEmpty())
-    ExportTo(path);
+  const QString path = QFileDialog::getSaveFileName(this, tr("Export the table"), QStringLiteral("boxes.csv"),
+                                                    tr("CSV (*.csv);;JSON (*.json)"));
+  if (!path.isEmpty()) ExportTo(path);
 }
 
 void FleetWindow::onFilterChanged() {
@@ -540,8 +469,7 @@ void FleetWindow::onFilterChanged() {
   const QSet<QString> shown(shownList.begin(), shownList.end());
   selectedButHidden_.clear();
   for (const QString &a : wanted)
-    if (!shown.contains(a))
-      selectedButHidden_ << a;
+    if (!shown.contains(a)) selectedButHidden_ << a;
 }
 
-} // namespace app
+}  // namespace app

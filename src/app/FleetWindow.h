@@ -78,8 +78,8 @@ class FleetWindow : public QDialog {
   std::function<std::vector<fleet::HeardBox>()> heard_;
   fleet::FleetTable table_;
   fleet::FleetRun run_;
-  QHash<QString, int> modelRow_;  // address → row of model_ (rows are only added)
-  QStringList picked_;            // the boxes the last setting went to
+  QHash<QString, int> modelRow_;   // address → row of model_ (rows are only added)
+  QStringList picked_;             // the boxes the last setting went to
   QStringList selectedButHidden_;  // selected rows the filter hides, selected again when shown
   std::optional<fleet::FleetSetting> lastSetting_;
   int answering_ = 0, notAnswering_ = 0;

@@ -6,8 +6,8 @@ namespace app {
 // Shows message boxes with the icon, buttons and default button of each
 // kind; the box stands over the active window.
 class MessageBoxPresenter : public util::MessagePresenter {
-public:
+ public:
   int Show(int kind, const QString &caption, const QString &text) override;
 };
 
-} // namespace app
+}  // namespace app

@@ -15,4 +15,4 @@ bool RuzeApplication::notify(QObject *receiver, QEvent *e) {
   return false;
 }
 
-} // namespace app
+}  // namespace app

@@ -17,58 +17,38 @@ namespace {
 // How many senders are remembered as heard: made-up senders must not grow
 // the set without bound. Past it, a box may be reported twice.
 constexpr std::size_t kRemembered = 4096;
-} // namespace
+}  // namespace
 
-bool ListenForBoxes(std::chrono::milliseconds time,
-                    const std::function<bool(const AnnouncedBox &)> &seen,
-                    std::string *error, const std::function<bool()> &carryOn,
-                    Heard which) {
+bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(const AnnouncedBox &)> &seen,
+                    std::string *error, const std::function<bool()> &carryOn, Heard which) {
   platform::UdpSocket socket;
-  if (const int err = socket.Bind(platform::UdpSocket::Family::IPv4,
-                                  protocol::kDiscoveryPort);
-      err != 0) {
-    if (error)
-      *error =
-          std::string("cannot listen on UDP port 5001: ") + std::strerror(err);
+  if (const int err = socket.Bind(platform::UdpSocket::Family::IPv4, protocol::kDiscoveryPort); err != 0) {
+    if (error) *error = std::string("cannot listen on UDP port 5001: ") + std::strerror(err);
     return false;
   }
   std::unordered_set<std::string> heard;
   const auto deadline = Clock::now() + time;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - Clock::now())
-                          .count();
-    if (left <= 0)
-      break;
-    if (carryOn && !carryOn())
-      break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    if (carryOn && !carryOn()) break;
     pollfd p{socket.Fd(), POLLIN, 0};
-    if (::poll(&p, 1, int(carryOn ? std::min<long long>(left, 100) : left)) <=
-        0)
-      continue;
+    if (::poll(&p, 1, int(carryOn ? std::min<long long>(left, 100) : left)) <= 0) continue;
     char buf[8192];
     size_t n = 0;
     QString sender;
-    if (socket.Receive(buf, sizeof buf, n, sender) !=
-        platform::UdpSocket::Recv::Got)
-      continue;
-    const auto payload =
-        protocol::DecodeAnnouncement(reinterpret_cast<const uint8_t *>(buf), n);
+    if (socket.Receive(buf, sizeof buf, n, sender) != platform::UdpSocket::Recv::Got) continue;
+    const auto payload = protocol::DecodeAnnouncement(reinterpret_cast<const uint8_t *>(buf), n);
     const std::string address = sender.toStdString();
-    if (!payload)
-      continue;
+    if (!payload) continue;
     if (which == Heard::FirstPerAddress) {
-      if (heard.count(address))
-        continue;
-      if (heard.size() < kRemembered)
-        heard.insert(address);
+      if (heard.count(address)) continue;
+      if (heard.size() < kRemembered) heard.insert(address);
     }
-    const AnnouncedBox box{address, *payload,
-                           protocol::ReadAnnouncement(*payload)};
-    if (seen(box))
-      break;
+    const AnnouncedBox box{address, *payload, protocol::ReadAnnouncement(*payload)};
+    if (seen(box)) break;
   }
   return true;
 }
 
-} // namespace discovery
+}  // namespace discovery

@@ -23,13 +23,12 @@ constexpr quint16 kDiscoveryPort = 5001;
 
 class DiscoveryListener : public QObject {
   Q_OBJECT
-public:
+ public:
   // Datagrams read per socket before the event loop gets a turn (the
   // socket's notice comes again on the next turn while more is waiting).
   static constexpr int kBatch = 64;
 
-  explicit DiscoveryListener(BoxDirectory &boxes,
-                             quint16 port = kDiscoveryPort);
+  explicit DiscoveryListener(BoxDirectory &boxes, quint16 port = kDiscoveryPort);
   ~DiscoveryListener() override;
 
   // Binds the sockets; throws util::AppError with the socket's reason when
@@ -46,7 +45,7 @@ public:
   // Datagrams taken off the sockets so far, valid or not.
   quint64 Received() const { return received_; }
 
-private:
+ private:
   struct Socket {
     platform::UdpSocket udp;
     std::unique_ptr<QSocketNotifier> notifier;
@@ -59,4 +58,4 @@ private:
   quint64 received_ = 0;
 };
 
-} // namespace discovery
+}  // namespace discovery

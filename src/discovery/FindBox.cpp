@@ -25,9 +25,12 @@ BoxFound FindBox(const BoxSearch& search) {
     const Probe there = ask(search.askFirst);
     if (search.serial.isEmpty()) {
       switch (there.outcome) {
-        case Probe::Outcome::Serial: return Found(search.askFirst, there.serial);
-        case Probe::Outcome::NoSerial: return {Outcome::NoSerial, search.askFirst, {}, {}};
-        case Probe::Outcome::NoAnswer: return {Outcome::NoAnswer, search.askFirst, {}, {}};
+        case Probe::Outcome::Serial:
+          return Found(search.askFirst, there.serial);
+        case Probe::Outcome::NoSerial:
+          return {Outcome::NoSerial, search.askFirst, {}, {}};
+        case Probe::Outcome::NoAnswer:
+          return {Outcome::NoAnswer, search.askFirst, {}, {}};
       }
     }
     if (there.outcome == Probe::Outcome::Serial && there.serial == search.serial)

@@ -81,8 +81,7 @@ bool ReadAddressFile(const QString& path, AddressList& out, QString& error) {
 
 QString DescribeBadLines(const std::vector<BadLine>& bad) {
   QStringList lines;
-  for (const BadLine& b : bad)
-    lines << Tr::tr("line %1: \"%2\": %3").arg(b.line).arg(b.text.trimmed(), b.why);
+  for (const BadLine& b : bad) lines << Tr::tr("line %1: \"%2\": %3").arg(b.line).arg(b.text.trimmed(), b.why);
   return lines.join(QLatin1Char('\n'));
 }
 

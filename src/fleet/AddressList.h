@@ -8,9 +8,9 @@
 namespace fleet {
 
 struct BadLine {
-  int line = 0;   // from 1
-  QString text;   // the line as it was
-  QString why;    // for people
+  int line = 0;  // from 1
+  QString text;  // the line as it was
+  QString why;   // for people
 };
 
 struct AddressList {

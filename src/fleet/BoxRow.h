@@ -14,9 +14,9 @@ namespace fleet {
 enum class RowState { NotAsked, Answering, NotAnswering };
 
 struct PrinterOnBox {
-  int usb = 0;     // the box's USB port, 0..3
-  QString model;   // maker and model, read from the printer's device id
-  QString port;    // the TCP port its jobs go to, as the box reports it
+  int usb = 0;    // the box's USB port, 0..3
+  QString model;  // maker and model, read from the printer's device id
+  QString port;   // the TCP port its jobs go to, as the box reports it
 };
 
 // What one setting sent to one box came to. Only Answered counts as done.
@@ -37,8 +37,8 @@ struct BoxRow {
   std::vector<PrinterOnBox> printers;
   QString addresses;  // the interfaces' addresses (get_network_info), when asked
   RowState state = RowState::NotAsked;
-  QString reason;         // why the box did not answer (NotAnswering)
-  QDateTime lastHeard;    // its last announcement or answer
+  QString reason;                      // why the box did not answer (NotAnswering)
+  QDateTime lastHeard;                 // its last announcement or answer
   std::optional<ApplyResult> applied;  // the last setting sent to it
 };
 

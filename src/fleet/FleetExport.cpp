@@ -28,28 +28,38 @@ QString CsvField(const QString& s) {
 // These words are the records' own (machine-read), not translated.
 QString StateWord(RowState state) {
   switch (state) {
-    case RowState::Answering: return QStringLiteral("answering");
-    case RowState::NotAnswering: return QStringLiteral("not answering");
-    case RowState::NotAsked: break;
+    case RowState::Answering:
+      return QStringLiteral("answering");
+    case RowState::NotAnswering:
+      return QStringLiteral("not answering");
+    case RowState::NotAsked:
+      break;
   }
   return QStringLiteral("not asked");
 }
 
 QString OutcomeWord(ApplyOutcome outcome) {
   switch (outcome) {
-    case ApplyOutcome::Answered: return QStringLiteral("answered");
-    case ApplyOutcome::NotAnswered: return QStringLiteral("not answered");
-    case ApplyOutcome::Refused: return QStringLiteral("refused");
-    case ApplyOutcome::NotSent: break;
+    case ApplyOutcome::Answered:
+      return QStringLiteral("answered");
+    case ApplyOutcome::NotAnswered:
+      return QStringLiteral("not answered");
+    case ApplyOutcome::Refused:
+      return QStringLiteral("refused");
+    case ApplyOutcome::NotSent:
+      break;
   }
   return QStringLiteral("not sent");
 }
 
 QString LinkWord(protocol::LinkKind link) {
   switch (link) {
-    case protocol::LinkKind::Usb: return QStringLiteral("usb");
-    case protocol::LinkKind::Internet: return QStringLiteral("internet");
-    case protocol::LinkKind::Network: break;
+    case protocol::LinkKind::Usb:
+      return QStringLiteral("usb");
+    case protocol::LinkKind::Internet:
+      return QStringLiteral("internet");
+    case protocol::LinkKind::Network:
+      break;
   }
   return QStringLiteral("network");
 }
@@ -87,16 +97,20 @@ QByteArray ToJson(const std::vector<BoxRow>& rows) {
   QJsonArray out;
   for (const BoxRow& row : rows) {
     const Record r = RecordOf(row);
-    QJsonObject o{{QStringLiteral("address"), r.address}, {QStringLiteral("ok"), r.ok},
-                  {QStringLiteral("state"), r.state},     {QStringLiteral("name"), r.name},
-                  {QStringLiteral("serial"), r.serial},   {QStringLiteral("software"), r.software},
-                  {QStringLiteral("link"), r.link},       {QStringLiteral("addresses"), r.addresses},
+    QJsonObject o{{QStringLiteral("address"), r.address},
+                  {QStringLiteral("ok"), r.ok},
+                  {QStringLiteral("state"), r.state},
+                  {QStringLiteral("name"), r.name},
+                  {QStringLiteral("serial"), r.serial},
+                  {QStringLiteral("software"), r.software},
+                  {QStringLiteral("link"), r.link},
+                  {QStringLiteral("addresses"), r.addresses},
                   {QStringLiteral("last_heard"), r.lastHeard},
                   {QStringLiteral("error"), r.error}};
     QJsonArray printers;
     for (const PrinterOnBox& p : r.printers)
-      printers.append(QJsonObject{{QStringLiteral("usb"), p.usb}, {QStringLiteral("port"), p.port},
-                                  {QStringLiteral("model"), p.model}});
+      printers.append(QJsonObject{
+          {QStringLiteral("usb"), p.usb}, {QStringLiteral("port"), p.port}, {QStringLiteral("model"), p.model}});
     o.insert(QStringLiteral("printers"), printers);
     if (row.applied) {
       o.insert(QStringLiteral("outcome"), r.outcome);
@@ -108,17 +122,25 @@ QByteArray ToJson(const std::vector<BoxRow>& rows) {
 }
 
 QStringList Columns(bool withOutcome) {
-  QStringList c{QStringLiteral("address"),   QStringLiteral("ok"),     QStringLiteral("state"),
-                QStringLiteral("name"),      QStringLiteral("serial"), QStringLiteral("software"),
-                QStringLiteral("link"),      QStringLiteral("addresses"), QStringLiteral("printers"),
+  QStringList c{QStringLiteral("address"),    QStringLiteral("ok"),        QStringLiteral("state"),
+                QStringLiteral("name"),       QStringLiteral("serial"),    QStringLiteral("software"),
+                QStringLiteral("link"),       QStringLiteral("addresses"), QStringLiteral("printers"),
                 QStringLiteral("last_heard"), QStringLiteral("error")};
   if (withOutcome) c << QStringLiteral("outcome") << QStringLiteral("restart_needed");
   return c;
 }
 
 QStringList Cells(const Record& r, bool withOutcome) {
-  QStringList c{r.address, r.ok ? QStringLiteral("true") : QStringLiteral("false"),
-                r.state,   r.name, r.serial, r.software, r.link, r.addresses, PrintersText(r.printers), r.lastHeard,
+  QStringList c{r.address,
+                r.ok ? QStringLiteral("true") : QStringLiteral("false"),
+                r.state,
+                r.name,
+                r.serial,
+                r.software,
+                r.link,
+                r.addresses,
+                PrintersText(r.printers),
+                r.lastHeard,
                 r.error};
   if (withOutcome) c << r.outcome << (r.restartNeeded ? QStringLiteral("true") : QStringLiteral("false"));
   return c;

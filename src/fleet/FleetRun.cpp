@@ -13,8 +13,7 @@ struct FleetRun::Delivery {
 };
 
 FleetRun::FleetRun(QObject *parent)
-    : QObject(parent), handOff_(std::make_unique<util::HandOff<Delivery>>(
-                           [this](Delivery &d) { Deliver(d); })) {}
+    : QObject(parent), handOff_(std::make_unique<util::HandOff<Delivery>>([this](Delivery &d) { Deliver(d); })) {}
 
 FleetRun::~FleetRun() {
   pool_.Cancel();
@@ -22,9 +21,8 @@ FleetRun::~FleetRun() {
 }
 
 bool FleetRun::Begin(const QStringList &addresses) {
-  if (running_)
-    return false;
-  pool_.Join(); // the threads of the last run have all said they ended
+  if (running_) return false;
+  pool_.Join();  // the threads of the last run have all said they ended
   handOff_->Discard();
   addresses_ = addresses;
   done_ = 0;
@@ -34,8 +32,7 @@ bool FleetRun::Begin(const QStringList &addresses) {
 }
 
 bool FleetRun::StartStatus(const QStringList &addresses, bool withAddresses) {
-  if (!Begin(addresses))
-    return false;
+  if (!Begin(addresses)) return false;
   AskEveryBox([withAddresses](const QString &address, Delivery &d) {
     d.kind = Delivery::Kind::Status;
     d.status = AskStatus(address, withAddresses);
@@ -43,10 +40,8 @@ bool FleetRun::StartStatus(const QStringList &addresses, bool withAddresses) {
   return true;
 }
 
-bool FleetRun::StartApply(const QStringList &addresses,
-                          const FleetSetting &setting) {
-  if (!Begin(addresses))
-    return false;
+bool FleetRun::StartApply(const QStringList &addresses, const FleetSetting &setting) {
+  if (!Begin(addresses)) return false;
   AskEveryBox([setting](const QString &address, Delivery &d) {
     d.kind = Delivery::Kind::Apply;
     d.apply = ApplySetting(address, setting);
@@ -54,9 +49,8 @@ bool FleetRun::StartApply(const QStringList &addresses,
   return true;
 }
 
-void FleetRun::AskEveryBox(
-    std::function<void(const QString &, Delivery &)> ask) {
-  const QStringList list = addresses_; // the workers' own copy
+void FleetRun::AskEveryBox(std::function<void(const QString &, Delivery &)> ask) {
+  const QStringList list = addresses_;  // the workers' own copy
   auto *handOff = handOff_.get();
   pool_.Start(
       static_cast<std::size_t>(list.size()), parallel_,
@@ -76,24 +70,22 @@ void FleetRun::AskEveryBox(
 void FleetRun::Cancel() { pool_.Cancel(); }
 
 void FleetRun::Deliver(Delivery &d) {
-  if (!running_)
-    return;
+  if (!running_) return;
   const QString address = d.index >= 0 ? addresses_.value(d.index) : QString();
   switch (d.kind) {
-  case Delivery::Kind::Status:
-    ++done_;
-    Q_EMIT statusArrived(d.index, address, d.status);
-    Q_EMIT progress(done_, Total());
-    return;
-  case Delivery::Kind::Apply:
-    ++done_;
-    Q_EMIT applyArrived(d.index, address, d.apply);
-    Q_EMIT progress(done_, Total());
-    return;
-  case Delivery::Kind::ThreadEnded:
-    if (++threadsEnded_ < pool_.Threads())
+    case Delivery::Kind::Status:
+      ++done_;
+      Q_EMIT statusArrived(d.index, address, d.status);
+      Q_EMIT progress(done_, Total());
       return;
-    break;
+    case Delivery::Kind::Apply:
+      ++done_;
+      Q_EMIT applyArrived(d.index, address, d.apply);
+      Q_EMIT progress(done_, Total());
+      return;
+    case Delivery::Kind::ThreadEnded:
+      if (++threadsEnded_ < pool_.Threads()) return;
+      break;
   }
   // Every thread has ended; no later delivery belongs to this run.
   pool_.Join();
@@ -101,4 +93,4 @@ void FleetRun::Deliver(Delivery &d) {
   Q_EMIT finished(done_ < Total());
 }
 
-} // namespace fleet
+}  // namespace fleet

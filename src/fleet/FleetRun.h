@@ -15,7 +15,8 @@
 #include "fleet/WorkerPool.h"
 
 namespace util {
-template <class T> class HandOff;
+template <class T>
+class HandOff;
 }
 
 namespace fleet {
@@ -24,9 +25,9 @@ constexpr int kDefaultParallel = 16;
 
 class FleetRun : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit FleetRun(QObject *parent = nullptr);
-  ~FleetRun() override; // cancels and waits for the boxes being asked
+  ~FleetRun() override;  // cancels and waits for the boxes being asked
 
   void SetParallel(int parallel) { parallel_ = parallel < 1 ? 1 : parallel; }
   int Parallel() const { return parallel_; }
@@ -40,17 +41,15 @@ public:
   int Done() const { return done_; }
   int Total() const { return static_cast<int>(addresses_.size()); }
 
-Q_SIGNALS:
+ Q_SIGNALS:
   // index: the address's place in the list the run started with.
-  void statusArrived(int index, const QString &address,
-                     const fleet::BoxStatus &status);
-  void applyArrived(int index, const QString &address,
-                    const fleet::ApplyResult &result);
+  void statusArrived(int index, const QString &address, const fleet::BoxStatus &status);
+  void applyArrived(int index, const QString &address, const fleet::ApplyResult &result);
   void progress(int done, int total);
   // Every box started has ended; cancelled when some were never started.
   void finished(bool cancelled);
 
-private:
+ private:
   struct Delivery;
   bool Begin(const QStringList &addresses);
   // Runs ask for every address of the run on the pool; each fills in what
@@ -64,7 +63,7 @@ private:
   int done_ = 0;
   std::size_t threadsEnded_ = 0;
   std::unique_ptr<util::HandOff<Delivery>> handOff_;
-  WorkerPool pool_; // last: its threads end before the hand-off goes
+  WorkerPool pool_;  // last: its threads end before the hand-off goes
 };
 
-} // namespace fleet
+}  // namespace fleet

@@ -48,8 +48,8 @@ QString CommandName(SettingKind kind) { return QLatin1String(InfoOf(kind).comman
 
 const std::array<SettingKind, 6>& AllSettingKinds() {
   static const std::array<SettingKind, 6> all = {SettingKind::ReceiveTimeout, SettingKind::AutoRestart,
-                                                  SettingKind::Mdns,           SettingKind::PrintMode,
-                                                  SettingKind::Heartbeat,      SettingKind::UsbPorts};
+                                                 SettingKind::Mdns,           SettingKind::PrintMode,
+                                                 SettingKind::Heartbeat,      SettingKind::UsbPorts};
   return all;
 }
 
@@ -66,8 +66,7 @@ std::variant<FleetSetting, QString> ParseSetting(const QString& command, const Q
   s.kind = info->kind;
   const int wanted = s.kind == SettingKind::UsbPorts ? 4 : 1;
   const QString range = QStringLiteral("%1..%2").arg(info->min).arg(info->max);
-  if (args.size() != wanted)
-    return Tr::tr("%1 takes %2 number(s) from %3").arg(command).arg(wanted).arg(range);
+  if (args.size() != wanted) return Tr::tr("%1 takes %2 number(s) from %3").arg(command).arg(wanted).arg(range);
   for (int i = 0; i < wanted; ++i) {
     const std::optional<int32_t> v = NumberIn(args[i], *info);
     if (!v) return Tr::tr("%1: \"%2\" is not a number from %3").arg(command, args[i], range);
@@ -93,12 +92,18 @@ bool NeedsRestart(SettingKind) { return true; }
 
 protocol::Reply Send(protocol::BoxSession& session, const FleetSetting& setting) {
   switch (setting.kind) {
-    case SettingKind::ReceiveTimeout: return protocol::set_recvtimeout(session, setting.value);
-    case SettingKind::AutoRestart: return protocol::set_autoreboot(session, setting.value);
-    case SettingKind::Mdns: return protocol::set_mDNS_enable(session, setting.value);
-    case SettingKind::PrintMode: return protocol::set_printmode(session, setting.value);
-    case SettingKind::Heartbeat: return protocol::set_heartbeat(session, setting.value);
-    case SettingKind::UsbPorts: return protocol::set_usb_port(session, setting.ports);
+    case SettingKind::ReceiveTimeout:
+      return protocol::set_recvtimeout(session, setting.value);
+    case SettingKind::AutoRestart:
+      return protocol::set_autoreboot(session, setting.value);
+    case SettingKind::Mdns:
+      return protocol::set_mDNS_enable(session, setting.value);
+    case SettingKind::PrintMode:
+      return protocol::set_printmode(session, setting.value);
+    case SettingKind::Heartbeat:
+      return protocol::set_heartbeat(session, setting.value);
+    case SettingKind::UsbPorts:
+      return protocol::set_usb_port(session, setting.ports);
   }
   return {};
 }

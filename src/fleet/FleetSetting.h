@@ -17,8 +17,8 @@ enum class SettingKind { ReceiveTimeout, AutoRestart, Mdns, PrintMode, Heartbeat
 
 struct FleetSetting {
   SettingKind kind = SettingKind::ReceiveTimeout;
-  int32_t value = 0;                  // every kind but UsbPorts
-  std::array<int32_t, 4> ports{};     // UsbPorts: the TCP port of each USB port
+  int32_t value = 0;               // every kind but UsbPorts
+  std::array<int32_t, 4> ports{};  // UsbPorts: the TCP port of each USB port
 };
 
 // The command name as ruze3-cli calls it ("set_recvtimeout"), for every kind.

@@ -20,8 +20,7 @@ class WorkerPool {
   // Starts min(parallel, count) threads; each runs job(i) for the next
   // untaken i and calls threadEnded() (on its own thread) as its last act.
   // Joins the threads of an earlier start first.
-  void Start(std::size_t count, int parallel, std::function<void(std::size_t)> job,
-             std::function<void()> threadEnded);
+  void Start(std::size_t count, int parallel, std::function<void(std::size_t)> job, std::function<void()> threadEnded);
   void Cancel() { cancelled_ = true; }
   bool Cancelled() const { return cancelled_.load(); }
   std::size_t Threads() const { return threads_.size(); }

@@ -17,8 +17,7 @@ namespace cupscall_detail {
 void StateBase::Finish() {
   std::lock_guard<std::mutex> hold(m);
   done = true;
-  for (auto &[id, fn] : notify)
-    fn();
+  for (auto &[id, fn] : notify) fn();
   notify.clear();
   cv.notify_all();
 }
@@ -28,18 +27,15 @@ namespace {
 // Work for the application's thread. Made by the first Then, which runs on
 // that thread; never destroyed, so that it outlives every spooler call.
 util::HandOff<std::function<void()>> &AppThreadJobs() {
-  static auto *jobs = new util::HandOff<std::function<void()>>(
-      [](std::function<void()> &job) { job(); });
+  static auto *jobs = new util::HandOff<std::function<void()>>([](std::function<void()> &job) { job(); });
   return *jobs;
 }
 
-} // namespace
+}  // namespace
 
 void StateBase::WaitDone() {
   std::unique_lock<std::mutex> hold(m);
-  const bool hasLoop =
-      QCoreApplication::instance() &&
-      QAbstractEventDispatcher::instance(QThread::currentThread());
+  const bool hasLoop = QCoreApplication::instance() && QAbstractEventDispatcher::instance(QThread::currentThread());
   if (!hasLoop) {
     cv.wait(hold, [this] { return done; });
     return;
@@ -50,11 +46,10 @@ void StateBase::WaitDone() {
   QSocketNotifier woken(wake.Fd(), QSocketNotifier::Read);
   while (!done) {
     QEventLoop loop;
-    const QMetaObject::Connection quit =
-        QObject::connect(&woken, &QSocketNotifier::activated, &loop, [&] {
-          wake.Reset();
-          loop.quit();
-        });
+    const QMetaObject::Connection quit = QObject::connect(&woken, &QSocketNotifier::activated, &loop, [&] {
+      wake.Reset();
+      loop.quit();
+    });
     const int id = nextId++;
     notify.emplace_back(id, [&wake] { wake.Signal(); });
     hold.unlock();
@@ -67,12 +62,9 @@ void StateBase::WaitDone() {
 
 void StateBase::OnDone(std::function<void()> fn) {
   // The jobs' notifier belongs to the thread that makes it.
-  Q_ASSERT(QCoreApplication::instance() &&
-           QThread::currentThread() == QCoreApplication::instance()->thread());
+  Q_ASSERT(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread());
   util::HandOff<std::function<void()>> &jobs = AppThreadJobs();
-  auto post = [&jobs, fn = std::move(fn)]() mutable {
-    jobs.Push(std::move(fn));
-  };
+  auto post = [&jobs, fn = std::move(fn)]() mutable { jobs.Push(std::move(fn)); };
   std::lock_guard<std::mutex> hold(m);
   if (done) {
     post();
@@ -81,18 +73,15 @@ void StateBase::OnDone(std::function<void()> fn) {
   notify.emplace_back(nextId++, std::move(post));
 }
 
-} // namespace cupscall_detail
+}  // namespace cupscall_detail
 
 namespace {
 
 // Never ask anyone for a password: an operation that needs one fails with
 // the spooler's reason instead of waiting for a terminal that is not there.
-const char *NoPassword(const char *, http_t *, const char *, const char *,
-                       void *) {
-  return nullptr;
-}
+const char *NoPassword(const char *, http_t *, const char *, const char *, void *) { return nullptr; }
 
-} // namespace
+}  // namespace
 
 CupsThread &CupsThread::Instance() {
   static CupsThread instance;
@@ -107,8 +96,7 @@ CupsThread::~CupsThread() {
     stop_ = true;
   }
   cv_.notify_all();
-  if (thread_.joinable())
-    thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void CupsThread::Enqueue(std::function<void()> job) {
@@ -121,15 +109,14 @@ void CupsThread::Enqueue(std::function<void()> job) {
 
 void CupsThread::Loop() {
   cupsSetPasswordCB2(NoPassword, nullptr);
-  std::string server; // what CUPS_SERVER said when we last told libcups
+  std::string server;  // what CUPS_SERVER said when we last told libcups
   bool serverSet = false;
   for (;;) {
     std::function<void()> job;
     {
       std::unique_lock<std::mutex> hold(m_);
       cv_.wait(hold, [this] { return stop_ || !jobs_.empty(); });
-      if (stop_)
-        return;
+      if (stop_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }

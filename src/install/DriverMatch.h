@@ -11,14 +11,14 @@
 
 enum class DriverFit {
   None,
-  Exact, // same name, or the driver's device id names the same maker and model
-  Close, // same maker, and the same model or the model series it belongs to
-  Generic, // a generic driver for a page description language the printer
-           // speaks
+  Exact,    // same name, or the driver's device id names the same maker and model
+  Close,    // same maker, and the same model or the model series it belongs to
+  Generic,  // a generic driver for a page description language the printer
+            // speaks
 };
 
 struct DriverRecommendation {
-  int index = -1; // into the catalogue given, -1 when nothing fits
+  int index = -1;  // into the catalogue given, -1 when nothing fits
   DriverFit fit = DriverFit::None;
 };
 
@@ -39,9 +39,7 @@ QString NormalizeModel(const QString &model, const QString &make);
 // label driver for ZPL, EPL and CPCL. A driver that writes a language the
 // printer's command set lacks is never chosen; among the exact ones, one
 // whose language the printer names comes first.
-DriverRecommendation RecommendDriver(const std::vector<PrinterModel> &catalogue,
-                                     const QString &printerModel,
-                                     const QString &ieee1284,
-                                     const QStringList &spoolerMatches = {});
+DriverRecommendation RecommendDriver(const std::vector<PrinterModel> &catalogue, const QString &printerModel,
+                                     const QString &ieee1284, const QStringList &spoolerMatches = {});
 
-QString DriverFitText(DriverFit fit); // "exact", "close", "generic", "none"
+QString DriverFitText(DriverFit fit);  // "exact", "close", "generic", "none"

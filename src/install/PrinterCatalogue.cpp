@@ -289,8 +289,7 @@ int LoadDriverFilesFromFolder(const QString &folder, ModelList &list,
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("inf") && suffix != QLatin1String("ppd")) continue;
     InfError err;
-    const bool ok =
-        suffix == QLatin1String("inf") ? LoadDriverFile(path, list, &err) : LoadPpdFile(path, list, &err);
+    const bool ok = suffix == QLatin1String("inf") ? LoadDriverFile(path, list, &err) : LoadPpdFile(path, list, &err);
     if (ok)
       ++loaded;
     else if (onError && !err.notADriver)

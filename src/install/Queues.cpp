@@ -49,7 +49,8 @@ QueueResult MakeQueue(install::spooler::QueueRequest req) {
     QString name = base;
     for (int n = 2;; ++n) {
       bool taken = false;
-      for (const install::spooler::QueueInfo& q : queues) taken = taken || q.name.compare(name, Qt::CaseInsensitive) == 0;
+      for (const install::spooler::QueueInfo& q : queues)
+        taken = taken || q.name.compare(name, Qt::CaseInsensitive) == 0;
       if (!taken) break;
       const QString suffix = QStringLiteral("_%1").arg(n);
       name = base.left(127 - suffix.size()) + suffix;

@@ -26,7 +26,7 @@ struct Tr {
 constexpr int kConnectMs = 10000;
 constexpr double kReplySeconds = 30.0;
 
-int GiveUp(http_t *, void *) { return 0; } // a stalled spooler ends the request
+int GiveUp(http_t *, void *) { return 0; }  // a stalled spooler ends the request
 
 struct HttpClose {
   void operator()(http_t *h) const { httpClose(h); }
@@ -43,22 +43,18 @@ Status LastStatus() {
   s.ipp = int(cupsLastError());
   s.ok = s.ipp < IPP_STATUS_ERROR_BAD_REQUEST;
   s.reason = QString::fromUtf8(cupsLastErrorString());
-  if (s.reason.isEmpty())
-    s.reason = QString::fromUtf8(ippErrorString(ipp_status_t(s.ipp)));
+  if (s.reason.isEmpty()) s.reason = QString::fromUtf8(ippErrorString(ipp_status_t(s.ipp)));
   // We never give a password (see CupsThread), so a request that needs one
   // ends as "authentication canceled".
-  s.denied = s.ipp == IPP_STATUS_ERROR_FORBIDDEN ||
-             s.ipp == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
-             s.ipp == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
-             s.ipp == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
+  s.denied = s.ipp == IPP_STATUS_ERROR_FORBIDDEN || s.ipp == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
+             s.ipp == IPP_STATUS_ERROR_NOT_AUTHORIZED || s.ipp == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
   return s;
 }
 
 // A connection of our own for each request: bounded connect and reply waits.
 Http Connect(Status *status) {
   assert(CupsThread::Instance().IsCurrent());
-  http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
-                              cupsEncryption(), 1, kConnectMs, nullptr);
+  http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
   if (!http) {
     const int err = errno;
     Status s;
@@ -69,8 +65,7 @@ Http Connect(Status *status) {
                    .arg(QString::fromUtf8(cupsServer()))
                    .arg(ippPort())
                    .arg(QString::fromLocal8Bit(std::strerror(err)));
-    if (status)
-      *status = s;
+    if (status) *status = s;
     return nullptr;
   }
   httpSetTimeout(http, kReplySeconds, GiveUp, nullptr);
@@ -84,29 +79,24 @@ QString Text(ipp_attribute_t *attr) {
 
 QByteArray PrinterUri(const QString &name) {
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr,
-                   "localhost", 0, "/printers/%s", name.toUtf8().constData());
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                   name.toUtf8().constData());
   return QByteArray(uri);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<PrinterModel> GetDrivers(Status *status) {
   std::vector<PrinterModel> out;
   Http http = Connect(status);
-  if (!http)
-    return out;
+  if (!http) return out;
   ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PPDS);
-  static const char *const kWanted[] = {"ppd-name", "ppd-make",
-                                        "ppd-make-and-model", "ppd-device-id"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD,
-                "requested-attributes", 4, nullptr, kWanted);
+  static const char *const kWanted[] = {"ppd-name", "ppd-make", "ppd-make-and-model", "ppd-device-id"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, kWanted);
   Ipp response(cupsDoRequest(http.get(), request, "/"));
-  if (status)
-    *status = LastStatus();
+  if (status) *status = LastStatus();
   if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
-    if (status)
-      status->ok = false;
+    if (status) status->ok = false;
     return out;
   }
   PrinterModel entry;
@@ -115,18 +105,16 @@ std::vector<PrinterModel> GetDrivers(Status *status) {
     // "everywhere" and the driverless drivers talk IPP to the printer; a
     // raw TCP port on the box cannot use them.
     if (have && entry.driverRef != QLatin1String("everywhere") &&
-        !entry.driverRef.startsWith(
-            QLatin1String("driverless"))) // "driverless:" and "driverless-fax:"
+        !entry.driverRef.startsWith(QLatin1String("driverless")))  // "driverless:" and "driverless-fax:"
       out.push_back(entry);
     entry = PrinterModel();
     entry.source = DriverSource::Spooler;
     have = false;
   };
   flush();
-  for (ipp_attribute_t *a = ippFirstAttribute(response.get()); a;
-       a = ippNextAttribute(response.get())) {
+  for (ipp_attribute_t *a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
     const char *name = ippGetName(a);
-    if (!name) { // a group separator: one driver ends
+    if (!name) {  // a group separator: one driver ends
       flush();
       continue;
     }
@@ -148,36 +136,28 @@ std::vector<PrinterModel> GetDrivers(Status *status) {
 
 QStringList DriversForDevice(const QString &ieee1284, Status *status) {
   QStringList out;
-  if (ieee1284.trimmed().isEmpty())
-    return out;
+  if (ieee1284.trimmed().isEmpty()) return out;
   Http http = Connect(status);
-  if (!http)
-    return out;
+  if (!http) return out;
   ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PPDS);
   static const char *const kWanted[] = {"ppd-name"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD,
-                "requested-attributes", 1, nullptr, kWanted);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "ppd-device-id",
-               nullptr, ieee1284.toUtf8().constData());
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, kWanted);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "ppd-device-id", nullptr, ieee1284.toUtf8().constData());
   // The spooler sorts by how well a driver matches; the best few are enough.
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", 50);
   Ipp response(cupsDoRequest(http.get(), request, "/"));
-  if (status)
-    *status = LastStatus();
+  if (status) *status = LastStatus();
   // "not found" is an answer: no driver names this printer.
   if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
-    if (status)
-      *status = Status{};
+    if (status) *status = Status{};
     return out;
   }
   if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
-    if (status)
-      status->ok = false;
+    if (status) status->ok = false;
     return out;
   }
-  for (ipp_attribute_t *a =
-           ippFindAttribute(response.get(), "ppd-name", IPP_TAG_ZERO);
-       a; a = ippFindNextAttribute(response.get(), "ppd-name", IPP_TAG_ZERO))
+  for (ipp_attribute_t *a = ippFindAttribute(response.get(), "ppd-name", IPP_TAG_ZERO); a;
+       a = ippFindNextAttribute(response.get(), "ppd-name", IPP_TAG_ZERO))
     out << Text(a);
   return out;
 }
@@ -185,43 +165,30 @@ QStringList DriversForDevice(const QString &ieee1284, Status *status) {
 std::vector<QueueInfo> GetQueues(Status *status) {
   std::vector<QueueInfo> out;
   Http http = Connect(status);
-  if (!http)
-    return out;
+  if (!http) return out;
   ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-  static const char *const kWanted[] = {"printer-name",
-                                        "printer-info",
-                                        "device-uri",
-                                        "printer-make-and-model",
-                                        "printer-is-accepting-jobs",
-                                        "printer-state",
-                                        "printer-location",
-                                        "printer-is-shared",
-                                        "printer-error-policy"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD,
-                "requested-attributes", int(std::size(kWanted)), nullptr,
+  static const char *const kWanted[] = {
+      "printer-name",  "printer-info",     "device-uri",        "printer-make-and-model", "printer-is-accepting-jobs",
+      "printer-state", "printer-location", "printer-is-shared", "printer-error-policy"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kWanted)), nullptr,
                 kWanted);
   Ipp response(cupsDoRequest(http.get(), request, "/"));
-  if (status)
-    *status = LastStatus();
+  if (status) *status = LastStatus();
   // No printers at all is "not found": an empty list, not a failure.
   if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
-    if (status)
-      *status = Status();
+    if (status) *status = Status();
     return out;
   }
   if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
-    if (status)
-      status->ok = false;
+    if (status) status->ok = false;
     return out;
   }
   QueueInfo q;
   auto flush = [&] {
-    if (!q.name.isEmpty())
-      out.push_back(q);
+    if (!q.name.isEmpty()) out.push_back(q);
     q = QueueInfo();
   };
-  for (ipp_attribute_t *a = ippFirstAttribute(response.get()); a;
-       a = ippNextAttribute(response.get())) {
+  for (ipp_attribute_t *a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
     const char *name = ippGetName(a);
     if (!name) {
       flush();
@@ -253,102 +220,77 @@ std::vector<QueueInfo> GetQueues(Status *status) {
 Status AddQueue(const QueueRequest &r) {
   Status status;
   Http http = Connect(&status);
-  if (!http)
-    return status;
+  if (!http) return status;
   const QByteArray uri = PrinterUri(r.name);
   ipp_t *request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               uri.constData());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
-               nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   // Operation attributes first: the groups must not interleave.
   if (r.ppdFile.isEmpty())
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr,
-                 r.ppdName.toUtf8().constData());
-  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr,
-               r.deviceUri.toUtf8().constData());
-  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
-               r.info.toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, r.ppdName.toUtf8().constData());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, r.deviceUri.toUtf8().constData());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, r.info.toUtf8().constData());
   if (!r.location.isEmpty())
-    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location",
-                 nullptr, r.location.toUtf8().constData());
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr, r.location.toUtf8().constData());
   ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-shared", 0);
-  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy",
-               nullptr, "retry-job");
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr, "retry-job");
   // A new queue would start stopped and refusing jobs: it is made ready in
   // the same request, so a failure later cannot leave a stopped one.
-  ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state",
-                IPP_PSTATE_IDLE);
+  ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
   ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
   const QByteArray ppdFile = r.ppdFile.toLocal8Bit();
-  Ipp response(r.ppdFile.isEmpty()
-                   ? cupsDoRequest(http.get(), request, "/admin/")
-                   : cupsDoFileRequest(http.get(), request, "/admin/",
-                                       ppdFile.constData()));
+  Ipp response(r.ppdFile.isEmpty() ? cupsDoRequest(http.get(), request, "/admin/")
+                                   : cupsDoFileRequest(http.get(), request, "/admin/", ppdFile.constData()));
   return LastStatus();
 }
 
 Status SetDeviceUri(const QString &queue, const QString &deviceUri) {
   Status status;
   Http http = Connect(&status);
-  if (!http)
-    return status;
+  if (!http) return status;
   const QByteArray uri = PrinterUri(queue);
   ipp_t *request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               uri.constData());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
-               nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr,
-               deviceUri.toUtf8().constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, deviceUri.toUtf8().constData());
   Ipp response(cupsDoRequest(http.get(), request, "/admin/"));
   return LastStatus();
 }
 
-int PrintFile(const QString &queue, const QString &path, const QString &title,
-              const QString &format, Status *status) {
+int PrintFile(const QString &queue, const QString &path, const QString &title, const QString &format, Status *status) {
   Http http = Connect(status);
-  if (!http)
-    return 0;
+  if (!http) return 0;
   int numOptions = 0;
   cups_option_t *options = nullptr;
   if (format == QLatin1String("raw"))
     numOptions = cupsAddOption("raw", "true", numOptions, &options);
   else if (!format.isEmpty())
-    numOptions = cupsAddOption("document-format", format.toUtf8().constData(),
-                               numOptions, &options);
-  const int job = cupsPrintFile2(
-      http.get(), queue.toUtf8().constData(), path.toLocal8Bit().constData(),
-      title.toUtf8().constData(), numOptions, options);
+    numOptions = cupsAddOption("document-format", format.toUtf8().constData(), numOptions, &options);
+  const int job = cupsPrintFile2(http.get(), queue.toUtf8().constData(), path.toLocal8Bit().constData(),
+                                 title.toUtf8().constData(), numOptions, options);
   cupsFreeOptions(numOptions, options);
   if (status) {
     *status = LastStatus();
-    if (job == 0)
-      status->ok = false;
+    if (job == 0) status->ok = false;
   }
   return job;
 }
 
 QByteArray GetPpdText(const QString &ppdName, Status *status) {
   Http http = Connect(status);
-  if (!http)
-    return {};
+  if (!http) return {};
   QTemporaryFile file(QDir::tempPath() + QStringLiteral("/ruze-ppd-XXXXXX"));
   if (!file.open()) {
-    if (status)
-      *status = Status{false, 0, file.errorString()};
+    if (status) *status = Status{false, 0, file.errorString()};
     return {};
   }
   // CUPS-Get-PPD: the PPD comes back as the response's document data.
   ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PPD);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr,
-               ppdName.toUtf8().constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, ppdName.toUtf8().constData());
   Ipp response(cupsDoIORequest(http.get(), request, "/", -1, file.handle()));
-  if (status)
-    *status = LastStatus();
+  if (status) *status = LastStatus();
   if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
-    if (status)
-      status->ok = false;
+    if (status) status->ok = false;
     return {};
   }
   file.seek(0);
@@ -358,37 +300,24 @@ QByteArray GetPpdText(const QString &ppdName, Status *status) {
 JobInfo GetJob(int jobId, Status *status) {
   JobInfo job;
   Http http = Connect(status);
-  if (!http)
-    return job;
+  if (!http) return job;
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr,
-                   "localhost", 0, "/jobs/%d", jobId);
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
   ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
-               uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
-               nullptr, cupsUser());
-  static const char *const kWanted[] = {
-      "job-state", "job-printer-state-message", "job-state-reasons"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD,
-                "requested-attributes", 3, nullptr, kWanted);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char *const kWanted[] = {"job-state", "job-printer-state-message", "job-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
   Ipp response(cupsDoRequest(http.get(), request, "/"));
-  if (status)
-    *status = LastStatus();
+  if (status) *status = LastStatus();
   if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
-    if (status)
-      status->ok = false;
+    if (status) status->ok = false;
     return job;
   }
-  if (ipp_attribute_t *a =
-          ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM))
-    job.state = ippGetInteger(a, 0);
-  job.stateMessage = Text(ippFindAttribute(
-      response.get(), "job-printer-state-message", IPP_TAG_TEXT));
-  if (ipp_attribute_t *a = ippFindAttribute(response.get(), "job-state-reasons",
-                                            IPP_TAG_KEYWORD)) {
-    for (int i = 0; i < ippGetCount(a); ++i)
-      job.reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
+  if (ipp_attribute_t *a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM)) job.state = ippGetInteger(a, 0);
+  job.stateMessage = Text(ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT));
+  if (ipp_attribute_t *a = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < ippGetCount(a); ++i) job.reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
   }
   return job;
 }

@@ -62,9 +62,8 @@ ConsoleCommand PingConsoleCommand(const QString& address) {
   const struct {
     const char* program;
     const char* separator;
-  } terminals[] = {{"x-terminal-emulator", "-e"}, {"gnome-terminal", "--"}, {"konsole", "-e"},
-                   {"xfce4-terminal", "-x"},      {"mate-terminal", "-x"},  {"lxterminal", "-e"},
-                   {"xterm", "-e"}};
+  } terminals[] = {{"x-terminal-emulator", "-e"}, {"gnome-terminal", "--"}, {"konsole", "-e"}, {"xfce4-terminal", "-x"},
+                   {"mate-terminal", "-x"},       {"lxterminal", "-e"},     {"xterm", "-e"}};
   for (const auto& t : terminals) {
     const QString path = QStandardPaths::findExecutable(QString::fromLatin1(t.program));
     if (path.isEmpty()) continue;

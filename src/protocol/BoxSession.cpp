@@ -15,20 +15,17 @@ QByteArray BareText(const QByteArray &bytes) {
   return end < 0 ? bytes : bytes.left(end);
 }
 
-} // namespace
+}  // namespace
 
 BoxSession::BoxSession(std::shared_ptr<Link> link, Runner runner)
     : link_(std::move(link)), runner_(std::move(runner)) {}
 
-Reply BoxSession::Send(const QByteArray &text,
-                       std::chrono::milliseconds replyWait) {
+Reply BoxSession::Send(const QByteArray &text, std::chrono::milliseconds replyWait) {
   if (std::size_t(text.size()) > protocol::kMaxPayload)
-    return Reply{
-        Outcome::RequestTooLong, {}, RequestTooLongText(int(text.size()))};
+    return Reply{Outcome::RequestTooLong, {}, RequestTooLongText(int(text.size()))};
   // Nested event loops of a window may start a second command while the
   // first one waits.
-  if (inFlight_.exchange(true))
-    return Reply{Outcome::Busy, {}, BusyText()};
+  if (inFlight_.exchange(true)) return Reply{Outcome::Busy, {}, BusyText()};
   const std::shared_ptr<BoxSession> keepAlive = weak_from_this().lock();
   struct Release {
     std::atomic<bool> &flag;
@@ -43,13 +40,9 @@ Reply BoxSession::Send(const QByteArray &text,
     runner_(exchange);
   else
     exchange();
-  if (answer.outcome != Outcome::Ok)
-    return Reply{answer.outcome, {}, answer.message};
-  if (framed)
-    return Reply{Outcome::Ok, protocol::FramePayloadText(answer.bytes), {}};
-  return Reply{Outcome::Ok,
-               BareText(answer.bytes.left(int(protocol::kMaxReplyPayload))),
-               {}};
+  if (answer.outcome != Outcome::Ok) return Reply{answer.outcome, {}, answer.message};
+  if (framed) return Reply{Outcome::Ok, protocol::FramePayloadText(answer.bytes), {}};
+  return Reply{Outcome::Ok, BareText(answer.bytes.left(int(protocol::kMaxReplyPayload))), {}};
 }
 
-} // namespace protocol
+}  // namespace protocol

@@ -14,7 +14,7 @@ namespace protocol {
 
 // Address settings of one interface.
 struct AddressSettings {
-  int32_t dhcp = 0; // 0 manual, 1 DHCP
+  int32_t dhcp = 0;  // 0 manual, 1 DHCP
   QString ip;
   QString mask;
   QString gateway;
@@ -23,8 +23,7 @@ struct AddressSettings {
 
 // How long the USB link waits for a reply.
 constexpr std::chrono::milliseconds kUsbWait{2000};
-constexpr std::chrono::milliseconds kUsbScanWait{
-    20000}; // get_wlan_ap_by_iwlist
+constexpr std::chrono::milliseconds kUsbScanWait{20000};  // get_wlan_ap_by_iwlist
 
 Reply get_system_info(BoxSession &s);
 Reply get_network_info(BoxSession &s);
@@ -46,11 +45,10 @@ Reply set_eth0_config(BoxSession &s, const AddressSettings &netinfo);
 Reply set_eth1_config(BoxSession &s, const AddressSettings &netinfo);
 // The box restarts its WLAN on these two and may drop the connection
 // before it answers: callers count Reply::Sent() as done.
-Reply set_wlan_config(BoxSession &s, bool utf8, const QString &ssid,
-                      const QString &password, const QString &bssid,
+Reply set_wlan_config(BoxSession &s, bool utf8, const QString &ssid, const QString &password, const QString &bssid,
                       const AddressSettings &netinfo);
 Reply set_wlan_restart(BoxSession &s);
 // Sends the member "mDNS".
 Reply set_mDNS_enable(BoxSession &s, int32_t enable);
 
-} // namespace protocol
+}  // namespace protocol

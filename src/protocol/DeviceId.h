@@ -6,9 +6,9 @@
 #include <QStringList>
 
 struct DeviceId {
-  QString manufacturer; // MFG or MANUFACTURER
-  QString model;        // MDL or MODEL
-  QStringList commands; // CMD or COMMAND SET, split at ","
+  QString manufacturer;  // MFG or MANUFACTURER
+  QString model;         // MDL or MODEL
+  QStringList commands;  // CMD or COMMAND SET, split at ","
 };
 
 // Reads "KEY:value;" pairs; keys ignore case and surrounding blanks.

@@ -14,7 +14,6 @@ constexpr uint16_t kAnnounceMagic = 0x55AA;
 // The payload of a valid announcement (bytes after it are ignored), or
 // nothing when the datagram is short, has the wrong magic, announces more
 // payload than it carries, or fails the byte-sum check.
-std::optional<QByteArray> DecodeAnnouncement(const uint8_t *data,
-                                             std::size_t len);
+std::optional<QByteArray> DecodeAnnouncement(const uint8_t *data, std::size_t len);
 
-} // namespace protocol
+}  // namespace protocol

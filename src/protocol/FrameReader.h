@@ -11,12 +11,12 @@
 namespace protocol {
 
 class FrameReader {
-public:
+ public:
   enum class State {
-    NeedMore,  // no whole frame yet
-    Whole,     // the header and the size payload bytes it announces are in
-    NotAFrame, // the bytes do not start with the frame magic 55 AA
-    TooLong,   // the header announces more than the caller can take
+    NeedMore,   // no whole frame yet
+    Whole,      // the header and the size payload bytes it announces are in
+    NotAFrame,  // the bytes do not start with the frame magic 55 AA
+    TooLong,    // the header announces more than the caller can take
   };
 
   // Keeps at most keep bytes; what arrives beyond them is dropped (and
@@ -37,10 +37,10 @@ public:
   std::size_t Room() const { return keep_ - bytes_.size(); }
   std::size_t Dropped() const { return dropped_; }
 
-private:
+ private:
   std::size_t keep_;
   std::vector<uint8_t> bytes_;
   std::size_t dropped_ = 0;
 };
 
-} // namespace protocol
+}  // namespace protocol

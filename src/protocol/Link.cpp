@@ -13,11 +13,12 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(LinkOps)
 };
 
-} // namespace
+}  // namespace
 
 QString ReplyTooLongText() {
-  return Tr::tr("The print server's reply is too long (the tool takes at most "
-                "%1 bytes)")
+  return Tr::tr(
+             "The print server's reply is too long (the tool takes at most "
+             "%1 bytes)")
       .arg(protocol::kMaxReplyPayload);
 }
 
@@ -27,15 +28,15 @@ QString NoReplyText(std::chrono::milliseconds waited) {
 }
 
 QString BusyText() {
-  return Tr::tr("Another command to the print server is still running; please "
-                "wait for it to finish");
+  return Tr::tr(
+      "Another command to the print server is still running; please "
+      "wait for it to finish");
 }
 
 QString RequestTooLongText(int textBytes) {
-  return Tr::
-      tr("The command is too long to send (%1 bytes of text; at most %2 fit)")
-          .arg(textBytes)
-          .arg(protocol::kMaxPayload);
+  return Tr::tr("The command is too long to send (%1 bytes of text; at most %2 fit)")
+      .arg(textBytes)
+      .arg(protocol::kMaxPayload);
 }
 
-} // namespace protocol
+}  // namespace protocol

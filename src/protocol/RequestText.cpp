@@ -9,35 +9,35 @@ QByteArray JsonEscape(const QByteArray &text) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\b':
-      out += "\\b";
-      break;
-    case '\f':
-      out += "\\f";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    default:
-      if (c < 0x20) {
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
-      } else {
-        out += ch;
-      }
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += ch;
+        }
     }
   }
   return out;
@@ -58,12 +58,8 @@ RequestText &RequestText::Add(const char *member, const QByteArray &narrow) {
   return *this;
 }
 
-RequestText &RequestText::Add(const char *member, const QString &text) {
-  return Add(member, text.toUtf8());
-}
+RequestText &RequestText::Add(const char *member, const QString &text) { return Add(member, text.toUtf8()); }
 
-RequestText &RequestText::Add(const char *member, int32_t value) {
-  return Add(member, QByteArray::number(value));
-}
+RequestText &RequestText::Add(const char *member, int32_t value) { return Add(member, QByteArray::number(value)); }
 
-} // namespace protocol
+}  // namespace protocol

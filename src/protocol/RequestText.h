@@ -13,16 +13,16 @@ namespace protocol {
 QByteArray JsonEscape(const QByteArray &text);
 
 class RequestText {
-public:
+ public:
   explicit RequestText(const char *command);
   RequestText &Add(const char *member, const QByteArray &narrow);
   RequestText &Add(const char *member,
-                   const QString &text); // as UTF-8, the narrow code page here
+                   const QString &text);  // as UTF-8, the narrow code page here
   RequestText &Add(const char *member, int32_t value);
   QByteArray Text() const { return text_ + '}'; }
 
-private:
+ private:
   QByteArray text_;
 };
 
-} // namespace protocol
+}  // namespace protocol

@@ -34,7 +34,7 @@ namespace {
 QString AddressLine(const JNode& iface) {
   const JNode obj = iface.AsObject();
   return util::json::Join(util::json::Join(obj.Field("ip").Value(), JValue::FromText(QStringLiteral(" | "))),
-                    obj.Field("mac").Value())
+                          obj.Field("mac").Value())
       .ToText();
 }
 
@@ -56,9 +56,10 @@ void ReadSystemStatus(const QString& text, SystemStatus& status) {
   const JNode root = doc.AsObject();
 
   status.name = root.Field("name").Value().ToText();
-  status.version = util::json::Join(util::json::Join(root.Field("software").Value(), JValue::FromText(QStringLiteral(" "))),
-                              root.Field("mqtt").AsObject().Field("dvsno").Value())
-                       .ToText();
+  status.version =
+      util::json::Join(util::json::Join(root.Field("software").Value(), JValue::FromText(QStringLiteral(" "))),
+                       root.Field("mqtt").AsObject().Field("dvsno").Value())
+          .ToText();
 
   Guarded([&] { status.runTime = SecToString(uint32_t(uint64_t(root.Field("runtime").Value().ToInt64()))); });
   Guarded([&] { status.receiveTimeout = root.Field("recvtimeout").Value().ToText(); });

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QStringDecoder>
 
-#include "util/TextConvert.h"
 #include "util/JsonRead.h"
+#include "util/TextConvert.h"
 
 namespace settings {
 

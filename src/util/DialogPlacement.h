@@ -8,26 +8,21 @@
 namespace util {
 
 inline Qt::WindowFlags FixedDialogFlags() {
-  return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-         Qt::WindowCloseButtonHint;
+  return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }
 
 inline void CentreOver(QWidget *dialog, QWidget *owner) {
-  if (!owner)
-    return;
+  if (!owner) return;
   dialog->adjustSize();
-  dialog->move(owner->frameGeometry().center() -
-               QPoint(dialog->width() / 2, dialog->height() / 2));
+  dialog->move(owner->frameGeometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
 // Centred on the screen the window is on (the primary one before it is shown).
 inline void CentreOnScreen(QWidget *window) {
   const QScreen *screen = window->screen();
-  if (!screen)
-    return;
+  if (!screen) return;
   const QRect area = screen->availableGeometry();
-  window->move(area.center() -
-               QPoint(window->width() / 2, window->height() / 2));
+  window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-} // namespace util
+}  // namespace util

@@ -13,14 +13,13 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(ErrorReport)
 };
 
-} // namespace
+}  // namespace
 
 QString ErrorReportText(const QString &message) {
   QString text = message;
   // A translated message may end in its own language's stop.
   static const QString kStops = QStringLiteral(".!?\u3002\uFF01\uFF1F");
-  if (text.isEmpty() || !kStops.contains(text.back()))
-    text += QLatin1Char('.');
+  if (text.isEmpty() || !kStops.contains(text.back())) text += QLatin1Char('.');
   return text;
 }
 
@@ -38,4 +37,4 @@ void ReportUnknownError() {
   }
 }
 
-} // namespace util
+}  // namespace util

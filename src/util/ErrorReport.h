@@ -11,9 +11,8 @@ namespace util {
 // closed connection). Anything derived from std::exception is reported the
 // same way; this type only names the intent.
 class AppError : public std::runtime_error {
-public:
-  explicit AppError(const QString &message)
-      : std::runtime_error(message.toStdString()) {}
+ public:
+  explicit AppError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
 // The text shown for an error: its message with a full stop appended when
@@ -24,4 +23,4 @@ QString ErrorReportText(const QString &message);
 void ReportError(const std::exception &e);
 void ReportUnknownError();
 
-} // namespace util
+}  // namespace util

@@ -6,22 +6,19 @@
 
 namespace util {
 
-bool EventWait::Until(const std::function<bool()> &done, uint32_t ms,
-                      uint32_t checkEveryMs) {
+bool EventWait::Until(const std::function<bool()> &done, uint32_t ms, uint32_t checkEveryMs) {
   QElapsedTimer clock;
   clock.start();
   ++depth_;
   while (!done()) {
     const qint64 left = qint64(ms) - clock.elapsed();
-    if (left <= 0)
-      break;
+    if (left <= 0) break;
     QEventLoop loop;
     QTimer pause;
     pause.setSingleShot(true);
     pause.setTimerType(Qt::PreciseTimer);
     QObject::connect(&pause, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const qint64 step =
-        checkEveryMs ? std::min<qint64>(left, checkEveryMs) : left;
+    const qint64 step = checkEveryMs ? std::min<qint64>(left, checkEveryMs) : left;
     pause.start(int(std::min<qint64>(step, INT32_MAX)));
     QEventLoop *outer = loop_;
     loop_ = &loop;
@@ -33,8 +30,7 @@ bool EventWait::Until(const std::function<bool()> &done, uint32_t ms,
 }
 
 void EventWait::Wake() {
-  if (loop_)
-    loop_->quit();
+  if (loop_) loop_->quit();
 }
 
 void Delay(uint32_t ms) {
@@ -44,4 +40,4 @@ void Delay(uint32_t ms) {
   EventWait().Until([] { return false; }, ms);
 }
 
-} // namespace util
+}  // namespace util

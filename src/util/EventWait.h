@@ -10,16 +10,15 @@
 namespace util {
 
 class EventWait {
-public:
+ public:
   // checkEveryMs 0: done() is looked at when woken and at the deadline only.
   // Returns done() as it stands at the end.
-  bool Until(const std::function<bool()> &done, uint32_t ms,
-             uint32_t checkEveryMs = 0);
+  bool Until(const std::function<bool()> &done, uint32_t ms, uint32_t checkEveryMs = 0);
   void Wake();
   bool Waiting() const { return depth_ > 0; }
 
-private:
-  QEventLoop *loop_ = nullptr; // the innermost running wait
+ private:
+  QEventLoop *loop_ = nullptr;  // the innermost running wait
   int depth_ = 0;
 };
 

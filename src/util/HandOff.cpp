@@ -1,10 +1,9 @@
 #include "util/HandOff.h"
 
-#include <QCoreApplication>
-
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdint>
 
@@ -19,16 +18,14 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(HandOff)
 };
 
-} // namespace
+}  // namespace
 
 WakeCounter::WakeCounter() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (fd_ < 0)
-    throw AppError(Tr::tr("Unable to create event"));
+  if (fd_ < 0) throw AppError(Tr::tr("Unable to create event"));
 }
 
 WakeCounter::~WakeCounter() {
-  if (fd_ >= 0)
-    ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void WakeCounter::Signal() {
@@ -44,4 +41,4 @@ void WakeCounter::Reset() {
   }
 }
 
-} // namespace util
+}  // namespace util

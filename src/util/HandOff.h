@@ -18,22 +18,23 @@ namespace util {
 
 // An eventfd's count: signalled by producers, watched and reset by the owner.
 class WakeCounter {
-public:
+ public:
   WakeCounter();
   ~WakeCounter();
   WakeCounter(const WakeCounter &) = delete;
   WakeCounter &operator=(const WakeCounter &) = delete;
-  void Signal(); // any thread
-  void Reset();  // owner: reads the count back to zero
+  void Signal();  // any thread
+  void Reset();   // owner: reads the count back to zero
   int Fd() const { return fd_; }
 
-private:
+ private:
   int fd_ = -1;
 };
 
 // The queue alone: Push from any thread, Pop on the owner's.
-template <class T> class HandOffQueue {
-public:
+template <class T>
+class HandOffQueue {
+ public:
   void Push(T item) {
     {
       std::lock_guard<std::mutex> hold(m_);
@@ -44,15 +45,14 @@ public:
   // The oldest item, or nothing.
   std::optional<T> Pop() {
     std::lock_guard<std::mutex> hold(m_);
-    if (items_.empty())
-      return std::nullopt;
+    if (items_.empty()) return std::nullopt;
     T item = std::move(items_.front());
     items_.pop_front();
     return item;
   }
   WakeCounter &Wake() { return wake_; }
 
-private:
+ private:
   std::mutex m_;
   std::deque<T> items_;
   WakeCounter wake_;
@@ -60,13 +60,12 @@ private:
 
 // The queue with its delivery: create and destroy it on the owner's thread,
 // after every producer has stopped pushing.
-template <class T> class HandOff {
-public:
+template <class T>
+class HandOff {
+ public:
   explicit HandOff(std::function<void(T &)> deliver)
-      : deliver_(std::move(deliver)),
-        notifier_(queue_.Wake().Fd(), QSocketNotifier::Read) {
-    QObject::connect(&notifier_, &QSocketNotifier::activated,
-                     [this] { DeliverAll(); });
+      : deliver_(std::move(deliver)), notifier_(queue_.Wake().Fd(), QSocketNotifier::Read) {
+    QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { DeliverAll(); });
   }
   ~HandOff() { *alive_ = false; }
   HandOff(const HandOff &) = delete;
@@ -84,12 +83,10 @@ public:
       try {
         deliver_(*item);
       } catch (...) {
-        if (*alive)
-          queue_.Wake().Signal();
+        if (*alive) queue_.Wake().Signal();
         throw;
       }
-      if (!*alive)
-        return;
+      if (!*alive) return;
     }
   }
   // Drops what has not been delivered yet (on the owner's thread).
@@ -98,11 +95,11 @@ public:
     }
   }
 
-private:
+ private:
   std::function<void(T &)> deliver_;
   HandOffQueue<T> queue_;
   QSocketNotifier notifier_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-} // namespace util
+}  // namespace util

@@ -1,13 +1,11 @@
 #include "JsonRead.h"
 
 #include <QCoreApplication>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace util::json {
 namespace {
@@ -144,9 +142,9 @@ JNode JNode::AsList() const {
 }
 
 JNode JNode::Field(std::string_view name) const {
-  const QString childPath =
-      path_.isEmpty() ? QString::fromUtf8(name.data(), int(name.size()))
-                      : path_ + QLatin1Char('.') + QString::fromUtf8(name.data(), int(name.size()));
+  const QString childPath = path_.isEmpty()
+                                ? QString::fromUtf8(name.data(), int(name.size()))
+                                : path_ + QLatin1Char('.') + QString::fromUtf8(name.data(), int(name.size()));
   if (!node_) Fail(Tr::tr("The reply has no %1").arg(Describe(childPath)));
   if (!node_->is_object()) Fail(Tr::tr("The reply's %1 is not an object").arg(Describe(path_)));
   auto it = node_->find(name);

@@ -6,43 +6,42 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "ErrorReport.h"
 
 namespace util::json {
 
 class JsonError : public util::AppError {
-public:
+ public:
   using util::AppError::AppError;
 };
 
 // A tagged scalar taken from a node.
 class JValue {
-public:
+ public:
   enum class Kind { String, Number, Boolean, Null };
 
   static JValue FromText(const QString &text);
 
   Kind kind() const { return kind_; }
-  QString ToText() const; // null is an error; 3600.0 gives "3600"
-  int32_t ToInt() const;  // numbers rounded; decimal strings; else error
+  QString ToText() const;  // null is an error; 3600.0 gives "3600"
+  int32_t ToInt() const;   // numbers rounded; decimal strings; else error
   int64_t ToInt64() const;
   bool IsString() const { return kind_ == Kind::String; }
 
-private:
+ private:
   friend class JNode;
   friend JValue Join(const JValue &, const JValue &);
   Kind kind_ = Kind::Null;
-  QString text_;      // for strings
-  double number_ = 0; // for numbers that are not integers
+  QString text_;       // for strings
+  double number_ = 0;  // for numbers that are not integers
   int64_t integer_ = 0;
   bool isInteger_ = false;
   bool boolean_ = false;
-  QString where_; // the field path, for messages
+  QString where_;  // the field path, for messages
 };
 
 // Both sides must be strings.
@@ -50,7 +49,7 @@ JValue Join(const JValue &a, const JValue &b);
 
 // A node of a parsed document, or nothing. Copies share the document.
 class JNode {
-public:
+ public:
   JNode();
   ~JNode();
   JNode(const JNode &);
@@ -68,27 +67,21 @@ public:
   bool IsAbsent() const;
   bool IsList() const;
 
-  JNode AsObject() const; // nothing stays nothing
-  JNode AsList() const;   // nothing stays nothing
-  JNode
-  Field(std::string_view name) const; // on nothing: error; missing: nothing
+  JNode AsObject() const;                    // nothing stays nothing
+  JNode AsList() const;                      // nothing stays nothing
+  JNode Field(std::string_view name) const;  // on nothing: error; missing: nothing
   int Count() const;
   JNode Child(int index) const;
-  JValue Value() const; // on nothing, object or list: error
+  JValue Value() const;  // on nothing, object or list: error
 
   // Shorthands for the common reads; each raises JsonError with the path.
-  QString Text(std::string_view name) const {
-    return Field(name).Value().ToText();
-  }
-  int32_t Int(std::string_view name) const {
-    return Field(name).Value().ToInt();
-  }
+  QString Text(std::string_view name) const { return Field(name).Value().ToText(); }
+  int32_t Int(std::string_view name) const { return Field(name).Value().ToInt(); }
 
   const QString &Path() const { return path_; }
 
-private:
-  JNode(std::shared_ptr<const nlohmann::json> root, const nlohmann::json *node,
-        QString path);
+ private:
+  JNode(std::shared_ptr<const nlohmann::json> root, const nlohmann::json *node, QString path);
   std::shared_ptr<const nlohmann::json> root_;
   const nlohmann::json *node_ = nullptr;
   QString path_;

@@ -10,10 +10,9 @@ namespace {
 // Without a window system (the CLI, early start-up) a message still reaches
 // the user.
 class StderrPresenter final : public MessagePresenter {
-public:
+ public:
   int Show(int kind, const QString &caption, const QString &text) override {
-    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
-                 text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
     return kind == kMsgConfirm ? kMsgResultCancel : kMsgResultOk;
   }
 };
@@ -21,7 +20,7 @@ public:
 StderrPresenter g_stderrPresenter;
 MessagePresenter *g_presenter = &g_stderrPresenter;
 
-} // namespace
+}  // namespace
 
 MessagePresenter *SetMessagePresenter(MessagePresenter *presenter) {
   MessagePresenter *previous = g_presenter;
@@ -32,8 +31,7 @@ MessagePresenter *SetMessagePresenter(MessagePresenter *presenter) {
 MessagePresenter *CurrentMessagePresenter() { return g_presenter; }
 
 int MSGDLG(int kind, const QString &caption, const QString &text) {
-  if (kind < kMsgPlain || kind > kMsgErrorCancel)
-    return -1;
+  if (kind < kMsgPlain || kind > kMsgErrorCancel) return -1;
   const QString shownCaption = caption.isEmpty() ? util::AppTitle() : caption;
   try {
     return g_presenter->Show(kind, shownCaption, text);
@@ -42,4 +40,4 @@ int MSGDLG(int kind, const QString &caption, const QString &text) {
   }
 }
 
-} // namespace util
+}  // namespace util

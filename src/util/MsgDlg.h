@@ -7,19 +7,19 @@
 namespace util {
 
 enum MsgKind : int {
-  kMsgPlain = 0,       // no icon, OK
-  kMsgInfo = 1,        // information, OK
-  kMsgConfirm = 2,     // question, OK + Cancel, Cancel is the default
-  kMsgWarning = 3,     // warning, OK
-  kMsgError = 4,       // stop, OK
-  kMsgErrorCancel = 5, // stop, OK + Cancel, OK is the default
+  kMsgPlain = 0,        // no icon, OK
+  kMsgInfo = 1,         // information, OK
+  kMsgConfirm = 2,      // question, OK + Cancel, Cancel is the default
+  kMsgWarning = 3,      // warning, OK
+  kMsgError = 4,        // stop, OK
+  kMsgErrorCancel = 5,  // stop, OK + Cancel, OK is the default
 };
 
 constexpr int kMsgResultOk = 1;
 constexpr int kMsgResultCancel = 2;
 
 class MessagePresenter {
-public:
+ public:
   virtual ~MessagePresenter() = default;
   // Shows one modal box of a valid kind (0..5) and returns 1 (OK) or
   // 2 (Cancel); caption is never empty here.
@@ -35,4 +35,4 @@ MessagePresenter *CurrentMessagePresenter();
 // application title; a presenter that throws gives -1.
 int MSGDLG(int kind, const QString &caption, const QString &text);
 
-} // namespace util
+}  // namespace util

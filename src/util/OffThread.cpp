@@ -43,14 +43,12 @@ void RunOffThread(const std::function<void()> &job) {
   QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
     ended.Reset();
     const std::lock_guard<std::mutex> hold(m);
-    if (done)
-      loop.quit();
+    if (done) loop.quit();
   });
   loop.exec();
   worker.join();
   const std::lock_guard<std::mutex> hold(m);
-  if (failure)
-    std::rethrow_exception(failure);
+  if (failure) std::rethrow_exception(failure);
 }
 
-} // namespace util
+}  // namespace util

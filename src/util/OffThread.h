@@ -11,4 +11,4 @@ namespace util {
 // (the MQTT link's waits) and use socket notifiers.
 void RunOffThread(const std::function<void()> &job);
 
-} // namespace util
+}  // namespace util

@@ -9,7 +9,8 @@
 
 namespace util {
 
-template <typename F> void RunGuarded(F &&f) noexcept {
+template <typename F>
+void RunGuarded(F &&f) noexcept {
   try {
     f();
   } catch (const std::exception &e) {
@@ -20,8 +21,9 @@ template <typename F> void RunGuarded(F &&f) noexcept {
 }
 
 // Safe(obj, &Class::handler) gives a callable for QObject::connect.
-template <typename T> auto Safe(T *obj, void (T::*handler)()) {
+template <typename T>
+auto Safe(T *obj, void (T::*handler)()) {
   return [obj, handler](auto &&...) { RunGuarded([&] { (obj->*handler)(); }); };
 }
 
-} // namespace util
+}  // namespace util

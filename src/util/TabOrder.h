@@ -13,22 +13,17 @@ namespace util {
 // rowSlack pixels of a row's first widget belong to that row.
 inline void SetReadingTabOrder(QWidget *container, int rowSlack = 10) {
   std::vector<QWidget *> ws;
-  for (QWidget *w :
-       container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-    if (w->focusPolicy() & Qt::TabFocus)
-      ws.push_back(w);
-  std::stable_sort(ws.begin(), ws.end(),
-                   [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+  for (QWidget *w : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (w->focusPolicy() & Qt::TabFocus) ws.push_back(w);
+  std::stable_sort(ws.begin(), ws.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
   for (size_t start = 0; start < ws.size();) {
     size_t end = start + 1;
-    while (end < ws.size() && ws[end]->y() - ws[start]->y() <= rowSlack)
-      ++end;
+    while (end < ws.size() && ws[end]->y() - ws[start]->y() <= rowSlack) ++end;
     std::stable_sort(ws.begin() + long(start), ws.begin() + long(end),
                      [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
     start = end;
   }
-  for (size_t i = 1; i < ws.size(); ++i)
-    QWidget::setTabOrder(ws[i - 1], ws[i]);
+  for (size_t i = 1; i < ws.size(); ++i) QWidget::setTabOrder(ws[i - 1], ws[i]);
 }
 
-} // namespace util
+}  // namespace util

@@ -52,7 +52,8 @@ struct Recorder {
 };
 
 QString UriOf(const QString& name) {
-  for (const install::spooler::QueueInfo& q : CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
+  for (const install::spooler::QueueInfo& q :
+       CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
     if (q.name == name) return q.deviceUri;
   return {};
 }

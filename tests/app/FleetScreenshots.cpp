@@ -19,48 +19,39 @@ namespace {
 
 // The preview is confirmed without showing a box.
 class ConfirmAll : public util::MessagePresenter {
-public:
-  int Show(int, const QString &, const QString &) override {
-    return util::kMsgResultOk;
-  }
+ public:
+  int Show(int, const QString &, const QString &) override { return util::kMsgResultOk; }
 };
 
 void WaitFinished(app::FleetWindow &w) {
-  if (!w.Run().Running())
-    return;
+  if (!w.Run().Running()) return;
   QEventLoop loop;
-  QObject::connect(&w.Run(), &fleet::FleetRun::finished, &loop,
-                   &QEventLoop::quit);
+  QObject::connect(&w.Run(), &fleet::FleetRun::finished, &loop, &QEventLoop::quit);
   QTimer::singleShot(60000, &loop, &QEventLoop::quit);
   loop.exec();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
-  if (!std::getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  app::InstallTranslations(&app, QLocale::system()); // LANG picks the language
+  app::InstallTranslations(&app, QLocale::system());  // LANG picks the language
   if (argc < 4) {
     std::fprintf(stderr, "usage: fleet_screenshots OUTDIR FIRST COUNT\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  const QStringList first =
-      QString::fromLocal8Bit(argv[2]).split(QLatin1Char('.'));
+  const QStringList first = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('.'));
   const int count = std::atoi(argv[3]);
-  if (first.size() != 4 || count < 1)
-    return 2;
+  if (first.size() != 4 || count < 1) return 2;
   ConfirmAll confirm;
   util::SetMessagePresenter(&confirm);
 
   app::FleetWindow w(nullptr, {});
   QStringList addresses;
   for (int i = 0; i < count; ++i) {
-    addresses << QStringLiteral("%1.%2.%3.%4")
-                     .arg(first[0], first[1], first[2])
-                     .arg(first[3].toInt() + i);
+    addresses << QStringLiteral("%1.%2.%3.%4").arg(first[0], first[1], first[2]).arg(first[3].toInt() + i);
     w.AddAddress(addresses.back());
   }
   w.show();
@@ -68,10 +59,8 @@ int main(int argc, char **argv) {
   WaitFinished(w);
   w.SelectAddresses(addresses.mid(0, 2));
   bool ok = w.grab().save(out.filePath(QStringLiteral("fleet-status.png")));
-  w.findChild<QComboBox *>(QStringLiteral("cbb_fleet_setting"))
-      ->setCurrentIndex(0);
-  w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_value"))
-      ->setText(QStringLiteral("30"));
+  w.findChild<QComboBox *>(QStringLiteral("cbb_fleet_setting"))->setCurrentIndex(0);
+  w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_value"))->setText(QStringLiteral("30"));
   w.SelectAddresses(addresses);
   w.ApplyToSelected();
   WaitFinished(w);

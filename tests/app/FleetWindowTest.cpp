@@ -24,11 +24,9 @@ using app::FleetWindow;
 namespace {
 
 bool WaitFinished(FleetWindow &w) {
-  if (!w.Run().Running())
-    return true;
+  if (!w.Run().Running()) return true;
   QEventLoop loop;
-  QObject::connect(&w.Run(), &fleet::FleetRun::finished, &loop,
-                   &QEventLoop::quit);
+  QObject::connect(&w.Run(), &fleet::FleetRun::finished, &loop, &QEventLoop::quit);
   QTimer::singleShot(60000, &loop, &QEventLoop::quit);
   loop.exec();
   return !w.Run().Running();
@@ -36,8 +34,7 @@ bool WaitFinished(FleetWindow &w) {
 
 int CountOf(const std::vector<std::string> &requests, const std::string &what) {
   int n = 0;
-  for (const std::string &r : requests)
-    n += r.find(what) != std::string::npos;
+  for (const std::string &r : requests) n += r.find(what) != std::string::npos;
   return n;
 }
 
@@ -46,41 +43,32 @@ const QString kSecond = QStringLiteral("127.0.20.102");
 const QString kRefusing = QStringLiteral("127.0.20.103");
 
 TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
-  testsupport::Boxsim sim("127.0.20.101",
-                          {"--boxes", "3", "--misbehave-boxes", "3=refuse"});
+  testsupport::Boxsim sim("127.0.20.101", {"--boxes", "3", "--misbehave-boxes", "3=refuse"});
   ASSERT_TRUE(sim.ready()) << sim.Output();
   testsupport::MessageRecorder messages;
   FleetWindow w(nullptr, [] {
-    return std::vector<fleet::HeardBox>{{QStringLiteral("127.0.20.101"),
-                                         QStringLiteral("Heard"),
-                                         QDateTime::currentDateTimeUtc()}};
+    return std::vector<fleet::HeardBox>{
+        {QStringLiteral("127.0.20.101"), QStringLiteral("Heard"), QDateTime::currentDateTimeUtc()}};
   });
   EXPECT_EQ(w.CellText(kFirst, FleetWindow::kName), QStringLiteral("Heard"));
-  EXPECT_EQ(w.CellText(kFirst, FleetWindow::kState),
-            QStringLiteral("not yet asked"));
+  EXPECT_EQ(w.CellText(kFirst, FleetWindow::kState), QStringLiteral("not yet asked"));
   EXPECT_TRUE(w.AddAddress(kSecond));
   EXPECT_TRUE(w.AddAddress(QStringLiteral(" 127.0.20.103 ")));
-  EXPECT_FALSE(w.AddAddress(kSecond)); // one row per address
+  EXPECT_FALSE(w.AddAddress(kSecond));  // one row per address
   EXPECT_FALSE(w.AddAddress(QStringLiteral("box 4")));
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_TRUE(messages.messages()[0].text.contains(QLatin1String("box 4")));
 
   w.SelectAddresses({kFirst, kRefusing});
   w.findChild<QPushButton *>(QStringLiteral("btn_fleet_refresh"))->click();
-  EXPECT_FALSE(w.findChild<QPushButton *>(QStringLiteral("btn_fleet_refresh"))
-                   ->isEnabled());
+  EXPECT_FALSE(w.findChild<QPushButton *>(QStringLiteral("btn_fleet_refresh"))->isEnabled());
   ASSERT_TRUE(WaitFinished(w));
-  EXPECT_EQ(w.CellText(kFirst, FleetWindow::kName),
-            QStringLiteral("PrintServer-3F2A-1"));
-  EXPECT_EQ(w.CellText(kFirst, FleetWindow::kState),
-            QStringLiteral("answering"));
-  EXPECT_EQ(w.CellText(kSecond, FleetWindow::kSerial),
-            QStringLiteral("RZ3A230815004217-2"));
+  EXPECT_EQ(w.CellText(kFirst, FleetWindow::kName), QStringLiteral("PrintServer-3F2A-1"));
+  EXPECT_EQ(w.CellText(kFirst, FleetWindow::kState), QStringLiteral("answering"));
+  EXPECT_EQ(w.CellText(kSecond, FleetWindow::kSerial), QStringLiteral("RZ3A230815004217-2"));
   EXPECT_TRUE(w.CellText(kSecond, FleetWindow::kPrinters)
-                  .contains(QLatin1String(
-                      "USB1: Generic PostScript Printer (port 9100)")));
-  EXPECT_TRUE(w.CellText(kRefusing, FleetWindow::kState)
-                  .startsWith(QLatin1String("not answering: the box refused")));
+                  .contains(QLatin1String("USB1: Generic PostScript Printer (port 9100)")));
+  EXPECT_TRUE(w.CellText(kRefusing, FleetWindow::kState).startsWith(QLatin1String("not answering: the box refused")));
   EXPECT_FALSE(w.CellText(kFirst, FleetWindow::kLastHeard).isEmpty());
   EXPECT_EQ(w.SelectedAddresses(), (QStringList{kFirst, kRefusing}));
   EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl_fleet_counts"))->text(),
@@ -88,18 +76,16 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
 
   // The filter hides rows, the table sorts by a column.
   auto *view = w.findChild<QTableView *>(QStringLiteral("tbl_fleet"));
-  w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_filter"))
-      ->setText(QStringLiteral("3f2a-2"));
+  w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_filter"))->setText(QStringLiteral("3f2a-2"));
   EXPECT_EQ(view->model()->rowCount(), 1);
   w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_filter"))->clear();
   view->sortByColumn(FleetWindow::kAddress, Qt::DescendingOrder);
-  EXPECT_EQ(view->model()->index(0, FleetWindow::kAddress).data().toString(),
-            kRefusing);
+  EXPECT_EQ(view->model()->index(0, FleetWindow::kAddress).data().toString(), kRefusing);
 
   // A value that does not fit is refused before anything is sent.
   auto *kind = w.findChild<QComboBox *>(QStringLiteral("cbb_fleet_setting"));
   auto *value = w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_value"));
-  kind->setCurrentIndex(0); // receive time-out
+  kind->setCurrentIndex(0);  // receive time-out
   value->setText(QStringLiteral("999"));
   messages.Clear();
   EXPECT_FALSE(w.ApplyToSelected());
@@ -114,18 +100,15 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
   ASSERT_EQ(messages.messages().size(), 1u);
   const QString preview = messages.messages()[0].text;
   EXPECT_TRUE(preview.contains(QLatin1String("set_recvtimeout 42"))) << preview;
-  EXPECT_TRUE(preview.contains(kFirst) && preview.contains(kRefusing))
-      << preview;
+  EXPECT_TRUE(preview.contains(kFirst) && preview.contains(kRefusing)) << preview;
   EXPECT_FALSE(preview.contains(kSecond)) << preview;
   EXPECT_EQ(CountOf(sim.Requests(), "set_recvtimeout"), 0);
 
   messages.Answer({util::kMsgResultOk});
   ASSERT_TRUE(w.ApplyToSelected());
   ASSERT_TRUE(WaitFinished(w));
-  EXPECT_EQ(w.CellText(kFirst, FleetWindow::kOutcome),
-            QStringLiteral("answered; takes effect after a restart"));
-  EXPECT_TRUE(w.CellText(kRefusing, FleetWindow::kOutcome)
-                  .startsWith(QLatin1String("refused: ")))
+  EXPECT_EQ(w.CellText(kFirst, FleetWindow::kOutcome), QStringLiteral("answered; takes effect after a restart"));
+  EXPECT_TRUE(w.CellText(kRefusing, FleetWindow::kOutcome).startsWith(QLatin1String("refused: ")))
       << w.CellText(kRefusing, FleetWindow::kOutcome);
   EXPECT_EQ(w.CellText(kSecond, FleetWindow::kOutcome), QString());
   EXPECT_EQ(CountOf(sim.Requests(), "set_recvtimeout"), 2);
@@ -134,8 +117,7 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
   w.findChild<QPushButton *>(QStringLiteral("btn_fleet_retry"))->click();
   ASSERT_TRUE(WaitFinished(w));
   EXPECT_EQ(CountOf(sim.Requests(), "set_recvtimeout"), 3);
-  EXPECT_EQ(sim.Requests().back().find("set_recvtimeout") != std::string::npos,
-            true);
+  EXPECT_EQ(sim.Requests().back().find("set_recvtimeout") != std::string::npos, true);
 
   // Export, and import with a bad line reported by its number.
   testsupport::TempDir dir;
@@ -144,8 +126,7 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
   QFile exported(json);
   ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
   const QByteArray bytes = exported.readAll();
-  EXPECT_TRUE(bytes.contains("\"outcome\": \"refused\""))
-      << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("\"outcome\": \"refused\"")) << bytes.toStdString();
   EXPECT_TRUE(bytes.contains("PrintServer-3F2A-2"));
   const QString list = QString::fromStdString(dir.File("more.txt"));
   QFile file(list);
@@ -154,37 +135,29 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
   file.close();
   messages.Clear();
   EXPECT_TRUE(w.ImportFrom(list));
-  EXPECT_EQ(w.CellText(QStringLiteral("127.0.20.104"), FleetWindow::kState),
-            QStringLiteral("not yet asked"));
+  EXPECT_EQ(w.CellText(QStringLiteral("127.0.20.104"), FleetWindow::kState), QStringLiteral("not yet asked"));
   ASSERT_EQ(messages.messages().size(), 1u);
-  EXPECT_TRUE(messages.messages()[0].text.contains(QLatin1String("line 3")))
-      << messages.messages()[0].text;
+  EXPECT_TRUE(messages.messages()[0].text.contains(QLatin1String("line 3"))) << messages.messages()[0].text;
 }
 
 TEST(FleetWindow, CancelStopsStartingBoxesAndTheWindowSaysSo) {
-  testsupport::Boxsim sim("127.0.20.111",
-                          {"--boxes", "4", "--misbehave", "silent"});
+  testsupport::Boxsim sim("127.0.20.111", {"--boxes", "4", "--misbehave", "silent"});
   ASSERT_TRUE(sim.ready()) << sim.Output();
   FleetWindow w(nullptr, {});
-  for (int i = 111; i <= 114; ++i)
-    w.AddAddress(QStringLiteral("127.0.20.%1").arg(i));
+  for (int i = 111; i <= 114; ++i) w.AddAddress(QStringLiteral("127.0.20.%1").arg(i));
   w.Run().SetParallel(1);
   w.RefreshAll();
   auto *cancel = w.findChild<QPushButton *>(QStringLiteral("btn_fleet_cancel"));
   EXPECT_TRUE(cancel->isEnabled());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !sim.Requests().empty(); },
-                                     std::chrono::seconds(10)));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !sim.Requests().empty(); }, std::chrono::seconds(10)));
   cancel->click();
   ASSERT_TRUE(WaitFinished(w));
   EXPECT_EQ(sim.Requests().size(), 1u);
   EXPECT_FALSE(cancel->isEnabled());
-  EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("lbl_fleet_counts"))
-                  ->text()
-                  .endsWith(QLatin1String("cancelled")));
-  EXPECT_TRUE(w.CellText(QStringLiteral("127.0.20.111"), FleetWindow::kState)
-                  .startsWith(QLatin1String("not answering")));
-  EXPECT_EQ(w.CellText(QStringLiteral("127.0.20.112"), FleetWindow::kState),
-            QStringLiteral("not yet asked"));
+  EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("lbl_fleet_counts"))->text().endsWith(QLatin1String("cancelled")));
+  EXPECT_TRUE(
+      w.CellText(QStringLiteral("127.0.20.111"), FleetWindow::kState).startsWith(QLatin1String("not answering")));
+  EXPECT_EQ(w.CellText(QStringLiteral("127.0.20.112"), FleetWindow::kState), QStringLiteral("not yet asked"));
 }
 
-} // namespace
+}  // namespace

@@ -351,7 +351,7 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
   dlg.onUsbStateTick();
   EXPECT_TRUE(dlg.usbState->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
   EXPECT_EQ(dlg.usbHint->text(), QStringLiteral("Please connect the power cord of the product to \nthis "
-                                                     "computer and use the computer to supply power"));
+                                                "computer and use the computer to supply power"));
   usb = true;
   dlg.onUsbStateTick();
   EXPECT_EQ(dlg.usbState->text(), QStringLiteral("Printer server connected"));

@@ -35,7 +35,7 @@ int ShowAndAnswer(int kind, Qt::Key key, Seen &seen) {
   return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MessageBoxPresenter, KindsShowTheirIconButtonsAndDefault) {
   const struct {
@@ -48,8 +48,7 @@ TEST(MessageBoxPresenter, KindsShowTheirIconButtonsAndDefault) {
   } cases[] = {
       {0, QMessageBox::NoIcon, 1, QMessageBox::Ok, Qt::Key_Return, 1},
       {1, QMessageBox::Information, 1, QMessageBox::Ok, Qt::Key_Return, 1},
-      {2, QMessageBox::Question, 2, QMessageBox::Cancel, Qt::Key_Return,
-       2}, // Enter picks Cancel
+      {2, QMessageBox::Question, 2, QMessageBox::Cancel, Qt::Key_Return, 2},  // Enter picks Cancel
       {2, QMessageBox::Question, 2, QMessageBox::Cancel, Qt::Key_Escape, 2},
       {3, QMessageBox::Warning, 1, QMessageBox::Ok, Qt::Key_Escape, 1},
       {4, QMessageBox::Critical, 1, QMessageBox::Ok, Qt::Key_Return, 1},
@@ -58,8 +57,7 @@ TEST(MessageBoxPresenter, KindsShowTheirIconButtonsAndDefault) {
   };
   for (const auto &c : cases) {
     Seen seen;
-    EXPECT_EQ(ShowAndAnswer(c.kind, c.key, seen), c.result)
-        << "kind " << c.kind;
+    EXPECT_EQ(ShowAndAnswer(c.kind, c.key, seen), c.result) << "kind " << c.kind;
     EXPECT_EQ(seen.icon, c.icon) << "kind " << c.kind;
     EXPECT_EQ(seen.buttons, c.buttons) << "kind " << c.kind;
     EXPECT_EQ(seen.defaultButton, c.defaultButton) << "kind " << c.kind;

@@ -13,9 +13,9 @@ TEST(PageNavigation, WheelRanges) {
   const struct {
     int p;
     PageButton expected;
-  } cases[] = {{0, PageButton::System},   {593, PageButton::System}, {594, PageButton::Eth},
-               {785, PageButton::Eth},    {786, PageButton::None},   {977, PageButton::None},
-               {978, PageButton::Wifi},   {1226, PageButton::Install}, {1400, PageButton::None}};
+  } cases[] = {{0, PageButton::System}, {593, PageButton::System},   {594, PageButton::Eth},
+               {785, PageButton::Eth},  {786, PageButton::None},     {977, PageButton::None},
+               {978, PageButton::Wifi}, {1226, PageButton::Install}, {1400, PageButton::None}};
   for (const auto& c : cases) EXPECT_EQ(ActiveButtonForScroll(c.p, eth, wlan, install), c.expected) << c.p;
   // A hidden WLAN section never makes its button active.
   EXPECT_EQ(ActiveButtonForScroll(980, eth, SectionSpan{978, 248, false}, install), PageButton::None);

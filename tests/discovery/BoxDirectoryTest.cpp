@@ -19,8 +19,10 @@ struct Notices {
   QStringList seen;
   explicit Notices(BoxDirectory& boxes) {
     QObject::connect(&boxes, &BoxDirectory::added, [this](const QString& a) { seen << QStringLiteral("added ") + a; });
-    QObject::connect(&boxes, &BoxDirectory::changed, [this](const QString& a) { seen << QStringLiteral("changed ") + a; });
-    QObject::connect(&boxes, &BoxDirectory::removed, [this](const QString& a) { seen << QStringLiteral("removed ") + a; });
+    QObject::connect(&boxes, &BoxDirectory::changed,
+                     [this](const QString& a) { seen << QStringLiteral("changed ") + a; });
+    QObject::connect(&boxes, &BoxDirectory::removed,
+                     [this](const QString& a) { seen << QStringLiteral("removed ") + a; });
     QObject::connect(&boxes, &BoxDirectory::cleared, [this] { seen << QStringLiteral("cleared"); });
   }
   QString Take() {
@@ -50,7 +52,8 @@ TEST(BoxDirectory, IsCappedAndDropsTheLongestSilent) {
   for (int i = cap; i < cap + 10; ++i) boxes.Heard(Sender(i), "{}");
   EXPECT_EQ(boxes.Size(), cap);
   QStringList expected;
-  for (int i = 1; i <= 10; ++i) expected << QStringLiteral("removed ") + Sender(i) << QStringLiteral("added ") + Sender(cap + i - 1);
+  for (int i = 1; i <= 10; ++i)
+    expected << QStringLiteral("removed ") + Sender(i) << QStringLiteral("added ") + Sender(cap + i - 1);
   EXPECT_EQ(notices.Take(), expected.join(QLatin1String(", ")));
   ASSERT_NE(boxes.Find(Sender(0)), nullptr);
   EXPECT_EQ(boxes.Find(Sender(1)), nullptr);

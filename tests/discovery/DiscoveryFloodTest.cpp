@@ -32,9 +32,8 @@ TEST(DiscoveryFlood, ConnectionDialogStaysLiveAndBounded) {
   // thousand new ones to push the first out of the directory.
   constexpr int kSenders = 65536;
   testsupport::LoopbackFlood flood(listener.Port(), kSenders, 2000, [](int i) {
-    return testframe::HandFrame(R"({"name":"box )" + QByteArray::number(i) +
-                                    R"(","count":0,"printer":[]})",
-                                -1, testframe::Magic::Announcement);
+    return testframe::HandFrame(R"({"name":"box )" + QByteArray::number(i) + R"(","count":0,"printer":[]})", -1,
+                                testframe::Magic::Announcement);
   });
   testsupport::PostedEventLatency latency;
   ASSERT_TRUE(flood.StartFor(3s));
@@ -42,8 +41,7 @@ TEST(DiscoveryFlood, ConnectionDialogStaysLiveAndBounded) {
   QEventLoop loop;
   QTimer check;
   QObject::connect(&check, &QTimer::timeout, [&] {
-    if (flood.Done() && listener.Received() >= flood.Sent())
-      loop.quit();
+    if (flood.Done() && listener.Received() >= flood.Sent()) loop.quit();
   });
   check.start(20);
   QTimer::singleShot(20s, &loop, &QEventLoop::quit);
@@ -53,23 +51,18 @@ TEST(DiscoveryFlood, ConnectionDialogStaysLiveAndBounded) {
   QCoreApplication::processEvents();
 
   EXPECT_GT(latency.Handled(), 100);
-  EXPECT_LT(latency.Worst(), 100ms)
-      << "the window's thread left a posted event waiting for "
-      << latency.Worst().count() << " µs";
+  EXPECT_LT(latency.Worst(), 100ms) << "the window's thread left a posted event waiting for " << latency.Worst().count()
+                                    << " µs";
   EXPECT_GE(flood.Sent(), 5000u);
-  EXPECT_EQ(boxes.Size(), discovery::BoxDirectory::kMaxBoxes)
-      << "received " << listener.Received();
+  EXPECT_EQ(boxes.Size(), discovery::BoxDirectory::kMaxBoxes) << "received " << listener.Received();
   // Once its news is shown, the dialog offers exactly what the directory
   // holds, in its order.
   const auto offersWhatIsHeld = [&] {
     const auto held = boxes.InOrder();
-    if (dialog.addressBox->count() != int(held.size()))
-      return false;
+    if (dialog.addressBox->count() != int(held.size())) return false;
     for (int i = 0; i < dialog.addressBox->count(); ++i)
-      if (dialog.addressBox->itemText(i) != held[size_t(i)]->address)
-        return false;
+      if (dialog.addressBox->itemText(i) != held[size_t(i)]->address) return false;
     return true;
   };
-  EXPECT_TRUE(testsupport::WaitUntil(offersWhatIsHeld, 2s))
-      << dialog.addressBox->count() << " offered";
+  EXPECT_TRUE(testsupport::WaitUntil(offersWhatIsHeld, 2s)) << dialog.addressBox->count() << " offered";
 }

@@ -54,10 +54,12 @@ TEST(DiscoveryListener, ReadsABacklogInBatches) {
   ASSERT_TRUE(sender.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
   const int sent = 2 * DiscoveryListener::kBatch + 10;
   for (int i = 0; i < sent; ++i) {
-    ASSERT_EQ(sender.writeDatagram(Announcement(QByteArray::number(i)), QHostAddress::LocalHost, listener.Port()), 8 + QByteArray::number(i).size());
+    ASSERT_EQ(sender.writeDatagram(Announcement(QByteArray::number(i)), QHostAddress::LocalHost, listener.Port()),
+              8 + QByteArray::number(i).size());
   }
   QCoreApplication::processEvents();
-  EXPECT_LE(listener.Received(), quint64(2 * DiscoveryListener::kBatch)) << "one event-loop turn read the whole backlog";
+  EXPECT_LE(listener.Received(), quint64(2 * DiscoveryListener::kBatch))
+      << "one event-loop turn read the whole backlog";
   ASSERT_TRUE(testsupport::WaitUntil([&] { return listener.Received() == quint64(sent); }, std::chrono::seconds(10)));
   ASSERT_EQ(boxes.Size(), 1);
   EXPECT_EQ(boxes.Find(QStringLiteral("127.0.0.1"))->Text(), QString::number(sent - 1));

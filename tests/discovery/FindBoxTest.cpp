@@ -61,15 +61,43 @@ TEST(FindBox, AsksWhereTheBoxWasThenTheBoxesThatAnnounce) {
       {"no serial wanted: the one at the address", "", A, {{A, {Serial("S2")}}}, {B}, Outcome::Found, A, "S2", {A}},
       {"no serial wanted: answered without one", "", A, {{A, {kNoSerial}}}, {}, Outcome::NoSerial, A, "", {A}},
       {"no serial wanted: no answer", "", A, {{A, {kSilent}}}, {}, Outcome::NoAnswer, A, "", {A}},
-      {"moved: another box where it was, found announcing", "S1", A, {{A, {Serial("X")}}, {B, {Serial("S1")}}},
-       {A, B}, Outcome::Found, B, "S1", {A, B}},
-      {"still starting: found at its next announcement", "S1", {}, {{B, {kSilent, Serial("S1")}}}, {B},
-       Outcome::Found, B, "S1", {}},
+      {"moved: another box where it was, found announcing",
+       "S1",
+       A,
+       {{A, {Serial("X")}}, {B, {Serial("S1")}}},
+       {A, B},
+       Outcome::Found,
+       B,
+       "S1",
+       {A, B}},
+      {"still starting: found at its next announcement",
+       "S1",
+       {},
+       {{B, {kSilent, Serial("S1")}}},
+       {B},
+       Outcome::Found,
+       B,
+       "S1",
+       {}},
       {"announced but never answered", "S1", A, {{A, {kSilent}}, {B, {kSilent}}}, {B}, Outcome::NoAnswer, B, "", {A}},
-      {"a box without a serial is not it, and asked once", "S1", {}, {{B, {kNoSerial}}}, {B}, Outcome::NotAnnounced,
-       {}, "", {B}},
-      {"silent, then another serial: not it", "S1", {}, {{B, {kSilent, Serial("X")}}}, {B}, Outcome::NotAnnounced, {},
-       "", {}},
+      {"a box without a serial is not it, and asked once",
+       "S1",
+       {},
+       {{B, {kNoSerial}}},
+       {B},
+       Outcome::NotAnnounced,
+       {},
+       "",
+       {B}},
+      {"silent, then another serial: not it",
+       "S1",
+       {},
+       {{B, {kSilent, Serial("X")}}},
+       {B},
+       Outcome::NotAnnounced,
+       {},
+       "",
+       {}},
       {"nothing announced", "S1", A, {{A, {kSilent}}}, {}, Outcome::NotAnnounced, {}, "", {A}},
   };
   for (const Case& c : cases) {
@@ -77,23 +105,23 @@ TEST(FindBox, AsksWhereTheBoxWasThenTheBoxesThatAnnounce) {
     QMap<QString, std::deque<SerialProbe>> answers = c.answers;
     QMap<QString, int> asked;
     Announcers announcers{c.announcing};
-    const BoxFound found = discovery::FindBox(
-        {.serial = QString::fromLatin1(c.serial),
-         .askFirst = c.askFirst,
-         .listen = 800ms,
-         .carryOn =
-             [&] {
-               announcers.Tick();
-               return true;
-             },
-         .askSerial = [&](const QString& address) {
-           ++asked[address];
-           if (!answers.contains(address)) return kNoSerial;
-           std::deque<SerialProbe>& queue = answers[address];
-           const SerialProbe answer = queue.front();
-           if (queue.size() > 1) queue.pop_front();
-           return answer;
-         }});
+    const BoxFound found = discovery::FindBox({.serial = QString::fromLatin1(c.serial),
+                                               .askFirst = c.askFirst,
+                                               .listen = 800ms,
+                                               .carryOn =
+                                                   [&] {
+                                                     announcers.Tick();
+                                                     return true;
+                                                   },
+                                               .askSerial =
+                                                   [&](const QString& address) {
+                                                     ++asked[address];
+                                                     if (!answers.contains(address)) return kNoSerial;
+                                                     std::deque<SerialProbe>& queue = answers[address];
+                                                     const SerialProbe answer = queue.front();
+                                                     if (queue.size() > 1) queue.pop_front();
+                                                     return answer;
+                                                   }});
     EXPECT_EQ(found.outcome, c.outcome);
     EXPECT_EQ(found.address, c.address);
     EXPECT_EQ(found.serial, QString::fromLatin1(c.foundSerial));

@@ -18,7 +18,7 @@ namespace {
 
 // Boxes 127.0.20.1..8: 1, 2, 7 and 8 answer, 3 and 4 are deaf, 5 refuses,
 // 6 answers after 1.5 s. Nothing listens on 127.0.20.9.
-const std::vector<std::string> kMixedFleet = {"--boxes", "8", "--misbehave-boxes", "3-4=silent",
+const std::vector<std::string> kMixedFleet = {"--boxes",           "8",        "--misbehave-boxes", "3-4=silent",
                                               "--misbehave-boxes", "5=refuse", "--misbehave-boxes", "6=late:1500"};
 
 QStringList Addresses(int from, int to) {
@@ -66,9 +66,9 @@ TEST(FleetEngine, StatusOfMixedBoxesArrivesBoxByBoxWithReasons) {
     const char* inReason;
   };
   const Expected expected[] = {
-      {1, RowState::Answering, ""},        {2, RowState::Answering, ""},    {3, RowState::NotAnswering, "5"},
-      {4, RowState::NotAnswering, "5"},    {5, RowState::NotAnswering, "refused"},
-      {6, RowState::Answering, ""},        {8, RowState::Answering, ""},    {9, RowState::NotAnswering, ""},
+      {1, RowState::Answering, ""},     {2, RowState::Answering, ""},           {3, RowState::NotAnswering, "5"},
+      {4, RowState::NotAnswering, "5"}, {5, RowState::NotAnswering, "refused"}, {6, RowState::Answering, ""},
+      {8, RowState::Answering, ""},     {9, RowState::NotAnswering, ""},
   };
   for (const Expected& e : expected) {
     const BoxRow* row = table.Find(QStringLiteral("127.0.20.%1").arg(e.box));
@@ -114,8 +114,8 @@ TEST(FleetEngine, CancelSendsNothingToBoxesNotStarted) {
 }
 
 TEST(FleetEngine, OneSettingToPickedBoxesWithOutcomesAndRetryOfTheFailed) {
-  testsupport::Boxsim sim("127.0.20.41", {"--boxes", "5", "--misbehave-boxes", "2=silent", "--misbehave-boxes",
-                                          "3=refuse"});
+  testsupport::Boxsim sim("127.0.20.41",
+                          {"--boxes", "5", "--misbehave-boxes", "2=silent", "--misbehave-boxes", "3=refuse"});
   ASSERT_TRUE(sim.ready()) << sim.Output();
   FleetTable table;
   for (const QString& a : Addresses(41, 45)) table.Add(a);
@@ -132,9 +132,9 @@ TEST(FleetEngine, OneSettingToPickedBoxesWithOutcomesAndRetryOfTheFailed) {
   ASSERT_TRUE(WaitFinished(run));
 
   const std::map<QString, ApplyOutcome> outcomes = {{QStringLiteral("127.0.20.41"), ApplyOutcome::Answered},
-                                                   {QStringLiteral("127.0.20.42"), ApplyOutcome::NotAnswered},
-                                                   {QStringLiteral("127.0.20.43"), ApplyOutcome::Refused},
-                                                   {QStringLiteral("127.0.20.44"), ApplyOutcome::Answered}};
+                                                    {QStringLiteral("127.0.20.42"), ApplyOutcome::NotAnswered},
+                                                    {QStringLiteral("127.0.20.43"), ApplyOutcome::Refused},
+                                                    {QStringLiteral("127.0.20.44"), ApplyOutcome::Answered}};
   for (const auto& [address, outcome] : outcomes) {
     const BoxRow* row = table.Find(address);
     ASSERT_TRUE(row->applied) << address.toStdString();

@@ -41,26 +41,30 @@ TEST(FleetSetting, ParsesTheCommandsThatMayGoToManyBoxes) {
   for (const Case& c : cases) {
     const auto parsed = ParseSetting(QLatin1String(c.command), c.args);
     if (c.described) {
-      ASSERT_TRUE(std::holds_alternative<FleetSetting>(parsed)) << c.command << ": " << std::get<QString>(parsed).toStdString();
+      ASSERT_TRUE(std::holds_alternative<FleetSetting>(parsed))
+          << c.command << ": " << std::get<QString>(parsed).toStdString();
       EXPECT_EQ(Describe(std::get<FleetSetting>(parsed)), QLatin1String(c.described));
       EXPECT_TRUE(NeedsRestart(std::get<FleetSetting>(parsed).kind));
     } else {
       ASSERT_TRUE(std::holds_alternative<QString>(parsed)) << c.command;
-      EXPECT_TRUE(std::get<QString>(parsed).contains(QLatin1String(c.command))) << std::get<QString>(parsed).toStdString();
+      EXPECT_TRUE(std::get<QString>(parsed).contains(QLatin1String(c.command)))
+          << std::get<QString>(parsed).toStdString();
     }
   }
 }
 
 TEST(FleetAddressList, TakesAddressesAndNamesAndReportsBadLinesByNumber) {
-  const AddressList list = ReadAddressList(QStringLiteral(
-      "# shop floor\r\n127.0.20.1\n\n  box-7.lan   # by name\n127.0.20.1\n10.0.0.300\n10.0.0.1 10.0.0.2\nhttp://x\n1.2.3\n"));
+  const AddressList list =
+      ReadAddressList(QStringLiteral("# shop floor\r\n127.0.20.1\n\n  box-7.lan   # by "
+                                     "name\n127.0.20.1\n10.0.0.300\n10.0.0.1 10.0.0.2\nhttp://x\n1.2.3\n"));
   EXPECT_EQ(list.addresses, (QStringList{QStringLiteral("127.0.20.1"), QStringLiteral("box-7.lan")}));
   ASSERT_EQ(list.bad.size(), 4u);
   EXPECT_EQ(list.bad[0].line, 6);
   EXPECT_EQ(list.bad[1].line, 7);
   EXPECT_EQ(list.bad[1].why, QStringLiteral("one address per line"));
   EXPECT_EQ(list.bad[3].line, 9);
-  EXPECT_EQ(DescribeBadLines({list.bad[0]}), QStringLiteral("line 6: \"10.0.0.300\": not an IPv4 address or host name"));
+  EXPECT_EQ(DescribeBadLines({list.bad[0]}),
+            QStringLiteral("line 6: \"10.0.0.300\": not an IPv4 address or host name"));
 
   AddressList none;
   QString error;
@@ -72,7 +76,8 @@ TEST(FleetStatusText, ReadsSystemInfoAndTellsRefusalsAndJunkApart) {
   BoxStatus s;
   EXPECT_FALSE(ReadSystemInfo(R"({"name":"A","software":"1.2","mqtt":{"dvsno":"SN1"},
       "usb0":{"info":"MFG:HP;MDL:LaserJet 1020;","port":"9100"},"usb1":{"info":"","port":"9101"},
-      "usb2":{"info":"MFG:Brother;MDL:Brother HL-L2350DW;","port":9102}})", s));
+      "usb2":{"info":"MFG:Brother;MDL:Brother HL-L2350DW;","port":9102}})",
+                              s));
   EXPECT_EQ(s.serial, QStringLiteral("SN1"));
   ASSERT_EQ(s.printers.size(), 2u);
   EXPECT_EQ(s.printers[0].model, QStringLiteral("HP LaserJet 1020"));

@@ -57,7 +57,8 @@ class PrivateSystemBus {
 };
 
 std::optional<install::spooler::QueueInfo> Queue(const QString &name) {
-  for (const install::spooler::QueueInfo &q : CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
+  for (const install::spooler::QueueInfo &q :
+       CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
     if (q.name == name) return q;
   return std::nullopt;
 }

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -110,8 +110,7 @@ bool CupsFixture::Start(const Options& options) {
         << "PageLog " << root << "/log/page_log\nPrintcap " << root << "/printcap\n"
         << "SystemGroup root\nServerBin " << serverBin << "\n";
   for (const auto& [name, value] : options.environment) files << "SetEnv " << name << " " << value << "\n";
-  if (!WriteFile(root + "/cupsd.conf", conf.str()) || !WriteFile(root + "/cups-files.conf", files.str()))
-    return false;
+  if (!WriteFile(root + "/cupsd.conf", conf.str()) || !WriteFile(root + "/cups-files.conf", files.str())) return false;
 
   if (!cupsd_.Start("/usr/sbin/cupsd", {"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"}))
     return false;
@@ -150,8 +149,6 @@ void CupsFixture::Stop() {
 
 std::string CupsFixture::Server() const { return "127.0.0.1:" + std::to_string(port_); }
 
-std::string CupsFixture::Log() const {
-  return cupsd_.Log() + ReadFile(dir_.path() + "/log/error_log");
-}
+std::string CupsFixture::Log() const { return cupsd_.Log() + ReadFile(dir_.path() + "/log/error_log"); }
 
 }  // namespace testsupport

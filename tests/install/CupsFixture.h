@@ -43,7 +43,7 @@ class CupsFixture {
   // The spooler's local socket: a client of the same user as cupsd (an
   // administrator here) is known there by its credentials, with no password.
   std::string LocalSocket() const { return dir_.File("cups.sock"); }
-  std::string Log() const;     // cupsd's output and error log
+  std::string Log() const;  // cupsd's output and error log
   const std::string& Root() const { return dir_.path(); }
 
  private:

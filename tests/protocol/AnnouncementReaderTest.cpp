@@ -81,16 +81,17 @@ TEST(AnnouncementReader, PrintersAndTheirPorts) {
     const char* text;
     std::optional<uint16_t> number;
   };
-  for (const Port& p : {Port{"9100", 9100}, Port{"1", 1}, Port{"65535", 65535}, Port{"0", std::nullopt},
-                        Port{"65536", std::nullopt}, Port{"-1", std::nullopt}, Port{"91a", std::nullopt},
-                        Port{"", std::nullopt}})
+  for (const Port& p :
+       {Port{"9100", 9100}, Port{"1", 1}, Port{"65535", 65535}, Port{"0", std::nullopt}, Port{"65536", std::nullopt},
+        Port{"-1", std::nullopt}, Port{"91a", std::nullopt}, Port{"", std::nullopt}})
     EXPECT_EQ((protocol::AnnouncedPrinter{QString(), QString::fromUtf8(p.text)}.PortNumber()), p.number) << p.text;
 }
 
 // The windows show an announcement one character per byte; the programs
 // that print it give back the bytes the box sent.
 TEST(AnnouncementReader, OneCharacterPerByteAndTheBytesBack) {
-  const QByteArray payload = "{\"name\":\"Caf\xc3\xa9 \\u4e2d\",\"count\":1,\"printer\":[{\"ieee1284\":\"MDL:\xe9;\",\"port\":\"1\"}]}";
+  const QByteArray payload =
+      "{\"name\":\"Caf\xc3\xa9 \\u4e2d\",\"count\":1,\"printer\":[{\"ieee1284\":\"MDL:\xe9;\",\"port\":\"1\"}]}";
   const BoxAnnouncement box = ReadAnnouncement(payload);
   ASSERT_TRUE(box.name);
   EXPECT_EQ(*box.name, QString::fromLatin1("Caf\xc3\xa9 ") + QChar(0x4e2d));

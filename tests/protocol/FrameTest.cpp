@@ -22,11 +22,10 @@ TEST(Frame, HeadIsEightPackedBytes) {
 TEST(Frame, GoldenHeaders) {
   struct Row {
     QByteArray text;
-    QByteArray header; // by hand: magic 55 AA, size LE16, byte sum LE32
+    QByteArray header;  // by hand: magic 55 AA, size LE16, byte sum LE32
   } rows[] = {
       // 25 bytes, sum 2365 = 0x093D
-      {"{\"cmd\":\"get_system_info\"}",
-       QByteArray::fromHex("55AA19003D090000")},
+      {"{\"cmd\":\"get_system_info\"}", QByteArray::fromHex("55AA19003D090000")},
       // 16 bytes, sum 1401 = 0x0579
       {"{\"cmd\":\"reboot\"}", QByteArray::fromHex("55AA100079050000")},
       // empty payload: zero size, zero sum
@@ -35,8 +34,7 @@ TEST(Frame, GoldenHeaders) {
       {"\xFF\x80", QByteArray::fromHex("55AA02007F010000")},
   };
   for (const auto &r : rows) {
-    EXPECT_EQ(Hex(protocol::BuildFrame(r.text)), Hex(r.header + r.text))
-        << r.text.constData();
+    EXPECT_EQ(Hex(protocol::BuildFrame(r.text)), Hex(r.header + r.text)) << r.text.constData();
   }
 }
 
@@ -60,10 +58,9 @@ TEST(Frame, RequestThatDoesNotFitIsRefusedUnsent) {
 
   const protocol::Reply refused = protocol::set_system_name(s.net, name + 'n');
   EXPECT_EQ(refused.outcome, protocol::Outcome::RequestTooLong);
-  EXPECT_EQ(refused.message,
-            QStringLiteral("The command is too long to send (4089 bytes of "
-                           "text; at most 4088 fit)"));
+  EXPECT_EQ(refused.message, QStringLiteral("The command is too long to send (4089 bytes of "
+                                            "text; at most 4088 fit)"));
   EXPECT_EQ(s.netLink->calls, 1) << "the link was used";
 }
 
-} // namespace
+}  // namespace

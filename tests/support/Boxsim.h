@@ -20,7 +20,7 @@ class Boxsim {
     args.insert(args.end(), extra.begin(), extra.end());
     ready_ = process_.Start(BinPath("boxsim"), args) &&
              WaitUntil([this] { return process_.Log().find("boxsim ready") != std::string::npos; },
-                                    std::chrono::seconds(30));
+                       std::chrono::seconds(30));
   }
   bool ready() const { return ready_; }
   const std::string& address() const { return address_; }

@@ -4,23 +4,18 @@
 
 namespace testsupport {
 
-MessageRecorder::MessageRecorder()
-    : previous_(util::SetMessagePresenter(this)) {}
+MessageRecorder::MessageRecorder() : previous_(util::SetMessagePresenter(this)) {}
 
 MessageRecorder::~MessageRecorder() { util::SetMessagePresenter(previous_); }
 
 void MessageRecorder::Answer(std::initializer_list<int> results) {
-  for (int r : results)
-    script_.push_back(r);
+  for (int r : results) script_.push_back(r);
 }
 
-int MessageRecorder::Show(int kind, const QString &caption,
-                          const QString &text) {
+int MessageRecorder::Show(int kind, const QString &caption, const QString &text) {
   messages_.push_back({kind, caption, text});
-  if (hook_)
-    hook_(messages_.back());
-  if (script_.empty())
-    return util::kMsgResultOk;
+  if (hook_) hook_(messages_.back());
+  if (script_.empty()) return util::kMsgResultOk;
   const int r = script_.front();
   script_.pop_front();
   return r;
@@ -28,16 +23,14 @@ int MessageRecorder::Show(int kind, const QString &caption,
 
 std::vector<QString> MessageRecorder::texts() const {
   std::vector<QString> out;
-  for (const auto &m : messages_)
-    out.push_back(m.text);
+  for (const auto &m : messages_) out.push_back(m.text);
   return out;
 }
 
 QString MessageRecorder::Summary() const {
   QStringList lines;
-  for (const auto &m : messages_)
-    lines.append(QStringLiteral("%1:%2").arg(m.kind).arg(m.text));
+  for (const auto &m : messages_) lines.append(QStringLiteral("%1:%2").arg(m.kind).arg(m.text));
   return lines.join(QLatin1Char('\n'));
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -17,17 +17,15 @@ struct RecordedMessage {
 };
 
 class MessageRecorder : public util::MessagePresenter {
-public:
-  MessageRecorder();           // installs itself
-  ~MessageRecorder() override; // puts the previous presenter back
+ public:
+  MessageRecorder();            // installs itself
+  ~MessageRecorder() override;  // puts the previous presenter back
 
   // Answers for the next boxes, in order; when the script is used up, every
   // box is answered with OK (1).
   void Answer(std::initializer_list<int> results);
   // Called for each box after recording it (e.g. to look at the screen).
-  void OnShow(std::function<void(const RecordedMessage &)> hook) {
-    hook_ = std::move(hook);
-  }
+  void OnShow(std::function<void(const RecordedMessage &)> hook) { hook_ = std::move(hook); }
 
   int Show(int kind, const QString &caption, const QString &text) override;
 
@@ -37,11 +35,11 @@ public:
   // "kind:text" per box, joined by newlines: one string to compare in tests.
   QString Summary() const;
 
-private:
+ private:
   util::MessagePresenter *previous_;
   std::deque<int> script_;
   std::vector<RecordedMessage> messages_;
   std::function<void(const RecordedMessage &)> hook_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

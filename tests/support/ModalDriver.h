@@ -32,7 +32,11 @@ class ModalDriver {
                         // slot: the handler may open further modals.
                         QPointer<T> guard(t);
                         QMetaObject::invokeMethod(
-                            qApp, [fn, guard] { if (guard) fn(guard.data()); }, Qt::QueuedConnection);
+                            qApp,
+                            [fn, guard] {
+                              if (guard) fn(guard.data());
+                            },
+                            Qt::QueuedConnection);
                         return true;
                       },
                       timeoutMs});

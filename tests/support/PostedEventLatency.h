@@ -50,7 +50,8 @@ class PostedEventLatency : public QObject {
  protected:
   bool event(QEvent* e) override {
     if (e->type() != kType) return QObject::event(e);
-    const auto late = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - static_cast<Stamp*>(e)->posted);
+    const auto late =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - static_cast<Stamp*>(e)->posted);
     worst_ = std::max(worst_, late);
     ++handled_;
     return true;

@@ -23,7 +23,8 @@ void SpoolerProgramsWithoutOurs(const testsupport::TempDir& dir) {
   for (const auto& entry : fs::directory_iterator("/usr/lib/cups", failed))
     if (entry.path().filename() != "backend") fs::create_symlink(entry.path(), root / entry.path().filename(), failed);
   for (const auto& entry : fs::directory_iterator("/usr/lib/cups/backend", failed))
-    if (entry.path().filename() != "ruze3") fs::create_symlink(entry.path(), root / "backend" / entry.path().filename(), failed);
+    if (entry.path().filename() != "ruze3")
+      fs::create_symlink(entry.path(), root / "backend" / entry.path().filename(), failed);
   setenv("CUPS_SERVERBIN", root.c_str(), 1);
 }
 

@@ -21,19 +21,15 @@ TEST(HandOff, DeliversInOrderOnTheOwnersThreadAcrossNestedLoops) {
     got.push_back(item.front());
     // The item is the producer's own copy, not shared with it.
     item.push_back(-1);
-    if (got.size() % 100 == 1)
-      QCoreApplication::processEvents();
+    if (got.size() % 100 == 1) QCoreApplication::processEvents();
   });
   std::thread producer([&] {
-    for (int i = 0; i < kItems; ++i)
-      handOff.Push(std::vector<int>{i});
+    for (int i = 0; i < kItems; ++i) handOff.Push(std::vector<int>{i});
   });
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return got.size() == size_t(kItems); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return got.size() == size_t(kItems); }, std::chrono::seconds(30)));
   producer.join();
   EXPECT_FALSE(elsewhere);
-  for (int i = 0; i < kItems; ++i)
-    ASSERT_EQ(got[size_t(i)], i);
+  for (int i = 0; i < kItems; ++i) ASSERT_EQ(got[size_t(i)], i);
 }
 
 // A handler that throws does not strand the items behind it.
@@ -41,13 +37,10 @@ TEST(HandOff, AThrowingHandlerLeavesTheRestForTheNextTurn) {
   std::vector<int> got;
   util::HandOff<int> handOff([&](int &v) {
     got.push_back(v);
-    if (v == 1)
-      throw std::runtime_error("handler failed");
+    if (v == 1) throw std::runtime_error("handler failed");
   });
-  for (int i = 1; i <= 3; ++i)
-    handOff.Push(i);
+  for (int i = 1; i <= 3; ++i) handOff.Push(i);
   EXPECT_THROW(handOff.DeliverAll(), std::runtime_error);
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return got.size() == 3; },
-                                     std::chrono::seconds(5)));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return got.size() == 3; }, std::chrono::seconds(5)));
   EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
 }

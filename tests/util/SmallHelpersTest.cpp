@@ -1,13 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTimer>
-
-#include <arpa/inet.h>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "ChildProcess.h"
 #include "platform/IcmpEcho.h"
@@ -23,27 +22,13 @@ TEST(util, IsLegalIPTable) {
     const char *text;
     bool legal;
   } cases[] = {
-      {"192.168.1.1", true},
-      {"0.0.0.0", true},
-      {"010.1.1.1", true},
-      {"0x7f.0.0.1", true},
-      {"192.168.1", false},
-      {"1.2.3.4.5", false},
-      {"1.2.3.256", false},
-      {"1..2.3", false},
-      {"", false},
-      {"255.255.255.255", false},
-      {"a.b.c.d", false},
-      {" 1.2.3.4", false},
-      {"09.1.1.1", false},
-      {"1.2.3.-1", false},
-      {"192.168.1.10 ", false},
-      {"1.2.3.4 abc", false},
-      {"1.2.3.4\t", false},
-      {"1.2.3.4\n5", false},
+      {"192.168.1.1", true}, {"0.0.0.0", true},          {"010.1.1.1", true},      {"0x7f.0.0.1", true},
+      {"192.168.1", false},  {"1.2.3.4.5", false},       {"1.2.3.256", false},     {"1..2.3", false},
+      {"", false},           {"255.255.255.255", false}, {"a.b.c.d", false},       {" 1.2.3.4", false},
+      {"09.1.1.1", false},   {"1.2.3.-1", false},        {"192.168.1.10 ", false}, {"1.2.3.4 abc", false},
+      {"1.2.3.4\t", false},  {"1.2.3.4\n5", false},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(IsLegalIP(QString::fromLatin1(c.text)), c.legal) << c.text;
+  for (const auto &c : cases) EXPECT_EQ(IsLegalIP(QString::fromLatin1(c.text)), c.legal) << c.text;
 }
 
 TEST(util, StrToListKeepsEmptyFields) {
@@ -60,10 +45,7 @@ TEST(util, StrToListKeepsEmptyFields) {
       {"aXbxc", "X", {"a", "bxc"}},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(
-        StrToList(QString::fromLatin1(c.text), QString::fromLatin1(c.sep)),
-        c.expected)
-        << c.text;
+    EXPECT_EQ(StrToList(QString::fromLatin1(c.text), QString::fromLatin1(c.sep)), c.expected) << c.text;
 }
 
 TEST(util, HexDecoding) {
@@ -83,25 +65,20 @@ TEST(util, MakeFileListSearchesRecursivelyIgnoringCase) {
   testsupport::TempDir tmp;
   const QString root = QString::fromStdString(tmp.path());
   QDir(root).mkpath(QStringLiteral("sub/deeper"));
-  for (const char *f : {"a.inf", "B.INF", "c.txt", "sub/d.Inf",
-                        "sub/deeper/e.inf", "sub/.hidden.inf", "noext"}) {
+  for (const char *f : {"a.inf", "B.INF", "c.txt", "sub/d.Inf", "sub/deeper/e.inf", "sub/.hidden.inf", "noext"}) {
     QFile file(root + QLatin1Char('/') + QString::fromLatin1(f));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   // A link back up the tree must not make the search endless.
   QFile::link(root, root + QStringLiteral("/sub/loop"));
 
-  QStringList infs =
-      MakeFileList(QStringLiteral("  ") + root + QStringLiteral(" \t"),
-                   QStringLiteral(".INF"));
+  QStringList infs = MakeFileList(QStringLiteral("  ") + root + QStringLiteral(" \t"), QStringLiteral(".INF"));
   infs.sort();
   const QString r = root + QLatin1Char('/');
-  EXPECT_EQ(infs, (QStringList{r + "B.INF", r + "a.inf", r + "sub/.hidden.inf",
-                               r + "sub/d.Inf", r + "sub/deeper/e.inf"}));
+  EXPECT_EQ(infs,
+            (QStringList{r + "B.INF", r + "a.inf", r + "sub/.hidden.inf", r + "sub/d.Inf", r + "sub/deeper/e.inf"}));
   EXPECT_EQ(MakeFileList(root, QStringLiteral(".*")).size(), 7);
-  EXPECT_TRUE(
-      MakeFileList(root + QStringLiteral("/missing"), QStringLiteral(".inf"))
-          .isEmpty());
+  EXPECT_TRUE(MakeFileList(root + QStringLiteral("/missing"), QStringLiteral(".inf")).isEmpty());
 }
 
 TEST(util, DelayLetsTimersRun) {
@@ -111,12 +88,10 @@ TEST(util, DelayLetsTimersRun) {
   timer.start(20);
   Delay(200);
   EXPECT_GE(fired, 3);
-  Delay(0); // returns at once
+  Delay(0);  // returns at once
 }
 
-TEST(util, PingHostLoopbackAnswers) {
-  EXPECT_TRUE(platform::PingHost(QStringLiteral("127.0.0.1")));
-}
+TEST(util, PingHostLoopbackAnswers) { EXPECT_TRUE(platform::PingHost(QStringLiteral("127.0.0.1"))); }
 
 TEST(util, PingHostSilentAddressGivesFalse) {
   // In a network namespace of its own, loopback is down: nothing answers,
@@ -124,34 +99,29 @@ TEST(util, PingHostSilentAddressGivesFalse) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (unshare(CLONE_NEWNET) != 0)
-      _exit(77);
+    if (unshare(CLONE_NEWNET) != 0) _exit(77);
     _exit(platform::IcmpEcho(inet_addr("127.0.0.1"), 50) ? 1 : 0);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77)
-    GTEST_SKIP() << "no right to make a network namespace";
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to make a network namespace";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(util, PingWithoutPrivilegesFallsBackToThePingTool) {
   // A desktop user has neither ICMP socket kind here; the system's ping tool
   // carries its own privilege.
-  if (geteuid() != 0)
-    GTEST_SKIP() << "needs root to become an ordinary user";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become an ordinary user";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0)
-      _exit(77);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
     _exit(platform::IcmpEcho(inet_addr("127.0.0.1"), 50) ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77)
-    GTEST_SKIP() << "could not drop privileges";
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not drop privileges";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

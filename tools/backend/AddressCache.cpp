@@ -74,8 +74,10 @@ bool RememberAddress(const std::string& path, const std::string& serial, const s
   bool ok = ::fchmod(fd, 0644) == 0;
   for (size_t done = 0; ok && done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n > 0) done += size_t(n);
-    else ok = n < 0 && errno == EINTR;
+    if (n > 0)
+      done += size_t(n);
+    else
+      ok = n < 0 && errno == EINTR;
   }
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;

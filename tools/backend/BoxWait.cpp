@@ -63,7 +63,8 @@ std::string WaitForBox(const std::string& serial, const std::string& uriHost, co
                    serial.c_str());
     std::fprintf(stderr, "DEBUG: Search %d for the print server %s found nothing\n", attempt, serial.c_str());
     std::fflush(stderr);
-    Pause(times.pause - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started));
+    Pause(times.pause -
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started));
   }
 }
 

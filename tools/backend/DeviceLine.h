@@ -10,7 +10,7 @@
 namespace backend {
 
 struct ListedPrinter {
-  std::string serial;   // as the box reported it
+  std::string serial;  // as the box reported it
   uint16_t port = 0;
   std::string address;  // where it answered
   std::string boxName;

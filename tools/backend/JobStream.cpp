@@ -133,8 +133,10 @@ StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::st
       }
       if (n == 0) break;
       switch (WriteAll(socket, buf.data(), size_t(n), stall, termEnds)) {
-        case Write::Done: break;
-        case Write::Ended: return StreamResult::Ended;
+        case Write::Done:
+          break;
+        case Write::Ended:
+          return StreamResult::Ended;
         case Write::Broken:
           std::fprintf(stderr, "ERROR: The connection to the printer at %s broke off after %lld bytes: %s\n",
                        where.c_str(), sent, qPrintable(socket.ErrorText()));
@@ -161,8 +163,8 @@ StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::st
     const platform::TcpSocket::Io io = socket.ReadSome(back, sizeof back, got, kStepMs);
     if (io == platform::TcpSocket::Io::Closed) break;
     if (io == platform::TcpSocket::Io::Failed) {
-      std::fprintf(stderr, "ERROR: The printer at %s reset the connection at the end of the job: %s\n",
-                   where.c_str(), qPrintable(socket.ErrorText()));
+      std::fprintf(stderr, "ERROR: The printer at %s reset the connection at the end of the job: %s\n", where.c_str(),
+                   qPrintable(socket.ErrorText()));
       return StreamResult::Broken;
     }
     const long unacknowledged = socket.UnacknowledgedBytes();

@@ -42,17 +42,15 @@ std::chrono::milliseconds Seconds(const char *variable, int fallback) {
 
 // What the links would show in a window goes to the spooler's log.
 class LogPresenter final : public util::MessagePresenter {
-public:
+ public:
   LogPresenter() : previous_(util::SetMessagePresenter(this)) {}
   ~LogPresenter() override { util::SetMessagePresenter(previous_); }
   int Show(int, const QString &, const QString &text) override {
-    std::fprintf(
-        stderr, "DEBUG: %s\n",
-        qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    std::fprintf(stderr, "DEBUG: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     return util::kMsgResultOk;
   }
 
-private:
+ private:
   util::MessagePresenter *previous_;
 };
 
@@ -61,22 +59,16 @@ int ListPrinters() {
   const bool ok = discovery::ListenForBoxes(
       Seconds("RUZE3_BACKEND_LIST_SECONDS", 3),
       [](const discovery::AnnouncedBox &box) {
-        if (!box.announced.name)
-          return false;
-        const links::SerialProbe serial =
-            links::AskBoxSerial(QString::fromStdString(box.address));
-        if (serial.outcome != links::SerialProbe::Outcome::Serial)
-          return false;
-        const std::string name =
-            protocol::SentBytes(*box.announced.name).toStdString();
+        if (!box.announced.name) return false;
+        const links::SerialProbe serial = links::AskBoxSerial(QString::fromStdString(box.address));
+        if (serial.outcome != links::SerialProbe::Outcome::Serial) return false;
+        const std::string name = protocol::SentBytes(*box.announced.name).toStdString();
         for (const protocol::AnnouncedPrinter &p : box.announced.printers) {
           const std::optional<uint16_t> port = p.PortNumber();
-          if (p.ieee1284.isEmpty() || !port)
-            continue;
+          if (p.ieee1284.isEmpty() || !port) continue;
           std::string why;
           const std::optional<std::string> line = backend::DeviceLine(
-              {serial.serial.toStdString(), *port, box.address, name,
-               protocol::SentBytes(p.ieee1284).toStdString()},
+              {serial.serial.toStdString(), *port, box.address, name, protocol::SentBytes(p.ieee1284).toStdString()},
               &why);
           if (line)
             std::fputs(line->c_str(), stdout);
@@ -87,8 +79,7 @@ int ListPrinters() {
         return false;
       },
       &error);
-  if (!ok)
-    std::fprintf(stderr, "DEBUG: %s\n", error.c_str());
+  if (!ok) std::fprintf(stderr, "DEBUG: %s\n", error.c_str());
   return kBackendOk;
 }
 
@@ -100,8 +91,7 @@ int ListPrinters() {
 }
 
 int Print(const backend::JobArguments &args) {
-  const std::optional<links::DeviceUri> uri =
-      links::ParseDeviceUri(args.deviceUri);
+  const std::optional<links::DeviceUri> uri = links::ParseDeviceUri(args.deviceUri);
   if (!uri) {
     std::fprintf(stderr,
                  "ERROR: Not a device URI of this backend "
@@ -113,51 +103,46 @@ int Print(const backend::JobArguments &args) {
   if (!args.file.empty()) {
     fd = ::open(args.file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      std::fprintf(stderr, "ERROR: Cannot open the job file: %s\n",
-                   std::strerror(errno));
+      std::fprintf(stderr, "ERROR: Cannot open the job file: %s\n", std::strerror(errno));
       return kBackendFailed;
     }
   }
-  const backend::BoxWaitTimes waits{Seconds("RUZE3_BACKEND_FIND_SECONDS", 15),
-                                    std::chrono::seconds(5)};
+  const backend::BoxWaitTimes waits{Seconds("RUZE3_BACKEND_FIND_SECONDS", 15), std::chrono::seconds(5)};
   backend::StreamTimes stream;
   stream.stalledMs = int(Seconds("RUZE3_BACKEND_STALL_SECONDS", 10).count());
   const std::string cache = backend::AddressCachePath();
   for (;;) {
-    const std::string host =
-        backend::WaitForBox(uri->serial, uri->host, cache, waits);
-    switch (backend::StreamJob(fd, args.file.empty(), args.copies, host,
-                               uri->port, stream)) {
-    case backend::StreamResult::Printed:
-      return kBackendOk;
-    case backend::StreamResult::Ended:
-      EndByTerm();
-    case backend::StreamResult::Broken:
-    case backend::StreamResult::InputFailed:
-      return kBackendFailed;
-    case backend::StreamResult::NoPort:
-      break; // the box moved or restarts: look again
+    const std::string host = backend::WaitForBox(uri->serial, uri->host, cache, waits);
+    switch (backend::StreamJob(fd, args.file.empty(), args.copies, host, uri->port, stream)) {
+      case backend::StreamResult::Printed:
+        return kBackendOk;
+      case backend::StreamResult::Ended:
+        EndByTerm();
+      case backend::StreamResult::Broken:
+      case backend::StreamResult::InputFailed:
+        return kBackendFailed;
+      case backend::StreamResult::NoPort:
+        break;  // the box moved or restarts: look again
     }
     ::sleep(unsigned(waits.pause.count() / 1000));
   }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
   // First, before anything can change them.
-  const backend::JobArguments args =
-      backend::ReadJobArguments(argc, argv, std::getenv("DEVICE_URI"));
+  const backend::JobArguments args = backend::ReadJobArguments(argc, argv, std::getenv("DEVICE_URI"));
   // The spooler writes what the backend says to its log as it comes.
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   const LogPresenter presenter;
   switch (args.mode) {
-  case backend::JobArguments::Mode::List:
-    return ListPrinters();
-  case backend::JobArguments::Mode::Print:
-    return Print(args);
-  case backend::JobArguments::Mode::Wrong:
-    break;
+    case backend::JobArguments::Mode::List:
+      return ListPrinters();
+    case backend::JobArguments::Mode::Print:
+      return Print(args);
+    case backend::JobArguments::Mode::Wrong:
+      break;
   }
   std::fprintf(stderr, "ERROR: %s\n", args.wrong.c_str());
   return kBackendFailed;

@@ -48,13 +48,13 @@ std::string AnnouncementDatagram(const BoxState& s, AnnounceKind kind) {
       d[1] = static_cast<char>(kFrameMagic[1]);
       break;
     case AnnounceKind::BadSize:  // one byte more than the datagram holds
-      d = EncodeHeader({kAnnounceMagic[0], kAnnounceMagic[1], static_cast<uint16_t>(payload.size() + 1),
-                        ByteSum(payload)}) +
+      d = EncodeHeader(
+              {kAnnounceMagic[0], kAnnounceMagic[1], static_cast<uint16_t>(payload.size() + 1), ByteSum(payload)}) +
           payload;
       break;
     case AnnounceKind::BadCrc:
-      d = EncodeHeader({kAnnounceMagic[0], kAnnounceMagic[1], static_cast<uint16_t>(payload.size()),
-                        ByteSum(payload) + 1}) +
+      d = EncodeHeader(
+              {kAnnounceMagic[0], kAnnounceMagic[1], static_cast<uint16_t>(payload.size()), ByteSum(payload) + 1}) +
           payload;
       break;
     case AnnounceKind::Trailing:

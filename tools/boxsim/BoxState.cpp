@@ -41,10 +41,10 @@ BoxState BoxState::Default() {
   w.password = "";
   s.wlan = w;
   s.g4 = {"", "", 0, "", "", ""};
-  s.usb[0] = {"MFG:Generic;MDL:PostScript Printer;CMD:POSTSCRIPT;CLS:PRINTER;DES:Generic PostScript Printer;",
-              "9100", "/dev/usb/lp0"};
-  s.usb[1] = {"MFG:Generic;MDL:PCL 6/PCL XL Printer;CMD:PCLXL,PCL,PJL;CLS:PRINTER;DES:Generic PCL 6 Printer;",
-              "9101", "/dev/usb/lp1"};
+  s.usb[0] = {"MFG:Generic;MDL:PostScript Printer;CMD:POSTSCRIPT;CLS:PRINTER;DES:Generic PostScript Printer;", "9100",
+              "/dev/usb/lp0"};
+  s.usb[1] = {"MFG:Generic;MDL:PCL 6/PCL XL Printer;CMD:PCLXL,PCL,PJL;CLS:PRINTER;DES:Generic PCL 6 Printer;", "9101",
+              "/dev/usb/lp1"};
   s.usb[2] = {"", "9102", "/dev/usb/lp2"};
   s.usb[3] = {"", "9103", "/dev/usb/lp3"};
   s.networks = {
@@ -92,27 +92,42 @@ void LoadNetIf(const json& v, NetIf& n, const std::string& where, bool wlan) {
   WlanIf* w = wlan ? static_cast<WlanIf*>(&n) : nullptr;
   for (const auto& [key, val] : Object(v, where).items()) {
     const std::string at = where + "." + key;
-    if (key == "ip") n.ip = Text(val, at);
-    else if (key == "mac") n.mac = Text(val, at);
-    else if (key == "dhcp") n.dhcp = Int(val, at);
-    else if (key == "mask") n.mask = Text(val, at);
-    else if (key == "gateway") n.gateway = Text(val, at);
-    else if (key == "dns") n.dns = Text(val, at);
-    else if (w && key == "ssid") w->ssid = Text(val, at);
-    else if (w && key == "bssid") w->bssid = Text(val, at);
-    else if (w && key == "password") w->password = Text(val, at);
-    else if (w && key == "utf8") w->utf8 = Int(val, at);
-    else Fail(at, "unknown member");
+    if (key == "ip")
+      n.ip = Text(val, at);
+    else if (key == "mac")
+      n.mac = Text(val, at);
+    else if (key == "dhcp")
+      n.dhcp = Int(val, at);
+    else if (key == "mask")
+      n.mask = Text(val, at);
+    else if (key == "gateway")
+      n.gateway = Text(val, at);
+    else if (key == "dns")
+      n.dns = Text(val, at);
+    else if (w && key == "ssid")
+      w->ssid = Text(val, at);
+    else if (w && key == "bssid")
+      w->bssid = Text(val, at);
+    else if (w && key == "password")
+      w->password = Text(val, at);
+    else if (w && key == "utf8")
+      w->utf8 = Int(val, at);
+    else
+      Fail(at, "unknown member");
   }
 }
 
 void LoadUsb(const json& v, UsbPort& u, const std::string& where) {
   for (const auto& [key, val] : Object(v, where).items()) {
     const std::string at = where + "." + key;
-    if (key == "info") u.info = Text(val, at);
-    else if (key == "port") u.port = Text(val, at);
-    else if (key == "path") u.path = Text(val, at);
-    else Fail(at, "unknown member");
+    if (key == "info")
+      u.info = Text(val, at);
+    else if (key == "port")
+      u.port = Text(val, at);
+    else if (key == "path")
+      u.path = Text(val, at);
+    else
+      Fail(at, "unknown member");
   }
 }
 
@@ -121,11 +136,16 @@ WlanNetwork LoadNetwork(const json& v, const std::string& where) {
   bool named = false;
   for (const auto& [key, val] : Object(v, where).items()) {
     const std::string at = where + "." + key;
-    if (key == "name") n.ssidHex = HexOfBytes(Text(val, at)), named = true;
-    else if (key == "ssid") n.ssidHex = Text(val, at), named = true;
-    else if (key == "mac") n.mac = Text(val, at);
-    else if (key == "signal") n.signal = Text(val, at);
-    else Fail(at, "unknown member");
+    if (key == "name")
+      n.ssidHex = HexOfBytes(Text(val, at)), named = true;
+    else if (key == "ssid")
+      n.ssidHex = Text(val, at), named = true;
+    else if (key == "mac")
+      n.mac = Text(val, at);
+    else if (key == "signal")
+      n.signal = Text(val, at);
+    else
+      Fail(at, "unknown member");
   }
   if (!named) Fail(where, "needs \"name\" (text) or \"ssid\" (hexadecimal bytes)");
   return n;
@@ -136,17 +156,28 @@ WlanNetwork LoadNetwork(const json& v, const std::string& where) {
 void BoxState::Load(const json& doc) {
   for (const auto& [key, val] : Object(doc, "state").items()) {
     const std::string& at = key;
-    if (key == "name") name = Text(val, at);
-    else if (key == "software") software = Text(val, at);
-    else if (key == "serial") serial = Text(val, at);
-    else if (key == "runtime") runtimeAtStart = Int(val, at);
-    else if (key == "recvtimeout") recvtimeout = Int(val, at);
-    else if (key == "reboot") reboot = Int(val, at);
-    else if (key == "mDNS") mDNS = Int(val, at);
-    else if (key == "printmode") printmode = Int(val, at);
-    else if (key == "heartbeat") heartbeat = Int(val, at);
-    else if (key == "eth0") LoadNetIf(val, eth0, at, false);
-    else if (key == "4g") LoadNetIf(val, g4, at, false);
+    if (key == "name")
+      name = Text(val, at);
+    else if (key == "software")
+      software = Text(val, at);
+    else if (key == "serial")
+      serial = Text(val, at);
+    else if (key == "runtime")
+      runtimeAtStart = Int(val, at);
+    else if (key == "recvtimeout")
+      recvtimeout = Int(val, at);
+    else if (key == "reboot")
+      reboot = Int(val, at);
+    else if (key == "mDNS")
+      mDNS = Int(val, at);
+    else if (key == "printmode")
+      printmode = Int(val, at);
+    else if (key == "heartbeat")
+      heartbeat = Int(val, at);
+    else if (key == "eth0")
+      LoadNetIf(val, eth0, at, false);
+    else if (key == "4g")
+      LoadNetIf(val, g4, at, false);
     else if (key == "eth1") {
       if (val.is_null()) {
         eth1.reset();

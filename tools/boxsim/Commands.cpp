@@ -81,8 +81,7 @@ std::string SystemInfoDocument(const BoxState& s) {
   // A box without WLAN hardware reports an empty address.
   doc["wlan"] = s.wlan ? IpMac(*s.wlan) : ojson{{"ip", ""}, {"mac", ""}};
   doc["4g"] = IpMac(s.g4);
-  for (int i = 0; i < 4; ++i)
-    doc["usb" + std::to_string(i)] = ojson{{"info", s.usb[i].info}, {"port", s.usb[i].port}};
+  for (int i = 0; i < 4; ++i) doc["usb" + std::to_string(i)] = ojson{{"info", s.usb[i].info}, {"port", s.usb[i].port}};
   return Dump(doc);
 }
 

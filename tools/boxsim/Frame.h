@@ -24,8 +24,7 @@ struct HeaderFields {
 
 std::string EncodeHeader(const HeaderFields& h);
 // A well-formed frame for payload (payload must fit 16 bits of size).
-std::string EncodeFrame(std::string_view payload,
-                        unsigned char magic0 = kFrameMagic[0],
+std::string EncodeFrame(std::string_view payload, unsigned char magic0 = kFrameMagic[0],
                         unsigned char magic1 = kFrameMagic[1]);
 
 // Collects bytes from a stream and hands out whole request frames. Bad bytes

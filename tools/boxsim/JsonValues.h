@@ -1,9 +1,8 @@
 #pragma once
 // Values arrive from the tool as JSON strings ("printmode":"2"); people
 // writing state files use numbers. Both are taken.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace boxsim {
 

@@ -25,8 +25,8 @@ std::string Numbered(const std::string& base, int i, int count) {
 
 std::optional<std::string> ParseBoxList(const std::string& text, int count, std::vector<int>& out) {
   out.clear();
-  const std::string bad = "box list \"" + text + "\": give box numbers 1.." + std::to_string(count) +
-                          " separated by commas, ranges as 3-7";
+  const std::string bad =
+      "box list \"" + text + "\": give box numbers 1.." + std::to_string(count) + " separated by commas, ranges as 3-7";
   std::size_t start = 0;
   while (true) {
     const auto comma = text.find(',', start);

@@ -54,8 +54,8 @@ void MqttSide::Connect() {
   if (rc != MOSQ_ERR_SUCCESS) {
     const std::string e = rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
     if (e != lastError_) {
-      std::fprintf(stderr, "boxsim: mqtt: cannot reach %s:%d: %s (retrying)\n", settings_.host.c_str(),
-                   settings_.port, e.c_str());
+      std::fprintf(stderr, "boxsim: mqtt: cannot reach %s:%d: %s (retrying)\n", settings_.host.c_str(), settings_.port,
+                   e.c_str());
       lastError_ = e;
     }
     ScheduleReconnect();
@@ -107,7 +107,8 @@ void MqttSide::OnConnect(mosquitto* m, void* self, int rc) {
   auto* me = static_cast<MqttSide*>(self);
   if (rc != 0) {
     const std::string e = mosquitto_connack_string(rc);
-    if (e != me->lastError_) std::fprintf(stderr, "boxsim: mqtt: broker refused the connection: %s (retrying)\n", e.c_str());
+    if (e != me->lastError_)
+      std::fprintf(stderr, "boxsim: mqtt: broker refused the connection: %s (retrying)\n", e.c_str());
     me->lastError_ = e;
     return;
   }

@@ -69,9 +69,7 @@ bool ParseInt(const std::string& s, int& out, int min, int max) {
   return true;
 }
 
-bool AllDigits(const std::string& s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
+bool AllDigits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
 bool ParsePrinter(const std::string& text, PrinterOption& p) {
   const auto colon = text.find(':');
@@ -130,11 +128,30 @@ ParseResult ParseOptions(int argc, char** argv, Options& o, std::string& err) {
       if (!flag(o.noWlan)) return ParseResult::Error;
       continue;
     }
-    static const char* const kWithValue[] = {
-        "--address", "--state", "--name", "--serial", "--software", "--log", "--usb-symlink", "--jobs-dir",
-        "--broker", "--broker-user", "--broker-password", "--broker-port", "--misbehave", "--misbehave-only",
-        "--misbehave-times", "--misbehave-boxes", "--boxes", "--printer", "--reply", "--announce-to",
-        "--announce-interval", "--announce-malformed", "--printer-stall", "--printer-reset"};
+    static const char* const kWithValue[] = {"--address",
+                                             "--state",
+                                             "--name",
+                                             "--serial",
+                                             "--software",
+                                             "--log",
+                                             "--usb-symlink",
+                                             "--jobs-dir",
+                                             "--broker",
+                                             "--broker-user",
+                                             "--broker-password",
+                                             "--broker-port",
+                                             "--misbehave",
+                                             "--misbehave-only",
+                                             "--misbehave-times",
+                                             "--misbehave-boxes",
+                                             "--boxes",
+                                             "--printer",
+                                             "--reply",
+                                             "--announce-to",
+                                             "--announce-interval",
+                                             "--announce-malformed",
+                                             "--printer-stall",
+                                             "--printer-reset"};
     bool known = false;
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) {
@@ -142,18 +159,30 @@ ParseResult ParseOptions(int argc, char** argv, Options& o, std::string& err) {
       return ParseResult::Error;
     }
     if (!value(v)) return ParseResult::Error;
-    if (opt == "--address") o.address = v;
-    else if (opt == "--state") o.stateFile = v;
-    else if (opt == "--name") o.name = v;
-    else if (opt == "--serial") o.serial = v;
-    else if (opt == "--software") o.software = v;
-    else if (opt == "--log") o.logFile = v;
-    else if (opt == "--usb-symlink") o.usbSymlink = v;
-    else if (opt == "--jobs-dir") o.jobsDir = v;
-    else if (opt == "--broker") o.broker = v;
-    else if (opt == "--broker-user") o.brokerUser = v;
-    else if (opt == "--broker-password") o.brokerPassword = v;
-    else if (opt == "--misbehave-only") o.misbehaviour.onlyCmd = v;
+    if (opt == "--address")
+      o.address = v;
+    else if (opt == "--state")
+      o.stateFile = v;
+    else if (opt == "--name")
+      o.name = v;
+    else if (opt == "--serial")
+      o.serial = v;
+    else if (opt == "--software")
+      o.software = v;
+    else if (opt == "--log")
+      o.logFile = v;
+    else if (opt == "--usb-symlink")
+      o.usbSymlink = v;
+    else if (opt == "--jobs-dir")
+      o.jobsDir = v;
+    else if (opt == "--broker")
+      o.broker = v;
+    else if (opt == "--broker-user")
+      o.brokerUser = v;
+    else if (opt == "--broker-password")
+      o.brokerPassword = v;
+    else if (opt == "--misbehave-only")
+      o.misbehaviour.onlyCmd = v;
     else if (opt == "--printer") {
       PrinterOption p;
       if (!ParsePrinter(v, p)) {

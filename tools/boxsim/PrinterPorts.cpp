@@ -85,7 +85,8 @@ void PrinterPorts::StartJob(Job& job) {
   // job-NNNN.prn is always a whole job.
   job.partPath = jobsDir_ + "/." + JobName(job.number) + ".part";
   job.file = ::open(job.partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (job.file < 0) std::fprintf(stderr, "boxsim: %s: %s (job discarded)\n", job.partPath.c_str(), std::strerror(errno));
+  if (job.file < 0)
+    std::fprintf(stderr, "boxsim: %s: %s (job discarded)\n", job.partPath.c_str(), std::strerror(errno));
 }
 
 void PrinterPorts::OnData(uint64_t id) {

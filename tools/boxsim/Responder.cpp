@@ -40,8 +40,7 @@ ReplyPlan Responder::OnRequest(std::string_view payload, LinkKind link, std::opt
   const bool crcOk = !crc || *crc == ByteSum(payload);
   // A request whose checksum fails has no command to match.
   const std::string cmd = crcOk && m.Any() && !m.onlyCmd.empty() ? CommandNameOf(payload) : std::string();
-  const bool misbehave =
-      m.Any() && (m.onlyCmd.empty() || m.onlyCmd == cmd) && (m.times < 0 || misbehaved_ < m.times);
+  const bool misbehave = m.Any() && (m.onlyCmd.empty() || m.onlyCmd == cmd) && (m.times < 0 || misbehaved_ < m.times);
   if (misbehave) ++misbehaved_;
   Reply reply;
   if (!crcOk) {

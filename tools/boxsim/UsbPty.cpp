@@ -15,7 +15,7 @@ namespace boxsim {
 namespace {
 // Replies the tool never reads pile up here; beyond this they are dropped.
 constexpr std::size_t kMaxPendingOut = 1 << 20;
-}
+}  // namespace
 
 UsbPtySide::~UsbPtySide() {
   if (!symlink_.empty()) ::unlink(symlink_.c_str());
@@ -53,7 +53,7 @@ bool UsbPtySide::Open(const std::string& symlinkPath, std::string& err) {
   SetNonBlocking(master_);
 
   // Replace an old link (from an earlier run), but never a real file.
-  struct stat st{};
+  struct stat st {};
   if (::lstat(symlinkPath.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode)) {
       err = symlinkPath + ": exists and is not a symlink";

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <memory>
 #include <set>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "Announcer.h"
 #include "Commands.h"
-#include "ManyBoxes.h"
 #include "EventLoop.h"
+#include "ManyBoxes.h"
 #include "MqttSide.h"
 #include "Net.h"
 #include "Options.h"
@@ -52,7 +52,7 @@ std::set<uint16_t> PrinterPortsOf(const BoxState& s) {
 }
 
 bool IsDirectory(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -153,13 +153,12 @@ int main(int argc, char** argv) {
     in_addr addr{};
     NthAddress(first, i, addr);
     boxes.push_back(std::make_unique<SimulatedBox>(loop, NumberedState(base, i, o.boxes),
-                                                   misbehaviours[static_cast<std::size_t>(i - 1)], log, addr,
-                                                   o.jobsDir, o.portMisbehaviour));
+                                                   misbehaviours[static_cast<std::size_t>(i - 1)], log, addr, o.jobsDir,
+                                                   o.portMisbehaviour));
     SimulatedBox& box = *boxes.back();
     if (!box.Serve(err)) return Fail(err);
-    if (o.announceTo != "off" &&
-        !box.Announce(announceTo, static_cast<uint16_t>(o.announcePort),
-                      std::chrono::milliseconds(o.announceIntervalMs), o.announceKind, err))
+    if (o.announceTo != "off" && !box.Announce(announceTo, static_cast<uint16_t>(o.announcePort),
+                                               std::chrono::milliseconds(o.announceIntervalMs), o.announceKind, err))
       return Fail(err);
   }
   BoxState& state = boxes.front()->state;

@@ -67,10 +67,14 @@ std::optional<std::string> ParseFleetArgs(const std::vector<std::string>& args, 
       o.parallel = static_cast<int>(k);
     } else if (a == "--format" && hasValue) {
       const std::string f = args[++i];
-      if (f == "table") o.format = Format::Table;
-      else if (f == "csv") o.format = Format::Csv;
-      else if (f == "json") o.format = Format::Json;
-      else return "--format takes table, csv or json";
+      if (f == "table")
+        o.format = Format::Table;
+      else if (f == "csv")
+        o.format = Format::Csv;
+      else if (f == "json")
+        o.format = Format::Json;
+      else
+        return "--format takes table, csv or json";
     } else if (a.rfind("--", 0) == 0) {
       return "unknown or incomplete option " + a;
     } else if (o.apply) {
@@ -105,7 +109,8 @@ QString TableText(const std::vector<fleet::BoxRow>& rows, bool withOutcome) {
   for (const fleet::BoxRow& row : rows) lines.push_back(fleet::Cells(fleet::RecordOf(row), withOutcome));
   std::vector<qsizetype> widths(static_cast<std::size_t>(lines[0].size()), 0);
   for (const QStringList& l : lines)
-    for (qsizetype c = 0; c < l.size(); ++c) widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], l[c].size());
+    for (qsizetype c = 0; c < l.size(); ++c)
+      widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], l[c].size());
   QString out;
   for (const QStringList& l : lines) {
     QString line;
@@ -159,10 +164,9 @@ int Fleet(const std::vector<std::string>& args) {
                    [&table](int, const QString& address, const fleet::BoxStatus& status) {
                      table.SetStatus(address, status, QDateTime::currentDateTimeUtc());
                    });
-  QObject::connect(&run, &fleet::FleetRun::applyArrived,
-                   [&table](int, const QString& address, const fleet::ApplyResult& result) {
-                     table.SetApplied(address, result);
-                   });
+  QObject::connect(
+      &run, &fleet::FleetRun::applyArrived,
+      [&table](int, const QString& address, const fleet::ApplyResult& result) { table.SetApplied(address, result); });
   QEventLoop loop;
   QObject::connect(&run, &fleet::FleetRun::finished, &loop, &QEventLoop::quit);
   if (setting) {
@@ -177,9 +181,15 @@ int Fleet(const std::vector<std::string>& args) {
   const std::vector<fleet::BoxRow>& rows = table.Rows();
   QByteArray out;
   switch (o.format) {
-    case Format::Json: out = fleet::ToJson(rows); break;
-    case Format::Csv: out = fleet::ToCsv(rows); break;
-    case Format::Table: out = TableText(rows, o.apply).toUtf8(); break;
+    case Format::Json:
+      out = fleet::ToJson(rows);
+      break;
+    case Format::Csv:
+      out = fleet::ToCsv(rows);
+      break;
+    case Format::Table:
+      out = TableText(rows, o.apply).toUtf8();
+      break;
   }
   std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
   std::fflush(stdout);

@@ -18,25 +18,21 @@ QPixmap DrawIllustration(Picture which, int w, int h) {
   p.setPen(QPen(dark, 2));
   p.setBrush(QColor(230, 240, 250));
   p.drawRoundedRect(screen, 4, 4);
-  p.drawLine(QPointF(screen.center().x(), screen.bottom()),
-             QPointF(screen.center().x(), screen.bottom() + h * 0.1));
-  p.drawLine(
-      QPointF(screen.center().x() - w * 0.07, screen.bottom() + h * 0.1),
-      QPointF(screen.center().x() + w * 0.07, screen.bottom() + h * 0.1));
+  p.drawLine(QPointF(screen.center().x(), screen.bottom()), QPointF(screen.center().x(), screen.bottom() + h * 0.1));
+  p.drawLine(QPointF(screen.center().x() - w * 0.07, screen.bottom() + h * 0.1),
+             QPointF(screen.center().x() + w * 0.07, screen.bottom() + h * 0.1));
 
   const QRectF box(w * 0.68, h * 0.38, w * 0.27, h * 0.22);
   p.setBrush(QColor(40, 40, 40));
   p.drawRoundedRect(box, 4, 4);
   for (int i = 0; i < 4; ++i)
-    p.fillRect(QRectF(box.left() + 6 + i * (box.width() - 12) / 4,
-                      box.bottom() - 7, (box.width() - 12) / 6, 4),
+    p.fillRect(QRectF(box.left() + 6 + i * (box.width() - 12) / 4, box.bottom() - 7, (box.width() - 12) / 6, 4),
                accent);
 
   const QPointF a(screen.right() + 4, screen.center().y());
   const QPointF b(box.left() - 4, box.center().y());
   QPen link(accent, 3);
-  if (which == Picture::Network)
-    link.setStyle(Qt::DashLine);
+  if (which == Picture::Network) link.setStyle(Qt::DashLine);
   p.setPen(link);
   p.setBrush(Qt::NoBrush);
   if (which == Picture::Internet) {
@@ -52,4 +48,4 @@ QPixmap DrawIllustration(Picture which, int w, int h) {
   return pm;
 }
 
-} // namespace discovery
+}  // namespace discovery

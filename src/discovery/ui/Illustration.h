@@ -8,4 +8,4 @@ enum class Picture { Usb, Network, Internet };
 // The small pictures of the connection pages, drawn rather than shipped.
 QPixmap DrawIllustration(Picture which, int w, int h);
 
-} // namespace discovery
+}  // namespace discovery

@@ -10,8 +10,8 @@
 namespace install {
 
 struct Preselection {
-  QString company;    // the manufacturer to select; empty: none
-  int driverRow = -1; // row in that manufacturer's model list (catalogue order)
+  QString company;     // the manufacturer to select; empty: none
+  int driverRow = -1;  // row in that manufacturer's model list (catalogue order)
   DriverFit fit = DriverFit::None;
 };
 
@@ -19,17 +19,15 @@ struct Preselection {
 // manufacturer of the last of them and that manufacturer's first model of
 // that name (a fit "exact"). Otherwise the driver recommended from the
 // printer's IEEE 1284 id, with its fit; nothing when none suits.
-Preselection ChooseDriver(const std::vector<PrinterModel> &catalogue,
-                          const QString &printerModel, const QString &ieee1284);
+Preselection ChooseDriver(const std::vector<PrinterModel> &catalogue, const QString &printerModel,
+                          const QString &ieee1284);
 
 // The line the wizard shows under the lists: which driver was chosen for
 // the printer and how well it fits.
-QString PreselectionText(const Preselection &choice,
-                         const QString &printerModel,
-                         const QString &driverName);
+QString PreselectionText(const Preselection &choice, const QString &printerModel, const QString &driverName);
 
 // What the wizard says of a driver that lacks programs (needs: "needs
 // hpijs", as the list marks it) and what the user can do.
 QString MissingProgramsText(const QString &driverName, const QString &needs);
 
-} // namespace install
+}  // namespace install

@@ -14,8 +14,8 @@ namespace install {
 struct PrinterRow {
   QString model;
   QString ip;
-  QString port;     // the box's TCP port for that printer, as text
-  QString ieee1284; // the whole id, for the driver recommendation
+  QString port;      // the box's TCP port for that printer, as text
+  QString ieee1284;  // the whole id, for the driver recommendation
   bool unknown = false;
 };
 
@@ -30,7 +30,6 @@ inline const QString kDefaultPrinterPort = QStringLiteral("9100");
 //   MDL or MODEL, its caption the text between the first and the second ":";
 // - no row from any printer: one "unknown" row on the port of the first
 //   printer that has one, else 9100.
-std::vector<PrinterRow> PrinterRows(const protocol::BoxAnnouncement &box,
-                                    const QString &ip);
+std::vector<PrinterRow> PrinterRows(const protocol::BoxAnnouncement &box, const QString &ip);
 
-} // namespace install
+}  // namespace install

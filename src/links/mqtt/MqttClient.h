@@ -22,23 +22,20 @@ namespace links {
 class MqttClient;
 
 using TConnAckEvent = std::function<void(MqttClient *Sender, int ReturnCode)>;
-using TPublishEvent = std::function<void(
-    MqttClient *Sender, const QByteArray &topic, const QByteArray &payload)>;
+using TPublishEvent = std::function<void(MqttClient *Sender, const QByteArray &topic, const QByteArray &payload)>;
 using TPingRespEvent = std::function<void(MqttClient *Sender)>;
-using TSubAckEvent =
-    std::function<void(MqttClient *Sender, int MessageID, int GrantedQoS)>;
+using TSubAckEvent = std::function<void(MqttClient *Sender, int MessageID, int GrantedQoS)>;
 using TUnSubAckEvent = std::function<void(MqttClient *Sender, int MessageID)>;
 // A PUBLISH whose body was longer than the client takes (bodyLength bytes);
 // it was dropped unread.
-using TTooLargeEvent =
-    std::function<void(MqttClient *Sender, uint32_t bodyLength)>;
+using TTooLargeEvent = std::function<void(MqttClient *Sender, uint32_t bodyLength)>;
 
 class MqttClient : public QObject {
   Q_OBJECT
-public:
+ public:
   // No network activity until Connect.
   MqttClient(const QString &Hostname, int Port, QObject *parent = nullptr);
-  ~MqttClient() override; // stops the reader and releases the socket
+  ~MqttClient() override;  // stops the reader and releases the socket
   MqttClient(const MqttClient &) = delete;
   MqttClient &operator=(const MqttClient &) = delete;
 
@@ -51,11 +48,8 @@ public:
   // Sends DISCONNECT; when that worked, stops the reader and closes the
   // socket. False (and nothing changed) when the packet could not be sent.
   bool Disconnect();
-  bool Publish(const QByteArray &Topic, const QByteArray &sPayload) {
-    return Publish(Topic, sPayload, false);
-  }
-  bool Publish(const QByteArray &Topic, const QByteArray &sPayload,
-               bool Retain);
+  bool Publish(const QByteArray &Topic, const QByteArray &sPayload) { return Publish(Topic, sPayload, false); }
+  bool Publish(const QByteArray &Topic, const QByteArray &sPayload, bool Retain);
   // Both return the packet identifier used; the send result is not reported.
   int Subscribe(const QByteArray &Topic);
   int Unsubscribe(const QByteArray &Topic);
@@ -79,16 +73,15 @@ public:
 
   // The longest packet body taken: the longest reply, its topic and the
   // topic's length field.
-  static constexpr uint32_t kMaxPacketBody =
-      protocol::kMaxReplyPayload + 2 + 1024;
+  static constexpr uint32_t kMaxPacketBody = protocol::kMaxReplyPayload + 2 + 1024;
 
-private:
+ private:
   bool SocketWrite(const QByteArray &data);
   int GetMessageID();
   void StartReader();
   void StopReader();
   void CloseSocket();
-  void Execute(); // reader thread body
+  void Execute();  // reader thread body
   // One packet from the reader: a whole one, or the length of a PUBLISH
   // that was too long to take.
   struct Incoming {
@@ -110,4 +103,4 @@ private:
   bool FisConnected = false;
 };
 
-} // namespace links
+}  // namespace links

@@ -1,7 +1,6 @@
 #include "MqttCodec.h"
 
 #include <algorithm>
-
 #include <cassert>
 
 namespace links::mqtt {
@@ -17,8 +16,7 @@ void AppendBigEndian16(QByteArray &out, uint16_t v) {
   out.append(char(v & 0xFF));
 }
 
-QByteArray BuildCommand(uint8_t fixedHeader, const QByteArray &variableHead,
-                        const QByteArray &payload) {
+QByteArray BuildCommand(uint8_t fixedHeader, const QByteArray &variableHead, const QByteArray &payload) {
   QByteArray packet;
   const uint32_t remaining = uint32_t(variableHead.size() + payload.size());
   packet.reserve(qsizetype(1 + 4 + remaining));
@@ -29,11 +27,10 @@ QByteArray BuildCommand(uint8_t fixedHeader, const QByteArray &variableHead,
   return packet;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t FixedHeader(TMQTTMessageType type, bool dup, uint8_t qos, bool retain) {
-  return uint8_t((uint8_t(type) << 4) | (dup ? 0x08 : 0) | ((qos & 0x03) << 1) |
-                 (retain ? 0x01 : 0));
+  return uint8_t((uint8_t(type) << 4) | (dup ? 0x08 : 0) | ((qos & 0x03) << 1) | (retain ? 0x01 : 0));
 }
 
 QByteArray RemainingLength(uint32_t length) {
@@ -42,20 +39,17 @@ QByteArray RemainingLength(uint32_t length) {
   do {
     uint8_t digit = uint8_t(length % 128);
     length /= 128;
-    if (length > 0)
-      digit |= 0x80;
+    if (length > 0) digit |= 0x80;
     out.append(char(digit));
   } while (length > 0 && out.size() < 4);
   return out;
 }
 
-DecodeStatus RemainingLengthToInt(const uint8_t *p, size_t n, uint32_t &value,
-                                  size_t &used) {
+DecodeStatus RemainingLengthToInt(const uint8_t *p, size_t n, uint32_t &value, size_t &used) {
   uint32_t v = 0;
   uint32_t multiplier = 1;
   for (size_t i = 0; i < 4; ++i) {
-    if (i >= n)
-      return DecodeStatus::NeedMore;
+    if (i >= n) return DecodeStatus::NeedMore;
     v += uint32_t(p[i] & 0x7F) * multiplier;
     if ((p[i] & 0x80) == 0) {
       value = v;
@@ -64,7 +58,7 @@ DecodeStatus RemainingLengthToInt(const uint8_t *p, size_t n, uint32_t &value,
     }
     multiplier *= 128;
   }
-  return DecodeStatus::Malformed; // a fifth length byte announced
+  return DecodeStatus::Malformed;  // a fifth length byte announced
 }
 
 QByteArray StrToBytes(const QByteArray &str, bool prependLength) {
@@ -78,8 +72,8 @@ QByteArray StrToBytes(const QByteArray &str, bool prependLength) {
   return out;
 }
 
-QByteArray BuildConnect(const QByteArray &clientId, const QByteArray &user,
-                        const QByteArray &pass, uint16_t keepAlive) {
+QByteArray BuildConnect(const QByteArray &clientId, const QByteArray &user, const QByteArray &pass,
+                        uint16_t keepAlive) {
   QByteArray head = StrToBytes(MQTT_PROTOCOL, true);
   head.append(char(MQTT_VERSION));
   // User name, password and clean session; no will. The two credential
@@ -92,34 +86,27 @@ QByteArray BuildConnect(const QByteArray &clientId, const QByteArray &user,
   return BuildCommand(FixedHeader(CONNECT, false, 0, false), head, payload);
 }
 
-QByteArray BuildPublish(const QByteArray &topic, const QByteArray &payload,
-                        bool retain) {
-  return BuildCommand(FixedHeader(PUBLISH, false, 0, retain),
-                      StrToBytes(topic, true), payload);
+QByteArray BuildPublish(const QByteArray &topic, const QByteArray &payload, bool retain) {
+  return BuildCommand(FixedHeader(PUBLISH, false, 0, retain), StrToBytes(topic, true), payload);
 }
 
 QByteArray BuildSubscribe(uint16_t packetId, const QByteArray &topic) {
   QByteArray head;
   AppendBigEndian16(head, packetId);
   QByteArray payload = StrToBytes(topic, true);
-  payload.append(char(0)); // requested QoS 0
+  payload.append(char(0));  // requested QoS 0
   return BuildCommand(FixedHeader(SUBSCRIBE, false, 1, false), head, payload);
 }
 
 QByteArray BuildUnsubscribe(uint16_t packetId, const QByteArray &topic) {
   QByteArray head;
   AppendBigEndian16(head, packetId);
-  return BuildCommand(FixedHeader(UNSUBSCRIBE, false, 1, false), head,
-                      StrToBytes(topic, true));
+  return BuildCommand(FixedHeader(UNSUBSCRIBE, false, 1, false), head, StrToBytes(topic, true));
 }
 
-QByteArray BuildPingReq() {
-  return BuildCommand(FixedHeader(PINGREQ, false, 0, false), {}, {});
-}
+QByteArray BuildPingReq() { return BuildCommand(FixedHeader(PINGREQ, false, 0, false), {}, {}); }
 
-QByteArray BuildDisconnect() {
-  return BuildCommand(FixedHeader(DISCONNECT, false, 0, false), {}, {});
-}
+QByteArray BuildDisconnect() { return BuildCommand(FixedHeader(DISCONNECT, false, 0, false), {}, {}); }
 
 void MqttDecoder::Feed(const char *bytes, size_t n) {
   const size_t dropped = size_t(std::min<uint64_t>(skip_, n));
@@ -128,10 +115,8 @@ void MqttDecoder::Feed(const char *bytes, size_t n) {
 }
 
 DecodeStatus MqttDecoder::Next(MqttMessage &out) {
-  if (broken_)
-    return DecodeStatus::Malformed;
-  if (buf_.isEmpty())
-    return DecodeStatus::NeedMore;
+  if (broken_) return DecodeStatus::Malformed;
+  if (buf_.isEmpty()) return DecodeStatus::NeedMore;
   const auto *p = reinterpret_cast<const uint8_t *>(buf_.constData());
   const size_t have = size_t(buf_.size());
   uint32_t length = 0;
@@ -142,8 +127,7 @@ DecodeStatus MqttDecoder::Next(MqttMessage &out) {
     buf_.clear();
     return DecodeStatus::Malformed;
   }
-  if (st == DecodeStatus::NeedMore)
-    return st;
+  if (st == DecodeStatus::NeedMore) return st;
   const size_t total = 1 + used + size_t(length);
   if (length > maxPacket_) {
     out.FixedHeader = p[0];
@@ -154,8 +138,7 @@ DecodeStatus MqttDecoder::Next(MqttMessage &out) {
     buf_.remove(0, qsizetype(now));
     return DecodeStatus::TooLarge;
   }
-  if (have < total)
-    return DecodeStatus::NeedMore;
+  if (have < total) return DecodeStatus::NeedMore;
   out.FixedHeader = p[0];
   out.RL = buf_.mid(1, qsizetype(used));
   out.Data = buf_.mid(qsizetype(1 + used), qsizetype(length));
@@ -164,39 +147,33 @@ DecodeStatus MqttDecoder::Next(MqttMessage &out) {
 }
 
 bool ParseConnAck(const QByteArray &data, int &returnCode) {
-  if (data.size() < 2)
-    return false;
+  if (data.size() < 2) return false;
   // Only a body of 2 or 3 bytes carries the code where it is read; a longer
   // one is taken as accepted.
   returnCode = data.size() <= 3 ? uint8_t(data[1]) : 0;
   return true;
 }
 
-bool ParsePublish(const QByteArray &data, QByteArray &topic,
-                  QByteArray &payload) {
-  if (data.size() < 2)
-    return false;
+bool ParsePublish(const QByteArray &data, QByteArray &topic, QByteArray &payload) {
+  if (data.size() < 2) return false;
   const qsizetype topicLen = BigEndian16(data, 0);
-  if (topicLen > data.size() - 2)
-    return false;
+  if (topicLen > data.size() - 2) return false;
   topic = data.mid(2, topicLen);
   payload = data.mid(2 + topicLen);
   return true;
 }
 
 bool ParseSubAck(const QByteArray &data, int &messageId, int &grantedQoS) {
-  if (data.size() < 2)
-    return false;
+  if (data.size() < 2) return false;
   messageId = BigEndian16(data, 0);
   grantedQoS = data.size() > 2 ? uint8_t(data[2]) : 0;
   return true;
 }
 
 bool ParseUnsubAck(const QByteArray &data, int &messageId) {
-  if (data.size() < 2)
-    return false;
+  if (data.size() < 2) return false;
   messageId = BigEndian16(data, 0);
   return true;
 }
 
-} // namespace links::mqtt
+}  // namespace links::mqtt

@@ -43,25 +43,22 @@ QByteArray RemainingLength(uint32_t length);
 enum class DecodeStatus {
   Ok,
   NeedMore,
-  Malformed, // the stream cannot be framed any more
-  TooLarge, // a packet over the decoder's limit: skipped, framing goes on after
-            // it
+  Malformed,  // the stream cannot be framed any more
+  TooLarge,   // a packet over the decoder's limit: skipped, framing goes on after
+              // it
 };
 
 // Reads a remaining length from the n bytes at p. On Ok, value and used are
 // set; on NeedMore or Malformed (a fourth byte that still announces a fifth)
 // they are left untouched.
-DecodeStatus RemainingLengthToInt(const uint8_t *p, size_t n, uint32_t &value,
-                                  size_t &used);
+DecodeStatus RemainingLengthToInt(const uint8_t *p, size_t n, uint32_t &value, size_t &used);
 
 // Two bytes, big-endian count, then the bytes themselves.
 QByteArray StrToBytes(const QByteArray &str, bool prependLength);
 
-QByteArray BuildConnect(const QByteArray &clientId, const QByteArray &user,
-                        const QByteArray &pass,
+QByteArray BuildConnect(const QByteArray &clientId, const QByteArray &user, const QByteArray &pass,
                         uint16_t keepAlive = kKeepAliveSeconds);
-QByteArray BuildPublish(const QByteArray &topic, const QByteArray &payload,
-                        bool retain);
+QByteArray BuildPublish(const QByteArray &topic, const QByteArray &payload, bool retain);
 QByteArray BuildSubscribe(uint16_t packetId, const QByteArray &topic);
 QByteArray BuildUnsubscribe(uint16_t packetId, const QByteArray &topic);
 QByteArray BuildPingReq();
@@ -70,15 +67,15 @@ QByteArray BuildDisconnect();
 // One received control packet.
 struct MqttMessage {
   uint8_t FixedHeader = 0;
-  QByteArray RL;   // the remaining-length bytes as received
-  QByteArray Data; // variable header and payload
+  QByteArray RL;    // the remaining-length bytes as received
+  QByteArray Data;  // variable header and payload
 };
 
 // Splits a byte stream into packets. Bytes are appended with Feed; Next
 // hands out one whole packet at a time and keeps a partial one for later.
 // After Malformed the stream cannot be framed any more and stays malformed.
 class MqttDecoder {
-public:
+ public:
   // A packet whose body would exceed maxPacket bytes is never buffered: Next
   // reports it once as TooLarge (out holds its fixed header and remaining
   // length, and no data), and its bytes are dropped as they arrive.
@@ -87,19 +84,18 @@ public:
   DecodeStatus Next(MqttMessage &out);
   size_t Pending() const { return size_t(buf_.size()); }
 
-private:
+ private:
   QByteArray buf_;
   uint32_t maxPacket_;
-  uint64_t skip_ = 0; // bytes of a refused packet still to come
+  uint64_t skip_ = 0;  // bytes of a refused packet still to come
   bool broken_ = false;
 };
 
 // Readers of the packet bodies the client acts on. Each returns false for a
 // body too short for its fields and leaves its outputs untouched then.
 bool ParseConnAck(const QByteArray &data, int &returnCode);
-bool ParsePublish(const QByteArray &data, QByteArray &topic,
-                  QByteArray &payload);
+bool ParsePublish(const QByteArray &data, QByteArray &topic, QByteArray &payload);
 bool ParseSubAck(const QByteArray &data, int &messageId, int &grantedQoS);
 bool ParseUnsubAck(const QByteArray &data, int &messageId);
 
-} // namespace links::mqtt
+}  // namespace links::mqtt

@@ -15,15 +15,13 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(MqttLink)
 };
 
-} // namespace
+}  // namespace
 
 #ifndef RUZE_MQTT_BROKER_HOST
 #define RUZE_MQTT_BROKER_HOST "127.0.0.1"
 #endif
 
-QString MqttLinkConfig::DefaultBrokerHost() {
-  return QStringLiteral(RUZE_MQTT_BROKER_HOST);
-}
+QString MqttLinkConfig::DefaultBrokerHost() { return QStringLiteral(RUZE_MQTT_BROKER_HOST); }
 
 MqttLink::MqttLink(QString deviceId, QString brokerHost)
     : deviceId_(std::move(deviceId)), brokerHost_(std::move(brokerHost)) {}
@@ -37,32 +35,25 @@ QByteArray MqttLink::RequestTopic() const {
 
 void MqttLink::MqttClientInit() {
   ReleaseClient();
-  MQTTClient =
-      std::make_unique<MqttClient>(brokerHost_, MqttLinkConfig::kBrokerPort);
+  MQTTClient = std::make_unique<MqttClient>(brokerHost_, MqttLinkConfig::kBrokerPort);
   MQTTClient->USER = MqttLinkConfig::kUser;
   MQTTClient->PASS = MqttLinkConfig::kPassword;
   MQTTClient->ClientID = MqttLinkConfig::kClientId;
   MQTTClient->connectTimeoutMs = times_.connectWait;
   MQTTClient->OnConnAck = [this](MqttClient *s, int rc) { OnConnAck(s, rc); };
   MQTTClient->OnPingResp = [this](MqttClient *s) { OnPingResp(s); };
-  MQTTClient->OnPublish = [this](MqttClient *s, const QByteArray &t,
-                                 const QByteArray &p) { OnPublish(s, t, p); };
-  MQTTClient->OnSubAck = [this](MqttClient *s, int id, int qos) {
-    OnSubAck(s, id, qos);
-  };
+  MQTTClient->OnPublish = [this](MqttClient *s, const QByteArray &t, const QByteArray &p) { OnPublish(s, t, p); };
+  MQTTClient->OnSubAck = [this](MqttClient *s, int id, int qos) { OnSubAck(s, id, qos); };
   // Waiting for the UNSUBACK keeps the unsubscription ahead of the
   // disconnect at the cost of a round trip, not of a fixed pause.
   MQTTClient->OnUnSubAck = [this](MqttClient *s, int id) { OnUnSubAck(s, id); };
-  MQTTClient->OnTooLargePublish = [this](MqttClient *s, uint32_t n) {
-    OnTooLargePublish(s, n);
-  };
+  MQTTClient->OnTooLargePublish = [this](MqttClient *s, uint32_t n) { OnTooLargePublish(s, n); };
 }
 
 bool MqttLink::OpenMQTT() {
   // The waits below run other handlers; one of them must not start a second
   // exchange on this link while the first still needs its client.
-  if (wait_.Waiting())
-    return false;
+  if (wait_.Waiting()) return false;
   mqtt_sub = false;
   mqtt_ready = false;
   mqtt_conn = false;
@@ -97,21 +88,17 @@ bool MqttLink::WriteMQTT(const char *text, int len) {
 
 protocol::LinkAnswer MqttLink::ReadMQTT(uint32_t capacity) {
   using protocol::Outcome;
-  wait_.Until([this] { return !mqttmsg.isEmpty() || mqttmsgTooLong; },
-              uint32_t(times_.replyWait), uint32_t(times_.replyCheck));
+  wait_.Until([this] { return !mqttmsg.isEmpty() || mqttmsgTooLong; }, uint32_t(times_.replyWait),
+              uint32_t(times_.replyCheck));
   if (mqttmsgTooLong || uint32_t(mqttmsg.size()) > capacity)
     return {Outcome::ReplyTooLong, {}, protocol::ReplyTooLongText()};
   if (mqttmsg.isEmpty())
-    return {Outcome::NoReply,
-            {},
-            protocol::NoReplyText(std::chrono::milliseconds(times_.replyWait))};
+    return {Outcome::NoReply, {}, protocol::NoReplyText(std::chrono::milliseconds(times_.replyWait))};
   return {Outcome::Ok, mqttmsg, {}};
 }
 
-protocol::LinkAnswer MqttLink::Exchange(const QByteArray &text,
-                                        std::chrono::milliseconds) {
-  if (!OpenMQTT())
-    return {protocol::Outcome::NotConnected, {}, NotConnectedText()};
+protocol::LinkAnswer MqttLink::Exchange(const QByteArray &text, std::chrono::milliseconds) {
+  if (!OpenMQTT()) return {protocol::Outcome::NotConnected, {}, NotConnectedText()};
   WriteMQTT(text.constData(), int(text.size()));
   protocol::LinkAnswer answer = ReadMQTT(uint32_t(protocol::kMaxReplyPayload));
   CloseMQTT();
@@ -120,28 +107,28 @@ protocol::LinkAnswer MqttLink::Exchange(const QByteArray &text,
 
 QString MqttLink::NotConnectedText() const {
   if (!mqtt_conn)
-    return Tr::tr("The Internet service %1 cannot be reached; please check the "
-                  "network and try again")
+    return Tr::tr(
+               "The Internet service %1 cannot be reached; please check the "
+               "network and try again")
         .arg(brokerHost_);
-  return Tr::tr("The Internet service %1 did not accept the connection; please "
-                "try again later")
+  return Tr::tr(
+             "The Internet service %1 did not accept the connection; please "
+             "try again later")
       .arg(brokerHost_);
 }
 
 void MqttLink::CloseMQTT() {
-  if (!MQTTClient)
-    return;
+  if (!MQTTClient) return;
   mqtt_unsub = false;
   MQTTClient->Unsubscribe(ReplyTopic());
   wait_.Until([this] { return mqtt_unsub; }, uint32_t(times_.unsubAckWait));
-  if (MQTTClient)
-    MQTTClient->Disconnect();
+  if (MQTTClient) MQTTClient->Disconnect();
   ReleaseClient();
   mqtt_ready = false;
 }
 
 void MqttLink::OnConnAck(MqttClient *, int ReturnCode) {
-  Q_UNUSED(ReturnCode); // a refusal shows as a missing SUBACK
+  Q_UNUSED(ReturnCode);  // a refusal shows as a missing SUBACK
 }
 
 void MqttLink::OnSubAck(MqttClient *, int, int) {
@@ -149,8 +136,7 @@ void MqttLink::OnSubAck(MqttClient *, int, int) {
   wait_.Wake();
 }
 
-void MqttLink::OnPublish(MqttClient *, const QByteArray &,
-                         const QByteArray &payload) {
+void MqttLink::OnPublish(MqttClient *, const QByteArray &, const QByteArray &payload) {
   // Every message replaces the last; the reader takes what is there when it
   // first finds something.
   mqttmsg = payload;
@@ -173,4 +159,4 @@ void MqttLink::OnUnSubAck(MqttClient *, int) {
 
 void MqttLink::ReleaseClient() { MQTTClient.reset(); }
 
-} // namespace links
+}  // namespace links

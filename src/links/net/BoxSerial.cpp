@@ -13,8 +13,8 @@ SerialProbe AskBoxSerial(const QString& host) {
   protocol::BoxSession session(std::make_shared<NetLink>(host));
   const protocol::Reply reply = protocol::get_system_info(session);
   // A reply too long or not a reply frame still came from something that answered.
-  const bool answered = reply.Ok() || reply.outcome == protocol::Outcome::ReplyTooLong ||
-                        reply.outcome == protocol::Outcome::BadReply;
+  const bool answered =
+      reply.Ok() || reply.outcome == protocol::Outcome::ReplyTooLong || reply.outcome == protocol::Outcome::BadReply;
   if (!answered) return {};
   try {
     const QString serial = util::json::JNode::Parse(reply.text.toStdString()).Field("mqtt").AsObject().Text("dvsno");

@@ -25,7 +25,8 @@ std::optional<DeviceUri> ParseDeviceUri(const std::string& uri) {
   if (!std::all_of(out.serial.begin(), out.serial.end(), SerialChar)) return std::nullopt;
   const size_t query = rest.find('?', slash);
   const std::string port = rest.substr(slash + 1, query == std::string::npos ? std::string::npos : query - slash - 1);
-  if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (port.empty() || port.size() > 5 ||
+      !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   const unsigned long n = std::stoul(port);
   if (n < 1 || n > 65535) return std::nullopt;

@@ -20,43 +20,36 @@ using platform::TcpSocket;
 using protocol::LinkAnswer;
 using protocol::Outcome;
 
-LinkAnswer Failed(Outcome outcome, const QString &message) {
-  return LinkAnswer{outcome, {}, message};
-}
+LinkAnswer Failed(Outcome outcome, const QString &message) { return LinkAnswer{outcome, {}, message}; }
 
-} // namespace
+}  // namespace
 
 QString NetLink::CannotConnectText() {
-  return Tr::tr("The print server you want to connect to cannot be connected "
-                "or is not in the same network segment, "
-                "please check and try again");
+  return Tr::tr(
+      "The print server you want to connect to cannot be connected "
+      "or is not in the same network segment, "
+      "please check and try again");
 }
 
-NetLink::NetLink(QString host)
-    : host_(std::move(host)), capacity_(protocol::kRecvBufferSize) {}
+NetLink::NetLink(QString host) : host_(std::move(host)), capacity_(protocol::kRecvBufferSize) {}
 
 NetLink::~NetLink() = default;
 
-LinkAnswer NetLink::Exchange(const QByteArray &frame,
-                             std::chrono::milliseconds) {
+LinkAnswer NetLink::Exchange(const QByteArray &frame, std::chrono::milliseconds) {
   struct CloseAtEnd {
     TcpSocket &socket;
     ~CloseAtEnd() { socket.Close(); }
   } closeAtEnd{socket_};
   socket_.Close();
-  if (!socket_.Connect(host_, kPort, kConnectTimeoutMs))
-    return Failed(Outcome::NotConnected, CannotConnectText());
-  switch (socket_.WriteAll(reinterpret_cast<const uint8_t *>(frame.constData()),
-                           size_t(frame.size()), kWriteTimeoutMs)) {
-  case TcpSocket::Io::Done:
-    break;
-  case TcpSocket::Io::TimedOut:
-    return Failed(Outcome::LinkFailed,
-                  Tr::tr("Sending to the print server timed out"));
-  default:
-    return Failed(Outcome::LinkFailed,
-                  Tr::tr("Sending to the print server failed: %1")
-                      .arg(socket_.ErrorText()));
+  if (!socket_.Connect(host_, kPort, kConnectTimeoutMs)) return Failed(Outcome::NotConnected, CannotConnectText());
+  switch (
+      socket_.WriteAll(reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size()), kWriteTimeoutMs)) {
+    case TcpSocket::Io::Done:
+      break;
+    case TcpSocket::Io::TimedOut:
+      return Failed(Outcome::LinkFailed, Tr::tr("Sending to the print server timed out"));
+    default:
+      return Failed(Outcome::LinkFailed, Tr::tr("Sending to the print server failed: %1").arg(socket_.ErrorText()));
   }
   return Read();
 }
@@ -65,49 +58,34 @@ LinkAnswer NetLink::Read() {
   using State = protocol::FrameReader::State;
   const std::size_t capacity = capacity_;
   protocol::FrameReader reader(capacity);
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(kReadTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
   State state = State::NeedMore;
   uint8_t chunk[4096];
   while (state == State::NeedMore && reader.Room() > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-      break;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
     size_t got = 0;
-    const auto io = socket_.ReadSome(
-        chunk, std::min(sizeof chunk, reader.Room()), got, int(left.count()));
-    if (io == TcpSocket::Io::TimedOut)
-      break;
+    const auto io = socket_.ReadSome(chunk, std::min(sizeof chunk, reader.Room()), got, int(left.count()));
+    if (io == TcpSocket::Io::TimedOut) break;
     if (io != TcpSocket::Io::Done) {
-      if (reader.Size() > 0)
-        break; // the peer ended after (part of) its reply: keep what came
+      if (reader.Size() > 0) break;  // the peer ended after (part of) its reply: keep what came
       if (io == TcpSocket::Io::Closed)
-        return Failed(
-            Outcome::Closed,
-            Tr::tr("The print server closed the connection without answering"));
-      return Failed(Outcome::LinkFailed,
-                    Tr::tr("Reading from the print server failed: %1")
-                        .arg(socket_.ErrorText()));
+        return Failed(Outcome::Closed, Tr::tr("The print server closed the connection without answering"));
+      return Failed(Outcome::LinkFailed, Tr::tr("Reading from the print server failed: %1").arg(socket_.ErrorText()));
     }
     reader.Feed(chunk, got);
     state = reader.Check(capacity);
     // Not a frame: taken as the first read brings it.
   }
-  if (state == State::TooLong)
-    return Failed(Outcome::ReplyTooLong, protocol::ReplyTooLongText());
+  if (state == State::TooLong) return Failed(Outcome::ReplyTooLong, protocol::ReplyTooLongText());
   // A full buffer without a whole frame in it: anything still waiting would
   // not have fit.
   if (state != State::Whole && reader.Room() == 0 && socket_.HasPendingData())
     return Failed(Outcome::ReplyTooLong, protocol::ReplyTooLongText());
   if (reader.Size() == 0)
-    return Failed(
-        Outcome::NoReply,
-        protocol::NoReplyText(std::chrono::milliseconds(kReadTimeoutMs)));
-  return LinkAnswer{Outcome::Ok,
-                    QByteArray(reinterpret_cast<const char *>(reader.Data()),
-                               int(reader.Size())),
-                    {}};
+    return Failed(Outcome::NoReply, protocol::NoReplyText(std::chrono::milliseconds(kReadTimeoutMs)));
+  return LinkAnswer{Outcome::Ok, QByteArray(reinterpret_cast<const char *>(reader.Data()), int(reader.Size())), {}};
 }
 
-} // namespace links
+}  // namespace links

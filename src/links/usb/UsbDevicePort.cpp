@@ -25,7 +25,7 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(UsbComm)
 };
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -38,8 +38,7 @@ constexpr int kMaxEmptyReadsInARow = 64;
 // A device that is a terminal (a pseudo-terminal standing in for the box)
 // must pass every byte through unchanged.
 void MakeRaw(int fd) {
-  if (!::isatty(fd))
-    return;
+  if (!::isatty(fd)) return;
   termios t{};
   if (::tcgetattr(fd, &t) == 0) {
     ::cfmakeraw(&t);
@@ -48,43 +47,36 @@ void MakeRaw(int fd) {
   ::tcflush(fd, TCIOFLUSH);
 }
 
-} // namespace
+}  // namespace
 
 QString UsbOpenFailureText(const QString &node, int error) {
-  if (error == 0)
-    return Tr::
-        tr("Cannot open the print server's USB device %1: it is not a device.")
-            .arg(node);
+  if (error == 0) return Tr::tr("Cannot open the print server's USB device %1: it is not a device.").arg(node);
   const QString reason = QString::fromLocal8Bit(std::strerror(error));
   if (error != EACCES && error != EPERM)
-    return Tr::tr("Cannot open the print server's USB device %1: %2.")
-        .arg(node, reason);
+    return Tr::tr("Cannot open the print server's USB device %1: %2.").arg(node, reason);
   // The node's group is the one to join (lp or dialout on most systems).
   struct stat st {};
-  const struct group *owner =
-      ::stat(QFile::encodeName(node).constData(), &st) == 0
-          ? ::getgrgid(st.st_gid)
-          : nullptr;
+  const struct group *owner = ::stat(QFile::encodeName(node).constData(), &st) == 0 ? ::getgrgid(st.st_gid) : nullptr;
   if (!owner)
-    return Tr::tr("Cannot open the print server's USB device %1: %2. Ask the "
-                  "administrator for access to it.")
+    return Tr::tr(
+               "Cannot open the print server's USB device %1: %2. Ask the "
+               "administrator for access to it.")
         .arg(node, reason);
   const QString group = QString::fromLocal8Bit(owner->gr_name);
-  return Tr::tr("Cannot open the print server's USB device %1: %2. It belongs "
-                "to the group %3: add your user to "
-                "it (sudo usermod -aG %3 $USER), then log out and in again.")
+  return Tr::tr(
+             "Cannot open the print server's USB device %1: %2. It belongs "
+             "to the group %3: add your user to "
+             "it (sudo usermod -aG %3 $USER), then log out and in again.")
       .arg(node, reason, group);
 }
 
-UsbDevicePort::UsbDevicePort(UsbPaths paths, QObject *parent)
-    : QObject(parent), helper_(std::move(paths)) {}
+UsbDevicePort::UsbDevicePort(UsbPaths paths, QObject *parent) : QObject(parent), helper_(std::move(paths)) {}
 
 UsbDevicePort::~UsbDevicePort() { StopComm(); }
 
 void UsbDevicePort::FindPrinter() {
   std::vector<UsbDevicePath> list;
-  const QString pattern =
-      QStringLiteral("vid_") + info_.VID + QStringLiteral("&pid_") + info_.PID;
+  const QString pattern = QStringLiteral("vid_") + info_.VID + QStringLiteral("&pid_") + info_.PID;
   try {
     if (fixedNode_.isEmpty()) {
       helper_.SearchDevice(list);
@@ -93,42 +85,32 @@ void UsbDevicePort::FindPrinter() {
     }
     info_.printerFound = false;
     for (const UsbDevicePath &device : list) {
-      if (device.ids != pattern)
-        continue;
+      if (device.ids != pattern) continue;
       info_.PrintAddr = device.node;
       info_.printerFound = true;
-      if (AutoConn && !Opened())
-        StartComm();
+      if (AutoConn && !Opened()) StartComm();
       break;
     }
   } catch (...) {
-    if (!info_.printerFound && Opened())
-      StopComm();
+    if (!info_.printerFound && Opened()) StopComm();
     throw;
   }
-  if (!info_.printerFound && Opened())
-    StopComm();
+  if (!info_.printerFound && Opened()) StopComm();
 }
 
 void UsbDevicePort::StartComm() {
-  if (!info_.printerFound)
-    return;
-  if (fd_ >= 0)
-    throw UsbPortError(Tr::tr("This serial port already opened"));
+  if (!info_.printerFound) return;
+  if (fd_ >= 0) throw UsbPortError(Tr::tr("This serial port already opened"));
 
   const QByteArray path = QFile::encodeName(info_.PrintAddr);
-  int fd = path.isEmpty() ? -1
-                          : ::open(path.constData(),
-                                   O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int fd = path.isEmpty() ? -1 : ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   const int openError = errno;
   struct stat st {};
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))) {
     ::close(fd);
     throw UsbPortError(UsbOpenFailureText(info_.PrintAddr, 0));
   }
-  if (fd < 0)
-    throw UsbPortError(UsbOpenFailureText(info_.PrintAddr,
-                                          path.isEmpty() ? ENOENT : openError));
+  if (fd < 0) throw UsbPortError(UsbOpenFailureText(info_.PrintAddr, path.isEmpty() ? ENOENT : openError));
   MakeRaw(fd);
 
   const int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -149,8 +131,7 @@ void UsbDevicePort::StartComm() {
 }
 
 void UsbDevicePort::StopComm() {
-  if (fd_ < 0)
-    return;
+  if (fd_ < 0) return;
   CloseReadThread();
   ::close(stopFd_);
   ::close(fd_);
@@ -159,8 +140,7 @@ void UsbDevicePort::StopComm() {
 }
 
 void UsbDevicePort::CloseReadThread() {
-  if (!readThread_.joinable())
-    return;
+  if (!readThread_.joinable()) return;
   // The reader never waits for this thread, so the join cannot deadlock.
   const uint64_t one = 1;
   while (::write(stopFd_, &one, sizeof one) < 0 && errno == EINTR) {
@@ -169,8 +149,7 @@ void UsbDevicePort::CloseReadThread() {
 }
 
 int UsbDevicePort::WriteData(const uint8_t *wbuf, int wlen) {
-  if (fd_ < 0 || wlen <= 0)
-    return 0;
+  if (fd_ < 0 || wlen <= 0) return 0;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteWaitMs);
   int done = 0;
@@ -180,20 +159,13 @@ int UsbDevicePort::WriteData(const uint8_t *wbuf, int wlen) {
       done += int(n);
       continue;
     }
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && errno != EAGAIN)
-      break; // EIO: the device has gone
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - Clock::now())
-                          .count();
-    if (left <= 0)
-      break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) break;  // EIO: the device has gone
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
     pollfd p{fd_, POLLOUT, 0};
-    if (::poll(&p, 1, int(left)) < 0 && errno != EINTR)
-      break;
-    if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
-      break;
+    if (::poll(&p, 1, int(left)) < 0 && errno != EINTR) break;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) break;
   }
   return done;
 }
@@ -204,17 +176,14 @@ void UsbDevicePort::ReadLoop(int fd, int stopFd) {
   for (;;) {
     pollfd fds[2] = {{stopFd, POLLIN, 0}, {fd, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       break;
     }
-    if (fds[0].revents)
-      break;
+    if (fds[0].revents) break;
     const short ev = fds[1].revents;
     const bool hangup = ev & (POLLHUP | POLLERR | POLLNVAL);
     if (!(ev & POLLIN)) {
-      if (hangup)
-        break;
+      if (hangup) break;
       continue;
     }
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -224,27 +193,23 @@ void UsbDevicePort::ReadLoop(int fd, int stopFd) {
       if (OnReceiveOnReaderThread)
         OnReceiveOnReaderThread(buffer, std::size_t(n));
       else
-        chunks_.Push(
-            QByteArray(reinterpret_cast<const char *>(buffer), int(n)));
+        chunks_.Push(QByteArray(reinterpret_cast<const char *>(buffer), int(n)));
       continue;
     }
     if (n == 0) {
-      if (hangup || ++emptyReads >= kMaxEmptyReadsInARow)
-        break;
+      if (hangup || ++emptyReads >= kMaxEmptyReadsInARow) break;
       continue;
     }
-    if ((errno == EAGAIN || errno == EINTR) && !hangup)
-      continue;
-    break; // EIO after the other side closed: unplugged
+    if ((errno == EAGAIN || errno == EINTR) && !hangup) continue;
+    break;  // EIO after the other side closed: unplugged
   }
   readerEnded_ = true;
 }
 
 void UsbDevicePort::ReceiveData(const QByteArray &chunk) {
   if (OnReceiveData) {
-    OnReceiveData(this, reinterpret_cast<const uint8_t *>(chunk.constData()),
-                  uint16_t(chunk.size()));
+    OnReceiveData(this, reinterpret_cast<const uint8_t *>(chunk.constData()), uint16_t(chunk.size()));
   }
 }
 
-} // namespace links
+}  // namespace links

@@ -18,7 +18,7 @@
 namespace links {
 
 class UsbPortError : public util::AppError {
-public:
+ public:
   using util::AppError::AppError;
 };
 
@@ -30,19 +30,18 @@ QString UsbOpenFailureText(const QString &node, int error);
 struct UsbDeviceInfo {
   QString VID = QStringLiteral("0525");
   QString PID = QStringLiteral("a4a8");
-  bool printerFound = false; // result of the last search
-  QString PrintAddr;         // device node of the last match
+  bool printerFound = false;  // result of the last search
+  QString PrintAddr;          // device node of the last match
 };
 
 class UsbDevicePort : public QObject {
-public:
+ public:
   // Bytes asked for by one read.
   static constexpr int INPUTBUFFERSIZE = 4096;
   // How long WriteData waits for the device to take the bytes.
   static constexpr int kWriteWaitMs = 2000;
 
-  using TReceiveDataEvent = std::function<void(
-      UsbDevicePort *sender, const uint8_t *buffer, uint16_t bufferLength)>;
+  using TReceiveDataEvent = std::function<void(UsbDevicePort *sender, const uint8_t *buffer, uint16_t bufferLength)>;
 
   explicit UsbDevicePort(UsbPaths paths = {}, QObject *parent = nullptr);
   ~UsbDevicePort() override;
@@ -71,19 +70,18 @@ public:
 
   UsbDeviceInfo &USBInfo() { return info_; }
   const UsbDeviceInfo &USBInfo() const { return info_; }
-  bool AutoConn = false; // open the link as soon as FindPrinter finds the box
+  bool AutoConn = false;  // open the link as soon as FindPrinter finds the box
   TReceiveDataEvent OnReceiveData;
   // When set (before StartComm), every chunk goes to it on the reader thread
   // instead of OnReceiveData on the owner's: for a reader of its own that is
   // thread-safe and waits without an event loop.
-  std::function<void(const uint8_t *bytes, std::size_t length)>
-      OnReceiveOnReaderThread;
+  std::function<void(const uint8_t *bytes, std::size_t length)> OnReceiveOnReaderThread;
 
   // Replaces the search by one named node, taken to be the box while it
   // exists (for unusual set-ups and tests). Empty text restores the search.
   void SetDeviceNode(const QString &node) { fixedNode_ = node; }
 
-private:
+ private:
   void ReadLoop(int fd, int stopFd);
   void ReceiveData(const QByteArray &chunk);
   void CloseReadThread();
@@ -92,11 +90,10 @@ private:
   UsbDeviceInfo info_;
   QString fixedNode_;
   int fd_ = -1;
-  int stopFd_ = -1; // eventfd that wakes the reader to stop
+  int stopFd_ = -1;  // eventfd that wakes the reader to stop
   std::thread readThread_;
   std::atomic<bool> readerEnded_{false};
-  util::HandOff<QByteArray> chunks_{
-      [this](QByteArray &chunk) { ReceiveData(chunk); }};
+  util::HandOff<QByteArray> chunks_{[this](QByteArray &chunk) { ReceiveData(chunk); }};
 };
 
-} // namespace links
+}  // namespace links

@@ -14,13 +14,13 @@ struct UsbPaths {
 
 // One present USB device.
 struct UsbDevicePath {
-  QString ids;  // "vid_" + idVendor + "&pid_" + idProduct, as sysfs writes them
-  QString node; // the printer-class character device made for it, or empty
+  QString ids;   // "vid_" + idVendor + "&pid_" + idProduct, as sysfs writes them
+  QString node;  // the printer-class character device made for it, or empty
 };
 
 // Stateless: enumerates afresh on every call.
 class UsbDeviceSearch {
-public:
+ public:
   explicit UsbDeviceSearch(UsbPaths paths = {}) : paths_(std::move(paths)) {}
 
   // Appends every present USB device in enumeration order: the device
@@ -29,8 +29,8 @@ public:
   // the list unchanged.
   void SearchDevice(std::vector<UsbDevicePath> &vDevicePaths) const;
 
-private:
+ private:
   UsbPaths paths_;
 };
 
-} // namespace links
+}  // namespace links

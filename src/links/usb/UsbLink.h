@@ -16,7 +16,7 @@
 namespace links {
 
 class UsbLink : public protocol::Link {
-public:
+ public:
   // Room for the longest reply frame and a few bytes of anything after it.
   static constexpr uint32_t kRecvBufSize = protocol::kRecvBufferSize + 1024;
 
@@ -29,8 +29,7 @@ public:
   // Clears the receive area (nothing from before the request counts), sends
   // the frame and waits up to replyWait for the magic and the header's size
   // payload bytes. NotConnected without sending when the box is not present.
-  protocol::LinkAnswer Exchange(const QByteArray &frame,
-                                std::chrono::milliseconds replyWait) override;
+  protocol::LinkAnswer Exchange(const QByteArray &frame, std::chrono::milliseconds replyWait) override;
 
   // The presence poll, run every second: finds the box, opens or closes the
   // link, and returns the text for status bar panel 0 ("USB" or empty) and
@@ -41,8 +40,8 @@ public:
   // that reported, once. While an exchange runs the poll changes nothing.
   static constexpr int kNotReadyPolls = 5;
   struct Presence {
-    QString status;  // "USB" or empty
-    QString problem; // to tell the user once; usually empty
+    QString status;   // "USB" or empty
+    QString problem;  // to tell the user once; usually empty
   };
   Presence PresencePoll();
   QString StatusText() const { return statusText_; }
@@ -53,21 +52,20 @@ public:
 
   UsbDevicePort usbComm;
 
-private:
+ private:
   void Received(const uint8_t *bytes, std::size_t length);
   // text, or nothing when it was returned already for this plug-in.
   QString FirstTime(const QString &text);
   static QString DeviceMissingText(const QString &node);
 
-  std::mutex exchange_; // held by a running exchange; the poll only tries it
+  std::mutex exchange_;  // held by a running exchange; the poll only tries it
   std::mutex recvMutex_;
   std::condition_variable recvChanged_;
   // The receive area: the chunks of the current reply as they came.
   protocol::FrameReader recv_{kRecvBufSize};
   QString statusText_;
   QString reportedError_;
-  int notReadyPolls_ =
-      0; // polls in a row that found the box without its device
+  int notReadyPolls_ = 0;  // polls in a row that found the box without its device
 };
 
-} // namespace links
+}  // namespace links

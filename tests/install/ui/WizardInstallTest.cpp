@@ -24,7 +24,8 @@ const QString kConfirm = QStringLiteral("2:Do you want to install the printer no
 const QString kPostScript = QStringLiteral("Generic PostScript Printer");
 
 std::optional<install::spooler::QueueInfo> QueueDescribedAs(const QString &info) {
-  for (const install::spooler::QueueInfo &q : CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
+  for (const install::spooler::QueueInfo &q :
+       CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
     if (q.info == info) return q;
   return std::nullopt;
 }

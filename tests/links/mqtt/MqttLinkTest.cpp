@@ -36,21 +36,19 @@ double CpuSeconds() {
 // A broker on address, a link aimed at it with device id SN123.
 struct LinkOnBroker {
   explicit LinkOnBroker(const std::string &address,
-                        const MosquittoBroker::Users &users = {
-                            {kToolUser, kToolPassword}}) {
+                        const MosquittoBroker::Users &users = {{kToolUser, kToolPassword}}) {
     started = broker.Start(address, users);
     link.SetBrokerHost(QString::fromStdString(address));
   }
   MosquittoBroker broker;
   bool started = false;
   testsupport::MessageRecorder boxes;
-  std::shared_ptr<links::MqttLink> shared =
-      std::make_shared<links::MqttLink>(QString(kSerial));
+  std::shared_ptr<links::MqttLink> shared = std::make_shared<links::MqttLink>(QString(kSerial));
   links::MqttLink &link = *shared;
   protocol::BoxSession session{shared};
 };
 
-} // namespace
+}  // namespace
 
 TEST(MqttBroker, ClientConnectsSubscribesAndReceivesItsOwnPublish) {
   MosquittoBroker broker;
@@ -60,9 +58,7 @@ TEST(MqttBroker, ClientConnectsSubscribesAndReceivesItsOwnPublish) {
     const char *user;
     const char *pass;
     int code;
-  } cases[] = {{kToolUser, kToolPassword, 0},
-               {kToolUser, "wrong", 5},
-               {"nobody", kToolPassword, 5}};
+  } cases[] = {{kToolUser, kToolPassword, 0}, {kToolUser, "wrong", 5}, {"nobody", kToolPassword, 5}};
   for (const auto &c : cases) {
     links::MqttClient client("127.0.0.31", 61613);
     client.ClientID = "ruze3-test";
@@ -71,14 +67,10 @@ TEST(MqttBroker, ClientConnectsSubscribesAndReceivesItsOwnPublish) {
     int connack = -1, subId = -1, subQos = -1;
     QByteArray topic, payload;
     client.OnConnAck = [&](links::MqttClient *, int rc) { connack = rc; };
-    client.OnSubAck = [&](links::MqttClient *, int id, int qos) {
-      subId = id, subQos = qos;
-    };
-    client.OnPublish = [&](links::MqttClient *, const QByteArray &t,
-                           const QByteArray &p) { topic = t, payload = p; };
+    client.OnSubAck = [&](links::MqttClient *, int id, int qos) { subId = id, subQos = qos; };
+    client.OnPublish = [&](links::MqttClient *, const QByteArray &t, const QByteArray &p) { topic = t, payload = p; };
     ASSERT_TRUE(client.Connect());
-    ASSERT_TRUE(WaitUntil([&] { return connack >= 0; }, 5000ms))
-        << c.pass << broker.Log();
+    ASSERT_TRUE(WaitUntil([&] { return connack >= 0; }, 5000ms)) << c.pass << broker.Log();
     EXPECT_EQ(connack, c.code) << c.user << "/" << c.pass;
     if (c.code != 0) {
       // The broker hangs up; the reader stops instead of spinning.
@@ -103,8 +95,7 @@ TEST(MqttLink, FullExchangeThroughTheBroker) {
   LinkOnBroker t("127.0.0.32");
   ASSERT_TRUE(t.started) << t.broker.Log();
   Responder box;
-  const std::string reply =
-      R"({"software":"20220331.1","mqtt":{"dvsno":"SN123"}})";
+  const std::string reply = R"({"software":"20220331.1","mqtt":{"dvsno":"SN123"}})";
   ASSERT_TRUE(box.Start("127.0.0.32", kSerial, {reply}));
 
   ASSERT_TRUE(t.link.OpenMQTT()) << t.broker.Log();
@@ -114,7 +105,7 @@ TEST(MqttLink, FullExchangeThroughTheBroker) {
   const protocol::LinkAnswer answer = t.link.ReadMQTT(64);
   ASSERT_EQ(answer.outcome, protocol::Outcome::Ok);
   EXPECT_EQ(answer.bytes.toStdString(), reply);
-  EXPECT_EQ(box.LastRequest(), request); // bare JSON on the topic SN123
+  EXPECT_EQ(box.LastRequest(), request);  // bare JSON on the topic SN123
 
   // Never more than the capacity: a reply that does not fit is refused.
   EXPECT_EQ(t.link.ReadMQTT(5).outcome, protocol::Outcome::ReplyTooLong);
@@ -156,8 +147,7 @@ TEST(MqttLink, SilentBoxIsNoReplyAfterTheWait) {
   int nestedOpen = -1;
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (++ticks == 3)
-      nestedOpen = t.link.OpenMQTT();
+    if (++ticks == 3) nestedOpen = t.link.OpenMQTT();
   });
   tick.start(50);
   QElapsedTimer clock;
@@ -166,8 +156,7 @@ TEST(MqttLink, SilentBoxIsNoReplyAfterTheWait) {
   const protocol::LinkAnswer answer = t.link.ReadMQTT(16);
   const qint64 waited = clock.elapsed();
   EXPECT_EQ(answer.outcome, protocol::Outcome::NoReply);
-  EXPECT_EQ(answer.message,
-            QStringLiteral("The print server did not answer within 5 s."));
+  EXPECT_EQ(answer.message, QStringLiteral("The print server did not answer within 5 s."));
   EXPECT_GE(waited, 5000);
   EXPECT_LT(waited, 6000);
   EXPECT_GT(ticks, 50);
@@ -184,9 +173,8 @@ class MqttLinkRefused : public ::testing::TestWithParam<int> {};
 TEST_P(MqttLinkRefused, OpenFailsAfterItsWaitAndClosesTheClient) {
   // 0: the broker does not know the user; 1: the password is wrong.
   const std::string address = GetParam() == 0 ? "127.0.0.35" : "127.0.0.36";
-  const MosquittoBroker::Users users =
-      GetParam() == 0 ? MosquittoBroker::Users{{"someone", kToolPassword}}
-                      : MosquittoBroker::Users{{kToolUser, "other"}};
+  const MosquittoBroker::Users users = GetParam() == 0 ? MosquittoBroker::Users{{"someone", kToolPassword}}
+                                                       : MosquittoBroker::Users{{kToolUser, "other"}};
   LinkOnBroker t(address, users);
   ASSERT_TRUE(t.started) << t.broker.Log();
   QElapsedTimer clock;
@@ -205,16 +193,14 @@ INSTANTIATE_TEST_SUITE_P(Credentials, MqttLinkRefused, ::testing::Values(0, 1));
 
 TEST(MqttLink, UnreachableBrokerFailsAtOnce) {
   testsupport::MessageRecorder boxes;
-  links::MqttLink link(QString(kSerial), "127.0.0.37"); // nothing listens there
+  links::MqttLink link(QString(kSerial), "127.0.0.37");  // nothing listens there
   QElapsedTimer clock;
   clock.start();
-  const protocol::LinkAnswer answer =
-      link.Exchange("{}", std::chrono::milliseconds(0));
+  const protocol::LinkAnswer answer = link.Exchange("{}", std::chrono::milliseconds(0));
   EXPECT_LT(clock.elapsed(), 2000);
   EXPECT_EQ(answer.outcome, protocol::Outcome::NotConnected);
-  EXPECT_EQ(answer.message,
-            QStringLiteral("The Internet service 127.0.0.37 cannot be reached; "
-                           "please check the network and try again"));
+  EXPECT_EQ(answer.message, QStringLiteral("The Internet service 127.0.0.37 cannot be reached; "
+                                           "please check the network and try again"));
   EXPECT_EQ(link.MQTTClient, nullptr);
   EXPECT_TRUE(boxes.messages().empty());
 }
@@ -237,8 +223,7 @@ TEST(MqttLink, CommandThroughTheExchange) {
 TEST(MqttLink, LongRepliesArriveWholeAndLongerOnesAreRefused) {
   LinkOnBroker t("127.0.0.45");
   ASSERT_TRUE(t.started) << t.broker.Log();
-  const std::string longest =
-      R"({"pad":")" + std::string(65535 - 10, 'a') + R"("})";
+  const std::string longest = R"({"pad":")" + std::string(65535 - 10, 'a') + R"("})";
   {
     Responder box;
     ASSERT_TRUE(box.Start("127.0.0.45", kSerial, {longest}));
@@ -251,9 +236,8 @@ TEST(MqttLink, LongRepliesArriveWholeAndLongerOnesAreRefused) {
     ASSERT_TRUE(box.Start("127.0.0.45", kSerial, {longest + " "}));
     const protocol::Reply got = protocol::get_wlan_ap_by_iwlist(t.session);
     EXPECT_EQ(got.outcome, protocol::Outcome::ReplyTooLong);
-    EXPECT_EQ(got.message,
-              QStringLiteral("The print server's reply is too long (the tool "
-                             "takes at most 65535 bytes)"));
+    EXPECT_EQ(got.message, QStringLiteral("The print server's reply is too long (the tool "
+                                          "takes at most 65535 bytes)"));
     EXPECT_TRUE(got.text.isEmpty());
     EXPECT_FALSE(t.session.InFlight());
   }
@@ -263,17 +247,11 @@ TEST(MqttLink, BoxSimulatorAnswersThroughTheBroker) {
   LinkOnBroker t("127.0.0.40");
   ASSERT_TRUE(t.started) << t.broker.Log();
   testsupport::ChildProcess box;
-  ASSERT_TRUE(box.Start(testsupport::BinPath("boxsim"),
-                        {"--address", "127.0.0.41", "--announce-to", "off",
-                         "--serial", kSerial, "--broker", "127.0.0.40"}));
-  ASSERT_TRUE(WaitUntil(
-      [&] { return box.Log().find("boxsim ready") != std::string::npos; },
-      5000ms))
-      << box.Log();
-  ASSERT_TRUE(t.broker.WaitForSubscription(kSerial))
-      << box.Log() << t.broker.Log();
+  ASSERT_TRUE(box.Start(testsupport::BinPath("boxsim"), {"--address", "127.0.0.41", "--announce-to", "off", "--serial",
+                                                         kSerial, "--broker", "127.0.0.40"}));
+  ASSERT_TRUE(WaitUntil([&] { return box.Log().find("boxsim ready") != std::string::npos; }, 5000ms)) << box.Log();
+  ASSERT_TRUE(t.broker.WaitForSubscription(kSerial)) << box.Log() << t.broker.Log();
   const QString ret = protocol::get_system_info(t.session).Text();
   const QJsonObject doc = QJsonDocument::fromJson(ret.toUtf8()).object();
-  EXPECT_EQ(doc.value("mqtt").toObject().value("dvsno").toString(), kSerial)
-      << ret.toStdString() << box.Log();
+  EXPECT_EQ(doc.value("mqtt").toObject().value("dvsno").toString(), kSerial) << ret.toStdString() << box.Log();
 }

@@ -27,10 +27,10 @@ using nettest::TestBox;
 
 namespace {
 
-const QString kCannotConnect =
-    QStringLiteral("The print server you want to connect to cannot be "
-                   "connected or is not in the same network segment, please "
-                   "check and try again");
+const QString kCannotConnect = QStringLiteral(
+    "The print server you want to connect to cannot be "
+    "connected or is not in the same network segment, please "
+    "check and try again");
 
 using protocol::Outcome;
 
@@ -48,8 +48,7 @@ struct Read {
 Read Exchange(NetLink &link, const QByteArray &request) {
   QElapsedTimer t;
   t.start();
-  const protocol::LinkAnswer a =
-      link.Exchange(request, std::chrono::milliseconds(0));
+  const protocol::LinkAnswer a = link.Exchange(request, std::chrono::milliseconds(0));
   return Read{a.bytes, t.elapsed(), a.outcome, a.message};
 }
 
@@ -82,8 +81,7 @@ TEST(NetLink, HeaderAndBodyApart) {
   box.Serve([&](int fd) {
     nettest::ReadFrame(fd);
     nettest::WriteAll(fd, reply.left(8));
-    std::this_thread::sleep_for(
-        std::chrono::milliseconds(300)); // the box's own pause
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the box's own pause
     nettest::WriteAll(fd, reply.mid(8, 5));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     nettest::WriteAll(fd, reply.mid(13));
@@ -122,13 +120,11 @@ TEST(NetLink, SilenceAndShortFrameEndWithTheWait) {
   TestBox box("127.0.3.4");
   ASSERT_TRUE(box.listening());
   const QByteArray partial = nettest::HandFrame("{\"a\":1}", 40);
-  const QByteArray askForPart =
-      nettest::HandFrame(R"({"cmd":"get_network_info"})");
+  const QByteArray askForPart = nettest::HandFrame(R"({"cmd":"get_network_info"})");
   // Which connection a session gets is up to the scheduler: the request
   // decides.
   const auto session = [&](int fd) {
-    if (nettest::ReadFrame(fd) == askForPart)
-      nettest::WriteAll(fd, partial);
+    if (nettest::ReadFrame(fd) == askForPart) nettest::WriteAll(fd, partial);
     nettest::WaitForEof(fd, 8000);
   };
   box.Serve(session);
@@ -143,8 +139,7 @@ TEST(NetLink, SilenceAndShortFrameEndWithTheWait) {
   box.Join();
   EXPECT_TRUE(silent.bytes.isEmpty());
   EXPECT_EQ(silent.outcome, Outcome::NoReply);
-  EXPECT_EQ(silent.message,
-            QStringLiteral("The print server did not answer within 5 s."));
+  EXPECT_EQ(silent.message, QStringLiteral("The print server did not answer within 5 s."));
   EXPECT_GE(silent.ms, 4900);
   EXPECT_LT(silent.ms, 6000);
   EXPECT_EQ(shortFrame.bytes, partial);
@@ -158,9 +153,7 @@ TEST(NetLink, CloseWithoutDataIsItsOwnOutcome) {
   NetLink link = LinkTo("127.0.3.5");
   const Read r = Exchange(link, kRequest);
   EXPECT_EQ(r.outcome, Outcome::Closed);
-  EXPECT_EQ(r.message,
-            QStringLiteral(
-                "The print server closed the connection without answering"));
+  EXPECT_EQ(r.message, QStringLiteral("The print server closed the connection without answering"));
   EXPECT_TRUE(r.bytes.isEmpty());
   box.Join();
 }
@@ -179,7 +172,7 @@ TEST(NetLink, CloseAfterPartOfTheReplyKeepsIt) {
   const Read r = Exchange(link, kRequest);
   EXPECT_EQ(r.bytes, partial);
   EXPECT_LT(r.ms, 2000);
-  box.Join(); // the session uses partial
+  box.Join();  // the session uses partial
 }
 
 // Nothing is shown: the outcome says it, for the window to tell.
@@ -230,9 +223,8 @@ TEST(NetLink, OversizeReplyIsRefusedWithinTheBuffer) {
     link.SetReplyCapacity(4096);
     const Read r = Exchange(link, kRequest);
     EXPECT_EQ(r.outcome, Outcome::ReplyTooLong) << r.bytes.size();
-    EXPECT_EQ(r.message,
-              QStringLiteral("The print server's reply is too long (the tool "
-                             "takes at most 65535 bytes)"));
+    EXPECT_EQ(r.message, QStringLiteral("The print server's reply is too long (the tool "
+                                        "takes at most 65535 bytes)"));
     // The link may see the overflow before the writer thread marks its
     // write done, so look only once the writer has finished.
     box.Join();
@@ -274,18 +266,16 @@ TEST(NetLink, ResetConnectionFailsWithTheReason) {
   const Read r = Exchange(link, kRequest);
   box.Join();
   EXPECT_EQ(r.outcome, Outcome::LinkFailed) << r.message.toStdString();
-  EXPECT_TRUE(r.message.startsWith(
-      QStringLiteral("Reading from the print server failed: ")))
+  EXPECT_TRUE(r.message.startsWith(QStringLiteral("Reading from the print server failed: ")))
       << r.message.toStdString();
 }
 
-} // namespace
+}  // namespace
 
 TEST(NetLink, HostNameLookUpIsBoundedWhenTheNameServerIsSilent) {
   // In a mount namespace of its own, the child's resolver asks a name server
   // on loopback that never answers; the look-up alone would take 10 s.
-  if (geteuid() != 0)
-    GTEST_SKIP() << "needs root for a mount namespace";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
   testsupport::TempDir dir;
   const std::string conf = dir.File("resolv.conf");
   FILE *f = std::fopen(conf.c_str(), "w");
@@ -296,8 +286,7 @@ TEST(NetLink, HostNameLookUpIsBoundedWhenTheNameServerIsSilent) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
       _exit(77);
     const int silent = socket(AF_INET, SOCK_DGRAM, 0);
@@ -305,21 +294,16 @@ TEST(NetLink, HostNameLookUpIsBoundedWhenTheNameServerIsSilent) {
     at.sin_family = AF_INET;
     at.sin_port = htons(53);
     inet_pton(AF_INET, "127.0.3.53", &at.sin_addr);
-    if (bind(silent, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0)
-      _exit(77);
+    if (bind(silent, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0) _exit(77);
     NetLink link(QStringLiteral("printserver.example"));
     const auto start = std::chrono::steady_clock::now();
-    const bool opened =
-        link.Exchange(kRequest, std::chrono::milliseconds(0)).outcome !=
-        Outcome::NotConnected;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
+    const bool opened = link.Exchange(kRequest, std::chrono::milliseconds(0)).outcome != Outcome::NotConnected;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     _exit(!opened && ms.count() < NetLink::kConnectTimeoutMs + 1500 ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77)
-    GTEST_SKIP() << "could not set up the namespace";
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not set up the namespace";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

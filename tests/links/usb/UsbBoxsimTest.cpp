@@ -18,28 +18,22 @@ namespace {
 
 // boxsim behind <dev>/usb/lp0 of a fake tree, and the link polled once.
 class BoxOnUsb {
-public:
-  explicit BoxOnUsb(const std::string &address,
-                    std::vector<std::string> extra = {}) {
+ public:
+  explicit BoxOnUsb(const std::string &address, std::vector<std::string> extra = {}) {
     tree.AddDevice("1-1", "0525", "a4a8", "lp0");
-    extra.insert(extra.end(),
-                 {"--usb-symlink", tree.NodePath("lp0").toStdString()});
+    extra.insert(extra.end(), {"--usb-symlink", tree.NodePath("lp0").toStdString()});
     box = std::make_unique<testsupport::Boxsim>(address, extra);
   }
 
   usbtest::FakeUsbTree tree;
-  std::shared_ptr<links::UsbLink> shared =
-      std::make_shared<links::UsbLink>(tree.paths());
+  std::shared_ptr<links::UsbLink> shared = std::make_shared<links::UsbLink>(tree.paths());
   links::UsbLink &link = *shared;
   protocol::BoxSession session{shared};
   std::unique_ptr<testsupport::Boxsim> box;
 };
 
 QString Name(const QString &reply) {
-  return QJsonDocument::fromJson(reply.toUtf8())
-      .object()
-      .value(QStringLiteral("name"))
-      .toString();
+  return QJsonDocument::fromJson(reply.toUtf8()).object().value(QStringLiteral("name")).toString();
 }
 
 TEST(UsbBoxsim, CommandsReachTheBoxAndChangeItsState) {
@@ -51,11 +45,9 @@ TEST(UsbBoxsim, CommandsReachTheBoxAndChangeItsState) {
   ASSERT_TRUE(protocol::set_system_name(b.session, "second").Ok());
   u = protocol::get_system_info(b.session).Text();
   EXPECT_EQ(Name(u), "second") << u.toStdString();
-  EXPECT_EQ(
-      b.box->Requests(),
-      (std::vector<std::string>{R"({"cmd":"get_system_info"})",
-                                R"({"cmd":"set_system_name","name":"second"})",
-                                R"({"cmd":"get_system_info"})"}));
+  EXPECT_EQ(b.box->Requests(),
+            (std::vector<std::string>{R"({"cmd":"get_system_info"})", R"({"cmd":"set_system_name","name":"second"})",
+                                      R"({"cmd":"get_system_info"})"}));
 }
 
 TEST(UsbBoxsim, MisbehavingBox) {
@@ -77,8 +69,7 @@ TEST(UsbBoxsim, MisbehavingBox) {
     const protocol::Reply reply = protocol::get_system_info(b.session);
     EXPECT_EQ(reply.Ok(), r.ok) << r.mode;
     if (r.ok) {
-      EXPECT_FALSE(Name(reply.Text()).isEmpty())
-          << r.mode << ": " << reply.text.toStdString();
+      EXPECT_FALSE(Name(reply.Text()).isEmpty()) << r.mode << ": " << reply.text.toStdString();
       EXPECT_LT(t.elapsed(), qint64(protocol::kUsbWait.count())) << r.mode;
     } else {
       EXPECT_EQ(reply.outcome, protocol::Outcome::NoReply) << r.mode;
@@ -93,23 +84,18 @@ TEST(UsbBoxsim, UnplugAndReplug) {
   for (const bool named : {false, true}) {
     BoxOnUsb b("127.0.5.6");
     ASSERT_TRUE(b.box->ready()) << b.box->Output();
-    if (named)
-      b.link.usbComm.SetDeviceNode(b.tree.NodePath("lp0"));
+    if (named) b.link.usbComm.SetDeviceNode(b.tree.NodePath("lp0"));
     ASSERT_EQ(b.link.PresencePoll().status, "USB") << named;
 
-    b.box.reset(); // boxsim ends: its terminal and symlink go
+    b.box.reset();  // boxsim ends: its terminal and symlink go
     b.tree.RemoveDevice("1-1");
     EXPECT_EQ(b.link.PresencePoll().status, "") << named;
     EXPECT_FALSE(b.link.usbComm.Opened()) << named;
-    EXPECT_EQ(protocol::get_system_info(b.session).outcome,
-              protocol::Outcome::NotConnected)
-        << named;
+    EXPECT_EQ(protocol::get_system_info(b.session).outcome, protocol::Outcome::NotConnected) << named;
 
     b.tree.AddDevice("1-1", "0525", "a4a8", "lp0");
     b.box = std::make_unique<testsupport::Boxsim>(
-        "127.0.5.6",
-        std::vector<std::string>{"--usb-symlink",
-                                 b.tree.NodePath("lp0").toStdString()});
+        "127.0.5.6", std::vector<std::string>{"--usb-symlink", b.tree.NodePath("lp0").toStdString()});
     ASSERT_TRUE(b.box->ready()) << b.box->Output();
     EXPECT_EQ(b.link.PresencePoll().status, "USB") << named;
     EXPECT_TRUE(protocol::get_system_info(b.session).Ok()) << named;
@@ -117,4 +103,4 @@ TEST(UsbBoxsim, UnplugAndReplug) {
   EXPECT_EQ(messages.Summary(), "");
 }
 
-} // namespace
+}  // namespace

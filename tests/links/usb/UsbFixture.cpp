@@ -1,7 +1,5 @@
 #include "UsbFixture.h"
 
-#include "HandFrame.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -11,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+
+#include "HandFrame.h"
 
 namespace fs = std::filesystem;
 
@@ -22,22 +22,18 @@ FakeUsbTree::FakeUsbTree() {
 }
 
 links::UsbPaths FakeUsbTree::paths() const {
-  return {QString::fromStdString(dir_.File("sys")),
-          QString::fromStdString(dir_.File("dev"))};
+  return {QString::fromStdString(dir_.File("sys")), QString::fromStdString(dir_.File("dev"))};
 }
 
-void FakeUsbTree::AddDevice(const std::string &name, const std::string &vendor,
-                            const std::string &product, const std::string &lp,
-                            const std::string &node) {
+void FakeUsbTree::AddDevice(const std::string &name, const std::string &vendor, const std::string &product,
+                            const std::string &lp, const std::string &node) {
   const fs::path dev = dir_.File("sys/" + name);
   fs::create_directories(dev);
   std::ofstream(dev / "idVendor") << vendor << "\n";
   std::ofstream(dev / "idProduct") << product << "\n";
-  if (lp.empty())
-    return;
+  if (lp.empty()) return;
   fs::create_directories(dev / (name + ":1.0") / "usbmisc" / lp);
-  if (!node.empty())
-    LinkNode(lp, node);
+  if (!node.empty()) LinkNode(lp, node);
 }
 
 void FakeUsbTree::LinkNode(const std::string &lp, const std::string &node) {
@@ -46,9 +42,7 @@ void FakeUsbTree::LinkNode(const std::string &lp, const std::string &node) {
   fs::create_symlink(node, link);
 }
 
-void FakeUsbTree::RemoveDevice(const std::string &name) {
-  fs::remove_all(dir_.File("sys/" + name));
-}
+void FakeUsbTree::RemoveDevice(const std::string &name) { fs::remove_all(dir_.File("sys/" + name)); }
 
 QString FakeUsbTree::NodePath(const std::string &lp) const {
   return QString::fromStdString(dir_.File("dev/usb/" + lp));
@@ -56,8 +50,7 @@ QString FakeUsbTree::NodePath(const std::string &lp) const {
 
 PtyBox::PtyBox() {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
-    throw std::runtime_error("no pty");
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
   termios t{};
   ::tcgetattr(master_, &t);
   ::cfmakeraw(&t);
@@ -70,10 +63,8 @@ PtyBox::~PtyBox() { Close(); }
 void PtyBox::Write(const QByteArray &bytes) {
   qsizetype done = 0;
   while (done < bytes.size()) {
-    const ssize_t n =
-        ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
-    if (n <= 0)
-      throw std::runtime_error("pty write failed");
+    const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n <= 0) throw std::runtime_error("pty write failed");
     done += n;
   }
 }
@@ -82,30 +73,23 @@ QByteArray PtyBox::Read(int n, std::chrono::milliseconds timeout) {
   QByteArray got;
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (got.size() < n) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-      break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
     pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, int(left.count())) <= 0)
-      break;
+    if (::poll(&p, 1, int(left.count())) <= 0) break;
     char buf[4096];
     const ssize_t r = ::read(master_, buf, sizeof buf);
-    if (r <= 0)
-      break;
+    if (r <= 0) break;
     got.append(buf, r);
   }
   return got;
 }
 
 void PtyBox::Close() {
-  if (master_ >= 0)
-    ::close(master_);
+  if (master_ >= 0) ::close(master_);
   master_ = -1;
 }
 
-QByteArray Frame(const QByteArray &payload) {
-  return testframe::HandFrame(payload);
-}
+QByteArray Frame(const QByteArray &payload) { return testframe::HandFrame(payload); }
 
-} // namespace usbtest
+}  // namespace usbtest

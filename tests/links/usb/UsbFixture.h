@@ -13,27 +13,26 @@ namespace usbtest {
 
 // <tmp>/sys holds the device directories, <tmp>/dev the nodes.
 class FakeUsbTree {
-public:
+ public:
   FakeUsbTree();
   links::UsbPaths paths() const;
   // A device directory with idVendor/idProduct written as sysfs does (with a
   // line end). With lp non-empty, its interface 1.0 carries usbmisc/<lp>,
   // and <dev>/usb/<lp> links to node (when node is non-empty).
-  void AddDevice(const std::string &name, const std::string &vendor,
-                 const std::string &product, const std::string &lp = {},
-                 const std::string &node = {});
+  void AddDevice(const std::string &name, const std::string &vendor, const std::string &product,
+                 const std::string &lp = {}, const std::string &node = {});
   void LinkNode(const std::string &lp, const std::string &node);
   void RemoveDevice(const std::string &name);
   QString NodePath(const std::string &lp) const;
 
-private:
+ private:
   testsupport::TempDir dir_;
 };
 
 // The box's end of a pseudo-terminal in raw mode; the device node is the
 // other end.
 class PtyBox {
-public:
+ public:
   PtyBox();
   ~PtyBox();
   PtyBox(const PtyBox &) = delete;
@@ -42,9 +41,9 @@ public:
   void Write(const QByteArray &bytes);
   // Everything the tool sent, once n bytes are there or the time is up.
   QByteArray Read(int n, std::chrono::milliseconds timeout);
-  void Close(); // unplug
+  void Close();  // unplug
 
-private:
+ private:
   int master_ = -1;
   std::string slave_;
 };
@@ -52,4 +51,4 @@ private:
 // A frame as the box sends it: magic, size, byte sum, payload.
 QByteArray Frame(const QByteArray &payload);
 
-} // namespace usbtest
+}  // namespace usbtest

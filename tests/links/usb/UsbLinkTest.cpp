@@ -1,20 +1,19 @@
 // Exchanges over the USB link against a pseudo-terminal playing the box, and
 // the presence poll over a fake sysfs tree. An exchange blocks its thread
 // (it may run on any), so the box answers from a thread of its own here.
+#include <fcntl.h>
 #include <grp.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "MessageRecorder.h"
@@ -35,21 +34,19 @@ const QByteArray kRequest = Frame(R"({"cmd":"get_system_info"})");
 
 // A box plugged into a fake tree, and the link polled once so it is open.
 class UsbLinkTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     tree.AddDevice("1-1", "0525", "a4a8", "lp0", box.node());
     ASSERT_EQ(link.PresencePoll().status, "USB");
     ASSERT_TRUE(link.usbComm.ReaderAlive());
   }
   void TearDown() override {
-    if (boxSide.joinable())
-      boxSide.join();
+    if (boxSide.joinable()) boxSide.join();
   }
   // The box reads one request, then writes each chunk gapMs after the
   // previous one, the first firstMs after the request.
   void Answer(std::vector<QByteArray> chunks, int firstMs, int gapMs) {
-    if (boxSide.joinable())
-      boxSide.join();
+    if (boxSide.joinable()) boxSide.join();
     boxSide = std::thread([this, chunks = std::move(chunks), firstMs, gapMs] {
       seen = box.Read(int(kRequest.size()), 2s);
       int waitMs = firstMs;
@@ -60,17 +57,14 @@ protected:
       }
     });
   }
-  protocol::LinkAnswer Ask(std::chrono::milliseconds wait) {
-    return link.Exchange(kRequest, wait);
-  }
+  protocol::LinkAnswer Ask(std::chrono::milliseconds wait) { return link.Exchange(kRequest, wait); }
 
   usbtest::PtyBox box;
   usbtest::FakeUsbTree tree;
-  std::shared_ptr<links::UsbLink> shared =
-      std::make_shared<links::UsbLink>(tree.paths());
+  std::shared_ptr<links::UsbLink> shared = std::make_shared<links::UsbLink>(tree.paths());
   links::UsbLink &link = *shared;
   std::thread boxSide;
-  QByteArray seen; // the request as the box read it
+  QByteArray seen;  // the request as the box read it
 };
 
 struct ReplyCase {
@@ -86,14 +80,10 @@ TEST_F(UsbLinkTest, ReplyCompletesOnlyWithMagicAndAnnouncedSize) {
   wrongMagic[0] = char(0xAA);
   wrongMagic[1] = char(0x55);
   const std::vector<ReplyCase> cases = {
-      {"3, 5 and 120 bytes",
-       {reply120.left(3), reply120.mid(3, 5), reply120.mid(8)},
-       true},
+      {"3, 5 and 120 bytes", {reply120.left(3), reply120.mid(3, 5), reply120.mid(8)}, true},
       {"header alone of an empty reply", {Frame("")}, true},
       {"bytes past the frame come along", {Frame("{}") + "tail"}, true},
-      {"90 of 100 announced bytes",
-       {short100.left(50), short100.mid(50)},
-       false},
+      {"90 of 100 announced bytes", {short100.left(50), short100.mid(50)}, false},
       {"wrong magic", {wrongMagic}, false},
       {"header only in part", {reply120.left(7)}, false},
   };
@@ -112,14 +102,11 @@ TEST_F(UsbLinkTest, ReplyCompletesOnlyWithMagicAndAnnouncedSize) {
       EXPECT_GE(took, 20 + 60 * qint64(c.chunks.size() - 1)) << c.what;
       EXPECT_LT(took, qint64(wait.count())) << c.what;
       QByteArray all;
-      for (const QByteArray &ch : c.chunks)
-        all += ch;
+      for (const QByteArray &ch : c.chunks) all += ch;
       EXPECT_EQ(a.bytes, all) << c.what;
     } else {
       EXPECT_EQ(a.outcome, Outcome::NoReply) << c.what;
-      EXPECT_EQ(a.message,
-                QStringLiteral("The print server did not answer within 1 s."))
-          << c.what;
+      EXPECT_EQ(a.message, QStringLiteral("The print server did not answer within 1 s.")) << c.what;
       EXPECT_GE(took, qint64(wait.count())) << c.what;
       EXPECT_TRUE(a.bytes.isEmpty()) << c.what;
     }
@@ -154,8 +141,7 @@ TEST_F(UsbLinkTest, TheScanWaitOutlastsTheUsualOne) {
 TEST_F(UsbLinkTest, CommandsRunOverTheLink) {
   protocol::BoxSession session(shared);
   // The request as the box sees it: magic, 25 text bytes, their sum 2365.
-  const QByteArray request =
-      QByteArray::fromHex("55AA19003D090000") + R"({"cmd":"get_system_info"})";
+  const QByteArray request = QByteArray::fromHex("55AA19003D090000") + R"({"cmd":"get_system_info"})";
   Answer({Frame(R"({"name":"box"})")}, 50, 0);
   protocol::Reply reply = protocol::get_system_info(session);
   boxSide.join();
@@ -167,12 +153,11 @@ TEST_F(UsbLinkTest, CommandsRunOverTheLink) {
   t.start();
   reply = protocol::get_system_info(session);
   EXPECT_EQ(reply.outcome, Outcome::NoReply);
-  EXPECT_EQ(reply.message,
-            QStringLiteral("The print server did not answer within 2 s."));
+  EXPECT_EQ(reply.message, QStringLiteral("The print server did not answer within 2 s."));
   EXPECT_GE(t.elapsed(), qint64(protocol::kUsbWait.count()));
 
   // The scan waits longer than any other command.
-  box.Read(4096, 100ms); // the request left unanswered above
+  box.Read(4096, 100ms);  // the request left unanswered above
   Answer({Frame(R"({"ap":[]})")}, 2500, 0);
   reply = protocol::get_wlan_ap_by_iwlist(session);
   EXPECT_EQ(reply.Text(), R"({"ap":[]})");
@@ -184,10 +169,8 @@ TEST_F(UsbLinkTest, OversizedDataNeverOverrunsTheBuffers) {
   // reply frame.
   const QByteArray frame = Frame(QByteArray(4000, 'a'));
   Answer({frame + QByteArray(links::UsbLink::kRecvBufSize, 'b')}, 0, 0);
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return link.Buffered() == links::UsbLink::kRecvBufSize; }, 3s));
-  EXPECT_FALSE(testsupport::WaitUntil(
-      [&] { return link.Buffered() != links::UsbLink::kRecvBufSize; }, 200ms));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return link.Buffered() == links::UsbLink::kRecvBufSize; }, 3s));
+  EXPECT_FALSE(testsupport::WaitUntil([&] { return link.Buffered() != links::UsbLink::kRecvBufSize; }, 200ms));
 }
 
 TEST_F(UsbLinkTest, UnplugClosesTheLinkWithinOnePollAndReplugReopens) {
@@ -218,8 +201,7 @@ TEST_F(UsbLinkTest, TheLongestReplyArrivesWhole) {
 
 // Refresh sends two commands in a row: when the box goes between them, the
 // second must not take the first one's reply for its own.
-TEST_F(UsbLinkTest,
-       AfterAnUnplugTheNextCommandFailsInsteadOfReadingTheLastReply) {
+TEST_F(UsbLinkTest, AfterAnUnplugTheNextCommandFailsInsteadOfReadingTheLastReply) {
   protocol::BoxSession session(shared);
   Answer({Frame(R"({"name":"box"})")}, 50, 0);
   ASSERT_TRUE(protocol::get_system_info(session).Ok());
@@ -239,7 +221,7 @@ TEST_F(UsbLinkTest, UnplugDuringAReplyWaitEndsTheWaitCleanly) {
   links::UsbLink::Presence during;
   boxSide = std::thread([&] {
     box.Read(int(kRequest.size()), 2s);
-    box.Write(Frame("{}").left(5)); // a reply begun, never finished
+    box.Write(Frame("{}").left(5));  // a reply begun, never finished
     std::this_thread::sleep_for(100ms);
     tree.RemoveDevice("1-1");
     box.Close();
@@ -249,8 +231,7 @@ TEST_F(UsbLinkTest, UnplugDuringAReplyWaitEndsTheWaitCleanly) {
   EXPECT_EQ(Ask(500ms).outcome, Outcome::NoReply);
   boxSide.join();
   ASSERT_TRUE(polledDuring.load());
-  EXPECT_EQ(during.status, "USB")
-      << "the poll changed the link while an exchange ran";
+  EXPECT_EQ(during.status, "USB") << "the poll changed the link while an exchange ran";
   EXPECT_EQ(link.PresencePoll().status, "");
   EXPECT_FALSE(link.usbComm.Opened());
 }
@@ -259,8 +240,7 @@ TEST_F(UsbLinkTest, ReaderEndsWhenTheBoxHangsUpAndThePollReopens) {
   // The node stays (same path), but the box behind it starts afresh.
   usbtest::PtyBox second;
   box.Close();
-  ASSERT_TRUE(
-      testsupport::WaitUntil([&] { return !link.usbComm.ReaderAlive(); }, 2s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !link.usbComm.ReaderAlive(); }, 2s));
   tree.LinkNode("lp0", second.node());
   EXPECT_EQ(link.PresencePoll().status, "USB");
   ASSERT_TRUE(link.usbComm.ReaderAlive());
@@ -272,8 +252,7 @@ TEST_F(UsbLinkTest, WriteGivesUpAfterItsBoundWhenTheBoxTakesNothing) {
   const QByteArray big(1 << 20, 'w');
   QElapsedTimer t;
   t.start();
-  const int written = link.usbComm.WriteData(
-      reinterpret_cast<const uint8_t *>(big.constData()), int(big.size()));
+  const int written = link.usbComm.WriteData(reinterpret_cast<const uint8_t *>(big.constData()), int(big.size()));
   EXPECT_LT(written, big.size());
   EXPECT_GE(t.elapsed(), links::UsbDevicePort::kWriteWaitMs - 50);
   EXPECT_LT(t.elapsed(), links::UsbDevicePort::kWriteWaitMs + 1500);
@@ -287,14 +266,10 @@ TEST_F(UsbLinkTest, WaitingForNoReplyLeavesTheProcessorIdle) {
   EXPECT_EQ(Ask(2000ms).outcome, Outcome::NoReply);
   const qint64 wall = t.elapsed();
   getrusage(RUSAGE_SELF, &after);
-  auto ms = [](const timeval &v) {
-    return v.tv_sec * 1000.0 + v.tv_usec / 1000.0;
-  };
-  const double cpuMs = ms(after.ru_utime) - ms(before.ru_utime) +
-                       ms(after.ru_stime) - ms(before.ru_stime);
+  auto ms = [](const timeval &v) { return v.tv_sec * 1000.0 + v.tv_usec / 1000.0; };
+  const double cpuMs = ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
   RecordProperty("cpu_ms_during_2s_wait", std::to_string(cpuMs));
-  std::printf("CPU time during a %lld ms wait with no reply: %.1f ms\n",
-              static_cast<long long>(wall), cpuMs);
+  std::printf("CPU time during a %lld ms wait with no reply: %.1f ms\n", static_cast<long long>(wall), cpuMs);
   EXPECT_GE(wall, 2000);
   EXPECT_LT(cpuMs, 200.0);
 }
@@ -304,14 +279,12 @@ TEST(UsbLinkPoll, AFailedOpenIsReturnedOnceAndRetried) {
   testsupport::MessageRecorder messages;
   usbtest::FakeUsbTree tree;
   tree.AddDevice("1-1", "0525", "a4a8", "lp0",
-                 "/etc/hostname"); // there, but no device
+                 "/etc/hostname");  // there, but no device
   links::UsbLink link(tree.paths());
   const links::UsbLink::Presence first = link.PresencePoll();
   EXPECT_EQ(first.status, "USB");
-  EXPECT_TRUE(first.problem.startsWith(QStringLiteral(
-                  "Cannot open the print server's USB device ")) &&
-              first.problem.endsWith(
-                  QStringLiteral("/dev/usb/lp0: it is not a device.")))
+  EXPECT_TRUE(first.problem.startsWith(QStringLiteral("Cannot open the print server's USB device ")) &&
+              first.problem.endsWith(QStringLiteral("/dev/usb/lp0: it is not a device.")))
       << first.problem.toStdString();
   EXPECT_EQ(link.PresencePoll().problem, QString());
   EXPECT_FALSE(link.usbComm.Opened());
@@ -327,7 +300,7 @@ TEST(UsbComm, StartCommErrors) {
   usbtest::PtyBox box;
   links::UsbDevicePort comm;
   comm.SetDeviceNode(QString::fromStdString(box.node()));
-  comm.StartComm(); // not found yet: nothing happens
+  comm.StartComm();  // not found yet: nothing happens
   EXPECT_FALSE(comm.Opened());
   comm.FindPrinter();
   comm.StartComm();
@@ -353,23 +326,22 @@ TEST(UsbComm, StartCommErrors) {
   tight.rlim_cur = rlim_t(highest) + 16;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
   std::vector<int> fillers;
-  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-    fillers.push_back(fd);
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
   if (!fillers.empty()) {
     ::close(fillers.back());
     fillers.pop_back();
   }
   const std::string eventError = message();
-  for (int fd : fillers)
-    ::close(fd);
+  for (int fd : fillers) ::close(fd);
   setrlimit(RLIMIT_NOFILE, &old);
   EXPECT_EQ(eventError, "Unable to create event");
   EXPECT_FALSE(comm.Opened());
 
-  comm.SetDeviceNode(QStringLiteral("/etc/hostname")); // not a device
+  comm.SetDeviceNode(QStringLiteral("/etc/hostname"));  // not a device
   comm.FindPrinter();
-  EXPECT_EQ(message(), "Cannot open the print server's USB device "
-                       "/etc/hostname: it is not a device.");
+  EXPECT_EQ(message(),
+            "Cannot open the print server's USB device "
+            "/etc/hostname: it is not a device.");
 }
 
 // A node the user may not open says which, why, and which group to join.
@@ -381,27 +353,21 @@ TEST(UsbComm, AFailedOpenNamesTheNodeTheReasonAndTheFix) {
   const struct group *owner = ::getgrgid(st.st_gid);
   ASSERT_NE(owner, nullptr);
   const QString denied = links::UsbOpenFailureText(node, EACCES);
-  EXPECT_TRUE(denied.startsWith(
-      QStringLiteral("Cannot open the print server's USB device ") + node +
-      QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EACCES))))
+  EXPECT_TRUE(denied.startsWith(QStringLiteral("Cannot open the print server's USB device ") + node +
+                                QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EACCES))))
       << denied.toStdString();
-  EXPECT_TRUE(denied.contains(QStringLiteral("sudo usermod -aG ") +
-                              QString::fromLocal8Bit(owner->gr_name)))
+  EXPECT_TRUE(denied.contains(QStringLiteral("sudo usermod -aG ") + QString::fromLocal8Bit(owner->gr_name)))
       << denied.toStdString();
   const QString busy = links::UsbOpenFailureText(node, EBUSY);
-  EXPECT_TRUE(busy.contains(node) &&
-              busy.contains(QString::fromLocal8Bit(std::strerror(EBUSY))));
+  EXPECT_TRUE(busy.contains(node) && busy.contains(QString::fromLocal8Bit(std::strerror(EBUSY))));
   EXPECT_FALSE(busy.contains(QLatin1String("usermod"))) << busy.toStdString();
 }
 
 TEST(UsbComm, EmptyReadsAreNotDeliveredAndEndTheReader) {
   links::UsbDevicePort comm;
   int deliveries = 0;
-  comm.OnReceiveData = [&](links::UsbDevicePort *, const uint8_t *, uint16_t) {
-    ++deliveries;
-  };
-  comm.SetDeviceNode(
-      QStringLiteral("/dev/null")); // always readable, never any data
+  comm.OnReceiveData = [&](links::UsbDevicePort *, const uint8_t *, uint16_t) { ++deliveries; };
+  comm.SetDeviceNode(QStringLiteral("/dev/null"));  // always readable, never any data
   comm.FindPrinter();
   comm.StartComm();
   ASSERT_TRUE(comm.Opened());
@@ -414,8 +380,7 @@ TEST(UsbComm, ChunksArriveInOrderOnTheUiThread) {
   usbtest::PtyBox box;
   links::UsbDevicePort comm;
   QByteArray got;
-  comm.OnReceiveData = [&](links::UsbDevicePort *sender, const uint8_t *b,
-                           uint16_t n) {
+  comm.OnReceiveData = [&](links::UsbDevicePort *sender, const uint8_t *b, uint16_t n) {
     EXPECT_EQ(sender, &comm);
     got.append(reinterpret_cast<const char *>(b), n);
   };
@@ -428,14 +393,13 @@ TEST(UsbComm, ChunksArriveInOrderOnTheUiThread) {
     box.Write(piece);
     sent += piece;
   }
-  EXPECT_TRUE(
-      testsupport::WaitUntil([&] { return got.size() >= sent.size(); }, 3s));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return got.size() >= sent.size(); }, 3s));
   EXPECT_EQ(got, sent);
-  comm.StopComm(); // with the reader idle in poll: must return at once
+  comm.StopComm();  // with the reader idle in poll: must return at once
   EXPECT_FALSE(comm.Opened());
 }
 
-} // namespace
+}  // namespace
 
 // The kernel makes the printer device a moment after the box appears, or not
 // at all when its driver is missing: quiet for a few polls, then one message
@@ -456,20 +420,15 @@ TEST(UsbLinkPoll, APresentBoxWithoutItsDeviceIsReportedOnceAfterAFewPolls) {
     QStringList problems;
     const auto poll = [&] {
       const links::UsbLink::Presence p = link.PresencePoll();
-      if (!p.problem.isEmpty())
-        problems << p.problem;
+      if (!p.problem.isEmpty()) problems << p.problem;
       return p.status;
     };
-    for (int i = 1; i < links::UsbLink::kNotReadyPolls; ++i)
-      EXPECT_EQ(poll(), "USB") << c.what;
+    for (int i = 1; i < links::UsbLink::kNotReadyPolls; ++i) EXPECT_EQ(poll(), "USB") << c.what;
     EXPECT_TRUE(problems.empty()) << c.what;
-    for (int i = 0; i < 3; ++i)
-      poll();
+    for (int i = 0; i < 3; ++i) poll();
     ASSERT_EQ(problems.size(), 1) << c.what;
-    EXPECT_TRUE(problems[0].contains(QString::fromLatin1(c.named)))
-        << c.what << ": " << problems[0].toStdString();
-    EXPECT_TRUE(problems[0].contains(QStringLiteral("modprobe usblp")))
-        << c.what;
+    EXPECT_TRUE(problems[0].contains(QString::fromLatin1(c.named))) << c.what << ": " << problems[0].toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("modprobe usblp"))) << c.what;
     EXPECT_FALSE(link.usbComm.Opened());
 
     usbtest::PtyBox box;
@@ -496,8 +455,7 @@ TEST(UsbLinkPoll, ABoxThatStartsAnewGetsTheSameGrace) {
   ASSERT_TRUE(link.usbComm.ReaderAlive());
   box.Close();
   tree.LinkNode("lp0", "/nonexistent/lp0");
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return !link.usbComm.ReaderAlive(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !link.usbComm.ReaderAlive(); }, std::chrono::seconds(5)));
   for (int i = 1; i < links::UsbLink::kNotReadyPolls; ++i) {
     const links::UsbLink::Presence p = link.PresencePoll();
     EXPECT_EQ(p.status, "USB");

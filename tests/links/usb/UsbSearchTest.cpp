@@ -13,39 +13,29 @@ struct Device {
 struct SearchCase {
   const char *what;
   std::vector<Device> devices;
-  std::string expectLp; // empty: the box is not found
+  std::string expectLp;  // empty: the box is not found
 };
 
 TEST(UsbSearch, FindsTheBoxByExactIdsFirstInNameOrder) {
   const std::vector<SearchCase> cases = {
-      {"exact lower-case ids",
-       {{"1-1", "1d6b", "0002", ""}, {"1-2", "0525", "a4a8", "lp0"}},
-       "lp0"},
-      {"upper-case ids are not the box",
-       {{"1-2", "0525", "A4A8", "lp0"}, {"3-1", "0525", "A4A8", "lp1"}},
-       ""},
+      {"exact lower-case ids", {{"1-1", "1d6b", "0002", ""}, {"1-2", "0525", "a4a8", "lp0"}}, "lp0"},
+      {"upper-case ids are not the box", {{"1-2", "0525", "A4A8", "lp0"}, {"3-1", "0525", "A4A8", "lp1"}}, ""},
       {"vendor alone is not enough", {{"1-2", "0525", "a4a9", "lp0"}}, ""},
-      {"two boxes: the first by name",
-       {{"1-9", "0525", "a4a8", "lp3"}, {"1-10", "0525", "a4a8", "lp4"}},
-       "lp4"},
+      {"two boxes: the first by name", {{"1-9", "0525", "a4a8", "lp3"}, {"1-10", "0525", "a4a8", "lp4"}}, "lp4"},
       {"upper-case one skipped, later one found",
        {{"1-1", "0525", "A4A8", "lp0"}, {"1-2", "0525", "a4a8", "lp1"}},
        "lp1"},
-      {"interface entries are no devices",
-       {{"1-2:1.0", "0525", "a4a8", "lp0"}},
-       ""},
+      {"interface entries are no devices", {{"1-2:1.0", "0525", "a4a8", "lp0"}}, ""},
       {"no devices at all", {}, ""},
   };
   for (const SearchCase &c : cases) {
     usbtest::FakeUsbTree tree;
-    for (const Device &d : c.devices)
-      tree.AddDevice(d.name, d.vendor, d.product, d.lp, "/dev/null");
+    for (const Device &d : c.devices) tree.AddDevice(d.name, d.vendor, d.product, d.lp, "/dev/null");
     links::UsbDevicePort comm(tree.paths());
     comm.USBInfo().PrintAddr = QStringLiteral("untouched");
     comm.FindPrinter();
     EXPECT_EQ(comm.USBInfo().printerFound, !c.expectLp.empty()) << c.what;
-    const QString expectAddr = c.expectLp.empty() ? QStringLiteral("untouched")
-                                                  : tree.NodePath(c.expectLp);
+    const QString expectAddr = c.expectLp.empty() ? QStringLiteral("untouched") : tree.NodePath(c.expectLp);
     EXPECT_EQ(comm.USBInfo().PrintAddr, expectAddr) << c.what;
   }
 }
@@ -63,10 +53,8 @@ TEST(UsbSearch, ListsEveryDeviceWithItsPrinterNodeIfAny) {
   EXPECT_EQ(list[1].node, tree.NodePath("lp7"));
 
   list.clear();
-  links::UsbDeviceSearch(
-      {QStringLiteral("/nonexistent/sys"), QStringLiteral("/nonexistent/dev")})
-      .SearchDevice(list);
+  links::UsbDeviceSearch({QStringLiteral("/nonexistent/sys"), QStringLiteral("/nonexistent/dev")}).SearchDevice(list);
   EXPECT_TRUE(list.empty());
 }
 
-} // namespace
+}  // namespace

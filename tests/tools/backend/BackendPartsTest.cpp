@@ -23,9 +23,17 @@ TEST(BackendArguments, ReadAsTheSpoolerGivesThem) {
   const Case cases[] = {
       {{"ruze3"}, nullptr, JobArguments::Mode::List, 1, "", ""},
       // Titles that look like options change nothing.
-      {{"ruze3://S/9100", "7", "ann", "-platform offscreen", "3", "", "/spool/d00007-001"}, nullptr,
-       JobArguments::Mode::Print, 3, "/spool/d00007-001", "-platform offscreen"},
-      {{"ruze3", "7", "ann", "--help", "3", "-qmljsdebugger=port:1"}, "ruze3://S/1", JobArguments::Mode::Print, 1, "",
+      {{"ruze3://S/9100", "7", "ann", "-platform offscreen", "3", "", "/spool/d00007-001"},
+       nullptr,
+       JobArguments::Mode::Print,
+       3,
+       "/spool/d00007-001",
+       "-platform offscreen"},
+      {{"ruze3", "7", "ann", "--help", "3", "-qmljsdebugger=port:1"},
+       "ruze3://S/1",
+       JobArguments::Mode::Print,
+       1,
+       "",
        "--help"},
       {{"ruze3", "7", "ann", "t", "0", "", "f"}, nullptr, JobArguments::Mode::Wrong, 1, "f", "t"},
       {{"ruze3", "7", "ann", "t", "2x", "", "f"}, nullptr, JobArguments::Mode::Wrong, 1, "f", "t"},
@@ -55,7 +63,8 @@ TEST(BackendDeviceLine, WrittenAsTheSpoolerReadsIt) {
   };
   const Case cases[] = {
       {{"RZ1", 9100, "192.168.1.7", "Desk", "MFG:HP;MDL:HP LaserJet 1020;"},
-       "network ruze3://RZ1/9100?host=192.168.1.7 \"HP LaserJet 1020\" \"Desk 9100\" \"MFG:HP;MDL:HP LaserJet 1020;\"\n"},
+       "network ruze3://RZ1/9100?host=192.168.1.7 \"HP LaserJet 1020\" \"Desk 9100\" \"MFG:HP;MDL:HP LaserJet "
+       "1020;\"\n"},
       {{"RZ1", 9101, "10.0.0.2", "Desk", "MFG:Hewlett-Packard;MDL:HP Color LaserJet;"},
        "network ruze3://RZ1/9101?host=10.0.0.2 \"HP Color LaserJet\" \"Desk 9101\" "
        "\"MFG:Hewlett-Packard;MDL:HP Color LaserJet;\"\n"},

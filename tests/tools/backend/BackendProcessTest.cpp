@@ -3,11 +3,10 @@
 // reaches the printer's port, what the backend tells the spooler, and how
 // it ends.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <chrono>
@@ -187,8 +186,8 @@ TEST(BackendProcess, SigtermWhileTheFiltersWriteIsIgnored) {
   testsupport::TempDir jobs, cache;
   testsupport::Boxsim box("127.0.9.82", {"--serial", "RZPROC3", "--jobs-dir", jobs.path()});
   ASSERT_TRUE(box.ready()) << box.Output();
-  BackendRun run({"ruze3", "14", "ann", "t", "1", ""}, Environment("ruze3://RZPROC3/9100?host=127.0.9.82", cache.path()),
-                 true);
+  BackendRun run({"ruze3", "14", "ann", "t", "1", ""},
+                 Environment("ruze3://RZPROC3/9100?host=127.0.9.82", cache.path()), true);
   ASSERT_TRUE(run.Write("first page\n"));
   ASSERT_TRUE(run.Says("INFO: Sending the job to 127.0.9.82:9100", 20s)) << run.Said();
   run.Terminate();

@@ -201,7 +201,8 @@ TEST(BackendSpooler, InstallPrinterFollowMakesAQueueByTheBoxsSerial) {
   const QString queue = install::FindQueueFor(QStringLiteral("Front desk"));
   ASSERT_FALSE(queue.isEmpty());
   QString uri;
-  for (const install::spooler::QueueInfo &q : CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
+  for (const install::spooler::QueueInfo &q :
+       CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
     if (q.name == queue) uri = q.deviceUri;
   EXPECT_EQ(uri, QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.71"));
   EXPECT_EQ(run({"Front desk again", "raw", "127.0.9.71", "9100", "--follow"}, &said), 0);

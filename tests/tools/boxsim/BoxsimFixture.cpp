@@ -1,7 +1,5 @@
 #include "BoxsimFixture.h"
 
-#include "HandFrame.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,6 +8,8 @@
 
 #include <fstream>
 #include <sstream>
+
+#include "HandFrame.h"
 
 namespace boxsimtest {
 
@@ -22,7 +22,7 @@ std::string Frame(const std::string& payload) {
 bool Box::Start(const std::vector<std::string>& args) {
   if (!proc_.Start(testsupport::BinPath("boxsim"), args)) return false;
   return testsupport::WaitUntil(
-      [this] { return proc_.Log().find("boxsim ready\n") != std::string::npos || !proc_.Running(); },
+             [this] { return proc_.Log().find("boxsim ready\n") != std::string::npos || !proc_.Running(); },
              std::chrono::seconds(5)) &&
          proc_.Running();
 }

@@ -2,13 +2,12 @@
 // spoken to with plain sockets, a pseudo-terminal and a real broker.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,7 +96,7 @@ TEST(BoxsimProcess, UsbSideOnARawPseudoTerminalSplitsAndSurvivesReopening) {
   ASSERT_TRUE(box.Start({"--address", "127.0.7.5", "--announce-to", "off", "--usb-symlink", link, "--misbehave",
                          "split:3,5", "--misbehave", "split-delay:150", "--misbehave-only", "get_usb_path"}))
       << box.Log();
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 
@@ -181,8 +180,9 @@ TEST(BoxsimProcess, AnnouncesFromItsOwnAddressAndBreaksDatagramsOnRequest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind ? c.kind : "valid");
     Box box;
-    std::vector<std::string> args = {"--address", "127.0.7.6", "--announce-to", to, "--announce-interval", "100",
-                                     "--name", "Caf\xC3\xA9", "--printer", "2:MFG:Acme;MDL:Laser 5;:9105"};
+    std::vector<std::string> args = {
+        "--address", "127.0.7.6", "--announce-to", to,          "--announce-interval",
+        "100",       "--name",    "Caf\xC3\xA9",   "--printer", "2:MFG:Acme;MDL:Laser 5;:9105"};
     if (c.kind) args.insert(args.end(), {"--announce-malformed", c.kind});
     ASSERT_TRUE(box.Start(args)) << box.Log();
     char buf[9000];
@@ -224,9 +224,10 @@ TEST(BoxsimProcess, PrintJobsArriveAsFilesAndFollowThePortSetting) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(file); }, 3s));
   EXPECT_EQ(boxsimtest::ReadFile(file), job);
 
-  ASSERT_EQ(json::parse(Ask(host, R"({"cmd":"set_usb_port","port0":"9200","port1":"9201","port2":"9202","port3":"9203"})"))
-                .at("ret"),
-            0);
+  ASSERT_EQ(
+      json::parse(Ask(host, R"({"cmd":"set_usb_port","port0":"9200","port1":"9201","port2":"9202","port3":"9203"})"))
+          .at("ret"),
+      0);
   EXPECT_FALSE(print(9100, "gone"));
   ASSERT_TRUE(print(9201, "PCL job"));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(dir.File("job-0002.prn")); }, 3s));
@@ -242,9 +243,8 @@ TEST(BoxsimProcess, AnswersThroughARealBroker) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !tool.Running(); }, 5s));
   ::chmod(dir.path().c_str(), 0755);
   ::chmod(passwd.c_str(), 0644);
-  std::ofstream(dir.File("broker.conf")) << "listener 61613 " << host
-                                         << "\nallow_anonymous false\npassword_file " << passwd
-                                         << "\npersistence false\nlog_dest stderr\n"
+  std::ofstream(dir.File("broker.conf")) << "listener 61613 " << host << "\nallow_anonymous false\npassword_file "
+                                         << passwd << "\npersistence false\nlog_dest stderr\n"
                                          << (::geteuid() == 0 ? "user root\n" : "");
   testsupport::ChildProcess broker;
   ASSERT_TRUE(broker.Start("/usr/sbin/mosquitto", {"-c", dir.File("broker.conf")}));
@@ -255,14 +255,15 @@ TEST(BoxsimProcess, AnswersThroughARealBroker) {
                          "--log", dir.File("requests.log")}))
       << box.Log() << broker.Log();
   testsupport::ChildProcess client;
-  ASSERT_TRUE(client.Start("mosquitto_rr", {"-h", host, "-p", "61613", "-u", "xyr", "-P", "xyr@mqtt-password-00001",
-                                            "-t", "SN77", "-e", "SN77@return", "-m",
-                                            R"({"cmd":"get_network_info"})", "-W", "5"}));
+  ASSERT_TRUE(
+      client.Start("mosquitto_rr", {"-h", host, "-p", "61613", "-u", "xyr", "-P", "xyr@mqtt-password-00001", "-t",
+                                    "SN77", "-e", "SN77@return", "-m", R"({"cmd":"get_network_info"})", "-W", "5"}));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !client.Running(); }, 8s));
   const std::string out = client.Log();
   ASSERT_NE(out.find('{'), std::string::npos) << out << box.Log();
   EXPECT_EQ(json::parse(out.substr(out.find('{'))).at("eth0").at("ip"), "192.168.1.100");
-  EXPECT_EQ(boxsimtest::ReadFile(dir.File("requests.log")), R"({"cmd":"get_network_info"})" "\n");
+  EXPECT_EQ(boxsimtest::ReadFile(dir.File("requests.log")), R"({"cmd":"get_network_info"})"
+                                                            "\n");
 }
 
 TEST(BoxsimProcess, ManyBoxesOnCountingAddressesSomeDeafSomeRefusing) {

@@ -1,20 +1,19 @@
 // The box's pieces without sockets: frame decoding, commands against the
 // state, state files, reply plans.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "BoxsimFixture.h"
+#include "ChildProcess.h"
 #include "Commands.h"
 #include "Frame.h"
 #include "ManyBoxes.h"
-#include "Net.h"
-#include "Responder.h"
 #include "Misbehaviour.h"
+#include "Net.h"
 #include "Options.h"
-#include "BoxsimFixture.h"
-#include "ChildProcess.h"
+#include "Responder.h"
 
 using namespace boxsim;
 using nlohmann::json;
@@ -85,17 +84,25 @@ TEST(BoxsimCommands, EverySetCommandShowsInALaterRead) {
       {R"({"cmd":"set_eth1_mac","mac":"02:00:00:00:00:02"})", "get_system_info", "/eth1/mac", "02:00:00:00:00:02"},
       {R"({"cmd":"set_usb_port","port0":"9300","port1":"9301","port2":"9302","port3":"9303"})", "get_system_info",
        "/usb2/port", "9302"},
-      {R"({"cmd":"set_usb_path","usb0":"a","usb1":"b","usb2":"c","usb3":""})", "get_usb_path", "",
+      {R"({"cmd":"set_usb_path","usb0":"a","usb1":"b","usb2":"c","usb3":""})",
+       "get_usb_path",
+       "",
        {{"usb0", "a"}, {"usb1", "b"}, {"usb2", "c"}, {"usb3", ""}}},
       {R"({"cmd":"set_eth0_config","dhcp":"0","ip":"10.1.2.3","mask":"255.0.0.0","gateway":"10.0.0.1","dns":"10.0.0.2"})",
-       "get_network_info", "/eth0",
+       "get_network_info",
+       "/eth0",
        {{"dhcp", 0}, {"ip", "10.1.2.3"}, {"mask", "255.0.0.0"}, {"gateway", "10.0.0.1"}, {"dns", "10.0.0.2"}}},
-      {R"({"cmd":"set_eth1_config","dhcp":"1","ip":"","mask":"","gateway":"172.16.0.1","dns":""})",
-       "get_network_info", "/eth1/gateway", "172.16.0.1"},
+      {R"({"cmd":"set_eth1_config","dhcp":"1","ip":"","mask":"","gateway":"172.16.0.1","dns":""})", "get_network_info",
+       "/eth1/gateway", "172.16.0.1"},
       {R"({"cmd":"set_wlan_config","utf8":"1","ssid":"4C616765722D322E3447","bssid":"3C:84:6A:77:88:99","password":"pw","dhcp":"0","ip":"192.168.5.5","mask":"255.255.255.0","gateway":"192.168.5.1","dns":"192.168.5.1"})",
-       "get_network_info", "/wlan",
-       {{"dhcp", 0}, {"ip", "192.168.5.5"}, {"mask", "255.255.255.0"}, {"gateway", "192.168.5.1"},
-        {"dns", "192.168.5.1"}, {"ssid", "4C616765722D322E3447"}}},
+       "get_network_info",
+       "/wlan",
+       {{"dhcp", 0},
+        {"ip", "192.168.5.5"},
+        {"mask", "255.255.255.0"},
+        {"gateway", "192.168.5.1"},
+        {"dns", "192.168.5.1"},
+        {"ssid", "4C616765722D322E3447"}}},
   };
   for (const auto& c : cases) {
     BoxState state = BoxState::Default();
@@ -216,9 +223,11 @@ TEST(BoxsimManyBoxes, ListsAddressesNamesAndMisbehaviourPerBox) {
     std::vector<int> boxes;
   };
   const ListCase lists[] = {
-      {"1", true, {1}},          {"2,4-6", true, {2, 4, 5, 6}}, {"10", true, {10}}, {"0", false, {}},
-      {"11", false, {}},         {"5-3", false, {}},           {"", false, {}},     {"1,,2", false, {}},
-      {"x", false, {}},          {"3-", false, {}},
+      {"1", true, {1}},   {"2,4-6", true, {2, 4, 5, 6}},
+      {"10", true, {10}}, {"0", false, {}},
+      {"11", false, {}},  {"5-3", false, {}},
+      {"", false, {}},    {"1,,2", false, {}},
+      {"x", false, {}},   {"3-", false, {}},
   };
   for (const ListCase& c : lists) {
     std::vector<int> out;

@@ -16,8 +16,8 @@ using clitest::RunCli;
 namespace {
 
 // 127.0.20.81..84: 1 and 4 answer, 2 refuses, 3 answers late; nothing on 85.
-const std::vector<std::string> kFleet = {"--boxes", "4", "--misbehave-boxes", "2=refuse", "--misbehave-boxes",
-                                         "3=late:300"};
+const std::vector<std::string> kFleet = {"--boxes",           "4",         "--misbehave-boxes", "2=refuse",
+                                         "--misbehave-boxes", "3=late:300"};
 
 struct Expected {
   const char* address;
@@ -40,7 +40,8 @@ std::string HostsFile(const testsupport::TempDir& dir, const std::string& text, 
   return path;
 }
 
-const char* const kHosts = "# the test's boxes\n127.0.20.81\n127.0.20.82\n127.0.20.83  # slow\n127.0.20.84\n127.0.20.85\n";
+const char* const kHosts =
+    "# the test's boxes\n127.0.20.81\n127.0.20.82\n127.0.20.83  # slow\n127.0.20.84\n127.0.20.85\n";
 
 TEST(CliFleet, StatusRecordsAreTheSameInJsonCsvAndTable) {
   testsupport::Boxsim sim("127.0.20.81", kFleet);

@@ -213,7 +213,8 @@ TEST(CliInstall, InstallPrinterTakesAModelOfAnInfFile) {
     EXPECT_EQ(r.code, c.code) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE((r.out + r.err).contains(QLatin1String(c.has))) << r.out.toStdString() << r.err.toStdString();
   }
-  for (const install::spooler::QueueInfo &q : CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
+  for (const install::spooler::QueueInfo &q :
+       CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
     if (q.info == QLatin1String("From INF")) {
       EXPECT_TRUE(q.makeAndModel.startsWith(QLatin1String("HP LaserJet 1020 "))) << q.makeAndModel.toStdString();
     }

@@ -47,7 +47,8 @@ TEST(CliInstall, DriversFromInfFilesOfAFolder) {
     std::fclose(f);
   };
   write(dir.File("a.inf"),
-        "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\n[Manufacturer]\r\n\"Acme\"=Acme,NTamd64\r\n[Acme.NTamd64]\r\n"
+        "[Version]\r\nSignature=\"$Windows "
+        "NT$\"\r\nClass=Printer\r\n[Manufacturer]\r\n\"Acme\"=Acme,NTamd64\r\n[Acme.NTamd64]\r\n"
         "\"Acme Laser 1\" = acme1.gpd, ACME_LASER_1\r\n");
   write(dir.File("sub/b.INF"), "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Net\r\n");
   const auto r = RunCli({"drivers", "--inf", QString::fromStdString(dir.File("a.inf"))});

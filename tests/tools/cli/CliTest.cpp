@@ -4,8 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "CliRun.h"
 #include "Boxsim.h"
+#include "CliRun.h"
 
 using clitest::RunCli;
 
@@ -58,16 +58,16 @@ TEST(Cli, UsageErrorsSendNothing) {
   const QStringList rows[] = {
       {},
       {"--host", host},
-      {"get_system_info"},                                  // no link
+      {"get_system_info"},  // no link
       {"--host", host, "no_such_command"},
-      {"--host", host, "set_usb_port", "1", "2", "3"},      // too few
-      {"--host", host, "set_printmode", "2x"},              // not a number
-      {"--host", host, "set_printmode", "2147483648"},      // beyond 32 bits
+      {"--host", host, "set_usb_port", "1", "2", "3"},                                   // too few
+      {"--host", host, "set_printmode", "2x"},                                           // not a number
+      {"--host", host, "set_printmode", "2147483648"},                                   // beyond 32 bits
       {"--host", host, "set_wlan_config", "2", "s", "p", "b", "0", "i", "m", "g", "d"},  // Boolean 0/1
       {"--bogus", "get_system_info"},
       {"--host", host, "--host", host, "get_system_info"},
       {"--host"},
-      {"--host", host, "discover"},                         // takes no link
+      {"--host", host, "discover"},  // takes no link
       {"discover", "--seconds", "0"},
   };
   for (const auto& args : rows) {
@@ -82,14 +82,27 @@ TEST(Cli, UsageErrorsSendNothing) {
 TEST(Cli, HelpListsEveryCommand) {
   const auto r = RunCli({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* line :
-       {"get_system_info\n", "get_network_info\n", "get_wlan_ap_by_iwlist\n", "get_usb_path\n", "system_reboot\n",
-        "set_system_name NAME\n", "set_printmode PRINTMODE\n", "set_autoreboot REBOOT\n",
-        "set_recvtimeout RECVTIMEOUT\n", "set_heartbeat HEARTBEAT\n", "set_eth0_mac MAC\n", "set_eth1_mac MAC\n",
-        "set_usb_port P0 P1 P2 P3\n", "set_usb_path PATH0 PATH1 PATH2 PATH3\n",
-        "set_eth0_config DHCP IP MASK GATEWAY DNS\n", "set_eth1_config DHCP IP MASK GATEWAY DNS\n",
-        "set_wlan_config UTF8 SSID PASSWORD BSSID DHCP IP MASK GATEWAY DNS\n", "set_wlan_restart\n",
-        "set_mDNS_enable ENABLE\n", "--host ADDR", "discover [--seconds N]"}) {
+  for (const char* line : {"get_system_info\n",
+                           "get_network_info\n",
+                           "get_wlan_ap_by_iwlist\n",
+                           "get_usb_path\n",
+                           "system_reboot\n",
+                           "set_system_name NAME\n",
+                           "set_printmode PRINTMODE\n",
+                           "set_autoreboot REBOOT\n",
+                           "set_recvtimeout RECVTIMEOUT\n",
+                           "set_heartbeat HEARTBEAT\n",
+                           "set_eth0_mac MAC\n",
+                           "set_eth1_mac MAC\n",
+                           "set_usb_port P0 P1 P2 P3\n",
+                           "set_usb_path PATH0 PATH1 PATH2 PATH3\n",
+                           "set_eth0_config DHCP IP MASK GATEWAY DNS\n",
+                           "set_eth1_config DHCP IP MASK GATEWAY DNS\n",
+                           "set_wlan_config UTF8 SSID PASSWORD BSSID DHCP IP MASK GATEWAY DNS\n",
+                           "set_wlan_restart\n",
+                           "set_mDNS_enable ENABLE\n",
+                           "--host ADDR",
+                           "discover [--seconds N]"}) {
     EXPECT_TRUE(r.out.contains(line)) << line;
   }
 }
