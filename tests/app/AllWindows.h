@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgressWindow.h"
 #include "discovery/BoxDirectory.h"
+#include "discovery/ui/AddressDialog.h"
 #include "discovery/ui/ConnectDialog.h"
 #include "install/ui/InstallWizard.h"
 #include "links/net/NetLink.h"

@@ -7,40 +7,12 @@
 #include <QVBoxLayout>
 
 #include "discovery/BoxDirectory.h"
-#include "discovery/ui/Illustration.h"
+#include "discovery/ui/DialogParts.h"
 #include "util/DialogPlacement.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
 
 namespace discovery {
-namespace {
-
-QLabel *PictureLabel(QWidget *parent, const char *name, Picture which) {
-  auto *l = new QLabel(parent);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setPixmap(DrawIllustration(which, 360, 120));
-  l->setAlignment(Qt::AlignCenter);
-  return l;
-}
-
-QHBoxLayout *ButtonRow(QDialog *d, QPushButton *&ok, QPushButton *&close) {
-  auto *row = new QHBoxLayout();
-  row->addStretch();
-  ok = new QPushButton(ConnectDialog::tr("OK(&O)"), d);
-  ok->setObjectName(QStringLiteral("btn_ok"));
-  ok->setDefault(true);
-  ok->setAutoDefault(true);
-  close = new QPushButton(ConnectDialog::tr("Close(&C)"), d);
-  close->setObjectName(QStringLiteral("btn2"));
-  close->setAutoDefault(true);  // Enter on a focused Close closes
-  row->addWidget(ok);
-  row->addWidget(close);
-  QObject::connect(close, &QPushButton::clicked, d, &QDialog::reject);
-  return row;
-}
-
-}  // namespace
-
 ConnectDialog::ConnectDialog(QWidget *owner, std::function<bool()> usbPresent, const BoxDirectory *boxes)
     : QDialog(owner, util::FixedDialogFlags()), usbPresent_(std::move(usbPresent)), boxes_(boxes) {
   setObjectName(QStringLiteral("connect_type_form"));
@@ -282,23 +254,6 @@ void ConnectDialog::WithdrawAll() {
   offered_.clear();
   addressBox->clear();
   addressBox->setEditText(typed);
-}
-
-AddressDialog::AddressDialog(QWidget *owner) : QDialog(owner, util::FixedDialogFlags()) {
-  setObjectName(QStringLiteral("Device_IP"));
-  setWindowTitle(tr("Connect using IP address"));
-  auto *column = new QVBoxLayout(this);
-  column->addWidget(PictureLabel(this, "img2", Picture::Network));
-  auto *lbl2 = new QLabel(tr("Please enter the IP address of \r\nthe print server:"), this);
-  lbl2->setObjectName(QStringLiteral("lbl2"));
-  column->addWidget(lbl2);
-  edt_ip = new QLineEdit(this);
-  edt_ip->setObjectName(QStringLiteral("edt_ip"));
-  column->addWidget(edt_ip);
-  column->addLayout(ButtonRow(this, btn_ok, btn2));
-  connect(btn_ok, &QPushButton::clicked, this, &QDialog::accept);
-  setFixedSize(400, 260);
-  util::CentreOver(this, owner);
 }
 
 }  // namespace discovery

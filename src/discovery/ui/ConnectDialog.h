@@ -78,14 +78,4 @@ class ConnectDialog : public QDialog {
   QSet<QString> gone_;  // dropped by the directory since then
 };
 
-// The enter-IP dialog of the printer set-up wizard: only collects the text.
-class AddressDialog : public QDialog {
-  Q_OBJECT
- public:
-  explicit AddressDialog(QWidget *owner);
-  QLineEdit *edt_ip;
-  QPushButton *btn_ok;
-  QPushButton *btn2;
-};
-
 }  // namespace discovery

@@ -8,7 +8,7 @@
 
 #include "discovery/BoxDirectory.h"
 #include "discovery/FindBox.h"
-#include "discovery/ui/ConnectDialog.h"
+#include "discovery/ui/AddressDialog.h"
 #include "install/DeviceUris.h"
 #include "install/DriverPrograms.h"
 #include "install/PrinterCatalogue.h"
@@ -159,7 +159,7 @@ void InstallWizard::onAddServerClicked() {
   {
     discovery::AddressDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted) return;
-    ip = dialog.edt_ip->text();
+    ip = dialog.addressEdit->text();
   }
   if (!util::IsLegalIP(ip)) {
     MSGDLG(util::kMsgWarning, QString(), tr("The IP address entered is incorrect, please try again"));

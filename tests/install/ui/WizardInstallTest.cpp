@@ -11,7 +11,7 @@
 #include "CupsFixture.h"
 #include "ModalDriver.h"
 #include "WizardHarness.h"
-#include "discovery/ui/ConnectDialog.h"
+#include "discovery/ui/AddressDialog.h"
 #include "install/CupsThread.h"
 #include "install/Queues.h"
 #include "install/Spooler.h"
@@ -66,8 +66,8 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
 
   testsupport::ModalDriver dialogs;
   dialogs.Expect<discovery::AddressDialog>([](discovery::AddressDialog *d) {
-    d->edt_ip->setText(QStringLiteral("127.0.0.72"));
-    d->btn_ok->click();
+    d->addressEdit->setText(QStringLiteral("127.0.0.72"));
+    d->okButton->click();
   });
   wizard.addServerButton->click();
   ASSERT_EQ(Column(wizard.printerList), kPostScript + QStringLiteral("|Office 7"));

@@ -13,7 +13,7 @@
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "WizardHarness.h"
-#include "discovery/ui/ConnectDialog.h"
+#include "discovery/ui/AddressDialog.h"
 #include "install/PrinterCatalogue.h"
 
 using install::InstallWizard;
@@ -113,8 +113,8 @@ TEST(Wizard, ConnectsByTypedAddress) {
   auto typeAddress = [&](const QString &address, bool ok) {
     ModalDriver driver;
     driver.Expect<discovery::AddressDialog>([address, ok](discovery::AddressDialog *d) {
-      d->edt_ip->setText(address);
-      ok ? d->btn_ok->click() : d->btn2->click();
+      d->addressEdit->setText(address);
+      ok ? d->okButton->click() : d->cancelButton->click();
     });
     wizard.addServerButton->click();
     EXPECT_EQ(driver.handled(), 1) << address.toStdString();
