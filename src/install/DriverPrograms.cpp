@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 
 #include "install/Spooler.h"
-#include "install/SpoolerDrivers.h"
 
 namespace install {
 

@@ -30,6 +30,10 @@ struct PrinterModel {
   DriverSource source = DriverSource::InfFile;
 };
 
+// The spooler's ppd-name of a queue without driver (label and receipt
+// printers that take their own language as it comes).
+inline const QString kRawPpdName = QStringLiteral("raw");
+
 // The catalogue itself. Every access holds its re-entrant lock.
 class ModelList {
  public:

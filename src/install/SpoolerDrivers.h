@@ -22,7 +22,6 @@ namespace install {
 // Its name and maker are shown, so they are in the user's language.
 QString RawDriverName();
 QString RawDriverCompany();
-inline const QString kRawPpdName = QStringLiteral("raw");
 
 // Appends the spooler's drivers (CUPS-Get-PPDs) to the run-long catalogue.
 install::spooler::Status LoadSystemDrivers();
