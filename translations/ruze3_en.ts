@@ -227,6 +227,14 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>The command is too long to send (%1 bytes of text; at most %2 fit)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Cancelled after the command was sent: the print server may have carried it out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled before the command reached the print server: nothing was sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MqttLink</name>
@@ -574,6 +582,13 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>Not connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tell</name>
+    <message>
+        <source>%1 The print server may have taken the setting all the same. Refresh to see what it has now?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1129,6 +1144,14 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <name>app::ProgressWindow</name>
     <message>
         <source>Please wait....</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -235,6 +235,14 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>The command is too long to send (%1 bytes of text; at most %2 fit)</source>
         <translation>命令过长，无法发送（文本共%1字节，最多只能容纳%2字节）</translation>
     </message>
+    <message>
+        <source>Cancelled after the command was sent: the print server may have carried it out.</source>
+        <translation>已在命令发出后取消：打印服务器可能已执行该命令。</translation>
+    </message>
+    <message>
+        <source>Cancelled before the command reached the print server: nothing was sent.</source>
+        <translation>已在命令到达打印服务器之前取消：未发送任何内容。</translation>
+    </message>
 </context>
 <context>
     <name>MqttLink</name>
@@ -589,6 +597,13 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>Not connected</source>
         <translation>未连接</translation>
+    </message>
+</context>
+<context>
+    <name>Tell</name>
+    <message>
+        <source>%1 The print server may have taken the setting all the same. Refresh to see what it has now?</source>
+        <translation>%1 打印服务器可能仍已接受该设置。要刷新以查看其当前设置吗？</translation>
     </message>
 </context>
 <context>
@@ -1144,6 +1159,14 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>Please wait....</source>
         <translation>请稍候...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>正在取消...</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,6 @@
 #include "AppLinks.h"
 
 #include "links/net/NetLink.h"
-#include "util/OffThread.h"
 
 namespace app {
 
@@ -33,7 +32,9 @@ std::shared_ptr<protocol::BoxSession> AppLinks::Open(protocol::LinkKind kind, co
       break;
     }
   }
-  return std::make_shared<protocol::BoxSession>(std::move(link), &util::RunOffThread);
+  // The windows run each request on a thread of its own (BoxRequests): the
+  // session runs its exchanges inline there.
+  return std::make_shared<protocol::BoxSession>(std::move(link));
 }
 
 bool AppLinks::UsbPresent() const { return usb_->printerFound(); }

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLayout>
 #include <QScrollBar>
@@ -11,13 +12,16 @@
 
 #include "AddressFollow.h"
 #include "AppLinks.h"
+#include "BoxRequests.h"
 #include "ClickPanel.h"
 #include "FleetWindow.h"
+#include "WindowAnswer.h"
 #include "discovery/BoxDirectory.h"
 #include "discovery/DiscoveryListener.h"
 #include "discovery/ui/ConnectDialog.h"
 #include "install/ui/InstallWizard.h"
 #include "links/net/BoxSerial.h"
+#include "links/net/NetLink.h"
 #include "platform/DesktopShell.h"
 #include "platform/LocalAddresses.h"
 #include "protocol/Commands.h"
@@ -34,7 +38,6 @@
 #include "util/ErrorReport.h"
 #include "util/Ipv4Text.h"
 #include "util/MsgDlg.h"
-#include "util/OffThread.h"
 #include "util/SafeSlot.h"
 
 namespace app {
@@ -52,12 +55,18 @@ bool Confirmed(const QString &question) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), boxes_(std::make_unique<discovery::BoxDirectory>()) {
+  requests_ = new BoxRequests(this);
+  connect(requests_, &BoxRequests::BusyChanged, this, [this] { util::RunGuarded([this] { UpdateSendControls(); }); });
   BuildLayout();
   util::CentreOnScreen(this);
   pages_ = std::make_unique<settings::SettingsPageWidgets>(this, [this] { page->layout()->activate(); });
 
+  // No dialog opens before there is a window to open it over: a timer that
+  // ends while the window is hidden (a message box of the start-up) waits
+  // for the window to show.
   firstConnectTimer = new QTimer(this);
   firstConnectTimer->setInterval(500);
+  firstConnectTimer->setSingleShot(true);
   connect(firstConnectTimer, &QTimer::timeout, this, Safe(this, &MainWindow::onFirstConnectTimer));
   firstConnectTimer->start();
 
@@ -84,19 +93,27 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), boxes_(std::make_
                  {"btn7", &MainWindow::onAdvancedClicked},       {"btn_fleet", &MainWindow::onFleetClicked}};
   for (const auto &b : buttons)
     connect(findChild<QPushButton *>(QString::fromLatin1(b.name)), &QPushButton::clicked, this, Safe(this, b.handler));
-  pageContext_ = std::make_unique<settings::PageContext>(settings::PageContext{
-      [this] { return CheckConnection(); }, [this]() -> protocol::BoxSession & { return Session(); }, WorkRunner(),
-      ProgressTextSetter(), &util::RunOffThread});
   // The Advanced button stays hidden for ordinary users; administrators
   // reach the same window with this shortcut.
   auto *advanced = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")), this);
   connect(advanced, &QShortcut::activated, this, Safe(this, &MainWindow::onAdvancedClicked));
+  // F5 refreshes, as in other desktop tools; not while the box is busy.
+  auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(refreshKey, &QShortcut::activated, this, [this] {
+    if (auto *refresh = findChild<QPushButton *>(QStringLiteral("btn_refresh")); refresh && refresh->isEnabled())
+      refresh->click();
+  });
   auto *fleetKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")), this);
   connect(fleetKey, &QShortcut::activated, this, Safe(this, &MainWindow::onFleetClicked));
   pageScroll->installEventFilter(this);
   qApp->installEventFilter(this);
 
   util::RunGuarded([this] { StartUp(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent *e) {
+  requests_->CancelAll();
+  QMainWindow::closeEvent(e);
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
@@ -121,6 +138,10 @@ void MainWindow::StartUp() {
 void MainWindow::showEvent(QShowEvent *e) {
   QMainWindow::showEvent(e);
   if (!usbPollTimer->isActive()) usbPollTimer->start();
+  if (firstConnectWaits_) {
+    firstConnectWaits_ = false;
+    firstConnectTimer->start();
+  }
 }
 
 QString MainWindow::PanelText(int panel) const { return panels_.at(size_t(panel))->text(); }
@@ -144,12 +165,44 @@ void MainWindow::ConnectTo(LinkKind kind, const QString &target) {
       SetPanelText(2, tr("Internet"));
       break;
   }
-  session_ = links_->Open(kind, target_);
+  session_ = nullptr;
+  CurrentSession();
 }
 
-protocol::BoxSession &MainWindow::Session() {
-  if (!session_ || session_->Kind() != linkKind_) session_ = links_->Open(linkKind_, target_);
-  return *session_;
+std::shared_ptr<protocol::BoxSession> MainWindow::CurrentSession() {
+  if (session_ && session_->Kind() == linkKind_) return session_;
+  const QString key = QString::number(int(linkKind_)) + QLatin1Char(':') + target_;
+  std::erase_if(sessions_, [](const auto &entry) { return entry.second.expired(); });
+  if (const auto running = sessions_[key].lock())
+    session_ = running;
+  else
+    sessions_[key] = session_ = links_->Open(linkKind_, target_);
+  UpdateSendControls();
+  return session_;
+}
+
+protocol::BoxSession &MainWindow::Session() { return *CurrentSession(); }
+
+void MainWindow::UpdateSendControls() {
+  const bool busy = session_ && requests_->Busy(session_.get());
+  for (const char *name : {"btn_refresh", "btn2", "btn6", "btn21", "btn211", "btn1", "btn2111", "btn32", "btn7"}) {
+    if (auto *button = findChild<QPushButton *>(QString::fromLatin1(name))) button->setEnabled(!busy);
+  }
+  for (const char *name : {"btn33", "btn331", "btn3311"}) {
+    if (auto *button = findChild<QPushButton *>(QString::fromLatin1(name)))
+      button->setEnabled(!requests_->Busy(QString::fromLatin1(name)));
+  }
+}
+
+ProgressWindow *MainWindow::Progress() const { return wizardProgress_ ? wizardProgress_ : requests_->Progress(); }
+
+void MainWindow::StartForBox(const std::shared_ptr<protocol::BoxSession> &session, const QString &progressText,
+                             std::function<void(const protocol::BoxRequest &)> work, std::function<void()> done) {
+  requests_->Start(session, progressText, std::move(work), std::move(done));
+}
+
+void MainWindow::TellFor(const std::shared_ptr<protocol::BoxSession> &session, const settings::Notices &notices) {
+  if (settings::Tell(notices) && session == session_ && !requests_->Busy(session.get())) RefreshFrom(session);
 }
 
 bool MainWindow::CheckConnection() {
@@ -170,10 +223,10 @@ bool MainWindow::CheckConnection() {
 
 void MainWindow::RunWithProgress(const QString &text, WorkProc work) {
   ProgressWindow window(this);
-  progress = &window;
+  wizardProgress_ = &window;
   struct Reset {
     MainWindow *w;
-    ~Reset() { w->progress = nullptr; }
+    ~Reset() { w->wizardProgress_ = nullptr; }
   } reset{this};
   window.SetOperation(text);
   window.work = std::move(work);
@@ -181,7 +234,10 @@ void MainWindow::RunWithProgress(const QString &text, WorkProc work) {
 }
 
 void MainWindow::onFirstConnectTimer() {
-  firstConnectTimer->stop();
+  if (!isVisible()) {
+    firstConnectWaits_ = true;
+    return;
+  }
   findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
 }
 
@@ -204,6 +260,7 @@ void MainWindow::onConnectClicked() {
   ConnectTo(kind, target);
   // What the pages show belongs to the box they were read from.
   if (!sameBox) ClearBoxValues();
+  // A box with a request running is asked again once that has ended.
   findChild<QPushButton *>(QStringLiteral("btn_refresh"))->click();
 }
 
@@ -220,47 +277,55 @@ std::function<void(const QString &, std::function<void()>)> MainWindow::WorkRunn
 
 std::function<void(const QString &)> MainWindow::ProgressTextSetter() {
   return [this](const QString &text) {
-    if (progress) progress->SetOperation(text);
+    if (wizardProgress_) wizardProgress_->SetOperation(text);
   };
 }
 
 void MainWindow::onRefreshClicked() {
   if (!CheckConnection()) return;
-  RefreshFrom(Session());
+  RefreshFrom(CurrentSession());
 }
 
-bool MainWindow::RefreshFrom(protocol::BoxSession &session) {
-  protocol::Reply failed{protocol::Outcome::Ok, {}, {}};
-  RunWithProgress(tr("Querying..."), [this, &session, &failed] {
-    using protocol::Outcome;
-    protocol::Reply reply = protocol::get_system_info(session);
-    // A box busy with something else may miss one request; one that cannot
-    // be reached will not be reached a moment later either.
-    if (!reply.Ok() && reply.outcome != Outcome::NotConnected && reply.outcome != Outcome::Busy)
-      reply = protocol::get_system_info(session);
-    if (!reply.Ok()) {
-      failed = reply;
-      return;
-    }
-    settings::ReadAndShow<settings::SystemStatus>(
-        reply.Text(), &settings::ReadSystemStatus,
-        [this](const settings::SystemStatus &status) { pages_->ShowStatus(status); });
-    reply = protocol::get_network_info(session);
-    if (!reply.Ok()) {
-      failed = reply;
-      return;
-    }
-    settings::ReadAndShow<settings::NetworkSettings>(reply.Text(), &settings::ReadNetworkSettings,
-                                                     [this](const settings::NetworkSettings &network) {
-                                                       if (network.eth0)
-                                                         pages_->ShowAddresses(Interface::Eth0, *network.eth0);
-                                                       if (network.eth1)
-                                                         pages_->ShowAddresses(Interface::Eth1, *network.eth1);
-                                                       if (network.wlan) pages_->ShowWlanAddresses(*network.wlan);
-                                                     });
-  });
-  settings::TellFailure(failed);
-  return failed.Ok();
+void MainWindow::RefreshFrom(const std::shared_ptr<protocol::BoxSession> &session) {
+  struct Found {
+    protocol::Reply failed{protocol::Outcome::Ok, {}, {}};
+    std::optional<settings::ReadValue<settings::SystemStatus>> status;
+    std::optional<settings::ReadValue<settings::NetworkSettings>> network;
+  };
+  const auto found = std::make_shared<Found>();
+  StartForBox(
+      session, tr("Querying..."),
+      [found](const protocol::BoxRequest &request) {
+        // One question each, with its own bound: a box that did not answer
+        // in time is said to have not answered in that time.
+        protocol::Reply reply = protocol::get_system_info(request.session);
+        if (!reply.Ok()) {
+          found->failed = reply;
+          return;
+        }
+        found->status = settings::ReadReply<settings::SystemStatus>(reply.Text(), &settings::ReadSystemStatus);
+        if (found->status->error) return;
+        reply = protocol::get_network_info(request.session);
+        if (!reply.Ok()) {
+          found->failed = reply;
+          return;
+        }
+        found->network = settings::ReadReply<settings::NetworkSettings>(reply.Text(), &settings::ReadNetworkSettings);
+      },
+      [this, session, found] {
+        // The window shows another box now: what this one said is not shown.
+        if (session != session_) return;
+        if (found->status) pages_->ShowStatus(found->status->value);
+        if (found->network) {
+          const settings::NetworkSettings &network = found->network->value;
+          if (network.eth0) pages_->ShowAddresses(Interface::Eth0, *network.eth0);
+          if (network.eth1) pages_->ShowAddresses(Interface::Eth1, *network.eth1);
+          if (network.wlan) pages_->ShowWlanAddresses(*network.wlan);
+        }
+        if (found->status && found->status->error) util::ReportError(util::AppError(*found->status->error));
+        if (found->network && found->network->error) util::ReportError(util::AppError(*found->network->error));
+        settings::TellFailure(found->failed);
+      });
 }
 
 void MainWindow::onInstallPrinterClicked() {
@@ -283,65 +348,128 @@ void MainWindow::OnWizardAddress(const QString &address) {
 }
 
 // --- settings pages ---------------------------------------------------------
+// Each page action is a request for the box the window shows when it is
+// clicked; its outcome is said for that box, whatever the window shows by
+// then.
 
 void MainWindow::onSaveSystemClicked() {
-  settings::Tell(settings::SaveSystemSettings(*pageContext_, pages_->SystemShown()));
+  if (!CheckConnection()) return;
+  const settings::SystemSettings values = pages_->SystemShown();
+  if (const auto refusal = settings::CheckSystemSettings(values)) {
+    settings::Tell({*refusal});
+    return;
+  }
+  const auto session = CurrentSession();
+  const auto notices = std::make_shared<settings::Notices>();
+  StartForBox(
+      session, settings::SendingText(),
+      [values, notices](const protocol::BoxRequest &request) {
+        *notices = settings::SendSystemSettings(request, values);
+      },
+      [this, session, notices] { TellFor(session, *notices); });
 }
 
 void MainWindow::onRebootClicked() {
   if (!Confirmed(settings::RebootQuestion())) return;
-  settings::Tell(settings::RebootBox(*pageContext_));
+  if (!CheckConnection()) return;
+  const auto session = CurrentSession();
+  const auto notices = std::make_shared<settings::Notices>();
+  StartForBox(
+      session, QString(), [notices](const protocol::BoxRequest &request) { *notices = settings::SendReboot(request); },
+      [this, session, notices] { TellFor(session, *notices); });
 }
 
-void MainWindow::AfterAddressSaved() {
+void MainWindow::AfterAddressSaved(const std::shared_ptr<protocol::BoxSession> &session) {
   // Over USB or the broker the tool reaches the box whatever its address.
-  if (linkKind_ != LinkKind::Network) return;
-  const QString old = target_;
+  const auto *net = dynamic_cast<const links::NetLink *>(&session->link());
+  if (!net) return;
+  const QString old = net->Host();
   if (!util::IsLegalIP(old)) return;
-  AddressFollowServices s;
-  s.confirm = Confirmed;
-  s.tell = [](const QString &text) { util::MSGDLG(util::kMsgInfo, QString(), text); };
-  s.progress = ProgressTextSetter();
-  s.carryOn = [] {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return true;
-  };
-  s.askSerial = [](const QString &address) {
-    links::SerialProbe serial;
-    util::RunOffThread([&] { serial = links::AskBoxSerial(address); });
-    return serial;
-  };
-  s.reboot = [this] { return protocol::system_reboot(Session()).Sent(); };
-  s.connectTo = [this](const QString &address) { ConnectTo(LinkKind::Network, address); };
-  WorkRunner()(tr("Following the print server..."), [&] { FollowAddressChange(old, s); });
+  QPointer<MainWindow> self(this);
+  StartForBox(session, tr("Following the print server..."),
+              [old, self](const protocol::BoxRequest &request) {
+                // The follow runs here, on the request's own thread: its questions
+                // go to the window and it waits for their answers; Cancel or the
+                // window closing ends every wait.
+                AddressFollowServices s;
+                s.confirm = [&request](const QString &question) {
+                  return AskOnWindow(request, [question] { return Confirmed(question); });
+                };
+                s.tell = [&request](const QString &text) {
+                  request.onWindow([text] { util::MSGDLG(util::kMsgInfo, QString(), text); });
+                };
+                s.progress = [&request](const QString &text) { request.Say(text); };
+                s.carryOn = [&request] { return !request.cancel.Cancelled(); };
+                s.askSerial = [&request](const QString &address) {
+                  return links::AskBoxSerial(address, request.cancel);
+                };
+                s.reboot = [&request] { return protocol::system_reboot(request.session).Sent(); };
+                s.connectTo = [&request, self](const QString &address) {
+                  request.onWindow([self, address] {
+                    if (self) self->ConnectTo(LinkKind::Network, address);
+                  });
+                };
+                FollowAddressChange(old, s);
+              },
+              {});
 }
 
-void MainWindow::AfterSave(const settings::SaveOutcome &outcome) {
-  settings::Tell(outcome.notices);
-  if (outcome.saved) AfterAddressSaved();
+void MainWindow::AfterSave(const std::shared_ptr<protocol::BoxSession> &session, const settings::SaveOutcome &outcome) {
+  TellFor(session, outcome.notices);
+  if (outcome.saved) AfterAddressSaved(session);
 }
 
 void MainWindow::onSaveEth0Clicked() {
-  AfterSave(settings::SaveEth0(*pageContext_, pages_->AddressesShown(Interface::Eth0)));
+  if (!CheckConnection()) return;
+  const settings::AddressSettings addresses = pages_->AddressesShown(Interface::Eth0);
+  if (const auto refusal = settings::CheckAddresses(addresses)) {
+    settings::Tell({*refusal});
+    return;
+  }
+  const auto session = CurrentSession();
+  const auto outcome = std::make_shared<settings::SaveOutcome>();
+  StartForBox(
+      session, settings::SendingText(),
+      [addresses, outcome](const protocol::BoxRequest &request) { *outcome = settings::SendEth0(request, addresses); },
+      [this, session, outcome] { AfterSave(session, *outcome); });
 }
 
 void MainWindow::onSaveEth1Clicked() {
-  AfterSave(settings::SaveEth1(*pageContext_, pages_->AddressesShown(Interface::Eth1)));
+  if (!CheckConnection()) return;
+  const settings::AddressSettings addresses = pages_->AddressesShown(Interface::Eth1);
+  if (const auto refusal = settings::CheckAddresses(addresses)) {
+    settings::Tell({*refusal});
+    return;
+  }
+  const auto session = CurrentSession();
+  const auto outcome = std::make_shared<settings::SaveOutcome>();
+  StartForBox(
+      session, QString(),
+      [addresses, outcome](const protocol::BoxRequest &request) { *outcome = settings::SendEth1(request, addresses); },
+      [this, session, outcome] { AfterSave(session, *outcome); });
+}
+
+void MainWindow::CheckAddress(Interface iface, const QString &address, const char *button) {
+  if (const auto refusal = settings::CheckPingAddress(address)) {
+    settings::Tell({*refusal});
+    return;
+  }
+  const auto answered = std::make_shared<bool>(false);
+  requests_->StartFree(
+      QString::fromLatin1(button), QString(),
+      [address, answered](const platform::Cancellation &) { *answered = settings::PingAnswered(address); },
+      [iface, address, answered] { settings::Tell(settings::AddressInUseAnswer(iface, address, *answered)); });
 }
 
 void MainWindow::onCheckEth0Clicked() {
-  settings::Tell(
-      settings::CheckAddressInUse(*pageContext_, Interface::Eth0, pages_->AddressesShown(Interface::Eth0).ip));
+  CheckAddress(Interface::Eth0, pages_->AddressesShown(Interface::Eth0).ip, "btn33");
 }
 
 void MainWindow::onCheckEth1Clicked() {
-  settings::Tell(
-      settings::CheckAddressInUse(*pageContext_, Interface::Eth1, pages_->AddressesShown(Interface::Eth1).ip));
+  CheckAddress(Interface::Eth1, pages_->AddressesShown(Interface::Eth1).ip, "btn331");
 }
 
-void MainWindow::onCheckWlanClicked() {
-  settings::Tell(settings::CheckAddressInUse(*pageContext_, Interface::Wlan, pages_->WlanShown().addresses.ip));
-}
+void MainWindow::onCheckWlanClicked() { CheckAddress(Interface::Wlan, pages_->WlanShown().addresses.ip, "btn3311"); }
 
 void MainWindow::onPingEth0Clicked() {
   settings::Tell(settings::OpenPingConsole(pages_->AddressesShown(Interface::Eth0).ip));
@@ -355,7 +483,13 @@ void MainWindow::onPingWlanClicked() { settings::Tell(settings::OpenPingConsole(
 
 void MainWindow::onRestartWifiClicked() {
   if (!Confirmed(settings::RestartWifiQuestion())) return;
-  settings::Tell(settings::RestartWifi(*pageContext_));
+  if (!CheckConnection()) return;
+  const auto session = CurrentSession();
+  const auto notices = std::make_shared<settings::Notices>();
+  StartForBox(
+      session, settings::SendingText(),
+      [notices](const protocol::BoxRequest &request) { *notices = settings::SendRestartWifi(request); },
+      [this, session, notices] { TellFor(session, *notices); });
 }
 
 void MainWindow::OfferEarlierTool() {
@@ -373,17 +507,42 @@ void MainWindow::onScanWifiClicked() {
     OfferEarlierTool();
     return;
   }
-  const settings::ScanOutcome scan = settings::ScanWifi(*pageContext_);
-  if (scan.networks) scannedNetworks = *scan.networks;
-  settings::Tell(scan.notices);
-  if (!scan.ran) return;
-  QStringList names;
-  for (const settings::WlanNetwork &n : scannedNetworks) names.append(n.name);
-  pages_->ShowNetworks(names);
+  if (!CheckConnection()) return;
+  const auto session = CurrentSession();
+  const auto scan = std::make_shared<settings::ScanOutcome>();
+  StartForBox(
+      session, settings::ScanningText(),
+      [scan](const protocol::BoxRequest &request) { *scan = settings::SendScan(request); },
+      [this, session, scan] {
+        // The networks belong to the box that scanned them; a failed scan
+        // leaves the list with those found before.
+        if (session == session_) {
+          if (scan->networks) scannedNetworks = *scan->networks;
+          QStringList names;
+          for (const settings::WlanNetwork &n : scannedNetworks) names.append(n.name);
+          pages_->ShowNetworks(names);
+        }
+        settings::Tell(scan->notices);
+      });
 }
 
 void MainWindow::onSaveWifiClicked() {
-  AfterSave(settings::SaveWifi(*pageContext_, scannedNetworks, pages_->WlanShown()));
+  const settings::WlanSettings values = pages_->WlanShown();
+  const settings::WifiChoice choice = settings::CheckWifiSettings(scannedNetworks, values);
+  if (!choice.network) {
+    settings::Tell(choice.refusal);
+    return;
+  }
+  if (!CheckConnection()) return;
+  const auto session = CurrentSession();
+  const auto outcome = std::make_shared<settings::SaveOutcome>();
+  const settings::WlanNetwork network = *choice.network;
+  StartForBox(
+      session, QString(),
+      [network, values, outcome](const protocol::BoxRequest &request) {
+        *outcome = settings::SendWifi(request, network, values);
+      },
+      [this, session, outcome] { AfterSave(session, *outcome); });
 }
 
 void MainWindow::onFleetClicked() {
@@ -407,7 +566,10 @@ void MainWindow::onFleetClicked() {
 
 void MainWindow::onAdvancedClicked() {
   settings::OpenAdvancedSettings(
-      this, {[this] { return CheckConnection(); }, [this]() -> protocol::BoxSession & { return Session(); }});
+      this, {[this] { return CheckConnection(); }, [this]() -> protocol::BoxSession & { return Session(); },
+             [this](std::function<void(const protocol::BoxRequest &)> work, std::function<void()> done) {
+               StartForBox(CurrentSession(), QString(), std::move(work), std::move(done));
+             }});
 }
 
 // --- page navigation --------------------------------------------------------

@@ -14,13 +14,16 @@
 #include <QStringList>
 #include <QTimer>
 #include <array>
+#include <map>
 #include <memory>
 
 #include "PageNavigation.h"
 #include "ProgressWindow.h"
+#include "protocol/BoxRequest.h"
 #include "protocol/BoxSession.h"
 #include "protocol/Link.h"
-#include "settings/PageContext.h"
+#include "settings/AddressValues.h"
+#include "settings/PageNotice.h"
 #include "settings/WlanValues.h"
 
 namespace discovery {
@@ -37,6 +40,7 @@ namespace app {
 
 class ClickPanel;
 class AppLinks;
+class BoxRequests;
 class FleetWindow;
 
 class MainWindow : public QMainWindow {
@@ -53,14 +57,18 @@ class MainWindow : public QMainWindow {
   void ConnectTo(protocol::LinkKind kind, const QString &target);
   // The session with the box of the moment.
   protocol::BoxSession &Session();
+  // The requests running for boxes; none when the window is idle.
+  BoxRequests &Requests() { return *requests_; }
   QString PanelText(int panel) const;
   void SetPanelText(int panel, const QString &text);
 
   // Whether the box of the moment can be asked at all; warns when not.
   bool CheckConnection();
-  // Runs work under the modal progress window showing text.
+  // Runs the set-up wizard's work under the modal progress window showing
+  // text (its steps are not requests yet).
   void RunWithProgress(const QString &text, WorkProc work);
-  ProgressWindow *progress = nullptr;  // valid only while RunWithProgress runs
+  // The progress window showing now (a request's, or the wizard's).
+  ProgressWindow *Progress() const;
 
   // Handlers (connected through Safe()).
   void onConnectClicked();
@@ -104,13 +112,15 @@ class MainWindow : public QMainWindow {
   QScrollArea *pageScroll = nullptr;  // the long page's scroll box
   QWidget *page = nullptr;            // the long page of sections
 
-  // Opens the connection dialog once, 500 ms after creation.
+  // Opens the connection dialog once, 500 ms after creation, once the window shows.
   QTimer *firstConnectTimer = nullptr;
   // The USB presence poll, every 1000 ms once shown.
   QTimer *usbPollTimer = nullptr;
 
  protected:
   void showEvent(QShowEvent *e) override;
+  // Cancels every request: the program ends without waiting for them.
+  void closeEvent(QCloseEvent *e) override;
   bool eventFilter(QObject *watched, QEvent *e) override;
 
  private:
@@ -128,18 +138,32 @@ class MainWindow : public QMainWindow {
   void SetActiveButton(PageButton b);
   void ScrollToSection(const char *section);
   SectionSpan Span(const char *section) const;
-  // The progress window's runner and text setter, as the pages and the
-  // wizard take them.
+  // The progress window's runner and text setter, as the wizard takes them.
   std::function<void(const QString &, std::function<void()>)> WorkRunner();
   std::function<void(const QString &)> ProgressTextSetter();
+  ProgressWindow *wizardProgress_ = nullptr;  // valid only while RunWithProgress runs
+  // The session of the box of the moment, shared with the requests for it.
+  std::shared_ptr<protocol::BoxSession> CurrentSession();
+  // Runs work for the box of session off this thread, then done here.
+  void StartForBox(const std::shared_ptr<protocol::BoxSession> &session, const QString &progressText,
+                   std::function<void(const protocol::BoxRequest &)> work, std::function<void()> done);
+  // Says what a page action came to; offers a Refresh of that box where a
+  // setting went unanswered, while the window still shows it.
+  void TellFor(const std::shared_ptr<protocol::BoxSession> &session, const settings::Notices &notices);
   // Says what a save came to, then offers to follow the box to its new
   // addresses when it took them.
-  void AfterSave(const settings::SaveOutcome &outcome);
+  void AfterSave(const std::shared_ptr<protocol::BoxSession> &session, const settings::SaveOutcome &outcome);
+  // Enables what can send to the box of the moment: nothing while a request
+  // runs for it.
+  void UpdateSendControls();
+  // Pings an address off this thread and says whether it is in use.
+  void CheckAddress(settings::Interface iface, const QString &address, const char *button);
   // Boxes with the oldest software are set with the earlier tool.
   void OfferEarlierTool();
   // Empties what the pages show of a box.
   void ClearBoxValues();
 
+  bool firstConnectWaits_ = false;  // the first connection waits for the window to show
   std::array<ClickPanel *, 4> pageButtons_{};
   PageButton activeButton_ = PageButton::System;
   std::array<QLabel *, 4> panels_{};
@@ -150,15 +174,18 @@ class MainWindow : public QMainWindow {
   protocol::LinkKind linkKind_ = protocol::LinkKind::Usb;
   QString target_;  // the address or serial number of the box of the moment
   std::shared_ptr<protocol::BoxSession> session_;
-  // Asks the box for its status and fills the pages; false (after telling
-  // the user what happened) when it did not answer as a box.
-  bool RefreshFrom(protocol::BoxSession &session);
+  // Sessions by link kind and target, while something holds them: a box
+  // connected to again while a request for it runs gets that same session.
+  std::map<QString, std::weak_ptr<protocol::BoxSession>> sessions_;
+  BoxRequests *requests_ = nullptr;
+  // Asks the box for its status and fills the pages, if the window still
+  // shows that box when the answer comes; says what went wrong otherwise.
+  void RefreshFrom(const std::shared_ptr<protocol::BoxSession> &session);
   // The wizard connected to a box by typed address.
   void OnWizardAddress(const QString &address);
-  std::unique_ptr<settings::PageContext> pageContext_;
-  // After new addresses were saved: restart the box and follow it
-  // (AddressFollow).
-  void AfterAddressSaved();
+  // After new addresses were saved on the box of session: restart it and
+  // follow it (AddressFollow), as a request for that box.
+  void AfterAddressSaved(const std::shared_ptr<protocol::BoxSession> &session);
   std::unique_ptr<discovery::BoxDirectory> boxes_;
   std::unique_ptr<discovery::DiscoveryListener> listener_;
   FleetWindow *fleetWindow_ = nullptr;  // made when first opened; a child of this window

@@ -30,13 +30,55 @@ ProgressWindow::ProgressWindow(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt:
   operationLabel->setFont(f);
   operationLabel->setStyleSheet(QStringLiteral("color: rgb(0,64,128); background: transparent;"));
 
+  cancelButton = new QPushButton(tr("Cancel"), this);
+  cancelButton->setObjectName(QStringLiteral("btnCancel"));
+  cancelButton->hide();
+  connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelClicked(); });
+
   owner_ = owner;
+  // Kept centred over the window it belongs to when that one moves.
+  if (owner_) owner_->installEventFilter(this);
   FitToText();
 
   workTimer = new QTimer(this);
   workTimer->setInterval(100);
   connect(workTimer, &QTimer::timeout, this, &ProgressWindow::RunWork);
   workTimer->start();
+}
+
+ProgressWindow::~ProgressWindow() {
+  if (owner_) owner_->removeEventFilter(this);
+}
+
+void ProgressWindow::ShowForRequest() {
+  forRequest_ = true;
+  workTimer->stop();
+  setModal(false);
+  setWindowModality(Qt::WindowModal);
+  cancelButton->show();
+  FitToText();
+  show();
+}
+
+void ProgressWindow::Finish() {
+  workDone_ = true;
+  close();
+  deleteLater();
+}
+
+void ProgressWindow::OnCancelClicked() {
+  cancelButton->setEnabled(false);
+  SetOperation(tr("Cancelling..."));
+  Q_EMIT cancelClicked();
+}
+
+void ProgressWindow::reject() {
+  if (forRequest_ && cancelButton->isEnabled()) OnCancelClicked();
+}
+
+bool ProgressWindow::eventFilter(QObject *watched, QEvent *e) {
+  if (watched == owner_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) util::CentreOver(this, owner_);
+  return QDialog::eventFilter(watched, e);
 }
 
 void ProgressWindow::SetOperation(const QString &text) {
@@ -58,11 +100,18 @@ void ProgressWindow::FitToText() {
   const QRect needed =
       metrics.boundingRect(QRect(0, 0, width - 2 * kMargin, 1000), Qt::AlignCenter | Qt::TextWordWrap, text);
   const int textHeight = std::max(24, needed.height());
-  const int height = std::max(kHeight, textHeight + 28);
+  const int textBoxHeight = std::max(kHeight, textHeight + 28);
+  // Cancel sits below the text, right-aligned, when the window has it.
+  const int buttonRow = cancelButton->isVisibleTo(this) ? cancelButton->sizeHint().height() + 10 : 0;
+  const int height = textBoxHeight + buttonRow;
   operationLabel->setWordWrap(needed.height() > metrics.height());
   setFixedSize(width, height);
   border->setGeometry(0, 0, width, height);
-  operationLabel->setGeometry(kMargin, (height - textHeight) / 2, width - 2 * kMargin, textHeight);
+  operationLabel->setGeometry(kMargin, (textBoxHeight - textHeight) / 2, width - 2 * kMargin, textHeight);
+  if (buttonRow) {
+    const QSize button = cancelButton->sizeHint();
+    cancelButton->setGeometry(width - kMargin - button.width(), textBoxHeight - 4, button.width(), button.height());
+  }
   util::CentreOver(this, owner_);
 }
 

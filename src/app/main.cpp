@@ -5,6 +5,7 @@
 #include "Translations.h"
 #include "util/AppInfo.h"
 #include "util/MsgDlg.h"
+#include "util/Requests.h"
 
 int main(int argc, char **argv) {
   app::RuzeApplication application(argc, argv);
@@ -18,5 +19,8 @@ int main(int argc, char **argv) {
   window.show();
   const int rc = QApplication::exec();
   util::SetMessagePresenter(nullptr);
+  // The window cancelled its requests when it closed; their threads end
+  // within moments. One stuck in a name look-up is not waited for.
+  util::Requests::WaitForWorkersToEnd(500);
   return rc;
 }

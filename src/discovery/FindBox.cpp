@@ -19,7 +19,7 @@ BoxFound Found(const QString& address, const QString& serial) { return {Outcome:
 
 BoxFound FindBox(const BoxSearch& search) {
   std::function<Probe(const QString&)> ask = search.askSerial;
-  if (!ask) ask = links::AskBoxSerial;
+  if (!ask) ask = [](const QString& address) { return links::AskBoxSerial(address); };
   std::unordered_set<std::string> others;  // boxes that answered with another serial, or none
   if (!search.askFirst.isEmpty()) {
     const Probe there = ask(search.askFirst);

@@ -2,7 +2,6 @@
 
 #include <cups/cups.h>
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -35,8 +34,11 @@ util::HandOff<std::function<void()>> &AppThreadJobs() {
 
 void StateBase::WaitDone() {
   std::unique_lock<std::mutex> hold(m);
-  const bool hasLoop = QCoreApplication::instance() && QAbstractEventDispatcher::instance(QThread::currentThread());
-  if (!hasLoop) {
+  // Worker threads block; only the application's own thread (the wizard,
+  // until its calls are requests too) keeps its events running meanwhile.
+  const bool appThread =
+      QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+  if (!appThread) {
     cv.wait(hold, [this] { return done; });
     return;
   }

@@ -53,6 +53,19 @@ bool LookUp(const QByteArray& name, int flags, sockaddr_in& out) {
   return true;
 }
 
+// Waits on one descriptor and, when given, a cancellation: 1 when fd is
+// ready, 0 when the time ran out, -1 with errno set on an error (ECANCELED
+// when cancelled).
+int PollOne(int fd, short events, Clock::time_point deadline, const Cancellation* cancel) {
+  pollfd fds[2] = {{fd, events, 0}, {cancel ? cancel->Fd() : -1, POLLIN, 0}};
+  const int r = PollUntil(fds, cancel ? 2 : 1, deadline);
+  if (r > 0 && cancel && fds[1].revents != 0) {
+    errno = ECANCELED;
+    return -1;
+  }
+  return r > 0 ? 1 : r;
+}
+
 }  // namespace
 
 bool ResolveIPv4(const QString& host, sockaddr_in& out, int timeoutMs) {
@@ -88,13 +101,14 @@ bool ResolveIPv4(const QString& host, sockaddr_in& out, int timeoutMs) {
 }
 
 TcpSocket::TcpSocket(TcpSocket&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_.exchange(0)) {}
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_.exchange(0)), cancel_(other.cancel_) {}
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
     error_ = other.error_.exchange(0);
+    cancel_ = other.cancel_;
   }
   return *this;
 }
@@ -103,9 +117,13 @@ bool TcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs) {
   Close();
   error_ = 0;
   const auto deadline = DeadlineIn(timeoutMs);
+  if (cancel_ && cancel_->Cancelled()) {
+    error_ = ECANCELED;
+    return false;
+  }
   sockaddr_in addr{};
   if (!ResolveIPv4(host, addr, timeoutMs)) {
-    error_ = EHOSTUNREACH;
+    error_ = cancel_ && cancel_->Cancelled() ? ECANCELED : EHOSTUNREACH;
     return false;
   }
   addr.sin_port = htons(port);
@@ -118,9 +136,9 @@ bool TcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs) {
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     err = errno;
     if (err == EINPROGRESS || err == EINTR) {
-      pollfd p{fd, POLLOUT, 0};
-      err = ETIMEDOUT;
-      if (PollUntil(&p, 1, deadline) > 0) {
+      const int r = PollOne(fd, POLLOUT, deadline, cancel_);
+      err = r == 0 ? ETIMEDOUT : r < 0 ? errno : 0;
+      if (r > 0) {
         socklen_t n = sizeof err;
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &n) != 0) err = errno;
       }
@@ -160,8 +178,7 @@ TcpSocket::Io TcpSocket::WriteAll(const void* data, size_t len, int timeoutMs, s
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd_, POLLOUT, 0};
-      const int r = PollUntil(&p, 1, deadline);
+      const int r = PollOne(fd_, POLLOUT, deadline, cancel_);
       if (r == 0) return Io::TimedOut;
       if (r < 0) {
         error_ = errno;
@@ -195,8 +212,7 @@ TcpSocket::Io TcpSocket::ReadSome(void* buf, size_t cap, size_t& got, int timeou
       return Io::Failed;
     }
     if (RemainingMs(deadline) == 0) return Io::TimedOut;
-    pollfd p{fd_, POLLIN, 0};
-    const int r = PollUntil(&p, 1, deadline);
+    const int r = PollOne(fd_, POLLIN, deadline, cancel_);
     if (r == 0) return Io::TimedOut;
     if (r < 0) {
       error_ = errno;

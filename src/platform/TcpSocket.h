@@ -6,8 +6,11 @@
 // is set, because a command frame is one small write that must leave at once.
 #include <QString>
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/Cancellation.h"
 
 struct sockaddr_in;
 
@@ -33,6 +36,12 @@ class TcpSocket {
   TcpSocket& operator=(TcpSocket&& other) noexcept;
   TcpSocket(const TcpSocket&) = delete;
   TcpSocket& operator=(const TcpSocket&) = delete;
+
+  // Every wait from now on also ends when cancel is cancelled: the call
+  // fails with error() ECANCELED. cancel must outlive the socket's use;
+  // nullptr watches nothing.
+  void WatchCancel(const Cancellation* cancel) { cancel_ = cancel; }
+  bool Cancelled() const { return error_ == ECANCELED; }
 
   // Closes any earlier connection, then looks host up and connects to port,
   // the two together within timeoutMs.
@@ -70,6 +79,7 @@ class TcpSocket {
   // Written by whichever thread saw the failure (a reader thread and a
   // writer may share one socket).
   std::atomic<int> error_{0};
+  const Cancellation* cancel_ = nullptr;
 };
 
 }  // namespace platform

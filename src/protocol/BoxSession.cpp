@@ -20,6 +20,11 @@ QByteArray BareText(const QByteArray &bytes) {
 BoxSession::BoxSession(std::shared_ptr<Link> link, Runner runner)
     : link_(std::move(link)), runner_(std::move(runner)) {}
 
+void BoxSession::Watch(std::shared_ptr<const platform::Cancellation> cancel) {
+  const std::lock_guard<std::mutex> hold(watchMutex_);
+  watching_ = std::move(cancel);
+}
+
 Reply BoxSession::Send(const QByteArray &text, std::chrono::milliseconds replyWait) {
   if (std::size_t(text.size()) > protocol::kMaxPayload)
     return Reply{Outcome::RequestTooLong, {}, RequestTooLongText(int(text.size()))};
@@ -34,8 +39,15 @@ Reply BoxSession::Send(const QByteArray &text, std::chrono::milliseconds replyWa
 
   const bool framed = link_->Framed();
   const QByteArray request = framed ? protocol::BuildFrame(text) : text;
+  std::shared_ptr<const platform::Cancellation> cancel;
+  {
+    const std::lock_guard<std::mutex> hold(watchMutex_);
+    cancel = watching_;
+  }
   LinkAnswer answer;
-  const auto exchange = [&] { answer = link_->Exchange(request, replyWait); };
+  const auto exchange = [&] {
+    answer = link_->ExchangeUnlessCancelled(request, replyWait, cancel ? *cancel : platform::Cancellation::Never());
+  };
   if (runner_)
     runner_(exchange);
   else

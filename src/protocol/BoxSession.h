@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "protocol/Link.h"
 
@@ -45,6 +46,10 @@ class BoxSession : public std::enable_shared_from_this<BoxSession> {
   // link.
   Reply Send(const QByteArray& text, std::chrono::milliseconds replyWait);
 
+  // The cancellation the commands sent from now on watch: a request sets
+  // its own, on its thread, before its first command.
+  void Watch(std::shared_ptr<const platform::Cancellation> cancel);
+
   LinkKind Kind() const { return link_->Kind(); }
   bool InFlight() const { return inFlight_.load(); }
   Link& link() { return *link_; }
@@ -53,6 +58,8 @@ class BoxSession : public std::enable_shared_from_this<BoxSession> {
   std::shared_ptr<Link> link_;
   Runner runner_;
   std::atomic<bool> inFlight_{false};
+  std::mutex watchMutex_;
+  std::shared_ptr<const platform::Cancellation> watching_;
 };
 
 }  // namespace protocol

@@ -39,4 +39,29 @@ QString RequestTooLongText(int textBytes) {
       .arg(protocol::kMaxPayload);
 }
 
+QString CancelledText(bool mayHaveGoneOut) {
+  return mayHaveGoneOut ? Tr::tr("Cancelled after the command was sent: the print server may have carried it out.")
+                        : Tr::tr("Cancelled before the command reached the print server: nothing was sent.");
+}
+
+const platform::Cancellation &Link::Watching() const {
+  const platform::Cancellation *cancel = watching_.load();
+  return cancel ? *cancel : platform::Cancellation::Never();
+}
+
+LinkAnswer Link::ExchangeUnlessCancelled(const QByteArray &request, std::chrono::milliseconds replyWait,
+                                         const platform::Cancellation &cancel) {
+  if (cancel.Cancelled()) return LinkAnswer{Outcome::Cancelled, {}, CancelledText(false)};
+  watching_.store(&cancel);
+  LinkAnswer answer;
+  {
+    const platform::Cancellation::Hook hook = cancel.OnCancel([this] { Interrupt(); });
+    answer = Exchange(request, replyWait);
+  }
+  watching_.store(nullptr);
+  // A reply that made it counts; anything else after a cancel is the cancel.
+  if (answer.outcome == Outcome::Ok || !cancel.Cancelled()) return answer;
+  return LinkAnswer{Outcome::Cancelled, {}, CancelledText(answer.outcome != Outcome::NotConnected)};
+}
+
 }  // namespace protocol

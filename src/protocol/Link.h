@@ -5,7 +5,10 @@
 // what comes back. Links report trouble as values and show nothing.
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <chrono>
+
+#include "platform/Cancellation.h"
 
 namespace protocol {
 
@@ -22,6 +25,7 @@ enum class Outcome {
   RequestTooLong,  // the request does not fit in a frame; nothing was sent
   Busy,            // another command on the same session is still running
   BadReply,        // a reply came but it is not what the command expects
+  Cancelled,       // the user or the program ended the request; the message says whether it went out
 };
 
 // What a link brought back: on Ok the reply as it arrived (a frame on USB
@@ -42,6 +46,21 @@ class Link {
   // wait on links without a fixed bound of their own (USB). Runs on the
   // calling thread, every step bounded; one call at a time.
   virtual LinkAnswer Exchange(const QByteArray& request, std::chrono::milliseconds replyWait) = 0;
+  // The same, ended early when cancel is cancelled (from any thread): the
+  // answer is then Cancelled, saying whether the request may have gone out.
+  LinkAnswer ExchangeUnlessCancelled(const QByteArray& request, std::chrono::milliseconds replyWait,
+                                     const platform::Cancellation& cancel);
+
+ protected:
+  // Called on the cancelling thread while Exchange runs: ends its waits.
+  // Links whose waits watch Watching() themselves need not.
+  virtual void Interrupt() {}
+  // The cancellation of the exchange running now (one that never fires
+  // outside ExchangeUnlessCancelled).
+  const platform::Cancellation& Watching() const;
+
+ private:
+  std::atomic<const platform::Cancellation*> watching_{nullptr};
 };
 
 // The texts of the outcomes every link shares.
@@ -49,5 +68,7 @@ QString ReplyTooLongText();
 QString NoReplyText(std::chrono::milliseconds waited);
 QString BusyText();
 QString RequestTooLongText(int textBytes);
+// mayHaveGoneOut: the request left before the cancel, so the box may act on it.
+QString CancelledText(bool mayHaveGoneOut);
 
 }  // namespace protocol

@@ -4,7 +4,7 @@
 
 #include "platform/DesktopShell.h"
 #include "platform/IcmpEcho.h"
-#include "util/EventWait.h"
+#include "protocol/Commands.h"
 #include "util/Ipv4Text.h"
 
 namespace settings {
@@ -31,40 +31,28 @@ std::optional<Notice> CheckAddresses(const AddressSettings& addresses) {
   return std::nullopt;
 }
 
-SaveOutcome SaveEth0(PageContext& ctx, const AddressSettings& addresses) {
-  if (!ctx.checkConnect()) return {};
-  if (auto refusal = CheckAddresses(addresses)) return {{*refusal}};
-  protocol::BoxSession& session = ctx.session();
-  SaveOutcome outcome;
-  ctx.runWithProgress(Tr::tr("Data communication..."), [&ctx, &session, &addresses, &outcome] {
-    const protocol::Reply reply = protocol::set_eth0_config(session, addresses);
-    outcome.saved = reply.Ok();
-    if (outcome.saved) {
-      ctx.progressText(Tr::tr("The setting is successful, restart the print server to take effect"));
-      util::Delay(1000);
-    } else {
-      outcome.notices.push_back(Notice::Failure(reply, Tr::tr("Setup failed, please try again")));
-    }
-  });
-  return outcome;
+SaveOutcome SendEth0(const protocol::BoxRequest& request, const AddressSettings& addresses) {
+  const protocol::Reply reply = protocol::set_eth0_config(request.session, addresses);
+  if (!reply.Ok()) return {{Notice::SettingFailure(reply, Tr::tr("Setup failed, please try again"))}};
+  request.Say(Tr::tr("The setting is successful, restart the print server to take effect"));
+  request.cancel.Pause(1000);
+  return {{}, true};
 }
 
-SaveOutcome SaveEth1(PageContext& ctx, const AddressSettings& addresses) {
-  if (!ctx.checkConnect()) return {};
-  if (auto refusal = CheckAddresses(addresses)) return {{*refusal}};
-  const protocol::Reply reply = protocol::set_eth1_config(ctx.session(), addresses);
-  if (!reply.Ok()) return {{Notice::Failure(reply, Tr::tr("Setup failed, please try again"))}};
+SaveOutcome SendEth1(const protocol::BoxRequest& request, const AddressSettings& addresses) {
+  const protocol::Reply reply = protocol::set_eth1_config(request.session, addresses);
+  if (!reply.Ok()) return {{Notice::SettingFailure(reply, Tr::tr("Setup failed, please try again"))}};
   return {{Notice::Success(AfterRestartText())}, true};
 }
 
-Notices CheckAddressInUse(PageContext& ctx, Interface iface, const QString& address) {
-  if (!util::IsLegalIP(address)) return {Notice::Refusal(Tr::tr("Please enter the correct IP address"))};
-  bool answered = false;
-  const auto ping = [&] { answered = platform::PingHost(address); };
-  if (ctx.background)
-    ctx.background(ping);
-  else
-    ping();
+std::optional<Notice> CheckPingAddress(const QString& address) {
+  if (!util::IsLegalIP(address)) return Notice::Refusal(Tr::tr("Please enter the correct IP address"));
+  return std::nullopt;
+}
+
+bool PingAnswered(const QString& address) { return platform::PingHost(address); }
+
+Notices AddressInUseAnswer(Interface iface, const QString& address, bool answered) {
   if (iface == Interface::Eth0) {
     if (answered) return {Notice::Refusal(Tr::tr("The [%1] address you checked is active").arg(address))};
     return {Notice::Answer(Tr::tr("The IP address is not connected or is not occupied"))};

@@ -3,8 +3,8 @@
 // check, save, and the address checks the user asks for.
 #include <optional>
 
+#include "protocol/BoxRequest.h"
 #include "settings/AddressValues.h"
-#include "settings/PageContext.h"
 #include "settings/PageNotice.h"
 
 namespace settings {
@@ -20,11 +20,16 @@ struct SaveOutcome {
   Notices notices;
   bool saved = false;  // the box has new addresses (the window may follow it)
 };
-SaveOutcome SaveEth0(PageContext& ctx, const AddressSettings& addresses);
-SaveOutcome SaveEth1(PageContext& ctx, const AddressSettings& addresses);
+// Off the window's thread, after CheckAddresses let them through.
+SaveOutcome SendEth0(const protocol::BoxRequest& request, const AddressSettings& addresses);
+SaveOutcome SendEth1(const protocol::BoxRequest& request, const AddressSettings& addresses);
 
-// Pings the address: whether something answers there.
-Notices CheckAddressInUse(PageContext& ctx, Interface iface, const QString& address);
+// An address to ping must be a valid one: the refusal when it is not.
+std::optional<Notice> CheckPingAddress(const QString& address);
+// Off the window's thread: whether something answers at the address.
+bool PingAnswered(const QString& address);
+// What a check of an address in use came to.
+Notices AddressInUseAnswer(Interface iface, const QString& address, bool answered);
 // A console that pings the address, for a valid one.
 Notices OpenPingConsole(const QString& address);
 

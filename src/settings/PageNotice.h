@@ -10,10 +10,11 @@ namespace settings {
 
 struct Notice {
   enum class Kind {
-    Refused,  // the input cannot be used, or the answer is bad news: a warning
-    Failed,   // a command did not work: reply says how, text is the page's words for it
-    Done,     // the box took it; text says what now: information
-    Told,     // a plain answer to what the user asked
+    Refused,      // the input cannot be used, or the answer is bad news: a warning
+    Failed,       // a command did not work: reply says how, text is the page's words for it
+    Done,         // the box took it; text says what now: information
+    Told,         // a plain answer to what the user asked
+    Unconfirmed,  // a setting went out and no answer came in time: the box may have taken it
   };
   Kind kind;
   QString text;
@@ -23,6 +24,11 @@ struct Notice {
   static Notice Failure(const protocol::Reply& reply, const QString& text = {}) { return {Kind::Failed, text, reply}; }
   static Notice Success(const QString& text) { return {Kind::Done, text}; }
   static Notice Answer(const QString& text) { return {Kind::Told, text}; }
+  // A setting that failed: one that went out unanswered may still have been
+  // taken, which the user learns by a Refresh rather than from "failed".
+  static Notice SettingFailure(const protocol::Reply& reply, const QString& text) {
+    return {reply.outcome == protocol::Outcome::NoReply ? Kind::Unconfirmed : Kind::Failed, text, reply};
+  }
 };
 
 // In the order they arose; the window says them in that order.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStringDecoder>
 
+#include "protocol/Commands.h"
 #include "util/JsonRead.h"
 #include "util/TextConvert.h"
 
@@ -58,40 +59,39 @@ WlanNetworks ReadWlanNetworks(const QString& reply) {
   return networks;
 }
 
-ScanOutcome ScanWifi(PageContext& ctx) {
-  if (!ctx.checkConnect()) return {};
-  protocol::BoxSession& session = ctx.session();
+QString ScanningText() { return Tr::tr("Searching for WIFI hotspots..."); }
+
+ScanOutcome SendScan(const protocol::BoxRequest& request) {
   ScanOutcome outcome;
-  outcome.ran = true;
-  ctx.runWithProgress(Tr::tr("Searching for WIFI hotspots..."), [&session, &outcome] {
-    protocol::Reply reply = protocol::get_wlan_ap_by_iwlist(session);
-    if (reply.Ok() && reply.text.isEmpty()) reply.outcome = protocol::Outcome::BadReply;
-    if (!reply.Ok()) {
-      outcome.notices.push_back(
-          Notice::Failure(reply, Tr::tr("Failed to scan nearby WIFI hotspots, please try again.")));
-      return;
-    }
-    outcome.networks = ReadWlanNetworks(reply.Text());
-    if (outcome.networks->empty())
-      outcome.notices.push_back(Notice::Refusal(Tr::tr("No nearby WIFI hotspots found, please try again.")));
-  });
+  protocol::Reply reply = protocol::get_wlan_ap_by_iwlist(request.session);
+  if (reply.Ok() && reply.text.isEmpty()) reply.outcome = protocol::Outcome::BadReply;
+  if (!reply.Ok()) {
+    outcome.notices.push_back(Notice::Failure(reply, Tr::tr("Failed to scan nearby WIFI hotspots, please try again.")));
+    return outcome;
+  }
+  outcome.networks = ReadWlanNetworks(reply.Text());
+  if (outcome.networks->empty())
+    outcome.notices.push_back(Notice::Refusal(Tr::tr("No nearby WIFI hotspots found, please try again.")));
   return outcome;
 }
 
-SaveOutcome SaveWifi(PageContext& ctx, const WlanNetworks& listed, const WlanSettings& settings) {
-  if (listed.empty()) return {{ScanFirst()}};
+WifiChoice CheckWifiSettings(const WlanNetworks& listed, const WlanSettings& settings) {
+  if (listed.empty()) return {std::nullopt, {ScanFirst()}};
   // Before any Refresh the list shows no choice; sending dhcp -1 would leave
   // the box's WLAN with an undefined address mode.
   if (settings.addresses.dhcp < 0)
-    return {{Notice::Refusal(Tr::tr("Please select how to obtain an IP address for the WIFI connection"))}};
-  if (auto refusal = CheckAddresses(settings.addresses)) return {{*refusal}};
-  if (!ctx.checkConnect()) return {};
-  if (settings.network < 0 || size_t(settings.network) >= listed.size()) return {{ScanFirst()}};
-  const WlanNetwork& network = listed[size_t(settings.network)];
+    return {std::nullopt,
+            {Notice::Refusal(Tr::tr("Please select how to obtain an IP address for the WIFI connection"))}};
+  if (auto refusal = CheckAddresses(settings.addresses)) return {std::nullopt, {*refusal}};
+  if (settings.network < 0 || size_t(settings.network) >= listed.size()) return {std::nullopt, {ScanFirst()}};
+  return {listed[size_t(settings.network)], {}};
+}
+
+SaveOutcome SendWifi(const protocol::BoxRequest& request, const WlanNetwork& network, const WlanSettings& settings) {
   // The box restarts its WLAN and may not answer: a request that went out
   // counts.
-  const protocol::Reply reply =
-      protocol::set_wlan_config(ctx.session(), true, network.ssid, settings.password, network.mac, settings.addresses);
+  const protocol::Reply reply = protocol::set_wlan_config(request.session, true, network.ssid, settings.password,
+                                                          network.mac, settings.addresses);
   if (!reply.Sent()) return {{Notice::Failure(reply, Tr::tr("Setup failed, please try again"))}};
   return {{Notice::Success(AfterRestartText())}, true};
 }
@@ -100,12 +100,8 @@ QString RestartWifiQuestion() {
   return Tr::tr("This function is only for checking, are you sure you want to restart WIFI?");
 }
 
-Notices RestartWifi(PageContext& ctx) {
-  if (!ctx.checkConnect()) return {};
-  protocol::BoxSession& session = ctx.session();
-  protocol::Reply reply;
-  ctx.runWithProgress(Tr::tr("Data communication..."),
-                      [&session, &reply] { reply = protocol::set_wlan_restart(session); });
+Notices SendRestartWifi(const protocol::BoxRequest& request) {
+  const protocol::Reply reply = protocol::set_wlan_restart(request.session);
   if (!reply.Sent()) return {Notice::Failure(reply)};
   return {};
 }

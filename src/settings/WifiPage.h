@@ -25,16 +25,25 @@ WlanNetworks ReadWlanNetworks(const QString& reply);
 
 struct ScanOutcome {
   Notices notices;
-  bool ran = false;                      // the scan work ran, whatever came of it
   std::optional<WlanNetworks> networks;  // what it found (maybe nothing); unset when it failed
 };
-ScanOutcome ScanWifi(PageContext& ctx);
+// What the progress window says during a scan.
+QString ScanningText();
+// Off the window's thread.
+ScanOutcome SendScan(const protocol::BoxRequest& request);
 
-// Joins the chosen one of the networks listed.
-SaveOutcome SaveWifi(PageContext& ctx, const WlanNetworks& listed, const WlanSettings& settings);
+// Before anything is sent: the network to join among those listed, or the
+// refusal.
+struct WifiChoice {
+  std::optional<WlanNetwork> network;
+  Notices refusal;
+};
+WifiChoice CheckWifiSettings(const WlanNetworks& listed, const WlanSettings& settings);
+// Off the window's thread: joins the network chosen.
+SaveOutcome SendWifi(const protocol::BoxRequest& request, const WlanNetwork& network, const WlanSettings& settings);
 // What the window asks before a WLAN restart.
 QString RestartWifiQuestion();
-// After the user confirmed.
-Notices RestartWifi(PageContext& ctx);
+// After the user confirmed; off the window's thread.
+Notices SendRestartWifi(const protocol::BoxRequest& request);
 
 }  // namespace settings

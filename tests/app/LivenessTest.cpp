@@ -14,6 +14,7 @@
 
 #include "Boxsim.h"
 #include "MessageRecorder.h"
+#include "WindowIdle.h"
 #include "app/AppLinks.h"
 #include "app/MainWindow.h"
 #include "links/net/BoxSerial.h"
@@ -87,6 +88,7 @@ TEST(Liveness, RefreshThroughABrokerThatDropsConnectionAttempts) {
   took.start();
   LongestGap gap;
   w.findChild<QPushButton *>(QStringLiteral("btn_refresh"))->click();
+  EXPECT_TRUE(testsupport::WaitUntilIdle(w));
   EXPECT_GE(took.elapsed(), 900) << "the connect bound was not waited for";
   EXPECT_LT(gap.Longest(), 100) << "the window's thread stopped for that long";
   EXPECT_GT(gap.Ticks(), 50);

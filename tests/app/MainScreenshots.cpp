@@ -53,7 +53,7 @@ int main(int argc, char **argv) {
     // Refresh runs inside the dialog's hand-back; wait for the page to fill.
     QTimer *check = new QTimer(&w);
     QObject::connect(check, &QTimer::timeout, [&, check] {
-      if (w.findChild<QLineEdit *>(QStringLiteral("edt_name"))->text().isEmpty() || w.progress) return;
+      if (w.findChild<QLineEdit *>(QStringLiteral("edt_name"))->text().isEmpty() || w.Progress()) return;
       check->stop();
       const auto shot = [&](const char *button, const char *file) {
         QTest::mouseClick(w.findChild<QLabel *>(QString::fromLatin1(button)), Qt::LeftButton);

@@ -16,6 +16,7 @@
 #include "HandFrame.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
+#include "WindowIdle.h"
 #include "app/MainWindow.h"
 #include "app/ProgressWindow.h"
 #include "discovery/BoxDirectory.h"
@@ -178,6 +179,7 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
     d->okButton->click();
   });
   win.Get<QPushButton>("btn_connect")->click();
+  EXPECT_TRUE(testsupport::WaitUntilIdle(win.w));
   EXPECT_EQ(modal.handled(), 1);
   EXPECT_EQ(win.w.Kind(), protocol::LinkKind::Network);
   EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.97"));
@@ -196,6 +198,7 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
     d->okButton->click();
   });
   win.Get<QPushButton>("btn_connect")->click();
+  EXPECT_TRUE(testsupport::WaitUntilIdle(win.w));
   EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.97"));
   EXPECT_EQ(win.w.PanelText(2), QStringLiteral("USB"));
 }
@@ -206,15 +209,15 @@ TEST(MainWindow, DoworkReportsAnErrorClosesTheWindowAndGoesOn) {
   bool ran = false;
   QWidget *progressSeen = nullptr;
   win.w.RunWithProgress(QStringLiteral("Querying..."), [&] {
-    progressSeen = win.w.progress;
-    EXPECT_EQ(win.w.progress->operationLabel->text(), QStringLiteral("Querying..."));
-    EXPECT_TRUE(win.w.progress->isVisible());
+    progressSeen = win.w.Progress();
+    EXPECT_EQ(win.w.Progress()->operationLabel->text(), QStringLiteral("Querying..."));
+    EXPECT_TRUE(win.w.Progress()->isVisible());
     ran = true;
     throw util::AppError(QStringLiteral("The reply has no field \"name\""));
   });
   EXPECT_TRUE(ran);
   EXPECT_NE(progressSeen, nullptr);
-  EXPECT_EQ(win.w.progress, nullptr);
+  EXPECT_EQ(win.w.Progress(), nullptr);
   EXPECT_EQ(rec.Summary(), QStringLiteral("4:The reply has no field \"name\"."));
 
   // The success pattern: text set, repainted, shown for a second while
@@ -225,7 +228,8 @@ TEST(MainWindow, DoworkReportsAnErrorClosesTheWindowAndGoesOn) {
   QObject::connect(&t, &QTimer::timeout, [&] { ++ticks; });
   t.start(50);
   win.w.RunWithProgress(QStringLiteral("Data communication..."), [&] {
-    win.w.progress->SetOperation(QStringLiteral("The setting is successful, restart the print server to take effect"));
+    win.w.Progress()->SetOperation(
+        QStringLiteral("The setting is successful, restart the print server to take effect"));
     util::Delay(1000);
   });
   EXPECT_GE(ticks, 10);
@@ -239,14 +243,14 @@ TEST(MainWindow, ProgressWindowStaysUntilTheWorkEnds) {
   Window win;
   bool stayed = false;
   win.w.RunWithProgress(QStringLiteral("Querying..."), [&] {
-    QWidget *form = win.w.progress;
+    QWidget *form = win.w.Progress();
     QTest::keyClick(form, Qt::Key_Escape);
     form->close();
     QCoreApplication::processEvents();
-    stayed = form->isVisible() && win.w.progress == form;
+    stayed = form->isVisible() && win.w.Progress() == form;
   });
   EXPECT_TRUE(stayed);
-  EXPECT_EQ(win.w.progress, nullptr);
+  EXPECT_EQ(win.w.Progress(), nullptr);
   EXPECT_TRUE(rec.messages().empty());
 }
 

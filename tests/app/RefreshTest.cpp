@@ -9,6 +9,7 @@
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "PageFields.h"
+#include "WindowIdle.h"
 #include "app/MainWindow.h"
 #include "discovery/ui/ConnectDialog.h"
 
@@ -24,7 +25,10 @@ struct NetworkWindow {
     w.ConnectTo(protocol::LinkKind::Network, QString::fromLatin1(address));
   }
   QString Field(const char *name) { return testsupport::FieldText(w, QString::fromLatin1(name)); }
-  void Refresh() { w.findChild<QPushButton *>(QStringLiteral("btn_refresh"))->click(); }
+  void Refresh() {
+    w.findChild<QPushButton *>(QStringLiteral("btn_refresh"))->click();
+    EXPECT_TRUE(testsupport::WaitUntilIdle(w));
+  }
   app::MainWindow w;
 };
 
@@ -79,7 +83,7 @@ TEST(Refresh, MalformedReplyReachesTheErrorReportAndStopsTheWork) {
   EXPECT_EQ(win.Field("edt_name"), QStringLiteral("N"));
   EXPECT_TRUE(win.Field("edt_version").isEmpty());
   EXPECT_EQ(box.Requests().size(), 1u);  // get_network_info is not sent
-  EXPECT_EQ(win.w.progress, nullptr);
+  EXPECT_EQ(win.w.Progress(), nullptr);
 }
 
 TEST(Refresh, BoxClosingWithoutAnswerIsReportedOnce) {
@@ -121,6 +125,7 @@ TEST(Refresh, ANewAddressThatDoesNotAnswerLeavesNoDataOfTheOldBox) {
     d->okButton->click();
   });
   win.w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
+  EXPECT_TRUE(testsupport::WaitUntilIdle(win.w));
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:The print server you want to connect to cannot "
                                           "be connected or is not in the same "
                                           "network segment, please check and try again"));

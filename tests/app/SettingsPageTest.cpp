@@ -9,6 +9,7 @@
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "PageFields.h"
+#include "WindowIdle.h"
 #include "app/MainWindow.h"
 #include "platform/DesktopShell.h"
 #include "util/MsgDlg.h"
@@ -34,7 +35,10 @@ struct Page {
     testsupport::SetFieldText(w, QString::fromLatin1(control), text);
   }
   void Choose(const char *control, int index) { testsupport::Choose(w, QString::fromLatin1(control), index); }
-  void Click(const char *button) { w.findChild<QPushButton *>(QString::fromLatin1(button))->click(); }
+  void Click(const char *button) {
+    w.findChild<QPushButton *>(QString::fromLatin1(button))->click();
+    EXPECT_TRUE(testsupport::WaitUntilIdle(w)) << button;
+  }
   QString Field(const char *control) { return testsupport::FieldText(w, QString::fromLatin1(control)); }
   app::MainWindow w;
 };

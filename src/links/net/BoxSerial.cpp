@@ -9,8 +9,10 @@
 
 namespace links {
 
-SerialProbe AskBoxSerial(const QString& host) {
+SerialProbe AskBoxSerial(const QString& host, const platform::Cancellation& cancel) {
   protocol::BoxSession session(std::make_shared<NetLink>(host));
+  // Not owned: the caller's cancellation outlives this call.
+  session.Watch(std::shared_ptr<const platform::Cancellation>(std::shared_ptr<void>(), &cancel));
   const protocol::Reply reply = protocol::get_system_info(session);
   // A reply too long or not a reply frame still came from something that answered.
   const bool answered =

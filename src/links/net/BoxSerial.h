@@ -4,6 +4,8 @@
 // address DHCP gives it.
 #include <QString>
 
+#include "platform/Cancellation.h"
+
 namespace links {
 
 struct SerialProbe {
@@ -20,7 +22,7 @@ struct SerialProbe {
 
 // Asks the box at host for its serial number. Nothing is shown to the user
 // whatever happens. Blocks the calling thread for at most the TCP link's
-// bounds (about 13 s).
-SerialProbe AskBoxSerial(const QString& host);
+// bounds (about 13 s), or until cancel (then NoAnswer).
+SerialProbe AskBoxSerial(const QString& host, const platform::Cancellation& cancel = platform::Cancellation::Never());
 
 }  // namespace links

@@ -41,6 +41,8 @@ LinkAnswer NetLink::Exchange(const QByteArray &frame, std::chrono::milliseconds)
     ~CloseAtEnd() { socket.Close(); }
   } closeAtEnd{socket_};
   socket_.Close();
+  // Cancel closes this connection at once: every wait of the socket watches it.
+  socket_.WatchCancel(&Watching());
   if (!socket_.Connect(host_, kPort, kConnectTimeoutMs)) return Failed(Outcome::NotConnected, CannotConnectText());
   switch (
       socket_.WriteAll(reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size()), kWriteTimeoutMs)) {

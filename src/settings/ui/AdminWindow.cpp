@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "settings/ui/PasswordDialog.h"
 #include "settings/ui/Tell.h"
 #include "util/DialogPlacement.h"
+#include "util/ErrorReport.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
 
@@ -164,21 +166,63 @@ bool AdminWindow::LinkUsable() const { return context_.checkConnect && context_.
 
 protocol::BoxSession& AdminWindow::Session() const { return context_.session(); }
 
+void AdminWindow::Run(std::function<void(const protocol::BoxRequest&)> work, std::function<void(AdminWindow&)> done) {
+  SetSending(true);
+  QPointer<AdminWindow> self(this);
+  auto finish = [self, done = std::move(done)] {
+    if (!self) return;
+    self->SetSending(false);
+    done(*self);
+  };
+  if (context_.start) {
+    context_.start(std::move(work), std::move(finish));
+    return;
+  }
+  work(protocol::BoxRequest{
+      Session(), {}, platform::Cancellation::Never(), [](const std::function<void()>& call) { call(); }});
+  finish();
+}
+
+void AdminWindow::SetSending(bool sending) {
+  for (QPushButton* button :
+       {readButton, saveTransferMode, saveHeartbeat, saveEth0Mac, saveEth1Mac, saveUsbPorts, saveUsbPaths})
+    button->setEnabled(!sending);
+}
+
 void AdminWindow::onReadClicked() {
   if (!LinkUsable()) return;
-  const auto show = [this](const AdvancedSettings& values) { Show(values); };
-  protocol::Reply reply = protocol::get_system_info(Session());
-  if (!reply.Ok()) {
-    TellFailure(reply, tr("获取系统信息失败，请重试。"));
-    return;
-  }
-  ReadAndShow<AdvancedSettings>(reply.Text(), &ReadAdvancedSettings, show);
-  reply = protocol::get_usb_path(Session());
-  if (!reply.Ok()) {
-    TellFailure(reply, tr("获取USB信息失败，请重试。"));
-    return;
-  }
-  ReadAndShow<AdvancedSettings>(reply.Text(), &ReadUsbPaths, show);
+  struct Found {
+    protocol::Reply failed{protocol::Outcome::Ok, {}, {}};
+    QString failedText;
+    std::optional<ReadValue<AdvancedSettings>> system, paths;
+  };
+  const auto found = std::make_shared<Found>();
+  Run(
+      [found](const protocol::BoxRequest& request) {
+        protocol::Reply reply = protocol::get_system_info(request.session);
+        if (!reply.Ok()) {
+          found->failed = reply;
+          found->failedText = tr("获取系统信息失败，请重试。");
+          return;
+        }
+        found->system = ReadReply<AdvancedSettings>(reply.Text(), &ReadAdvancedSettings);
+        if (found->system->error) return;
+        reply = protocol::get_usb_path(request.session);
+        if (!reply.Ok()) {
+          found->failed = reply;
+          found->failedText = tr("获取USB信息失败，请重试。");
+          return;
+        }
+        found->paths = ReadReply<AdvancedSettings>(reply.Text(), &ReadUsbPaths);
+      },
+      [found](AdminWindow& w) {
+        for (const auto* read : {&found->system, &found->paths}) {
+          if (!*read) continue;
+          w.Show((*read)->value);
+          if ((*read)->error) util::ReportError(util::AppError(*(*read)->error));
+        }
+        TellFailure(found->failed, found->failedText);
+      });
 }
 
 void AdminWindow::Show(const AdvancedSettings& values) {
@@ -205,14 +249,22 @@ void AdminWindow::ReportSave(const protocol::Reply& reply) {
     TellFailure(reply, tr("设置失败，请重试。"));
 }
 
+void AdminWindow::Save(std::function<protocol::Reply(protocol::BoxSession&)> send) {
+  const auto reply = std::make_shared<protocol::Reply>();
+  Run([send = std::move(send), reply](const protocol::BoxRequest& request) { *reply = send(request.session); },
+      [reply](AdminWindow&) { ReportSave(*reply); });
+}
+
 void AdminWindow::onSaveTransferModeClicked() {
   if (!LinkUsable()) return;
-  ReportSave(protocol::set_printmode(Session(), transferMode->currentIndex()));
+  const int mode = transferMode->currentIndex();
+  Save([mode](protocol::BoxSession& session) { return protocol::set_printmode(session, mode); });
 }
 
 void AdminWindow::onSaveHeartbeatClicked() {
   if (!LinkUsable()) return;
-  ReportSave(protocol::set_heartbeat(Session(), heartbeat->currentIndex()));
+  const int beat = heartbeat->currentIndex();
+  Save([beat](protocol::BoxSession& session) { return protocol::set_heartbeat(session, beat); });
 }
 
 void AdminWindow::SaveMac(const QLineEdit* edit, protocol::Reply (*command)(protocol::BoxSession&, const QByteArray&)) {
@@ -222,7 +274,8 @@ void AdminWindow::SaveMac(const QLineEdit* edit, protocol::Reply (*command)(prot
     return;
   }
   // The box takes narrow text; on this platform that is UTF-8.
-  ReportSave(command(Session(), edit->text().toUtf8()));
+  const QByteArray mac = edit->text().toUtf8();
+  Save([command, mac](protocol::BoxSession& session) { return command(session, mac); });
 }
 
 void AdminWindow::onSaveEth0MacClicked() { SaveMac(eth0Mac, &protocol::set_eth0_mac); }
@@ -233,13 +286,14 @@ void AdminWindow::onSaveUsbPortsClicked() {
   if (!LinkUsable()) return;
   const std::array<int32_t, 4> ports =
       ParseUsbPorts({usbPorts[0]->text(), usbPorts[1]->text(), usbPorts[2]->text(), usbPorts[3]->text()});
-  ReportSave(protocol::set_usb_port(Session(), ports));
+  Save([ports](protocol::BoxSession& session) { return protocol::set_usb_port(session, ports); });
 }
 
 void AdminWindow::onSaveUsbPathsClicked() {
   if (!LinkUsable()) return;
-  ReportSave(protocol::set_usb_path(
-      Session(), {usbPaths[0]->text(), usbPaths[1]->text(), usbPaths[2]->text(), usbPaths[3]->text()}));
+  const std::array<QString, 4> paths{usbPaths[0]->text(), usbPaths[1]->text(), usbPaths[2]->text(),
+                                     usbPaths[3]->text()};
+  Save([paths](protocol::BoxSession& session) { return protocol::set_usb_path(session, paths); });
 }
 
 void OpenAdvancedSettings(QWidget* owner, const AdminContext& context) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+#include "protocol/BoxRequest.h"
 #include "protocol/BoxSession.h"
 #include "settings/AdvancedValues.h"
 
@@ -20,6 +21,10 @@ struct AdminContext {
   std::function<bool()> checkConnect;
   // The session with the box of the moment (valid after checkConnect).
   std::function<protocol::BoxSession&()> session;
+  // Runs work for the box of the moment as a request, off the window's
+  // thread, then done on it; without it the work runs inline on the
+  // session (tests, screenshots).
+  std::function<void(std::function<void(const protocol::BoxRequest&)>, std::function<void()>)> start;
 };
 
 // The access code the password prompt must be given.
@@ -76,6 +81,12 @@ class AdminWindow : public QDialog {
   protocol::BoxSession& Session() const;
   static void ReportSave(const protocol::Reply& reply);
   void SaveMac(const QLineEdit* edit, protocol::Reply (*command)(protocol::BoxSession&, const QByteArray&));
+  // Sends one setting as a request and says what came of it.
+  void Save(std::function<protocol::Reply(protocol::BoxSession&)> send);
+  // Runs work for the box; the window's buttons stay disabled meanwhile, and
+  // done runs only if the window is still there.
+  void Run(std::function<void(const protocol::BoxRequest&)> work, std::function<void(AdminWindow&)> done);
+  void SetSending(bool sending);
 
   AdminContext context_;
 };

@@ -1,9 +1,20 @@
 #include "settings/ui/Tell.h"
 
+#include <QCoreApplication>
+
 #include "util/ErrorReport.h"
 #include "util/MsgDlg.h"
 
 namespace settings {
+
+namespace {
+
+// The context this file's texts are translated in.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(Tell)
+};
+
+}  // namespace
 
 void TellFailure(const protocol::Reply& reply, const QString& pageText) {
   using protocol::Outcome;
@@ -12,6 +23,9 @@ void TellFailure(const protocol::Reply& reply, const QString& pageText) {
       return;
     case Outcome::NotConnected:
       util::MSGDLG(util::kMsgWarning, QString(), reply.message);
+      return;
+    case Outcome::Cancelled:
+      util::MSGDLG(util::kMsgInfo, QString(), reply.message);
       return;
     case Outcome::NoReply:
     case Outcome::BadReply:
@@ -28,7 +42,13 @@ void TellFailure(const protocol::Reply& reply, const QString& pageText) {
   }
 }
 
-void Tell(const Notices& notices) {
+QString UnconfirmedText(const protocol::Reply& reply) {
+  return Tr::tr("%1 The print server may have taken the setting all the same. Refresh to see what it has now?")
+      .arg(reply.message);
+}
+
+bool Tell(const Notices& notices) {
+  bool refresh = false;
   for (const Notice& n : notices) {
     switch (n.kind) {
       case Notice::Kind::Refused:
@@ -43,8 +63,12 @@ void Tell(const Notices& notices) {
       case Notice::Kind::Told:
         util::MSGDLG(util::kMsgPlain, QString(), n.text);
         break;
+      case Notice::Kind::Unconfirmed:
+        refresh = util::MSGDLG(util::kMsgConfirm, QString(), UnconfirmedText(n.reply)) == util::kMsgResultOk;
+        break;
     }
   }
+  return refresh;
 }
 
 }  // namespace settings

@@ -14,7 +14,10 @@ namespace settings {
 // for a reply that is Ok.
 void TellFailure(const protocol::Reply& reply, const QString& pageText = {});
 
-// Each notice in its turn, with the box its kind calls for.
-void Tell(const Notices& notices);
+// Each notice in its turn, with the box its kind calls for. True when the
+// user asked, after a setting went unanswered, to see what the box has now.
+bool Tell(const Notices& notices);
+// What the user is asked after a setting went out unanswered.
+QString UnconfirmedText(const protocol::Reply& reply);
 
 }  // namespace settings

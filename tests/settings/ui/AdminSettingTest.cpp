@@ -274,7 +274,11 @@ TEST(AdminSettings, ReadFailuresAndBrokenReplies) {
       // Nothing listens: one warning, that it cannot be reached.
       {{}, {"127.0.0.69"}, kCannotConnect, 0, "9103|9100|9101|9102"},
       // The box goes away between the two reads: the values read so far stay.
-      {{}, {"127.0.0.63", "127.0.0.69"}, kCannotConnect, 1, "9100|9101|9102|9103"},
+      {{"--misbehave", "close", "--misbehave-only", "get_usb_path"},
+       {"127.0.0.63"},
+       "4:The print server closed the connection without answering.",
+       2,
+       "9100|9101|9102|9103"},
       // A box that takes the request and says nothing: the read's own text.
       {{"--misbehave", "silent"}, {"127.0.0.63"}, "3:获取系统信息失败，请重试。", 1, "9103|9100|9101|9102"},
       // A reply without heartbeat: the reading stops there, get_usb_path is not
