@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -202,6 +203,9 @@ FleetWindow::FleetWindow(QWidget *parent, std::function<std::vector<fleet::Heard
   connect(applyButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onApplyClicked));
   connect(retryButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onRetryClicked));
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+  // F5 asks every box again, as Refresh all does (not while a run goes on).
+  auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(refreshKey, &QShortcut::activated, this, util::Safe(this, &FleetWindow::onRefreshAllClicked));
   connect(&run_, &fleet::FleetRun::statusArrived, this,
           [this](int, const QString &address, const fleet::BoxStatus &s) { OnStatus(address, s); });
   connect(&run_, &fleet::FleetRun::applyArrived, this,
@@ -257,6 +261,7 @@ void FleetWindow::ShowRow(const fleet::BoxRow &row) {
 void FleetWindow::RefreshAll() {
   if (run_.Running()) return;
   MergeHeard();
+  applying_ = false;
   answering_ = notAnswering_ = 0;
   run_.StartStatus(table_.Addresses(), true);
   UpdateControls();
@@ -364,33 +369,62 @@ bool FleetWindow::StartApply(const QStringList &addresses) {
     table_.SetApplied(a, {});
     ShowRow(*table_.Find(a));
   }
+  applying_ = true;
+  changed_ = refused_ = notAnswered_ = 0;
   const bool started = run_.StartApply(addresses, *lastSetting_);
   UpdateControls();
   return started;
 }
 
 void FleetWindow::OnStatus(const QString &address, const fleet::BoxStatus &status) {
+  // Cut off by Cancel: the row keeps what the box said last time.
+  if (status.cancelled) return;
   table_.SetStatus(address, status, QDateTime::currentDateTimeUtc());
   (status.ok ? answering_ : notAnswering_)++;
   if (const fleet::BoxRow *row = table_.Find(address)) ShowRow(*row);
 }
 
 void FleetWindow::OnApplied(const QString &address, const fleet::ApplyResult &result) {
+  switch (result.outcome) {
+    case fleet::ApplyOutcome::Answered:
+      ++changed_;
+      break;
+    case fleet::ApplyOutcome::Refused:
+      ++refused_;
+      break;
+    case fleet::ApplyOutcome::NotAnswered:
+    case fleet::ApplyOutcome::NotSent:
+      ++notAnswered_;
+      break;
+  }
   table_.SetApplied(address, result);
   if (const fleet::BoxRow *row = table_.Find(address)) ShowRow(*row);
 }
 
-void FleetWindow::OnProgress(int done, int total) {
+void FleetWindow::OnProgress(int delivered, int total) {
   progress_->setRange(0, std::max(total, 1));
-  progress_->setValue(done);
-  counts_->setText(tr("%1 of %2 boxes done; %3 answering, %4 not answering")
-                       .arg(done)
-                       .arg(total)
-                       .arg(answering_)
-                       .arg(notAnswering_));
+  progress_->setValue(delivered);
+  // Done means what the boxes said in this run: a box cut off by Cancel has
+  // said nothing.
+  const int done = applying_ ? changed_ + refused_ + notAnswered_ : answering_ + notAnswering_;
+  if (applying_)
+    counts_->setText(tr("%1 of %2 boxes done; %3 changed, %4 refused, %5 not answered")
+                         .arg(done)
+                         .arg(total)
+                         .arg(changed_)
+                         .arg(refused_)
+                         .arg(notAnswered_));
+  else
+    counts_->setText(tr("%1 of %2 boxes done; %3 answering, %4 not answering")
+                         .arg(done)
+                         .arg(total)
+                         .arg(answering_)
+                         .arg(notAnswering_));
 }
 
 void FleetWindow::OnFinished(bool cancelled) {
+  // The counts of what this run did, then whether it was cut short.
+  OnProgress(run_.Done(), run_.Total());
   if (cancelled) counts_->setText(counts_->text() + QLatin1String("; ") + tr("cancelled"));
   FitColumns();
   UpdateControls();

@@ -82,7 +82,10 @@ class FleetWindow : public QDialog {
   QStringList picked_;             // the boxes the last setting went to
   QStringList selectedButHidden_;  // selected rows the filter hides, selected again when shown
   std::optional<fleet::FleetSetting> lastSetting_;
+  // What the run going on, or the last one, did: its own counts only.
+  bool applying_ = false;
   int answering_ = 0, notAnswering_ = 0;
+  int changed_ = 0, refused_ = 0, notAnswered_ = 0;
 
   QLineEdit* filter_ = nullptr;
   QLineEdit* addressEdit_ = nullptr;

@@ -10,17 +10,21 @@ namespace fleet {
 
 namespace {
 
-std::unique_ptr<protocol::BoxSession> SessionWith(const QString& address) {
-  return std::make_unique<protocol::BoxSession>(std::make_shared<links::NetLink>(address));
+std::unique_ptr<protocol::BoxSession> SessionWith(const QString& address, const platform::Cancellation& cancel) {
+  auto session = std::make_unique<protocol::BoxSession>(std::make_shared<links::NetLink>(address));
+  // Not owned: the run's cancellation outlives the box's asking.
+  session->Watch(std::shared_ptr<const platform::Cancellation>(std::shared_ptr<void>(), &cancel));
+  return session;
 }
 
 }  // namespace
 
-BoxStatus AskStatus(const QString& address, bool withAddresses) {
+BoxStatus AskStatus(const QString& address, bool withAddresses, const platform::Cancellation& cancel) {
   BoxStatus status;
-  const auto session = SessionWith(address);
+  const auto session = SessionWith(address, cancel);
   const protocol::Reply info = protocol::get_system_info(*session);
   if (!info.Ok()) {
+    status.cancelled = info.outcome == protocol::Outcome::Cancelled;
     status.reason = info.message;
     return status;
   }
@@ -37,9 +41,9 @@ BoxStatus AskStatus(const QString& address, bool withAddresses) {
   return status;
 }
 
-ApplyResult ApplySetting(const QString& address, const FleetSetting& setting) {
+ApplyResult ApplySetting(const QString& address, const FleetSetting& setting, const platform::Cancellation& cancel) {
   ApplyResult result;
-  const auto session = SessionWith(address);
+  const auto session = SessionWith(address, cancel);
   const protocol::Reply reply = Send(*session, setting);
   if (!reply.Ok()) {
     result.outcome = ApplyOutcome::NotAnswered;

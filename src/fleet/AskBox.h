@@ -6,15 +6,19 @@
 
 #include "fleet/BoxRow.h"
 #include "fleet/FleetSetting.h"
+#include "platform/Cancellation.h"
 
 namespace fleet {
 
 // get_system_info, then get_network_info when withAddresses (and the box
-// answered the first).
-BoxStatus AskStatus(const QString& address, bool withAddresses);
+// answered the first). cancel ends the asking at once (not answering then).
+BoxStatus AskStatus(const QString& address, bool withAddresses,
+                    const platform::Cancellation& cancel = platform::Cancellation::Never());
 
 // Sends the setting: Answered when the box took it, Refused when it answered
-// no, NotAnswered with the reason otherwise.
-ApplyResult ApplySetting(const QString& address, const FleetSetting& setting);
+// no, NotAnswered with the reason otherwise (a cancel included: a box counts
+// as changed only when it answered).
+ApplyResult ApplySetting(const QString& address, const FleetSetting& setting,
+                         const platform::Cancellation& cancel = platform::Cancellation::Never());
 
 }  // namespace fleet

@@ -45,7 +45,8 @@ struct BoxRow {
 // What asking one box for its status brought back: the row's fields on Ok.
 struct BoxStatus {
   bool ok = false;
-  QString reason;  // for people, when not ok
+  bool cancelled = false;  // the run was cancelled before the box answered: nothing learnt
+  QString reason;          // for people, when not ok
   QString name, serial, software, addresses;
   std::vector<PrinterOnBox> printers;
 };

@@ -16,7 +16,8 @@ FleetRun::FleetRun(QObject *parent)
     : QObject(parent), handOff_(std::make_unique<util::HandOff<Delivery>>([this](Delivery &d) { Deliver(d); })) {}
 
 FleetRun::~FleetRun() {
-  pool_.Cancel();
+  // The boxes in flight end at once: the join waits for closed sockets only.
+  Cancel();
   pool_.Join();
 }
 
@@ -25,6 +26,7 @@ bool FleetRun::Begin(const QStringList &addresses) {
   pool_.Join();  // the threads of the last run have all said they ended
   handOff_->Discard();
   addresses_ = addresses;
+  cancel_ = std::make_shared<platform::Cancellation>();
   done_ = 0;
   threadsEnded_ = 0;
   running_ = true;
@@ -33,18 +35,18 @@ bool FleetRun::Begin(const QStringList &addresses) {
 
 bool FleetRun::StartStatus(const QStringList &addresses, bool withAddresses) {
   if (!Begin(addresses)) return false;
-  AskEveryBox([withAddresses](const QString &address, Delivery &d) {
+  AskEveryBox([withAddresses, cancel = cancel_](const QString &address, Delivery &d) {
     d.kind = Delivery::Kind::Status;
-    d.status = AskStatus(address, withAddresses);
+    d.status = AskStatus(address, withAddresses, *cancel);
   });
   return true;
 }
 
 bool FleetRun::StartApply(const QStringList &addresses, const FleetSetting &setting) {
   if (!Begin(addresses)) return false;
-  AskEveryBox([setting](const QString &address, Delivery &d) {
+  AskEveryBox([setting, cancel = cancel_](const QString &address, Delivery &d) {
     d.kind = Delivery::Kind::Apply;
-    d.apply = ApplySetting(address, setting);
+    d.apply = ApplySetting(address, setting, *cancel);
   });
   return true;
 }
@@ -67,7 +69,10 @@ void FleetRun::AskEveryBox(std::function<void(const QString &, Delivery &)> ask)
   }
 }
 
-void FleetRun::Cancel() { pool_.Cancel(); }
+void FleetRun::Cancel() {
+  pool_.Cancel();
+  cancel_->Cancel();
+}
 
 void FleetRun::Deliver(Delivery &d) {
   if (!running_) return;
@@ -90,7 +95,7 @@ void FleetRun::Deliver(Delivery &d) {
   // Every thread has ended; no later delivery belongs to this run.
   pool_.Join();
   running_ = false;
-  Q_EMIT finished(done_ < Total());
+  Q_EMIT finished(cancel_->Cancelled());
 }
 
 }  // namespace fleet

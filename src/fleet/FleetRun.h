@@ -2,7 +2,8 @@
 // Asks many boxes at once: the status of each, or one setting to each, at
 // most `parallel` boxes at a time, each box on its own session. Results
 // arrive one by one on the thread that made the run, through its event
-// loop, in the order the boxes answer. Cancel stops starting boxes; boxes
+// loop, in the order the boxes answer. Cancel stops starting boxes and ends
+// the asking of the boxes in flight at once (their sockets closed); boxes
 // not started are sent nothing.
 #include <QObject>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include "fleet/BoxRow.h"
 #include "fleet/FleetSetting.h"
 #include "fleet/WorkerPool.h"
+#include "platform/Cancellation.h"
 
 namespace util {
 template <class T>
@@ -58,6 +60,9 @@ class FleetRun : public QObject {
   void Deliver(Delivery &d);
 
   int parallel_ = kDefaultParallel;
+  // The run's: shared with its workers, which may outlive a cancelled run
+  // by the moment their sockets take to close.
+  std::shared_ptr<platform::Cancellation> cancel_ = std::make_shared<platform::Cancellation>();
   QStringList addresses_;
   bool running_ = false;
   int done_ = 0;

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <functional>
 
 #include "Boxsim.h"
 #include "MessageRecorder.h"
@@ -140,24 +142,59 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
   EXPECT_TRUE(messages.messages()[0].text.contains(QLatin1String("line 3"))) << messages.messages()[0].text;
 }
 
-TEST(FleetWindow, CancelStopsStartingBoxesAndTheWindowSaysSo) {
+// Cancel ends the boxes in flight at once (their sockets closed) and starts
+// no other; the window says what this run did, and that it was cancelled. A
+// box cut off counts as not changed, and a refresh cut off leaves its row as
+// it was.
+TEST(FleetWindow, CancelCutsTheBoxesInFlightAndTheWindowSaysSo) {
   testsupport::Boxsim sim("127.0.20.111", {"--boxes", "4", "--misbehave", "silent"});
   ASSERT_TRUE(sim.ready()) << sim.Output();
-  FleetWindow w(nullptr, {});
-  for (int i = 111; i <= 114; ++i) w.AddAddress(QStringLiteral("127.0.20.%1").arg(i));
-  w.Run().SetParallel(1);
-  w.RefreshAll();
-  auto *cancel = w.findChild<QPushButton *>(QStringLiteral("btn_fleet_cancel"));
-  EXPECT_TRUE(cancel->isEnabled());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !sim.Requests().empty(); }, std::chrono::seconds(10)));
-  cancel->click();
-  ASSERT_TRUE(WaitFinished(w));
-  EXPECT_EQ(sim.Requests().size(), 1u);
-  EXPECT_FALSE(cancel->isEnabled());
-  EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("lbl_fleet_counts"))->text().endsWith(QLatin1String("cancelled")));
-  EXPECT_TRUE(
-      w.CellText(QStringLiteral("127.0.20.111"), FleetWindow::kState).startsWith(QLatin1String("not answering")));
-  EXPECT_EQ(w.CellText(QStringLiteral("127.0.20.112"), FleetWindow::kState), QStringLiteral("not yet asked"));
+  testsupport::MessageRecorder messages;
+  const struct {
+    const char *what;
+    std::function<void(FleetWindow &)> start;
+    const char *sent;
+    const char *counts;
+    int column;
+    const char *firstRow;
+  } cases[] = {
+      {"refresh all", [](FleetWindow &w) { w.RefreshAll(); }, "get_system_info",
+       "0 of 4 boxes done; 0 answering, 0 not answering; cancelled", FleetWindow::kState, "not yet asked"},
+      {"a setting",
+       [](FleetWindow &w) {
+         w.SelectAddresses({QStringLiteral("127.0.20.111"), QStringLiteral("127.0.20.112"),
+                            QStringLiteral("127.0.20.113"), QStringLiteral("127.0.20.114")});
+         w.findChild<QComboBox *>(QStringLiteral("cbb_fleet_setting"))->setCurrentIndex(0);
+         w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_value"))->setText(QStringLiteral("42"));
+         ASSERT_TRUE(w.ApplyToSelected());
+       },
+       "set_recvtimeout", "2 of 4 boxes done; 0 changed, 0 refused, 2 not answered; cancelled", FleetWindow::kOutcome,
+       "not answered: Cancelled after the command was sent: the print server may have carried it out."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = sim.Requests().size();
+    const int sentBefore = CountOf(sim.Requests(), c.sent);
+    FleetWindow w(nullptr, {});
+    for (int i = 111; i <= 114; ++i) w.AddAddress(QStringLiteral("127.0.20.%1").arg(i));
+    w.Run().SetParallel(2);
+    c.start(w);
+    auto *cancel = w.findChild<QPushButton *>(QStringLiteral("btn_fleet_cancel"));
+    EXPECT_TRUE(cancel->isEnabled());
+    // Both boxes in flight have the request: the box is silent from then on.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return sim.Requests().size() >= before + 2; }, std::chrono::seconds(10)));
+    QElapsedTimer took;
+    took.start();
+    cancel->click();
+    ASSERT_TRUE(WaitFinished(w));
+    EXPECT_LT(took.elapsed(), 1000) << "the boxes in flight were waited out";
+    EXPECT_EQ(sim.Requests().size(), before + 2) << "boxes not started were sent something";
+    EXPECT_EQ(CountOf(sim.Requests(), c.sent) - sentBefore, 2);
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl_fleet_counts"))->text(), QString::fromLatin1(c.counts));
+    EXPECT_EQ(w.CellText(QStringLiteral("127.0.20.111"), c.column), QString::fromLatin1(c.firstRow));
+    EXPECT_EQ(w.CellText(QStringLiteral("127.0.20.114"), FleetWindow::kOutcome), QString());
+  }
 }
 
 }  // namespace
