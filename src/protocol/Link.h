@@ -22,6 +22,7 @@ enum class Outcome {
   RequestTooLong,  // the request does not fit in a frame; nothing was sent
   Busy,            // another command on the same session is still running
   BadReply,        // a reply came but it is not what the command expects
+  Cancelled,       // the user or the program ended the request; nothing more will come of it
 };
 
 // What a link brought back: on Ok the reply as it arrived (a frame on USB

@@ -9,6 +9,7 @@ void TellFailure(const protocol::Reply& reply, const QString& pageText) {
   using protocol::Outcome;
   switch (reply.outcome) {
     case Outcome::Ok:
+    case Outcome::Cancelled:  // whoever ended it knows
       return;
     case Outcome::NotConnected:
       util::MSGDLG(util::kMsgWarning, QString(), reply.message);
