@@ -33,29 +33,36 @@ int ThreadCount() {
 }
 
 // A name server that never answers until the test lets it; names starting
-// with "fast" are answered at once.
+// with "fast" are answered at once. Its state is never destroyed, as the
+// system resolver's is not: a thread may still wait in it at exit.
 struct SilentNameServer {
-  static inline std::mutex m;
-  static inline std::condition_variable released;
-  static inline bool open = false;
-  static inline std::atomic<int> asked{0};
+  std::mutex m;
+  std::condition_variable released;
+  bool open = false;
+  std::atomic<int> asked{0};
 
+  static SilentNameServer &Get() {
+    static SilentNameServer *const server = new SilentNameServer;
+    return *server;
+  }
   static bool Resolve(const QByteArray &name, sockaddr_in &out) {
-    ++asked;
+    SilentNameServer &s = Get();
+    ++s.asked;
     if (!name.startsWith("fast")) {
-      std::unique_lock<std::mutex> hold(m);
-      released.wait(hold, [] { return open; });
+      std::unique_lock<std::mutex> hold(s.m);
+      s.released.wait(hold, [&] { return s.open; });
     }
     out.sin_family = AF_INET;
     out.sin_addr.s_addr = inet_addr("127.0.9.1");
     return true;
   }
   static void Release() {
+    SilentNameServer &s = Get();
     {
-      const std::lock_guard<std::mutex> hold(m);
-      open = true;
+      const std::lock_guard<std::mutex> hold(s.m);
+      s.open = true;
     }
-    released.notify_all();
+    s.released.notify_all();
   }
 };
 
@@ -78,13 +85,13 @@ TEST(NameLookUp, SilentNameServerKeepsThePoolBoundedAndDropsAbandonedLookUps) {
     });
   for (std::thread &t : callers) t.join();
   EXPECT_LE(ThreadCount() - before, int(platform::kNameLookUpThreads));
-  EXPECT_EQ(SilentNameServer::asked.load(), int(platform::kNameLookUpThreads))
+  EXPECT_EQ(SilentNameServer::Get().asked.load(), int(platform::kNameLookUpThreads))
       << "look-ups whose callers gave up must not reach the resolver";
   // Once the name server answers, the stuck threads come back and serve again.
   SilentNameServer::Release();
   ASSERT_TRUE(platform::ResolveIPv4(QStringLiteral("fast.example"), addr, 2000));
   EXPECT_EQ(addr.sin_addr.s_addr, inet_addr("127.0.9.1"));
-  EXPECT_EQ(SilentNameServer::asked.load(), int(platform::kNameLookUpThreads) + 1);
+  EXPECT_EQ(SilentNameServer::Get().asked.load(), int(platform::kNameLookUpThreads) + 1);
   EXPECT_LE(ThreadCount() - before, int(platform::kNameLookUpThreads));
   platform::SetNameResolverForTests(nullptr);
 }
