@@ -13,22 +13,23 @@ namespace {
 struct Packet {
   links::mqtt::DecodeStatus status;
   uint8_t header;
-  QByteArray rl, data;
+  uint32_t length;
+  QByteArray data;
   bool operator==(const Packet &) const = default;
 };
 
 constexpr uint32_t kMax = 4096;
 
 std::vector<Packet> Decode(const std::vector<QByteArray> &chunks) {
-  links::mqtt::MqttDecoder d(kMax);
+  links::mqtt::PacketDecoder d(kMax);
   std::vector<Packet> out;
   for (const QByteArray &c : chunks) {
     d.Feed(c.constData(), size_t(c.size()));
     for (;;) {
-      links::mqtt::MqttMessage m;
+      links::mqtt::Packet m;
       const links::mqtt::DecodeStatus st = d.Next(m);
       if (st == links::mqtt::DecodeStatus::NeedMore) break;
-      out.push_back({st, m.FixedHeader, m.RL, m.Data});
+      out.push_back({st, m.fixedHeader, m.length, m.body});
       if (st == links::mqtt::DecodeStatus::Malformed) return out;
     }
     fuzz::Check(d.Pending() <= kMax + 5 + size_t(c.size()));
@@ -41,18 +42,18 @@ void ReadBody(const Packet &p) {
   fuzz::Check(uint32_t(p.data.size()) <= kMax);
   int a = 0, b = 0;
   QByteArray topic, payload;
-  switch (p.header >> 4) {
-    case links::mqtt::CONNACK:
+  switch (links::mqtt::PacketType(p.header >> 4)) {
+    case links::mqtt::PacketType::ConnAck:
       (void)links::mqtt::ParseConnAck(p.data, a);
       break;
-    case links::mqtt::PUBLISH:
+    case links::mqtt::PacketType::Publish:
       if (links::mqtt::ParsePublish(p.data, topic, payload))
         fuzz::Check(topic.size() + payload.size() + 2 <= p.data.size());
       break;
-    case links::mqtt::SUBACK:
+    case links::mqtt::PacketType::SubAck:
       (void)links::mqtt::ParseSubAck(p.data, a, b);
       break;
-    case links::mqtt::UNSUBACK:
+    case links::mqtt::PacketType::UnsubAck:
       (void)links::mqtt::ParseUnsubAck(p.data, a);
       break;
     default:

@@ -246,6 +246,26 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>The Internet service %1 did not accept the connection; please try again later</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Cancelled; nothing was sent to the print server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending to the Internet service %1 timed out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending to the Internet service %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled; the request had gone to the print server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Internet service %1 closed the connection</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NetLink</name>
@@ -595,10 +615,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
 <context>
     <name>UsbComm</name>
     <message>
-        <source>This serial port already opened</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Unable to create event</source>
         <translation type="unfinished"></translation>
     </message>
@@ -635,6 +651,22 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>USB is not connected or not recognized, please check and try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled; nothing was sent to the print server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled; the request had gone to the print server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending to the print server timed out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending to the print server failed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

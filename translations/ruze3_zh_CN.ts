@@ -254,6 +254,26 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>The Internet service %1 did not accept the connection; please try again later</source>
         <translation>互联网服务器 %1 未接受连接，请稍后重试</translation>
     </message>
+    <message>
+        <source>Cancelled; nothing was sent to the print server</source>
+        <translation>已取消；未向打印服务器发送任何内容</translation>
+    </message>
+    <message>
+        <source>Sending to the Internet service %1 timed out</source>
+        <translation>向互联网服务器 %1 发送数据超时</translation>
+    </message>
+    <message>
+        <source>Sending to the Internet service %1 failed: %2</source>
+        <translation>向互联网服务器 %1 发送数据失败：%2</translation>
+    </message>
+    <message>
+        <source>Cancelled; the request had gone to the print server</source>
+        <translation>已取消；请求已发送到打印服务器</translation>
+    </message>
+    <message>
+        <source>The Internet service %1 closed the connection</source>
+        <translation>互联网服务器 %1 关闭了连接</translation>
+    </message>
 </context>
 <context>
     <name>NetLink</name>
@@ -609,10 +629,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
 <context>
     <name>UsbComm</name>
     <message>
-        <source>This serial port already opened</source>
-        <translation>该串口已打开</translation>
-    </message>
-    <message>
         <source>Unable to create event</source>
         <translation>无法创建事件</translation>
     </message>
@@ -650,6 +666,22 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>USB is not connected or not recognized, please check and try again</source>
         <translation>USB未连接或无法识别，请检查后重试</translation>
+    </message>
+    <message>
+        <source>Cancelled; nothing was sent to the print server</source>
+        <translation>已取消；未向打印服务器发送任何内容</translation>
+    </message>
+    <message>
+        <source>Cancelled; the request had gone to the print server</source>
+        <translation>已取消；请求已发送到打印服务器</translation>
+    </message>
+    <message>
+        <source>Sending to the print server timed out</source>
+        <translation>向打印服务器发送数据超时</translation>
+    </message>
+    <message>
+        <source>Sending to the print server failed</source>
+        <translation>向打印服务器发送数据失败</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -13,7 +14,9 @@ namespace platform {
 
 struct Cancellation::Hooks {
   std::mutex m;
-  bool cancelled = false;
+  // Read without the mutex: a link may look while it holds a lock of its
+  // own that a hook takes.
+  std::atomic<bool> cancelled{false};
   std::list<std::function<void()>> wakes;
 };
 
@@ -39,10 +42,7 @@ void Cancellation::Cancel() {
   for (const auto &wake : hooks_->wakes) wake();
 }
 
-bool Cancellation::Cancelled() const {
-  std::lock_guard<std::mutex> hold(hooks_->m);
-  return hooks_->cancelled;
-}
+bool Cancellation::Cancelled() const { return hooks_->cancelled.load(); }
 
 bool Cancellation::Pause(int ms) const {
   pollfd p{fd_, POLLIN, 0};

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -58,9 +59,11 @@ int EchoOverSocket(int type, in_addr_t address, int timeoutMs) {
   Fd sock(socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP));
   if (sock.get() < 0) return -1;
 
-  static uint16_t sequence = 0;
+  // Echoes may run on several threads at once (pings from windows, the
+  // fleet's workers): each takes a number of its own.
+  static std::atomic<uint16_t> sequence{0};
   const uint16_t id = uint16_t(getpid());
-  const uint16_t seq = ++sequence;
+  const uint16_t seq = uint16_t(sequence.fetch_add(1, std::memory_order_relaxed) + 1);
   uint8_t packet[8 + 5] = {};
   packet[0] = ICMP_ECHO;
   packet[4] = uint8_t(id >> 8);

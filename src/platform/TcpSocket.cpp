@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <linux/sockios.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -13,12 +12,10 @@
 #include <QByteArray>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
+
+#include "platform/NameLookUp.h"
 
 namespace platform {
 namespace {
@@ -41,18 +38,6 @@ int PollUntil(pollfd* fds, nfds_t n, Clock::time_point deadline, bool forever = 
   }
 }
 
-bool LookUp(const QByteArray& name, int flags, sockaddr_in& out) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = flags;
-  addrinfo* list = nullptr;
-  if (::getaddrinfo(name.constData(), nullptr, &hints, &list) != 0 || !list) return false;
-  std::memcpy(&out, list->ai_addr, sizeof out);
-  ::freeaddrinfo(list);
-  return true;
-}
-
 // Waits on one descriptor and, when given, a cancellation: 1 when fd is
 // ready, 0 when the time ran out, -1 with errno set on an error (ECANCELED
 // when cancelled).
@@ -71,33 +56,7 @@ int PollOne(int fd, short events, Clock::time_point deadline, const Cancellation
 bool ResolveIPv4(const QString& host, sockaddr_in& out, int timeoutMs) {
   const QByteArray name = host.trimmed().toUtf8();
   if (name.isEmpty() || name.contains('\0')) return false;
-  if (LookUp(name, AI_NUMERICHOST, out)) return true;
-  // The resolver may wait on a name server that never answers and has no
-  // bound of its own that we can set: it runs on a thread of its own, which
-  // finishes (and is forgotten) whenever the resolver gives up.
-  struct Pending {
-    std::mutex m;
-    std::condition_variable done;
-    bool finished = false;
-    bool ok = false;
-    sockaddr_in addr{};
-  };
-  auto pending = std::make_shared<Pending>();
-  std::thread([pending, name] {
-    sockaddr_in addr{};
-    const bool ok = LookUp(name, 0, addr);
-    std::lock_guard<std::mutex> lock(pending->m);
-    pending->ok = ok;
-    pending->addr = addr;
-    pending->finished = true;
-    pending->done.notify_all();
-  }).detach();
-  std::unique_lock<std::mutex> lock(pending->m);
-  if (!pending->done.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
-                              [&] { return pending->finished; }))
-    return false;
-  out = pending->addr;
-  return pending->ok;
+  return LookUpName(name, out, timeoutMs);
 }
 
 TcpSocket::TcpSocket(TcpSocket&& other) noexcept

@@ -17,7 +17,7 @@ struct sockaddr_in;
 namespace platform {
 
 // The IPv4 address of host: a dotted address at once, a name through the
-// resolver, waited for no longer than timeoutMs (a late answer is dropped).
+// resolver (platform/NameLookUp), waited for no longer than timeoutMs.
 // Blank, empty and NUL-containing names fail.
 bool ResolveIPv4(const QString& host, sockaddr_in& out, int timeoutMs);
 

@@ -59,8 +59,9 @@ LinkAnswer Link::ExchangeUnlessCancelled(const QByteArray &request, std::chrono:
     answer = Exchange(request, replyWait);
   }
   watching_.store(nullptr);
-  // A reply that made it counts; anything else after a cancel is the cancel.
-  if (answer.outcome == Outcome::Ok || !cancel.Cancelled()) return answer;
+  // A reply that made it counts; a link that says itself how far the request
+  // got is believed; anything else after a cancel is the cancel.
+  if (answer.outcome == Outcome::Ok || answer.outcome == Outcome::Cancelled || !cancel.Cancelled()) return answer;
   return LinkAnswer{Outcome::Cancelled, {}, CancelledText(answer.outcome != Outcome::NotConnected)};
 }
 

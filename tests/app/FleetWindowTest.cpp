@@ -157,9 +157,10 @@ TEST(FleetWindow, CancelCutsTheBoxesInFlightAndTheWindowSaysSo) {
     const char *counts;
     int column;
     const char *firstRow;
+    const char *lastOutcome;  // the box never started
   } cases[] = {
       {"refresh all", [](FleetWindow &w) { w.RefreshAll(); }, "get_system_info",
-       "0 of 4 boxes done; 0 answering, 0 not answering; cancelled", FleetWindow::kState, "not yet asked"},
+       "0 of 4 boxes done; 0 answering, 0 not answering; cancelled", FleetWindow::kState, "not yet asked", ""},
       {"a setting",
        [](FleetWindow &w) {
          w.SelectAddresses({QStringLiteral("127.0.20.111"), QStringLiteral("127.0.20.112"),
@@ -169,7 +170,7 @@ TEST(FleetWindow, CancelCutsTheBoxesInFlightAndTheWindowSaysSo) {
          ASSERT_TRUE(w.ApplyToSelected());
        },
        "set_recvtimeout", "2 of 4 boxes done; 0 changed, 0 refused, 2 not answered; cancelled", FleetWindow::kOutcome,
-       "not answered: Cancelled after the command was sent: the print server may have carried it out."},
+       "not answered: Cancelled after the command was sent: the print server may have carried it out.", "not sent"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -193,7 +194,7 @@ TEST(FleetWindow, CancelCutsTheBoxesInFlightAndTheWindowSaysSo) {
     EXPECT_FALSE(cancel->isEnabled());
     EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl_fleet_counts"))->text(), QString::fromLatin1(c.counts));
     EXPECT_EQ(w.CellText(QStringLiteral("127.0.20.111"), c.column), QString::fromLatin1(c.firstRow));
-    EXPECT_EQ(w.CellText(QStringLiteral("127.0.20.114"), FleetWindow::kOutcome), QString());
+    EXPECT_EQ(w.CellText(QStringLiteral("127.0.20.114"), FleetWindow::kOutcome), QString::fromLatin1(c.lastOutcome));
   }
 }
 

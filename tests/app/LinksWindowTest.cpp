@@ -9,6 +9,7 @@
 #include "MosquittoBroker.h"
 #include "PageFields.h"
 #include "UsbFixture.h"
+#include "WindowIdle.h"
 #include "app/AppLinks.h"
 #include "app/MainWindow.h"
 #include "discovery/ui/ConnectDialog.h"
@@ -41,6 +42,7 @@ TEST(UsbWindow, PlugInTurnsTheDialogGreenAndRefreshFillsThePage) {
     d->okButton->click();
   });
   w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
+  EXPECT_TRUE(testsupport::WaitUntilIdle(w));
   EXPECT_TRUE(green);
   EXPECT_EQ(w.PanelText(0), QStringLiteral("USB"));
   EXPECT_EQ(w.PanelText(2), QStringLiteral("USB"));
@@ -73,6 +75,7 @@ TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
     d->okButton->click();
   });
   w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
+  EXPECT_TRUE(testsupport::WaitUntilIdle(w));
   EXPECT_EQ(w.Kind(), protocol::LinkKind::Internet);
   EXPECT_EQ(w.PanelText(1), QStringLiteral("SN0047"));
   EXPECT_EQ(w.PanelText(2), QStringLiteral("Internet"));
@@ -83,19 +86,32 @@ TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
   EXPECT_FALSE(testsupport::FieldText(w, QStringLiteral("edt_wlan_ip")).isEmpty());
 }
 
-// Over USB a silent box fails a command. A failed name, auto-restart or
-// discovery setting ends the Save; a failed receive time-out is reported and
-// the rest is still sent.
+// Over USB a silent box leaves a setting unanswered: the box may have taken
+// it, and the user is offered a Refresh (declined here). An unanswered name,
+// auto-restart or discovery setting ends the Save; an unanswered receive
+// time-out is reported and the rest is still sent.
 TEST(UsbWindow, SaveStopsOrCarriesOnAfterASilentCommand) {
   const struct {
     const char *silentOn;
     const char *message;
     size_t sent;
   } cases[] = {
-      {"set_system_name", "3:Failed to set device name", 1},
-      {"set_recvtimeout", "3:Failed to set the timeout time for receiving data", 4},
-      {"set_reboot", "3:Failed to set auto restart parameters", 3},
-      {"set_mDNS_enable", "3:Failed to set mac OS auto-discovery parameters", 4},
+      {"set_system_name",
+       "2:The print server did not answer within 2 s. The print server may have taken the setting all the same. "
+       "Refresh to see what it has now?",
+       1},
+      {"set_recvtimeout",
+       "2:The print server did not answer within 2 s. The print server may have taken the setting all the same. "
+       "Refresh to see what it has now?",
+       4},
+      {"set_reboot",
+       "2:The print server did not answer within 2 s. The print server may have taken the setting all the same. "
+       "Refresh to see what it has now?",
+       3},
+      {"set_mDNS_enable",
+       "2:The print server did not answer within 2 s. The print server may have taken the setting all the same. "
+       "Refresh to see what it has now?",
+       4},
   };
   for (const auto &c : cases) {
     usbtest::FakeUsbTree tree;
@@ -105,6 +121,7 @@ TEST(UsbWindow, SaveStopsOrCarriesOnAfterASilentCommand) {
     tree.AddDevice("1-1", "0525", "a4a8", "lp0", link);
     app::AppLinks::SetUsbPaths(tree.paths());
     MessageRecorder rec;
+    rec.Answer({util::kMsgResultCancel});  // no Refresh
     app::MainWindow w;
     w.firstConnectTimer->stop();
     w.show();
@@ -114,6 +131,7 @@ TEST(UsbWindow, SaveStopsOrCarriesOnAfterASilentCommand) {
     testsupport::SetFieldText(w, QStringLiteral("edt_name"), QStringLiteral("Kept"));
     testsupport::SetFieldText(w, QStringLiteral("edt_recv_timeout"), QStringLiteral("20"));
     w.findChild<QPushButton *>(QStringLiteral("btn2"))->click();
+    EXPECT_TRUE(testsupport::WaitUntilIdle(w));
     EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message)) << c.silentOn;
     const auto requests = box.Requests();
     ASSERT_EQ(requests.size(), c.sent) << c.silentOn;

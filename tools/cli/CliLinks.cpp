@@ -20,7 +20,7 @@ ActiveLink Network(const std::map<std::string, std::string> &values) {
 ActiveLink Usb(const std::map<std::string, std::string> &values) {
   auto usb = std::make_shared<links::UsbLink>();
   const auto node = values.find("--usb-device");
-  if (node != values.end()) usb->usbComm.SetDeviceNode(QString::fromLocal8Bit(node->second));
+  if (node != values.end()) usb->Port().SetDeviceNode(QString::fromLocal8Bit(node->second));
   const links::UsbLink::Presence presence = usb->PresencePoll();
   if (!presence.problem.isEmpty()) throw util::AppError(presence.problem);
   if (!usb->printerFound())

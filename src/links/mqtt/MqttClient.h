@@ -1,106 +1,88 @@
 #pragma once
 // A small MQTT 3.1.1 client: one TCP connection to a broker, QoS 0 publish,
-// single-topic subscribe and unsubscribe. A reader thread frames the incoming
-// stream and hands each packet over to the thread that created the client,
-// so every event runs there, in arrival order, whenever that thread
-// processes its events. The reader never waits for the handler, which is
-// what lets Disconnect stop and join it at any time.
+// single-topic subscribe and unsubscribe. It runs on the calling thread and
+// nothing runs behind the caller's back: the broker's packets are read when
+// the caller waits for the next one, every wait is bounded, and the wake
+// descriptor it was given ends any wait at once (that is how an exchange is
+// cancelled from another thread). Every send reports how it went.
 #include <QByteArray>
-#include <QObject>
 #include <QString>
-#include <atomic>
-#include <functional>
-#include <thread>
+#include <cstdint>
 
 #include "MqttCodec.h"
 #include "platform/TcpSocket.h"
 #include "protocol/Frame.h"
-#include "util/HandOff.h"
 
 namespace links {
 
-class MqttClient;
-
-using TConnAckEvent = std::function<void(MqttClient *Sender, int ReturnCode)>;
-using TPublishEvent = std::function<void(MqttClient *Sender, const QByteArray &topic, const QByteArray &payload)>;
-using TPingRespEvent = std::function<void(MqttClient *Sender)>;
-using TSubAckEvent = std::function<void(MqttClient *Sender, int MessageID, int GrantedQoS)>;
-using TUnSubAckEvent = std::function<void(MqttClient *Sender, int MessageID)>;
-// A PUBLISH whose body was longer than the client takes (bodyLength bytes);
-// it was dropped unread.
-using TTooLargeEvent = std::function<void(MqttClient *Sender, uint32_t bodyLength)>;
-
-class MqttClient : public QObject {
-  Q_OBJECT
+class MqttClient {
  public:
-  // No network activity until Connect.
-  MqttClient(const QString &Hostname, int Port, QObject *parent = nullptr);
-  ~MqttClient() override;  // stops the reader and releases the socket
-  MqttClient(const MqttClient &) = delete;
-  MqttClient &operator=(const MqttClient &) = delete;
+  enum class Status {
+    Done,       // sent in full, or a packet came
+    TimedOut,   // the bound ran out first
+    Cancelled,  // the wake descriptor was signalled
+    Closed,     // the broker ended the connection: nothing more will come
+    Failed,     // not connected, a socket error, or a stream that cannot be framed
+  };
 
-  // Opens the connection and sends CONNECT. True means CONNECT went out in
-  // full; CONNACK arrives later as OnConnAck. A client that already holds a
-  // socket refuses. The name look-up and the TCP connect together are
-  // bounded by connectTimeoutMs, every send by five seconds: a broker that
-  // drops connection attempts makes Connect return false in that time.
-  bool Connect();
-  // Sends DISCONNECT; when that worked, stops the reader and closes the
-  // socket. False (and nothing changed) when the packet could not be sent.
-  bool Disconnect();
-  bool Publish(const QByteArray &Topic, const QByteArray &sPayload) { return Publish(Topic, sPayload, false); }
-  bool Publish(const QByteArray &Topic, const QByteArray &sPayload, bool Retain);
-  // Both return the packet identifier used; the send result is not reported.
-  int Subscribe(const QByteArray &Topic);
-  int Unsubscribe(const QByteArray &Topic);
-  bool PingReq();
-  bool isConnected() const { return FisConnected; }
-  // True while a reader thread runs on this connection (it stops by itself
-  // when the peer closes or sends what cannot be framed).
-  bool ReaderRunning() const { return readerRunning_.load(); }
+  // Who connects: the client id must differ from every other connection's
+  // to the same broker, or the broker drops the older one.
+  struct Identity {
+    QByteArray clientId;
+    QByteArray user;
+    QByteArray password;
+  };
 
-  QByteArray ClientID = "km/autoPublish";
-  QByteArray USER;
-  QByteArray PASS;
-  int connectTimeoutMs = 10000;
-
-  TConnAckEvent OnConnAck;
-  TPublishEvent OnPublish;
-  TPingRespEvent OnPingResp;
-  TSubAckEvent OnSubAck;
-  TUnSubAckEvent OnUnSubAck;
-  TTooLargeEvent OnTooLargePublish;
+  // A packet from the broker. A PUBLISH longer than kMaxPacketBody is not
+  // read: it comes as tooLarge with its announced length and no body.
+  struct Incoming {
+    mqtt::PacketType type = mqtt::PacketType::Reserved;
+    QByteArray body;
+    bool tooLarge = false;
+    uint32_t length = 0;
+  };
 
   // The longest packet body taken: the longest reply, its topic and the
   // topic's length field.
   static constexpr uint32_t kMaxPacketBody = protocol::kMaxReplyPayload + 2 + 1024;
+  static constexpr int kSendTimeoutMs = 5000;
+
+  // No network activity until Connect. wakeFd: a descriptor (an eventfd)
+  // owned by the caller; once readable, every wait ends with Cancelled.
+  MqttClient(QString host, uint16_t port, int wakeFd = -1);
+  ~MqttClient();  // closes the connection without DISCONNECT
+  MqttClient(const MqttClient &) = delete;
+  MqttClient &operator=(const MqttClient &) = delete;
+
+  // Looks the broker up and connects (the two within timeoutMs), then sends
+  // CONNECT. The broker's CONNACK is read with Receive. Failed when the
+  // client is connected already.
+  Status Connect(const Identity &who, int timeoutMs);
+  Status Publish(const QByteArray &topic, const QByteArray &payload, bool retain = false);
+  // packetId gets the identifier used, which the SUBACK or UNSUBACK repeats.
+  Status Subscribe(const QByteArray &topic, uint16_t &packetId);
+  Status Unsubscribe(const QByteArray &topic, uint16_t &packetId);
+  Status PingReq();
+  // Sends DISCONNECT, then closes the connection whatever the send did.
+  Status Disconnect();
+  // Waits up to timeoutMs for the next packet from the broker.
+  Status Receive(Incoming &packet, int timeoutMs);
+
+  bool IsConnected() const { return socket_.IsOpen(); }
+  // The socket's reason for the last failure, for people.
+  QString ErrorText() const { return socket_.ErrorText(); }
 
  private:
-  bool SocketWrite(const QByteArray &data);
-  int GetMessageID();
-  void StartReader();
-  void StopReader();
-  void CloseSocket();
-  void Execute();  // reader thread body
-  // One packet from the reader: a whole one, or the length of a PUBLISH
-  // that was too long to take.
-  struct Incoming {
-    mqtt::MqttMessage msg;
-    bool tooLarge = false;
-    uint32_t length = 0;
-  };
-  void Deliver(Incoming &in);
-  void HandleData(const mqtt::MqttMessage &msg);
+  Status Send(const QByteArray &packet);
+  uint16_t NextPacketId();
 
-  QString FHostname;
-  int FPort;
-  platform::TcpSocket FSocket;
-  int stopPipe_[2] = {-1, -1};
-  std::thread FReadThread;
-  std::atomic<bool> readerRunning_{false};
-  util::HandOff<Incoming> incoming_{[this](Incoming &in) { Deliver(in); }};
-  int FMessageID = 1;
-  bool FisConnected = false;
+  QString host_;
+  uint16_t port_;
+  int wakeFd_;
+  platform::TcpSocket socket_;
+  mqtt::PacketDecoder decoder_{kMaxPacketBody};
+  bool peerClosed_ = false;
+  uint16_t nextPacketId_ = 1;
 };
 
 }  // namespace links

@@ -16,12 +16,26 @@ void AppendBigEndian16(QByteArray &out, uint16_t v) {
   out.append(char(v & 0xFF));
 }
 
-QByteArray BuildCommand(uint8_t fixedHeader, const QByteArray &variableHead, const QByteArray &payload) {
+uint8_t FixedHeader(PacketType type, bool dup, uint8_t qos, bool retain) {
+  return uint8_t((uint8_t(type) << 4) | (dup ? 0x08 : 0) | ((qos & 0x03) << 1) | (retain ? 0x01 : 0));
+}
+
+// Two bytes, big-endian count, then the bytes themselves.
+QByteArray LengthPrefixed(const QByteArray &str) {
+  // The prefix holds at most 65535; longer strings are a bug of the caller.
+  assert(str.size() <= 0xFFFF);
+  QByteArray out;
+  AppendBigEndian16(out, uint16_t(str.size()));
+  out.append(str);
+  return out;
+}
+
+QByteArray BuildPacket(uint8_t fixedHeader, const QByteArray &variableHead, const QByteArray &payload) {
   QByteArray packet;
   const uint32_t remaining = uint32_t(variableHead.size() + payload.size());
   packet.reserve(qsizetype(1 + 4 + remaining));
   packet.append(char(fixedHeader));
-  packet.append(RemainingLength(remaining));
+  packet.append(EncodeRemainingLength(remaining));
   packet.append(variableHead);
   packet.append(payload);
   return packet;
@@ -29,11 +43,7 @@ QByteArray BuildCommand(uint8_t fixedHeader, const QByteArray &variableHead, con
 
 }  // namespace
 
-uint8_t FixedHeader(TMQTTMessageType type, bool dup, uint8_t qos, bool retain) {
-  return uint8_t((uint8_t(type) << 4) | (dup ? 0x08 : 0) | ((qos & 0x03) << 1) | (retain ? 0x01 : 0));
-}
-
-QByteArray RemainingLength(uint32_t length) {
+QByteArray EncodeRemainingLength(uint32_t length) {
   assert(length <= kMaxRemainingLength);
   QByteArray out;
   do {
@@ -45,7 +55,7 @@ QByteArray RemainingLength(uint32_t length) {
   return out;
 }
 
-DecodeStatus RemainingLengthToInt(const uint8_t *p, size_t n, uint32_t &value, size_t &used) {
+DecodeStatus DecodeRemainingLength(const uint8_t *p, size_t n, uint32_t &value, size_t &used) {
   uint32_t v = 0;
   uint32_t multiplier = 1;
   for (size_t i = 0; i < 4; ++i) {
@@ -61,67 +71,56 @@ DecodeStatus RemainingLengthToInt(const uint8_t *p, size_t n, uint32_t &value, s
   return DecodeStatus::Malformed;  // a fifth length byte announced
 }
 
-QByteArray StrToBytes(const QByteArray &str, bool prependLength) {
-  QByteArray out;
-  if (prependLength) {
-    // The prefix holds at most 65535; longer strings are a bug of the caller.
-    assert(str.size() <= 0xFFFF);
-    AppendBigEndian16(out, uint16_t(str.size()));
-  }
-  out.append(str);
-  return out;
-}
-
 QByteArray BuildConnect(const QByteArray &clientId, const QByteArray &user, const QByteArray &pass,
                         uint16_t keepAlive) {
-  QByteArray head = StrToBytes(MQTT_PROTOCOL, true);
-  head.append(char(MQTT_VERSION));
+  QByteArray head = LengthPrefixed(kProtocolName);
+  head.append(char(kProtocolLevel));
   // User name, password and clean session; no will. The two credential
   // flags stay set even for empty credentials.
   head.append(char(0xC2));
   AppendBigEndian16(head, keepAlive);
-  QByteArray payload = StrToBytes(clientId, true);
-  payload.append(StrToBytes(user, true));
-  payload.append(StrToBytes(pass, true));
-  return BuildCommand(FixedHeader(CONNECT, false, 0, false), head, payload);
+  QByteArray payload = LengthPrefixed(clientId);
+  payload.append(LengthPrefixed(user));
+  payload.append(LengthPrefixed(pass));
+  return BuildPacket(FixedHeader(PacketType::Connect, false, 0, false), head, payload);
 }
 
 QByteArray BuildPublish(const QByteArray &topic, const QByteArray &payload, bool retain) {
-  return BuildCommand(FixedHeader(PUBLISH, false, 0, retain), StrToBytes(topic, true), payload);
+  return BuildPacket(FixedHeader(PacketType::Publish, false, 0, retain), LengthPrefixed(topic), payload);
 }
 
 QByteArray BuildSubscribe(uint16_t packetId, const QByteArray &topic) {
   QByteArray head;
   AppendBigEndian16(head, packetId);
-  QByteArray payload = StrToBytes(topic, true);
+  QByteArray payload = LengthPrefixed(topic);
   payload.append(char(0));  // requested QoS 0
-  return BuildCommand(FixedHeader(SUBSCRIBE, false, 1, false), head, payload);
+  return BuildPacket(FixedHeader(PacketType::Subscribe, false, 1, false), head, payload);
 }
 
 QByteArray BuildUnsubscribe(uint16_t packetId, const QByteArray &topic) {
   QByteArray head;
   AppendBigEndian16(head, packetId);
-  return BuildCommand(FixedHeader(UNSUBSCRIBE, false, 1, false), head, StrToBytes(topic, true));
+  return BuildPacket(FixedHeader(PacketType::Unsubscribe, false, 1, false), head, LengthPrefixed(topic));
 }
 
-QByteArray BuildPingReq() { return BuildCommand(FixedHeader(PINGREQ, false, 0, false), {}, {}); }
+QByteArray BuildPingReq() { return BuildPacket(FixedHeader(PacketType::PingReq, false, 0, false), {}, {}); }
 
-QByteArray BuildDisconnect() { return BuildCommand(FixedHeader(DISCONNECT, false, 0, false), {}, {}); }
+QByteArray BuildDisconnect() { return BuildPacket(FixedHeader(PacketType::Disconnect, false, 0, false), {}, {}); }
 
-void MqttDecoder::Feed(const char *bytes, size_t n) {
+void PacketDecoder::Feed(const char *bytes, size_t n) {
   const size_t dropped = size_t(std::min<uint64_t>(skip_, n));
   skip_ -= dropped;
   buf_.append(bytes + dropped, qsizetype(n - dropped));
 }
 
-DecodeStatus MqttDecoder::Next(MqttMessage &out) {
+DecodeStatus PacketDecoder::Next(Packet &out) {
   if (broken_) return DecodeStatus::Malformed;
   if (buf_.isEmpty()) return DecodeStatus::NeedMore;
   const auto *p = reinterpret_cast<const uint8_t *>(buf_.constData());
   const size_t have = size_t(buf_.size());
   uint32_t length = 0;
   size_t used = 0;
-  const DecodeStatus st = RemainingLengthToInt(p + 1, have - 1, length, used);
+  const DecodeStatus st = DecodeRemainingLength(p + 1, have - 1, length, used);
   if (st == DecodeStatus::Malformed) {
     broken_ = true;
     buf_.clear();
@@ -130,18 +129,18 @@ DecodeStatus MqttDecoder::Next(MqttMessage &out) {
   if (st == DecodeStatus::NeedMore) return st;
   const size_t total = 1 + used + size_t(length);
   if (length > maxPacket_) {
-    out.FixedHeader = p[0];
-    out.RL = buf_.mid(1, qsizetype(used));
-    out.Data.clear();
+    out.fixedHeader = p[0];
+    out.length = length;
+    out.body.clear();
     const size_t now = std::min(have, total);
     skip_ = total - now;
     buf_.remove(0, qsizetype(now));
     return DecodeStatus::TooLarge;
   }
   if (have < total) return DecodeStatus::NeedMore;
-  out.FixedHeader = p[0];
-  out.RL = buf_.mid(1, qsizetype(used));
-  out.Data = buf_.mid(qsizetype(1 + used), qsizetype(length));
+  out.fixedHeader = p[0];
+  out.length = length;
+  out.body = buf_.mid(qsizetype(1 + used), qsizetype(length));
   buf_.remove(0, qsizetype(total));
   return DecodeStatus::Ok;
 }

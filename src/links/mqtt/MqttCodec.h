@@ -9,52 +9,46 @@
 
 namespace links::mqtt {
 
-enum TMQTTMessageType : uint8_t {
-  Reserved0 = 0,
-  CONNECT = 1,
-  CONNACK = 2,
-  PUBLISH = 3,
-  PUBACK = 4,
-  PUBREC = 5,
-  PUBREL = 6,
-  PUBCOMP = 7,
-  SUBSCRIBE = 8,
-  SUBACK = 9,
-  UNSUBSCRIBE = 10,
-  UNSUBACK = 11,
-  PINGREQ = 12,
-  PINGRESP = 13,
-  DISCONNECT = 14,
-  Reserved15 = 15,
+// The control packet types, as the high four bits of the fixed header.
+enum class PacketType : uint8_t {
+  Reserved = 0,
+  Connect = 1,
+  ConnAck = 2,
+  Publish = 3,
+  PubAck = 4,
+  PubRec = 5,
+  PubRel = 6,
+  PubComp = 7,
+  Subscribe = 8,
+  SubAck = 9,
+  Unsubscribe = 10,
+  UnsubAck = 11,
+  PingReq = 12,
+  PingResp = 13,
+  Disconnect = 14,
 };
 
-inline constexpr char MQTT_PROTOCOL[] = "MQTT";
-inline constexpr uint8_t MQTT_VERSION = 4;
+inline constexpr char kProtocolName[] = "MQTT";
+inline constexpr uint8_t kProtocolLevel = 4;  // 3.1.1
 inline constexpr uint16_t kKeepAliveSeconds = 40;
 // The largest value four remaining-length bytes can carry.
 inline constexpr uint32_t kMaxRemainingLength = 268435455;
 
-uint8_t FixedHeader(TMQTTMessageType type, bool dup, uint8_t qos, bool retain);
-
 // 1 to 4 bytes, 7 bits each, least significant group first. Values above
 // kMaxRemainingLength cannot be framed; asking for one is a bug of ours.
-QByteArray RemainingLength(uint32_t length);
+QByteArray EncodeRemainingLength(uint32_t length);
 
 enum class DecodeStatus {
   Ok,
   NeedMore,
   Malformed,  // the stream cannot be framed any more
-  TooLarge,   // a packet over the decoder's limit: skipped, framing goes on after
-              // it
+  TooLarge,   // a packet over the decoder's limit: skipped, framing goes on after it
 };
 
 // Reads a remaining length from the n bytes at p. On Ok, value and used are
 // set; on NeedMore or Malformed (a fourth byte that still announces a fifth)
 // they are left untouched.
-DecodeStatus RemainingLengthToInt(const uint8_t *p, size_t n, uint32_t &value, size_t &used);
-
-// Two bytes, big-endian count, then the bytes themselves.
-QByteArray StrToBytes(const QByteArray &str, bool prependLength);
+DecodeStatus DecodeRemainingLength(const uint8_t *p, size_t n, uint32_t &value, size_t &used);
 
 QByteArray BuildConnect(const QByteArray &clientId, const QByteArray &user, const QByteArray &pass,
                         uint16_t keepAlive = kKeepAliveSeconds);
@@ -65,23 +59,24 @@ QByteArray BuildPingReq();
 QByteArray BuildDisconnect();
 
 // One received control packet.
-struct MqttMessage {
-  uint8_t FixedHeader = 0;
-  QByteArray RL;    // the remaining-length bytes as received
-  QByteArray Data;  // variable header and payload
+struct Packet {
+  uint8_t fixedHeader = 0;
+  uint32_t length = 0;  // the remaining length: the body's size as announced
+  QByteArray body;      // variable header and payload
+  PacketType Type() const { return PacketType(fixedHeader >> 4); }
 };
 
 // Splits a byte stream into packets. Bytes are appended with Feed; Next
 // hands out one whole packet at a time and keeps a partial one for later.
 // After Malformed the stream cannot be framed any more and stays malformed.
-class MqttDecoder {
+class PacketDecoder {
  public:
   // A packet whose body would exceed maxPacket bytes is never buffered: Next
-  // reports it once as TooLarge (out holds its fixed header and remaining
-  // length, and no data), and its bytes are dropped as they arrive.
-  explicit MqttDecoder(uint32_t maxPacket) : maxPacket_(maxPacket) {}
+  // reports it once as TooLarge (out holds its fixed header and length, and
+  // no body), and its bytes are dropped as they arrive.
+  explicit PacketDecoder(uint32_t maxPacket) : maxPacket_(maxPacket) {}
   void Feed(const char *bytes, size_t n);
-  DecodeStatus Next(MqttMessage &out);
+  DecodeStatus Next(Packet &out);
   size_t Pending() const { return size_t(buf_.size()); }
 
  private:

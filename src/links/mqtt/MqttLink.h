@@ -2,20 +2,16 @@
 // The Internet link: every exchange opens a fresh MQTT connection to the
 // broker, subscribes to "<device id>@return", publishes the bare JSON request
 // to "<device id>", waits for one reply and closes again. An exchange runs on
-// the calling thread, which must have a Qt event loop (the main thread, or a
-// QThread): its waits run nested event loops in which the client's packets
-// are delivered.
+// the calling thread (a worker), waiting on its socket with poll(); Cancel
+// ends it from any thread.
 #include <QByteArray>
 #include <QString>
 #include <chrono>
-#include <functional>
-#include <memory>
+#include <cstddef>
+#include <mutex>
 
 #include "MqttClient.h"
 #include "protocol/Link.h"
-#include "util/EventWait.h"
-
-class QEventLoop;
 
 namespace links {
 
@@ -23,19 +19,20 @@ namespace MqttLinkConfig {
 // Fixed in the program; a deployment picks its broker when it configures the
 // build (RUZE_MQTT_BROKER).
 QString DefaultBrokerHost();
-inline constexpr int kBrokerPort = 61613;
-inline constexpr char kClientId[] = "ruze3";
+inline constexpr uint16_t kBrokerPort = 61613;
+// Each connection's client id is this and a random part (the broker keeps
+// one connection per id).
+inline constexpr char kClientIdPrefix[] = "ruze3-";
 inline constexpr char kUser[] = "xyr";
 inline constexpr char kPassword[] = "xyr@mqtt-password-00001";
 }  // namespace MqttLinkConfig
 
 // The waits of one exchange, in milliseconds.
 struct MqttLinkTimes {
-  int connectWait = 5000;   // OpenMQTT: the broker's name look-up and TCP connect
-  int subAckWait = 10000;   // OpenMQTT: from CONNECT sent to SUBACK
-  int replyWait = 5000;     // ReadMQTT
-  int replyCheck = 100;     // ReadMQTT: pause between checks (cut short by a reply)
-  int unsubAckWait = 1000;  // CloseMQTT: for the UNSUBACK, before DISCONNECT
+  int connectWait = 5000;   // the broker's name look-up and TCP connect
+  int subAckWait = 10000;   // from CONNECT sent to SUBACK
+  int replyWait = 5000;     // from the request sent to its reply
+  int unsubAckWait = 1000;  // for the UNSUBACK, before DISCONNECT
 };
 
 class MqttLink : public protocol::Link {
@@ -43,60 +40,55 @@ class MqttLink : public protocol::Link {
   // deviceId: the box's serial number, which names its topics.
   explicit MqttLink(QString deviceId, QString brokerHost = MqttLinkConfig::DefaultBrokerHost());
   ~MqttLink() override;
+  MqttLink(const MqttLink &) = delete;
+  MqttLink &operator=(const MqttLink &) = delete;
 
   protocol::LinkKind Kind() const override { return protocol::LinkKind::Internet; }
-  // Open, write, read and close below, in that order; replyWait is not
-  // used (the reply wait is times().replyWait).
+  // Connects and subscribes (NotConnected when that fails), publishes the
+  // text, waits for the reply (NoReply, ReplyTooLong), and unsubscribes and
+  // disconnects whatever happened. replyWait is not used: the waits are
+  // times().
   protocol::LinkAnswer Exchange(const QByteArray &text, std::chrono::milliseconds replyWait) override;
+  // Any thread: ends the exchange running now within a few milliseconds
+  // (Cancelled); one that starts later runs as usual. A name look-up or TCP
+  // connect under way is not cut short: it ends within its own bound.
+  void Cancel();
 
-  // The steps of an exchange, public for the tests.
-  // True once the reply subscription is confirmed.
-  bool OpenMQTT();
-  bool WriteMQTT(const char *text, int len);
-  // The reply: Ok with its text, NoReply when none came in time,
-  // ReplyTooLong when it was longer than capacity bytes.
-  protocol::LinkAnswer ReadMQTT(uint32_t capacity);
-  void CloseMQTT();
+ protected:
+  // A request's cancellation ends the exchange as Cancel does.
+  void Interrupt() override { Cancel(); }
 
-  // Why the last OpenMQTT failed, for people.
-  QString NotConnectedText() const;
-
-  void MqttClientInit();
+ public:
+  bool ExchangeRunning();
 
   void SetBrokerHost(const QString &host) { brokerHost_ = host; }
   const QString &BrokerHost() const { return brokerHost_; }
   void SetTimes(const MqttLinkTimes &t) { times_ = t; }
+  // The longest reply taken (tests make it small).
+  void SetReplyCapacity(std::size_t bytes) { capacity_ = bytes; }
 
-  // Event handlers of the current client (UI thread).
-  void OnConnAck(MqttClient *Sender, int ReturnCode);
-  void OnSubAck(MqttClient *Sender, int MessageID, int GrantedQoS);
-  void OnPublish(MqttClient *Sender, const QByteArray &topic, const QByteArray &payload);
-  void OnPingResp(MqttClient *Sender);
-  void OnUnSubAck(MqttClient *Sender, int MessageID);
-  void OnTooLargePublish(MqttClient *Sender, uint32_t bodyLength);
-
-  // State of the current exchange. mqtt_sub (subscription confirmed) and
-  // mqttmsg (the reply) drive it; the others only record how far it got.
-  bool mqtt_ready = false;  // the last OpenMQTT succeeded
-  bool mqtt_sub = false;
-  bool mqtt_conn = false;   // CONNECT of the current client went out
-  bool mqtt_ping = false;   // never set: PINGRESP needs no action
-  bool mqtt_pub = false;    // the last request went out
-  bool mqtt_unsub = false;  // the broker confirmed the unsubscription
-  QByteArray mqttmsg;
-  bool mqttmsgTooLong = false;  // the last message was too long to take
-
-  std::unique_ptr<MqttClient> MQTTClient;
+  // "ruze3-" and 17 random letters and digits: 23 characters, the most
+  // MQTT 3.1.1 asks every broker to take.
+  static QByteArray NewClientId();
 
  private:
+  enum class Opened { Yes, Unreachable, Refused, Cancelled };
+  Opened Open(MqttClient &client);
+  protocol::LinkAnswer AwaitReply(MqttClient &client);
+  void Close(MqttClient &client);
   QByteArray RequestTopic() const;
   QByteArray ReplyTopic() const { return RequestTopic() + "@return"; }
-  void ReleaseClient();
+  bool Cancelled();
 
   QString deviceId_;
   QString brokerHost_;
   MqttLinkTimes times_;
-  util::EventWait wait_;  // woken by the packets the waits look for
+  std::size_t capacity_;
+  std::mutex exchange_;  // one exchange at a time
+  std::mutex state_;     // guards running_ and cancelled_
+  bool running_ = false;
+  bool cancelled_ = false;
+  int wakeFd_ = -1;  // eventfd: Cancel makes the client's waits end
 };
 
 }  // namespace links

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace links {
 
@@ -24,10 +25,6 @@ namespace {
 struct Tr {
   Q_DECLARE_TR_FUNCTIONS(UsbComm)
 };
-
-}  // namespace
-
-namespace {
 
 // A device that keeps reporting data but yields none (end of data on a node
 // that is not a USB printer) would make the reader spin; after this many
@@ -70,108 +67,114 @@ QString UsbOpenFailureText(const QString &node, int error) {
       .arg(node, reason, group);
 }
 
-UsbDevicePort::UsbDevicePort(UsbPaths paths, QObject *parent) : QObject(parent), helper_(std::move(paths)) {}
+UsbDevicePort::UsbDevicePort(UsbPaths paths, Receiver receiver)
+    : search_(std::move(paths)), receiver_(std::move(receiver)) {}
 
-UsbDevicePort::~UsbDevicePort() { StopComm(); }
+UsbDevicePort::~UsbDevicePort() { Close(); }
 
-void UsbDevicePort::FindPrinter() {
+void UsbDevicePort::Search() {
+  const QString ids = QStringLiteral("vid_%1&pid_%2").arg(QLatin1String(kVendorId), QLatin1String(kProductId));
   std::vector<UsbDevicePath> list;
-  const QString pattern = QStringLiteral("vid_") + info_.VID + QStringLiteral("&pid_") + info_.PID;
-  try {
-    if (fixedNode_.isEmpty()) {
-      helper_.SearchDevice(list);
-    } else if (QFileInfo::exists(fixedNode_)) {
-      list.push_back({pattern, fixedNode_});
-    }
-    info_.printerFound = false;
-    for (const UsbDevicePath &device : list) {
-      if (device.ids != pattern) continue;
-      info_.PrintAddr = device.node;
-      info_.printerFound = true;
-      if (AutoConn && !Opened()) StartComm();
-      break;
-    }
-  } catch (...) {
-    if (!info_.printerFound && Opened()) StopComm();
-    throw;
+  if (fixedNode_.isEmpty()) {
+    search_.SearchDevice(list);
+  } else if (QFileInfo::exists(fixedNode_)) {
+    list.push_back({ids, fixedNode_});
   }
-  if (!info_.printerFound && Opened()) StopComm();
+  found_ = false;
+  for (const UsbDevicePath &device : list) {
+    if (device.ids != ids) continue;
+    node_ = device.node;
+    found_ = true;
+    break;
+  }
+  if (!found_) Close();
 }
 
-void UsbDevicePort::StartComm() {
-  if (!info_.printerFound) return;
-  if (fd_ >= 0) throw UsbPortError(Tr::tr("This serial port already opened"));
+bool UsbDevicePort::Open(QString &problem) {
+  problem.clear();
+  if (!found_) return false;
+  if (fd_ >= 0) return true;
 
-  const QByteArray path = QFile::encodeName(info_.PrintAddr);
+  const QByteArray path = QFile::encodeName(node_);
   int fd = path.isEmpty() ? -1 : ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   const int openError = errno;
   struct stat st {};
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))) {
     ::close(fd);
-    throw UsbPortError(UsbOpenFailureText(info_.PrintAddr, 0));
+    problem = UsbOpenFailureText(node_, 0);
+    return false;
   }
-  if (fd < 0) throw UsbPortError(UsbOpenFailureText(info_.PrintAddr, path.isEmpty() ? ENOENT : openError));
+  if (fd < 0) {
+    problem = UsbOpenFailureText(node_, path.isEmpty() ? ENOENT : openError);
+    return false;
+  }
   MakeRaw(fd);
 
   const int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (stopFd < 0) {
     ::close(fd);
-    throw UsbPortError(Tr::tr("Unable to create event"));
+    problem = Tr::tr("Unable to create event");
+    return false;
   }
   readerEnded_ = false;
   try {
-    readThread_ = std::thread(&UsbDevicePort::ReadLoop, this, fd, stopFd);
+    reader_ = std::thread(&UsbDevicePort::ReadLoop, this, fd, stopFd);
   } catch (const std::system_error &) {
     ::close(stopFd);
     ::close(fd);
-    throw UsbPortError(Tr::tr("Unable to create read thread"));
+    problem = Tr::tr("Unable to create read thread");
+    return false;
   }
   fd_ = fd;
   stopFd_ = stopFd;
+  return true;
 }
 
-void UsbDevicePort::StopComm() {
+void UsbDevicePort::Close() {
   if (fd_ < 0) return;
-  CloseReadThread();
+  StopReader();
   ::close(stopFd_);
   ::close(fd_);
   stopFd_ = -1;
   fd_ = -1;
 }
 
-void UsbDevicePort::CloseReadThread() {
-  if (!readThread_.joinable()) return;
+void UsbDevicePort::StopReader() {
+  if (!reader_.joinable()) return;
   // The reader never waits for this thread, so the join cannot deadlock.
   const uint64_t one = 1;
   while (::write(stopFd_, &one, sizeof one) < 0 && errno == EINTR) {
   }
-  readThread_.join();
+  reader_.join();
 }
 
-int UsbDevicePort::WriteData(const uint8_t *wbuf, int wlen) {
-  if (fd_ < 0 || wlen <= 0) return 0;
+UsbDevicePort::Io UsbDevicePort::Write(const QByteArray &bytes, int cancelFd) {
+  if (fd_ < 0) return Io::Failed;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteWaitMs);
-  int done = 0;
-  while (done < wlen) {
-    const ssize_t n = ::write(fd_, wbuf + done, size_t(wlen - done));
+  const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+  const std::size_t length = std::size_t(bytes.size());
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::write(fd_, data + done, length - done);
     if (n > 0) {
-      done += int(n);
+      done += std::size_t(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) break;  // EIO: the device has gone
+    if (n < 0 && errno != EAGAIN) return Io::Failed;  // EIO: the device has gone
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
-    pollfd p{fd_, POLLOUT, 0};
-    if (::poll(&p, 1, int(left)) < 0 && errno != EINTR) break;
-    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+    if (left <= 0) return Io::TimedOut;
+    pollfd p[2] = {{fd_, POLLOUT, 0}, {cancelFd, POLLIN, 0}};
+    if (::poll(p, cancelFd >= 0 ? 2 : 1, int(left)) < 0 && errno != EINTR) return Io::Failed;
+    if (cancelFd >= 0 && (p[1].revents & POLLIN)) return Io::Cancelled;
+    if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return Io::Failed;
   }
-  return done;
+  return Io::Done;
 }
 
 void UsbDevicePort::ReadLoop(int fd, int stopFd) {
-  uint8_t buffer[INPUTBUFFERSIZE];
+  uint8_t buffer[kReadChunkBytes];
   int emptyReads = 0;
   for (;;) {
     pollfd fds[2] = {{stopFd, POLLIN, 0}, {fd, POLLIN, 0}};
@@ -189,11 +192,7 @@ void UsbDevicePort::ReadLoop(int fd, int stopFd) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
       emptyReads = 0;
-      // Each chunk travels as its own copy, in order.
-      if (OnReceiveOnReaderThread)
-        OnReceiveOnReaderThread(buffer, std::size_t(n));
-      else
-        chunks_.Push(QByteArray(reinterpret_cast<const char *>(buffer), int(n)));
+      if (receiver_) receiver_(buffer, std::size_t(n));
       continue;
     }
     if (n == 0) {
@@ -204,12 +203,6 @@ void UsbDevicePort::ReadLoop(int fd, int stopFd) {
     break;  // EIO after the other side closed: unplugged
   }
   readerEnded_ = true;
-}
-
-void UsbDevicePort::ReceiveData(const QByteArray &chunk) {
-  if (OnReceiveData) {
-    OnReceiveData(this, reinterpret_cast<const uint8_t *>(chunk.constData()), uint16_t(chunk.size()));
-  }
 }
 
 }  // namespace links

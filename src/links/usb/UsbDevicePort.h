@@ -1,9 +1,8 @@
 #pragma once
-// The USB link to the box: the device is the printer-class character device
-// the kernel made for it. A reader thread hands every chunk it reads to the
-// UI thread; writes go out on the calling thread with a bounded wait.
+// The box's printer-class character device: found through sysfs (or named
+// outright), opened, written with a bounded wait, and read by a thread of its
+// own that hands every chunk to the receiver it was given, on that thread.
 #include <QByteArray>
-#include <QObject>
 #include <QString>
 #include <atomic>
 #include <cstddef>
@@ -12,70 +11,61 @@
 #include <thread>
 
 #include "links/usb/UsbDeviceSearch.h"
-#include "util/ErrorReport.h"
-#include "util/HandOff.h"
 
 namespace links {
-
-class UsbPortError : public util::AppError {
- public:
-  using util::AppError::AppError;
-};
 
 // Why the device node could not be opened, for the user: the node, the
 // system's reason (error, an errno; 0: the node is not a device) and, when
 // permission is missing, the fix: joining the group that owns the node.
 QString UsbOpenFailureText(const QString &node, int error);
 
-struct UsbDeviceInfo {
-  QString VID = QStringLiteral("0525");
-  QString PID = QStringLiteral("a4a8");
-  bool printerFound = false;  // result of the last search
-  QString PrintAddr;          // device node of the last match
-};
-
-class UsbDevicePort : public QObject {
+class UsbDevicePort {
  public:
+  // The box's USB ids, as sysfs writes them.
+  static constexpr char kVendorId[] = "0525";
+  static constexpr char kProductId[] = "a4a8";
   // Bytes asked for by one read.
-  static constexpr int INPUTBUFFERSIZE = 4096;
-  // How long WriteData waits for the device to take the bytes.
+  static constexpr std::size_t kReadChunkBytes = 4096;
+  // How long Write waits for the device to take the bytes.
   static constexpr int kWriteWaitMs = 2000;
 
-  using TReceiveDataEvent = std::function<void(UsbDevicePort *sender, const uint8_t *buffer, uint16_t bufferLength)>;
+  // Gets every chunk read, in order, on the reader thread: it must be
+  // thread-safe and must not wait for the thread that closes the port.
+  using Receiver = std::function<void(const uint8_t *bytes, std::size_t length)>;
 
-  explicit UsbDevicePort(UsbPaths paths = {}, QObject *parent = nullptr);
-  ~UsbDevicePort() override;
+  UsbDevicePort(UsbPaths paths, Receiver receiver);
+  ~UsbDevicePort();
   UsbDevicePort(const UsbDevicePort &) = delete;
   UsbDevicePort &operator=(const UsbDevicePort &) = delete;
 
-  // Searches for the box and sets printerFound and PrintAddr; closes the link
-  // when the box has gone.
-  void FindPrinter();
-  // Opens PrintAddr and starts the reader; nothing when the box was not
-  // found. Raises UsbPortError.
-  void StartComm();
+  // Looks for the box and notes whether it is there and its device node;
+  // closes the port when the box has gone.
+  void Search();
+  bool Found() const { return found_; }
+  // The device node of the box last found (kept when it went).
+  const QString &Node() const { return node_; }
+
+  // Opens the node found and starts the reader. True when the port is open
+  // (also when it already was); false with the reason for the user in
+  // problem, or with problem empty when the box was not found.
+  bool Open(QString &problem);
   // Stops the reader and closes the device; nothing when closed.
-  void StopComm();
-  // Writes all of wbuf unless the device refuses or the wait runs out.
-  // Returns the number of bytes written; 0 when the link is closed.
-  int WriteData(const uint8_t *wbuf, int wlen);
+  void Close();
 
-  // Drops the chunks read but not yet delivered.
-  void DiscardReceived() { chunks_.Discard(); }
+  enum class Io {
+    Done,       // every byte went out
+    TimedOut,   // the device took no more within kWriteWaitMs
+    Cancelled,  // cancelFd became readable first
+    Failed,     // the port is closed, or the device refused (gone)
+  };
+  // Writes all of bytes unless the device refuses, the wait runs out or
+  // cancelFd (an eventfd, or -1) is signalled.
+  Io Write(const QByteArray &bytes, int cancelFd = -1);
 
-  bool Opened() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0; }
   // False once the reader has ended on its own (device error, end of data)
-  // while the link is still open.
-  bool ReaderAlive() const { return Opened() && !readerEnded_.load(); }
-
-  UsbDeviceInfo &USBInfo() { return info_; }
-  const UsbDeviceInfo &USBInfo() const { return info_; }
-  bool AutoConn = false;  // open the link as soon as FindPrinter finds the box
-  TReceiveDataEvent OnReceiveData;
-  // When set (before StartComm), every chunk goes to it on the reader thread
-  // instead of OnReceiveData on the owner's: for a reader of its own that is
-  // thread-safe and waits without an event loop.
-  std::function<void(const uint8_t *bytes, std::size_t length)> OnReceiveOnReaderThread;
+  // while the port is still open.
+  bool ReaderAlive() const { return IsOpen() && !readerEnded_.load(); }
 
   // Replaces the search by one named node, taken to be the box while it
   // exists (for unusual set-ups and tests). Empty text restores the search.
@@ -83,17 +73,17 @@ class UsbDevicePort : public QObject {
 
  private:
   void ReadLoop(int fd, int stopFd);
-  void ReceiveData(const QByteArray &chunk);
-  void CloseReadThread();
+  void StopReader();
 
-  UsbDeviceSearch helper_;
-  UsbDeviceInfo info_;
+  UsbDeviceSearch search_;
+  Receiver receiver_;
   QString fixedNode_;
+  QString node_;
+  bool found_ = false;
   int fd_ = -1;
   int stopFd_ = -1;  // eventfd that wakes the reader to stop
-  std::thread readThread_;
+  std::thread reader_;
   std::atomic<bool> readerEnded_{false};
-  util::HandOff<QByteArray> chunks_{[this](QByteArray &chunk) { ReceiveData(chunk); }};
 };
 
 }  // namespace links

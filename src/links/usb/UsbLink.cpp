@@ -1,8 +1,12 @@
 #include "links/usb/UsbLink.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace links {
@@ -16,17 +20,20 @@ struct Tr {
 
 }  // namespace
 
-UsbLink::UsbLink(UsbPaths paths) : usbComm(std::move(paths)) {
-  usbComm.AutoConn = false;
-  usbComm.OnReceiveOnReaderThread = [this](const uint8_t *bytes, std::size_t length) { Received(bytes, length); };
-}
+UsbLink::UsbLink(UsbPaths paths)
+    : cancelFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      port_(std::move(paths), [this](const uint8_t *bytes, std::size_t length) { Received(bytes, length); }) {}
 
-UsbLink::~UsbLink() { usbComm.StopComm(); }
+UsbLink::~UsbLink() {
+  port_.Close();
+  if (cancelFd_ >= 0) ::close(cancelFd_);
+}
 
 void UsbLink::Received(const uint8_t *bytes, std::size_t length) {
   {
     const std::lock_guard<std::mutex> hold(recvMutex_);
     recv_.Feed(bytes, length);
+    receivedBytes_ += length;
   }
   recvChanged_.notify_all();
 }
@@ -36,31 +43,103 @@ std::size_t UsbLink::Buffered() {
   return recv_.Size();
 }
 
-protocol::LinkAnswer UsbLink::Exchange(const QByteArray &frame, std::chrono::milliseconds replyWait) {
-  using protocol::Outcome;
-  using State = protocol::FrameReader::State;
-  const std::lock_guard<std::mutex> running(exchange_);
-  // Cleared whatever happens next: the reply of an earlier command must never
-  // pass for the reply to this one.
+void UsbLink::Cancel() {
   {
     const std::lock_guard<std::mutex> hold(recvMutex_);
-    recv_.Clear();
+    if (!running_) return;
+    cancelled_ = true;
+    const uint64_t one = 1;
+    if (cancelFd_ >= 0)
+      while (::write(cancelFd_, &one, sizeof one) < 0 && errno == EINTR) {
+      }
   }
-  if (!printerFound() || !usbComm.Opened())
+  recvChanged_.notify_all();
+}
+
+bool UsbLink::ExchangeRunning() {
+  const std::lock_guard<std::mutex> hold(recvMutex_);
+  return running_;
+}
+
+bool UsbLink::DropLateReply(std::unique_lock<std::mutex> &hold) {
+  if (!replyOwed_) return true;
+  // Waits for the first byte until the grace ends, then for as long as
+  // bytes keep coming, each pause up to kQuiet; a device that never falls
+  // quiet is given up on after one more grace.
+  const auto hardEnd = std::max(owedUntil_, Clock::now()) + kLateReplyGrace;
+  uint64_t seen = receivedBytes_;
+  bool anyCame = recv_.Size() > 0;
+  for (;;) {
+    const auto until = std::min(anyCame ? Clock::now() + kQuiet : owedUntil_, hardEnd);
+    const bool changed = recvChanged_.wait_until(hold, until, [&] { return cancelled_ || receivedBytes_ != seen; });
+    if (cancelled_) return false;
+    if (!changed) break;  // quiet, or no late reply within the grace
+    seen = receivedBytes_;
+    anyCame = true;
+    if (Clock::now() >= hardEnd) break;
+  }
+  replyOwed_ = false;
+  return true;
+}
+
+protocol::LinkAnswer UsbLink::Exchange(const QByteArray &frame, std::chrono::milliseconds replyWait) {
+  using protocol::LinkAnswer;
+  using protocol::Outcome;
+  using State = protocol::FrameReader::State;
+  const std::lock_guard<std::mutex> exclusive(exchange_);
+  std::unique_lock<std::mutex> hold(recvMutex_);
+  running_ = true;
+  cancelled_ = false;
+  uint64_t count = 0;
+  if (cancelFd_ >= 0)
+    while (::read(cancelFd_, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+  struct EndRun {
+    bool &running;
+    ~EndRun() { running = false; }
+  } endRun{running_};
+  const LinkAnswer cancelledUnsent{Outcome::Cancelled, {}, Tr::tr("Cancelled; nothing was sent to the print server")};
+  const LinkAnswer cancelled{Outcome::Cancelled, {}, Tr::tr("Cancelled; the request had gone to the print server")};
+  // A request cancelled before this exchange was marked running: Cancel
+  // found nothing to end, so it is seen here.
+  if (Watching().Cancelled()) return cancelledUnsent;
+
+  if (!printerFound() || !port_.IsOpen()) {
+    recv_.Clear();
     return {Outcome::NotConnected,
             {},
             Tr::tr("USB is not connected or not recognized, please check and "
                    "try again")};
-  usbComm.WriteData(reinterpret_cast<const uint8_t *>(frame.constData()), int(frame.size()));
+  }
+  if (!DropLateReply(hold)) return cancelledUnsent;
+  // Nothing from before this request counts.
+  recv_.Clear();
+  hold.unlock();
+  const UsbDevicePort::Io sent = port_.Write(frame, cancelFd_);
+  hold.lock();
+  if (sent != UsbDevicePort::Io::Done) {
+    // A frame cut short may still make the box answer something.
+    replyOwed_ = true;
+    owedUntil_ = Clock::now() + kLateReplyGrace;
+    if (sent == UsbDevicePort::Io::Cancelled || cancelled_) return cancelled;
+    if (sent == UsbDevicePort::Io::TimedOut)
+      return {Outcome::LinkFailed, {}, Tr::tr("Sending to the print server timed out")};
+    return {Outcome::LinkFailed, {}, Tr::tr("Sending to the print server failed")};
+  }
   const std::size_t capacity = protocol::kRecvBufferSize;
-  std::unique_lock<std::mutex> hold(recvMutex_);
   // Bytes that are no frame may be followed by nothing better: the wait runs
   // to its end, as for silence.
   const bool settled = recvChanged_.wait_for(hold, replyWait, [&] {
+    if (cancelled_) return true;
     const State st = recv_.Check(capacity);
     return st == State::Whole || st == State::TooLong;
   });
-  if (!settled) return {Outcome::NoReply, {}, protocol::NoReplyText(replyWait)};
+  if (cancelled_ || !settled) {
+    replyOwed_ = true;
+    owedUntil_ = Clock::now() + kLateReplyGrace;
+    if (cancelled_) return cancelled;
+    return {Outcome::NoReply, {}, protocol::NoReplyText(replyWait)};
+  }
   // A frame larger than capacity could never be handed over whole.
   if (recv_.Check(capacity) == State::TooLong) return {Outcome::ReplyTooLong, {}, protocol::ReplyTooLongText()};
   const std::size_t len = std::min<std::size_t>(recv_.Size(), capacity);
@@ -72,30 +151,28 @@ UsbLink::Presence UsbLink::PresencePoll() {
   std::unique_lock<std::mutex> idle(exchange_, std::try_to_lock);
   if (!idle.owns_lock()) return {statusText_, {}};
   QString problem;
-  try {
-    usbComm.FindPrinter();
-    if (usbComm.USBInfo().printerFound) {
-      statusText_ = QStringLiteral("USB");
-      // A reader that ended on a device error leaves a dead link behind.
-      if (usbComm.Opened() && !usbComm.ReaderAlive()) usbComm.StopComm();
-      const QString node = usbComm.USBInfo().PrintAddr;
-      if (!usbComm.Opened() && (node.isEmpty() || !QFileInfo::exists(node))) {
-        if (++notReadyPolls_ == kNotReadyPolls) problem = FirstTime(DeviceMissingText(node));
-        return {statusText_, problem};
-      }
-      notReadyPolls_ = 0;
-      if (!usbComm.Opened()) {
-        usbComm.StartComm();
-        reportedError_.clear();
-      }
-    } else {
-      statusText_.clear();
+  port_.Search();
+  if (!port_.Found()) {
+    statusText_.clear();
+    reportedError_.clear();
+    notReadyPolls_ = 0;
+    return {statusText_, problem};
+  }
+  statusText_ = QStringLiteral("USB");
+  // A reader that ended on a device error leaves a dead link behind.
+  if (port_.IsOpen() && !port_.ReaderAlive()) port_.Close();
+  const QString node = port_.Node();
+  if (!port_.IsOpen() && (node.isEmpty() || !QFileInfo::exists(node))) {
+    if (++notReadyPolls_ == kNotReadyPolls) problem = FirstTime(DeviceMissingText(node));
+    return {statusText_, problem};
+  }
+  notReadyPolls_ = 0;
+  if (!port_.IsOpen()) {
+    QString why;
+    if (port_.Open(why))
       reportedError_.clear();
-      notReadyPolls_ = 0;
-      usbComm.StopComm();
-    }
-  } catch (const std::exception &e) {
-    problem = FirstTime(QString::fromUtf8(e.what()));
+    else
+      problem = FirstTime(why);
   }
   return {statusText_, problem};
 }

@@ -25,6 +25,7 @@ void TellFailure(const protocol::Reply& reply, const QString& pageText) {
       util::MSGDLG(util::kMsgWarning, QString(), reply.message);
       return;
     case Outcome::Cancelled:
+      // Whoever cancelled learns whether the command had gone out.
       util::MSGDLG(util::kMsgInfo, QString(), reply.message);
       return;
     case Outcome::NoReply:

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QTest>
-#include <QTimer>
+#include <atomic>
+#include <cctype>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -89,36 +91,51 @@ class Peer {
   bool eof_ = false;
 };
 
-struct Events {
-  std::vector<std::string> log;
-  void Attach(links::MqttClient &c) {
-    c.OnConnAck = [this](links::MqttClient *, int rc) { log.push_back("connack " + std::to_string(rc)); };
-    c.OnPublish = [this](links::MqttClient *, const QByteArray &t, const QByteArray &p) {
-      log.push_back("publish " + t.toStdString() + " " + p.toStdString());
-    };
-    c.OnSubAck = [this](links::MqttClient *, int id, int qos) {
-      log.push_back("suback " + std::to_string(id) + " " + std::to_string(qos));
-    };
-    c.OnPingResp = [this](links::MqttClient *) { log.push_back("pingresp"); };
-    c.OnUnSubAck = [this](links::MqttClient *, int id) { log.push_back("unsuback " + std::to_string(id)); };
-    c.OnTooLargePublish = [this](links::MqttClient *, uint32_t n) { log.push_back("too large " + std::to_string(n)); };
+using Status = links::MqttClient::Status;
+using links::mqtt::PacketType;
+
+// One line per packet the client hands out, as the link reads it.
+std::string Describe(const links::MqttClient::Incoming &p) {
+  if (p.tooLarge) return "too large " + std::to_string(p.length);
+  int a = 0, b = 0;
+  QByteArray topic, payload;
+  switch (p.type) {
+    case PacketType::ConnAck:
+      return links::mqtt::ParseConnAck(p.body, a) ? "connack " + std::to_string(a) : "short connack";
+    case PacketType::Publish:
+      return links::mqtt::ParsePublish(p.body, topic, payload)
+                 ? "publish " + topic.toStdString() + " " + payload.toStdString()
+                 : "short publish";
+    case PacketType::SubAck:
+      return links::mqtt::ParseSubAck(p.body, a, b) ? "suback " + std::to_string(a) + " " + std::to_string(b)
+                                                    : "short suback";
+    case PacketType::UnsubAck:
+      return links::mqtt::ParseUnsubAck(p.body, a) ? "unsuback " + std::to_string(a) : "short unsuback";
+    case PacketType::PingResp:
+      return "pingresp";
+    default:
+      return "type " + std::to_string(int(p.type));
   }
-};
+}
 
 // A client connected to the peer, CONNECT already taken off the wire.
 struct Connected {
-  Peer peer;
-  links::MqttClient client{"127.0.0.1", peer.port()};
-  Events events;
-  QByteArray connect;
-  Connected() {
-    events.Attach(client);
-    client.ClientID = "abc";
-    client.USER = "u";
-    EXPECT_TRUE(client.Connect());
+  explicit Connected(int wakeFd = -1) : client("127.0.0.1", uint16_t(peer.port()), wakeFd) {
+    EXPECT_EQ(client.Connect({"abc", "u", ""}, 3000), Status::Done);
     EXPECT_TRUE(peer.Accept());
     connect = peer.Read(22);
   }
+  // Every packet until the stream pauses for longer than quietMs.
+  std::vector<std::string> ReceiveAll(int quietMs = 200) {
+    std::vector<std::string> got;
+    links::MqttClient::Incoming p;
+    while ((last = client.Receive(p, quietMs)) == Status::Done) got.push_back(Describe(p));
+    return got;
+  }
+  Peer peer;
+  links::MqttClient client;
+  QByteArray connect;
+  Status last = Status::Done;
 };
 
 }  // namespace
@@ -127,23 +144,34 @@ TEST(MqttClient, SendsPacketsWithIdsFromOne) {
   Connected c;
   EXPECT_EQ(Hex(c.connect), Hex(Bytes({0x10, 0x14, 0x00, 0x04, 'M', 'Q', 'T',  'T',  0x04, 0xC2, 0x00,
                                        0x28, 0x00, 0x03, 'a',  'b', 'c', 0x00, 0x01, 'u',  0x00, 0x00})));
-  EXPECT_TRUE(c.client.isConnected());
-  EXPECT_FALSE(c.client.Connect()) << "a client that holds a socket refuses";
-  EXPECT_EQ(c.client.Subscribe("t"), 1);
+  EXPECT_TRUE(c.client.IsConnected());
+  EXPECT_EQ(c.client.Connect({"abc", "u", ""}, 3000), Status::Failed) << "a client that holds a socket refuses";
+  uint16_t id = 0;
+  EXPECT_EQ(c.client.Subscribe("t", id), Status::Done);
+  EXPECT_EQ(id, 1);
   EXPECT_EQ(Hex(c.peer.Read(8)), Hex(Bytes({0x82, 0x06, 0x00, 0x01, 0x00, 0x01, 't', 0x00})));
-  EXPECT_EQ(c.client.Unsubscribe("t"), 2);
+  EXPECT_EQ(c.client.Unsubscribe("t", id), Status::Done);
+  EXPECT_EQ(id, 2);
   EXPECT_EQ(Hex(c.peer.Read(7)), Hex(Bytes({0xA2, 0x05, 0x00, 0x02, 0x00, 0x01, 't'})));
-  EXPECT_TRUE(c.client.Publish("t", "x"));
-  EXPECT_TRUE(c.client.Publish("t", "x", true));
-  EXPECT_TRUE(c.client.PingReq());
+  EXPECT_EQ(c.client.Publish("t", "x"), Status::Done);
+  EXPECT_EQ(c.client.Publish("t", "x", true), Status::Done);
+  EXPECT_EQ(c.client.PingReq(), Status::Done);
   EXPECT_EQ(Hex(c.peer.Read(14)),
             Hex(Bytes({0x30, 0x04, 0x00, 0x01, 't', 'x', 0x31, 0x04, 0x00, 0x01, 't', 'x', 0xC0, 0x00})));
-  EXPECT_TRUE(c.client.Disconnect());
+  EXPECT_EQ(c.client.Disconnect(), Status::Done);
   EXPECT_EQ(Hex(c.peer.Read(2)), "E0 00");
   EXPECT_TRUE(c.peer.SawEof());
-  EXPECT_FALSE(c.client.isConnected());
-  EXPECT_FALSE(c.client.Disconnect()) << "nothing to send on";
-  EXPECT_FALSE(c.client.Publish("t", "x"));
+  EXPECT_FALSE(c.client.IsConnected());
+  EXPECT_EQ(c.client.Disconnect(), Status::Failed) << "nothing to send on";
+  EXPECT_EQ(c.client.Publish("t", "x"), Status::Failed);
+}
+
+// A send the broker can no longer take is an error the caller sees.
+TEST(MqttClient, WriteErrorsAreReturned) {
+  Connected c;
+  c.peer.Close();
+  EXPECT_TRUE(WaitUntil([&] { return c.client.Publish("t", "x") == Status::Failed; }, 3000ms));
+  EXPECT_EQ(c.client.ErrorText().isEmpty(), false);
 }
 
 TEST(MqttClient, UnreachableBrokerFailsConnect) {
@@ -152,12 +180,12 @@ TEST(MqttClient, UnreachableBrokerFailsConnect) {
     Peer gone;  // a port that nobody listens on any more
     port = gone.port();
   }
-  links::MqttClient client("127.0.0.1", port);
-  EXPECT_FALSE(client.Connect());
-  EXPECT_FALSE(client.ReaderRunning());
-  EXPECT_FALSE(client.Disconnect());
+  links::MqttClient client("127.0.0.1", uint16_t(port));
+  EXPECT_EQ(client.Connect({"a", "", ""}, 3000), Status::Failed);
+  EXPECT_FALSE(client.IsConnected());
+  EXPECT_EQ(client.Disconnect(), Status::Failed);
   links::MqttClient unresolvable("no-such-host.invalid", 61613);
-  EXPECT_FALSE(unresolvable.Connect());
+  EXPECT_EQ(unresolvable.Connect({"a", "", ""}, 3000), Status::Failed);
 }
 
 // A broker behind a firewall that drops connection attempts: here a
@@ -167,41 +195,32 @@ TEST(MqttClient, BrokerThatDropsConnectionAttemptsFailsWithinTheBound) {
   Peer full("127.0.0.1", 0, 0);
   platform::TcpSocket filler;  // completed by the kernel, never accepted
   ASSERT_TRUE(filler.Connect("127.0.0.1", uint16_t(full.port()), 3000));
-  links::MqttClient client("127.0.0.1", full.port());
-  client.connectTimeoutMs = 1500;
+  links::MqttClient client("127.0.0.1", uint16_t(full.port()));
   QElapsedTimer t;
   t.start();
-  EXPECT_FALSE(client.Connect());
+  EXPECT_EQ(client.Connect({"a", "", ""}, 1500), Status::Failed);
   EXPECT_GE(t.elapsed(), 1400);
   EXPECT_LT(t.elapsed(), 1500 + 2000);
-  EXPECT_FALSE(client.ReaderRunning());
-  EXPECT_FALSE(client.Publish("t", "x"));
+  EXPECT_EQ(client.Publish("t", "x"), Status::Failed);
 }
 
-TEST(MqttClient, DispatchesReceivedPacketsAndDropsMalformedOnes) {
+TEST(MqttClient, HandsOutReceivedPacketsInOrder) {
   Connected c;
-  // Each malformed body is framed correctly, so it is dropped on its own and
-  // the packets after it still arrive, in order.
   c.peer.Write(Bytes({0x20, 0x02, 0x00, 0x00,                            // CONNACK 0
                       0x20, 0x01, 0x00,                                  // CONNACK with a 1-byte body
-                      0x20, 0x02, 0x00, 0x05,                            // CONNACK 5
                       0x30, 0x07, 0x00, 0x03, 'a',  '/', 'b', 'h', 'i',  // PUBLISH a/b hi
-                      0x30, 0x01, 0x00,                                  // PUBLISH shorter than 2
                       0x30, 0x04, 0x00, 0x09, 'a',  'b',                 // topic length beyond the body
                       0x30, 0x03, 0x00, 0x01, 't',                       // PUBLISH t, empty payload
                       0x90, 0x03, 0x00, 0x01, 0x00,                      // SUBACK 1 QoS 0
-                      0x90, 0x01, 0x00,                                  // short SUBACK
                       0xB0, 0x02, 0x00, 0x02,                            // UNSUBACK 2
-                      0xB0, 0x01, 0x00,                                  // short UNSUBACK
-                      0x00, 0x00,                                        // type 0: ignored
-                      0x40, 0x02, 0x00, 0x01,                            // PUBACK: ignored
+                      0x40, 0x02, 0x00, 0x01,                            // PUBACK
                       0xD0, 0x00}));                                     // PINGRESP
-  const std::vector<std::string> expected = {"connack 0",  "connack 5",  "publish a/b hi", "publish t ",
-                                             "suback 1 0", "unsuback 2", "pingresp"};
-  EXPECT_TRUE(WaitUntil([&] { return c.events.log.size() >= expected.size(); }, 3000ms));
-  QTest::qWait(50);  // nothing else may follow
-  EXPECT_EQ(c.events.log, expected);
-  EXPECT_TRUE(c.client.ReaderRunning());
+  const std::vector<std::string> expected = {"connack 0",     "short connack", "publish a/b hi",
+                                             "short publish", "publish t ",    "suback 1 0",
+                                             "unsuback 2",    "type 4",        "pingresp"};
+  EXPECT_EQ(c.ReceiveAll(), expected);
+  EXPECT_EQ(c.last, Status::TimedOut);
+  EXPECT_TRUE(c.client.IsConnected());
 }
 
 // A message longer than any reply is reported by its length and skipped
@@ -214,55 +233,51 @@ TEST(MqttClient, OversizePublishIsReportedAndSkipped) {
   big.append(QByteArray(int(body) - 3, 'x'));
   c.peer.Write(big + Bytes({0xD0, 0x00}));
   const std::vector<std::string> expected = {"too large " + std::to_string(body), "pingresp"};
-  EXPECT_TRUE(WaitUntil([&] { return c.events.log.size() >= expected.size(); }, 3000ms));
-  EXPECT_EQ(c.events.log, expected);
-  EXPECT_TRUE(c.client.ReaderRunning());
+  EXPECT_EQ(c.ReceiveAll(), expected);
+  EXPECT_EQ(c.last, Status::TimedOut);
 }
 
 TEST(MqttClient, UnframeableStreamEndsTheConnection) {
   Connected c;
-  // A fifth remaining-length byte, then a packet that must not be delivered.
+  // A fifth remaining-length byte, then a packet that must not be handed out.
   c.peer.Write(Bytes({0x30, 0x80, 0x80, 0x80, 0x80, 0x01, 0x00, 0x01, 't', 0xD0, 0x00}));
+  EXPECT_TRUE(c.ReceiveAll().empty());
+  EXPECT_EQ(c.last, Status::Failed);
   EXPECT_TRUE(c.peer.SawEof());
-  EXPECT_TRUE(WaitUntil([&] { return !c.client.ReaderRunning(); }, 3000ms));
-  QTest::qWait(50);
-  EXPECT_TRUE(c.events.log.empty());
 }
 
-TEST(MqttClient, ReaderStopsWhenThePeerCloses) {
+TEST(MqttClient, PacketsBeforeTheEndOfTheStreamAreHandedOutThenClosed) {
   Connected c;
   c.peer.Write(Bytes({0x20, 0x02, 0x00, 0x00, 0x90}));  // CONNACK, then half a packet
   c.peer.Close();
-  EXPECT_TRUE(WaitUntil([&] { return !c.client.ReaderRunning(); }, 3000ms));
-  EXPECT_TRUE(WaitUntil([&] { return !c.events.log.empty(); }, 3000ms));
-  EXPECT_EQ(c.events.log, std::vector<std::string>{"connack 0"});
+  EXPECT_EQ(c.ReceiveAll(3000), std::vector<std::string>{"connack 0"});
+  EXPECT_EQ(c.last, Status::Closed);
 }
 
-TEST(MqttClient, DisconnectAndReleaseWhilePacketsWaitForTheUiThread) {
-  // The reader hands packets over while this (UI) thread is busy and does not
-  // process its events. Disconnect must still return at once, and packets
-  // still queued for a released client must not reach its handlers.
-  for (bool disconnectFirst : {true, false}) {
-    int delivered = 0;
-    {
-      Connected c;
-      c.client.OnPingResp = [&delivered](links::MqttClient *) { ++delivered; };
-      QByteArray pings;
-      for (int i = 0; i < 200; ++i) pings.append(Bytes({0xD0, 0x00}));
-      c.peer.Write(pings);
-      // Give the reader time to take the bytes and queue them; running
-      // events here would deliver them, which is what must not happen.
-      ::usleep(100 * 1000);
-      QElapsedTimer d;
-      d.start();
-      if (disconnectFirst) {
-        EXPECT_TRUE(c.client.Disconnect());
-      }
-      EXPECT_LT(d.elapsed(), 1500);
-    }  // the client goes here, with its queued packets
-    QTest::qWait(50);
-    EXPECT_EQ(delivered, 0) << disconnectFirst;
+// Another thread ends a wait for the broker at once through the wake
+// descriptor.
+TEST(MqttClient, AWaitEndsWhenWoken) {
+  const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_GE(wake, 0);
+  {
+    Connected c(wake);
+    Status got = Status::Done;
+    std::atomic<bool> waiting{false};
+    QElapsedTimer t;
+    std::thread receiver([&] {
+      waiting = true;
+      links::MqttClient::Incoming p;
+      got = c.client.Receive(p, 10000);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }, 2000ms));
+    t.start();
+    const uint64_t one = 1;
+    ASSERT_EQ(::write(wake, &one, sizeof one), ssize_t(sizeof one));
+    receiver.join();
+    EXPECT_EQ(got, Status::Cancelled);
+    EXPECT_LT(t.elapsed(), 200);
   }
+  ::close(wake);
 }
 
 TEST(MqttLinkOpen, ClosesAConnectionThatNeverGotItsSubscription) {
@@ -271,22 +286,41 @@ TEST(MqttLinkOpen, ClosesAConnectionThatNeverGotItsSubscription) {
   Peer broker("127.0.0.42", 61613);
   links::MqttLink link(QString("SN9"), "127.0.0.42");
   link.SetTimes({.subAckWait = 300});
-  QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(broker.Accept());
+  QByteArray seen;
+  bool eof = false;
+  std::thread brokerSide([&] {
+    if (!broker.Accept()) return;
     broker.Write(Bytes({0x20, 0x02, 0x00, 0x00}));  // CONNACK accepted
+    seen = broker.Read(1 << 16);
+    eof = broker.SawEof();
   });
-  EXPECT_FALSE(link.OpenMQTT());
-  EXPECT_EQ(link.MQTTClient, nullptr);
-  const QByteArray seen = broker.Read(1 << 16);
-  // CONNECT (10 + 7 + 5 + 25 bytes: client id ruze3, user xyr, the password
-  // of 23 bytes), SUBSCRIBE SN9@return (2 + 2 + 10 + 1), DISCONNECT.
+  const protocol::LinkAnswer answer = link.Exchange("{}", 0ms);
+  brokerSide.join();
+  EXPECT_EQ(answer.outcome, protocol::Outcome::NotConnected);
+  EXPECT_EQ(answer.message.toStdString(),
+            "The Internet service 127.0.0.42 did not accept the connection; please try again later");
+  // CONNECT (10 + 25 + 5 + 25 bytes: a client id of 23 bytes, user xyr, the
+  // password of 23 bytes), SUBSCRIBE SN9@return (2 + 2 + 10 + 1), DISCONNECT.
   const QByteArray subscribe =
       Bytes({0x82, 0x0F, 0x00, 0x01, 0x00, 0x0A, 'S', 'N', '9', '@', 'r', 'e', 't', 'u', 'r', 'n', 0x00});
-  EXPECT_TRUE(seen.startsWith(Bytes({0x10, 0x2F, 0x00, 0x04, 'M', 'Q', 'T',  'T',  0x04, 0xC2, 0x00, 0x28, 0x00,
-                                     0x05, 'r',  'u',  'z',  'e', '3', 0x00, 0x03, 'x',  'y',  'r',  0x00, 0x17})))
+  EXPECT_TRUE(seen.startsWith(Bytes(
+      {0x10, 0x41, 0x00, 0x04, 'M', 'Q', 'T', 'T', 0x04, 0xC2, 0x00, 0x28, 0x00, 0x17, 'r', 'u', 'z', 'e', '3', '-'})))
       << Hex(seen);
+  EXPECT_TRUE(seen.mid(14 + 23).startsWith(Bytes({0x00, 0x03, 'x', 'y', 'r', 0x00, 0x17}))) << Hex(seen);
   EXPECT_TRUE(seen.endsWith(subscribe + Bytes({0xE0, 0x00}))) << Hex(seen);
-  EXPECT_TRUE(broker.SawEof());
+  EXPECT_TRUE(eof);
+}
+
+// Each connection has a client id of its own: "ruze3-" and 17 random
+// letters and digits, 23 characters, the most every broker must take.
+TEST(MqttLinkOpen, ClientIdsDifferAndFitTheLimit) {
+  const QByteArray a = links::MqttLink::NewClientId(), b = links::MqttLink::NewClientId();
+  EXPECT_NE(a, b);
+  for (const QByteArray &id : {a, b}) {
+    EXPECT_EQ(id.size(), 23) << id.toStdString();
+    EXPECT_TRUE(id.startsWith("ruze3-")) << id.toStdString();
+    for (char ch : id.mid(6)) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(ch))) << id.toStdString();
+  }
 }
 
 // The same firewall seen from a command: the exchange fails the way an
@@ -308,6 +342,5 @@ TEST(MqttLinkOpen, BrokerThatDropsConnectionAttemptsFailsTheCommandWithinTheBoun
             "The Internet service 127.0.0.43 cannot be reached; please check "
             "the network and try again");
   EXPECT_LT(t.elapsed(), 1000 + 2000);
-  EXPECT_EQ(link->MQTTClient, nullptr);
   EXPECT_TRUE(boxes.messages().empty());
 }

@@ -72,18 +72,18 @@ TEST(MqttCodec, RemainingLengthBoundaries) {
       {268435455, Bytes({0xFF, 0xFF, 0xFF, 0x7F})},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(Hex(RemainingLength(c.value)), Hex(c.bytes)) << c.value;
+    EXPECT_EQ(Hex(EncodeRemainingLength(c.value)), Hex(c.bytes)) << c.value;
     uint32_t v = 0;
     size_t used = 0;
     const auto *p = reinterpret_cast<const uint8_t *>(c.bytes.constData());
-    ASSERT_EQ(RemainingLengthToInt(p, size_t(c.bytes.size()), v, used), DecodeStatus::Ok) << c.value;
+    ASSERT_EQ(DecodeRemainingLength(p, size_t(c.bytes.size()), v, used), DecodeStatus::Ok) << c.value;
     EXPECT_EQ(v, c.value);
     EXPECT_EQ(used, size_t(c.bytes.size()));
     // Every shorter prefix asks for more and leaves the outputs alone.
     for (qsizetype n = 0; n < c.bytes.size(); ++n) {
       uint32_t v2 = 7;
       size_t used2 = 9;
-      EXPECT_EQ(RemainingLengthToInt(p, size_t(n), v2, used2), DecodeStatus::NeedMore) << c.value << " n=" << n;
+      EXPECT_EQ(DecodeRemainingLength(p, size_t(n), v2, used2), DecodeStatus::NeedMore) << c.value << " n=" << n;
       EXPECT_EQ(v2, 7u);
       EXPECT_EQ(used2, 9u);
     }
@@ -92,7 +92,7 @@ TEST(MqttCodec, RemainingLengthBoundaries) {
   const QByteArray five = Bytes({0x80, 0x80, 0x80, 0x80, 0x01});
   uint32_t v = 7;
   size_t used = 9;
-  EXPECT_EQ(RemainingLengthToInt(reinterpret_cast<const uint8_t *>(five.constData()), 5, v, used),
+  EXPECT_EQ(DecodeRemainingLength(reinterpret_cast<const uint8_t *>(five.constData()), 5, v, used),
             DecodeStatus::Malformed);
   EXPECT_EQ(v, 7u);
   EXPECT_EQ(used, 9u);
@@ -109,16 +109,16 @@ TEST(MqttCodec, DecoderReturnsWholePacketsAtEverySplit) {
   const QByteArray expectedHeaders = Bytes({0x20, 0x30, 0x90, 0xD0, 0x30});
   for (qsizetype a = 0; a <= stream.size(); ++a) {
     for (qsizetype b = a; b <= stream.size(); b += 3) {
-      MqttDecoder d(1u << 16);
+      PacketDecoder d(1u << 16);
       QByteArray headers;
       QByteArray lastData;
       for (const auto &piece : {stream.left(a), stream.mid(a, b - a), stream.mid(b)}) {
         d.Feed(piece.constData(), size_t(piece.size()));
-        MqttMessage m;
+        Packet m;
         DecodeStatus st;
         while ((st = d.Next(m)) == DecodeStatus::Ok) {
-          headers.append(char(m.FixedHeader));
-          lastData = m.Data;
+          headers.append(char(m.fixedHeader));
+          lastData = m.body;
         }
         ASSERT_EQ(st, DecodeStatus::NeedMore) << "split " << a << "," << b;
       }
@@ -137,9 +137,9 @@ TEST(MqttCodec, DecoderRefusesUnframeableStreams) {
       {"fifth length byte", Bytes({0x30, 0x80, 0x80, 0x80, 0x80, 0x01, 0x00})},
   };
   for (const auto &c : cases) {
-    MqttDecoder d(16384);
+    PacketDecoder d(16384);
     d.Feed(c.bytes.constData(), size_t(c.bytes.size()));
-    MqttMessage m;
+    Packet m;
     EXPECT_EQ(d.Next(m), DecodeStatus::Malformed) << c.what;
     // It stays refused: no resynchronising on bytes in the middle of a packet.
     d.Feed("\xD0\x00", 2);
@@ -155,15 +155,15 @@ TEST(MqttCodec, OversizePacketIsSkippedAndFramingGoesOn) {
   big.append(QByteArray(297, 'p'));
   const QByteArray stream = big + Bytes({0xD0, 0x00});
   for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
-    MqttDecoder d(256);
+    PacketDecoder d(256);
     std::vector<std::pair<DecodeStatus, int>> seen;
     for (const auto &piece : {stream.left(cut), stream.mid(cut)}) {
       d.Feed(piece.constData(), size_t(piece.size()));
-      MqttMessage m;
+      Packet m;
       DecodeStatus st;
       while ((st = d.Next(m)) != DecodeStatus::NeedMore) {
         ASSERT_NE(st, DecodeStatus::Malformed) << "cut " << cut;
-        seen.emplace_back(st, int(m.FixedHeader));
+        seen.emplace_back(st, int(m.fixedHeader));
         EXPECT_LE(d.Pending(), 256u) << "cut " << cut;
       }
     }

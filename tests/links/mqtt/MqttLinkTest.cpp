@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 #include <cstring>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "MessageRecorder.h"
@@ -51,6 +51,8 @@ struct LinkOnBroker {
 }  // namespace
 
 TEST(MqttBroker, ClientConnectsSubscribesAndReceivesItsOwnPublish) {
+  using Status = links::MqttClient::Status;
+  using links::mqtt::PacketType;
   MosquittoBroker broker;
   ASSERT_TRUE(broker.Start("127.0.0.31")) << broker.Log();
   // The tool's credentials, a wrong password, an unknown user.
@@ -61,33 +63,35 @@ TEST(MqttBroker, ClientConnectsSubscribesAndReceivesItsOwnPublish) {
   } cases[] = {{kToolUser, kToolPassword, 0}, {kToolUser, "wrong", 5}, {"nobody", kToolPassword, 5}};
   for (const auto &c : cases) {
     links::MqttClient client("127.0.0.31", 61613);
-    client.ClientID = "ruze3-test";
-    client.USER = c.user;
-    client.PASS = c.pass;
-    int connack = -1, subId = -1, subQos = -1;
-    QByteArray topic, payload;
-    client.OnConnAck = [&](links::MqttClient *, int rc) { connack = rc; };
-    client.OnSubAck = [&](links::MqttClient *, int id, int qos) { subId = id, subQos = qos; };
-    client.OnPublish = [&](links::MqttClient *, const QByteArray &t, const QByteArray &p) { topic = t, payload = p; };
-    ASSERT_TRUE(client.Connect());
-    ASSERT_TRUE(WaitUntil([&] { return connack >= 0; }, 5000ms)) << c.pass << broker.Log();
+    links::MqttClient::Incoming p;
+    ASSERT_EQ(client.Connect({"ruze3-test", c.user, c.pass}, 3000), Status::Done);
+    ASSERT_EQ(client.Receive(p, 5000), Status::Done) << broker.Log();
+    int connack = -1;
+    ASSERT_EQ(p.type, PacketType::ConnAck);
+    ASSERT_TRUE(links::mqtt::ParseConnAck(p.body, connack));
     EXPECT_EQ(connack, c.code) << c.user << "/" << c.pass;
     if (c.code != 0) {
-      // The broker hangs up; the reader stops instead of spinning.
-      EXPECT_TRUE(WaitUntil([&] { return !client.ReaderRunning(); }, 5000ms));
+      EXPECT_EQ(client.Receive(p, 5000), Status::Closed) << "the broker hangs up";
       continue;
     }
-    EXPECT_EQ(client.Subscribe("a/b"), 1);
-    ASSERT_TRUE(WaitUntil([&] { return subId >= 0; }, 5000ms));
+    uint16_t id = 0;
+    ASSERT_EQ(client.Subscribe("a/b", id), Status::Done);
+    EXPECT_EQ(id, 1);
+    ASSERT_EQ(client.Receive(p, 5000), Status::Done);
+    int subId = -1, subQos = -1;
+    ASSERT_TRUE(p.type == PacketType::SubAck && links::mqtt::ParseSubAck(p.body, subId, subQos));
     EXPECT_EQ(subId, 1);
     EXPECT_EQ(subQos, 0);
-    EXPECT_TRUE(client.Publish("a/b", QByteArray("hi\0there", 8)));
-    ASSERT_TRUE(WaitUntil([&] { return !payload.isEmpty(); }, 5000ms));
+    EXPECT_EQ(client.Publish("a/b", QByteArray("hi\0there", 8)), Status::Done);
+    ASSERT_EQ(client.Receive(p, 5000), Status::Done);
+    QByteArray topic, payload;
+    ASSERT_TRUE(p.type == PacketType::Publish && links::mqtt::ParsePublish(p.body, topic, payload));
     EXPECT_EQ(topic, "a/b");
     EXPECT_EQ(payload, QByteArray("hi\0there", 8));
-    EXPECT_EQ(client.Unsubscribe("a/b"), 2);
-    EXPECT_TRUE(client.Disconnect());
-    EXPECT_FALSE(client.ReaderRunning());
+    EXPECT_EQ(client.Unsubscribe("a/b", id), Status::Done);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(client.Disconnect(), Status::Done);
+    EXPECT_FALSE(client.IsConnected());
   }
 }
 
@@ -98,79 +102,88 @@ TEST(MqttLink, FullExchangeThroughTheBroker) {
   const std::string reply = R"({"software":"20220331.1","mqtt":{"dvsno":"SN123"}})";
   ASSERT_TRUE(box.Start("127.0.0.32", kSerial, {reply}));
 
-  ASSERT_TRUE(t.link.OpenMQTT()) << t.broker.Log();
-  EXPECT_TRUE(t.link.mqtt_sub);
-  const char request[] = R"({"cmd":"get_system_info"})";
-  EXPECT_TRUE(t.link.WriteMQTT(request, int(std::strlen(request))));
-  const protocol::LinkAnswer answer = t.link.ReadMQTT(64);
-  ASSERT_EQ(answer.outcome, protocol::Outcome::Ok);
+  const QByteArray request = R"({"cmd":"get_system_info"})";
+  const protocol::LinkAnswer answer = t.link.Exchange(request, 0ms);
+  ASSERT_EQ(answer.outcome, protocol::Outcome::Ok) << answer.message.toStdString() << t.broker.Log();
   EXPECT_EQ(answer.bytes.toStdString(), reply);
-  EXPECT_EQ(box.LastRequest(), request);  // bare JSON on the topic SN123
+  EXPECT_EQ(box.LastRequest(), request.toStdString());  // bare JSON on the topic SN123
 
   // Never more than the capacity: a reply that does not fit is refused.
-  EXPECT_EQ(t.link.ReadMQTT(5).outcome, protocol::Outcome::ReplyTooLong);
-
-  // The close waits for the broker's UNSUBACK, not for a fixed pause: the
-  // unsubscription is through before the disconnect goes out.
-  t.link.CloseMQTT();
-  EXPECT_TRUE(t.link.mqtt_unsub);
-  EXPECT_EQ(t.link.MQTTClient, nullptr);
+  t.link.SetReplyCapacity(5);
+  EXPECT_EQ(t.link.Exchange(request, 0ms).outcome, protocol::Outcome::ReplyTooLong);
   EXPECT_TRUE(t.boxes.messages().empty());
 }
 
-// Every message replaces the one before; the read takes what is there when
-// it first looks.
-TEST(MqttLink, TwoRepliesTheLastBeforeTheReadWins) {
+// The box answers twice: the first message is the reply.
+TEST(MqttLink, TheFirstReplyIsTheAnswer) {
   LinkOnBroker t("127.0.0.33");
   ASSERT_TRUE(t.started) << t.broker.Log();
   Responder box;
   ASSERT_TRUE(box.Start("127.0.0.33", kSerial, {R"({"n":1})", R"({"n":2})"}));
-  ASSERT_TRUE(t.link.OpenMQTT());
-  t.link.WriteMQTT("{}", 2);
-  // The UI thread is busy while both replies come in, so both are queued
-  // for it by the time the read looks.
-  ::usleep(300 * 1000);
-  EXPECT_EQ(t.link.ReadMQTT(32).bytes.toStdString(), R"({"n":2})");
-  t.link.CloseMQTT();
+  EXPECT_EQ(t.link.Exchange("{}", 0ms).bytes.toStdString(), R"({"n":1})");
 }
 
-TEST(MqttLink, SilentBoxIsNoReplyAfterTheWait) {
+TEST(MqttLink, SilentBoxIsNoReplyAfterTheWaitAndCancelEndsItAtOnce) {
   LinkOnBroker t("127.0.0.34");
   ASSERT_TRUE(t.started) << t.broker.Log();
   Responder box;
   ASSERT_TRUE(box.Start("127.0.0.34", kSerial, {}));
-  ASSERT_TRUE(t.link.OpenMQTT());
-  t.link.WriteMQTT("{}", 2);
-  // While the link waits, other handlers run; a second exchange started by
-  // one of them is refused instead of replacing the client in use.
-  int ticks = 0;
-  int nestedOpen = -1;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (++ticks == 3) nestedOpen = t.link.OpenMQTT();
-  });
-  tick.start(50);
   QElapsedTimer clock;
   clock.start();
   const double cpu = CpuSeconds();
-  const protocol::LinkAnswer answer = t.link.ReadMQTT(16);
+  const protocol::LinkAnswer answer = t.link.Exchange("{}", 0ms);
   const qint64 waited = clock.elapsed();
   EXPECT_EQ(answer.outcome, protocol::Outcome::NoReply);
   EXPECT_EQ(answer.message, QStringLiteral("The print server did not answer within 5 s."));
   EXPECT_GE(waited, 5000);
   EXPECT_LT(waited, 6000);
-  EXPECT_GT(ticks, 50);
   EXPECT_LT(CpuSeconds() - cpu, 1.0) << "the wait must leave the CPU idle";
-  EXPECT_EQ(nestedOpen, 0);
   EXPECT_EQ(box.Requests(), 1);
-  tick.stop();
-  t.link.CloseMQTT();
+
+  // Again, cancelled from another thread once the box has the request.
+  protocol::LinkAnswer cancelled;
+  std::thread asking([&] { cancelled = t.link.Exchange("{}", 0ms); });
+  ASSERT_TRUE(WaitUntil([&] { return box.Requests() == 2; }, 5000ms));
+  clock.restart();
+  t.link.Cancel();
+  asking.join();
+  EXPECT_LT(clock.elapsed(), 200);
+  EXPECT_EQ(cancelled.outcome, protocol::Outcome::Cancelled);
+  EXPECT_EQ(cancelled.message, QStringLiteral("Cancelled; the request had gone to the print server"));
   EXPECT_TRUE(t.boxes.messages().empty());
+}
+
+// With one client id for every connection, the broker would drop the first
+// link's connection when the second connects.
+TEST(MqttLink, TwoOverlappingExchangesFromTwoLinksKeepTheirConnections) {
+  LinkOnBroker t("127.0.0.48");
+  ASSERT_TRUE(t.started) << t.broker.Log();
+  Responder other;
+  ASSERT_TRUE(other.Start("127.0.0.48", "SN456", {R"({"box":"SN456"})"}));
+  // SN123 has no box answering: the first exchange waits for its reply
+  // while the second runs from start to end.
+  protocol::LinkAnswer first;
+  std::thread asking([&] { first = t.link.Exchange(R"({"cmd":"get_system_info"})", 0ms); });
+  ASSERT_TRUE(t.broker.WaitForSubscription(std::string(kSerial) + "@return")) << t.broker.Log();
+  links::MqttLink second(QStringLiteral("SN456"), QStringLiteral("127.0.0.48"));
+  const protocol::LinkAnswer answer = second.Exchange("{}", 0ms);
+  EXPECT_EQ(answer.outcome, protocol::Outcome::Ok) << answer.message.toStdString();
+  EXPECT_EQ(answer.bytes.toStdString(), R"({"box":"SN456"})");
+  // Now the first box answers, on the connection the first link still has.
+  links::MqttClient publisher("127.0.0.48", 61613);
+  ASSERT_EQ(publisher.Connect({"late-reply", kToolUser, kToolPassword}, 3000), links::MqttClient::Status::Done);
+  ASSERT_EQ(publisher.Publish(QByteArray(kSerial) + "@return", R"({"box":"SN123"})"), links::MqttClient::Status::Done);
+  asking.join();
+  EXPECT_EQ(first.outcome, protocol::Outcome::Ok) << first.message.toStdString() << t.broker.Log();
+  EXPECT_EQ(first.bytes.toStdString(), R"({"box":"SN123"})");
+  publisher.Disconnect();
 }
 
 class MqttLinkRefused : public ::testing::TestWithParam<int> {};
 
-TEST_P(MqttLinkRefused, OpenFailsAfterItsWaitAndClosesTheClient) {
+// The broker answers CONNACK with a refusal and hangs up: the open fails at
+// once, without waiting for a subscription that cannot come.
+TEST_P(MqttLinkRefused, OpenFailsAtOnceAndClosesTheClient) {
   // 0: the broker does not know the user; 1: the password is wrong.
   const std::string address = GetParam() == 0 ? "127.0.0.35" : "127.0.0.36";
   const MosquittoBroker::Users users = GetParam() == 0 ? MosquittoBroker::Users{{"someone", kToolPassword}}
@@ -179,13 +192,11 @@ TEST_P(MqttLinkRefused, OpenFailsAfterItsWaitAndClosesTheClient) {
   ASSERT_TRUE(t.started) << t.broker.Log();
   QElapsedTimer clock;
   clock.start();
-  const double cpu = CpuSeconds();
-  EXPECT_FALSE(t.link.OpenMQTT());
-  EXPECT_GE(clock.elapsed(), 10000);
-  EXPECT_LT(clock.elapsed(), 11500);
-  EXPECT_LT(CpuSeconds() - cpu, 1.0);
-  EXPECT_FALSE(t.link.mqtt_sub);
-  EXPECT_EQ(t.link.MQTTClient, nullptr);
+  const protocol::LinkAnswer answer = t.link.Exchange("{}", 0ms);
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(answer.outcome, protocol::Outcome::NotConnected);
+  EXPECT_EQ(answer.message.toStdString(),
+            "The Internet service " + address + " did not accept the connection; please try again later");
   EXPECT_TRUE(t.boxes.messages().empty()) << t.boxes.Summary().toStdString();
 }
 
@@ -201,7 +212,6 @@ TEST(MqttLink, UnreachableBrokerFailsAtOnce) {
   EXPECT_EQ(answer.outcome, protocol::Outcome::NotConnected);
   EXPECT_EQ(answer.message, QStringLiteral("The Internet service 127.0.0.37 cannot be reached; "
                                            "please check the network and try again"));
-  EXPECT_EQ(link.MQTTClient, nullptr);
   EXPECT_TRUE(boxes.messages().empty());
 }
 

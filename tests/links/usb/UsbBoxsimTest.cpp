@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <thread>
 
 #include "Boxsim.h"
 #include "MessageRecorder.h"
@@ -78,19 +79,45 @@ TEST(UsbBoxsim, MisbehavingBox) {
   }
 }
 
+// The box answers get_system_info after the link stopped waiting; the next
+// command, sent at once, gets its own reply and never the late one, and a
+// Cancel from another thread ends a command in its wait.
+TEST(UsbBoxsim, ALateReplyIsNotTakenForTheNextCommandsReply) {
+  BoxOnUsb b("127.0.5.7", {"--misbehave", "late:2500", "--misbehave-only", "get_system_info"});
+  ASSERT_TRUE(b.box->ready()) << b.box->Output();
+  ASSERT_EQ(b.link.PresencePoll().status, "USB");
+  EXPECT_EQ(protocol::get_system_info(b.session).outcome, protocol::Outcome::NoReply);
+  const protocol::Reply network = protocol::get_network_info(b.session);
+  ASSERT_TRUE(network.Ok()) << network.message.toStdString();
+  const QJsonObject doc = QJsonDocument::fromJson(network.Text().toUtf8()).object();
+  EXPECT_TRUE(doc.contains(QStringLiteral("eth0"))) << network.text.toStdString();
+  EXPECT_FALSE(doc.contains(QStringLiteral("name"))) << "the system information came back";
+
+  // Asked again, the late box is cancelled while it works on its answer.
+  protocol::Reply cancelled;
+  std::thread asking([&] { cancelled = protocol::get_system_info(b.session); });
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return b.box->Requests().size() == 3; }, 5s)) << b.box->Output();
+  QElapsedTimer t;
+  t.start();
+  b.link.Cancel();
+  asking.join();
+  EXPECT_LT(t.elapsed(), 200);
+  EXPECT_EQ(cancelled.outcome, protocol::Outcome::Cancelled);
+}
+
 TEST(UsbBoxsim, UnplugAndReplug) {
   testsupport::MessageRecorder messages;
   // Found through sysfs, or named directly as the command-line tool allows.
   for (const bool named : {false, true}) {
     BoxOnUsb b("127.0.5.6");
     ASSERT_TRUE(b.box->ready()) << b.box->Output();
-    if (named) b.link.usbComm.SetDeviceNode(b.tree.NodePath("lp0"));
+    if (named) b.link.Port().SetDeviceNode(b.tree.NodePath("lp0"));
     ASSERT_EQ(b.link.PresencePoll().status, "USB") << named;
 
     b.box.reset();  // boxsim ends: its terminal and symlink go
     b.tree.RemoveDevice("1-1");
     EXPECT_EQ(b.link.PresencePoll().status, "") << named;
-    EXPECT_FALSE(b.link.usbComm.Opened()) << named;
+    EXPECT_FALSE(b.link.Port().IsOpen()) << named;
     EXPECT_EQ(protocol::get_system_info(b.session).outcome, protocol::Outcome::NotConnected) << named;
 
     b.tree.AddDevice("1-1", "0525", "a4a8", "lp0");

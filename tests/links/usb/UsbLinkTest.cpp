@@ -10,9 +10,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -38,7 +40,7 @@ class UsbLinkTest : public ::testing::Test {
   void SetUp() override {
     tree.AddDevice("1-1", "0525", "a4a8", "lp0", box.node());
     ASSERT_EQ(link.PresencePoll().status, "USB");
-    ASSERT_TRUE(link.usbComm.ReaderAlive());
+    ASSERT_TRUE(link.Port().ReaderAlive());
   }
   void TearDown() override {
     if (boxSide.joinable()) boxSide.join();
@@ -128,14 +130,76 @@ TEST_F(UsbLinkTest, TheScanWaitOutlastsTheUsualOne) {
   QElapsedTimer t;
   t.start();
   Answer({reply}, 3000, 0);
-  EXPECT_EQ(Ask(protocol::kUsbWait).outcome, Outcome::NoReply);
-  EXPECT_LT(t.elapsed(), 2900);
-  // The same reply, still on its way, is taken by the longer wait.
   const protocol::LinkAnswer a = Ask(protocol::kUsbScanWait);
   EXPECT_EQ(a.outcome, Outcome::Ok);
   EXPECT_GE(t.elapsed(), 3000);
   EXPECT_LT(t.elapsed(), 6000);
   EXPECT_EQ(a.bytes, reply);
+}
+
+// The box answers A after A's wait, while B is about to go out: B gets its
+// own reply, never A's, whether A's comes before B is sent or not at all.
+TEST_F(UsbLinkTest, ALateReplyIsNeverTakenForTheNextRequestsReply) {
+  const struct {
+    const char *what;
+    int lateMs;  // after A arrived; -1: never
+  } cases[] = {{"late by 300 ms", 500 + 300}, {"never", -1}};
+  for (const auto &c : cases) {
+    boxSide = std::thread([&] {
+      box.Read(int(kRequest.size()), 2s);
+      if (c.lateMs >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.lateMs));
+        box.Write(Frame(R"({"reply":"A"})"));
+      }
+      box.Read(int(kRequest.size()), 3s);
+      box.Write(Frame(R"({"reply":"B"})"));
+    });
+    EXPECT_EQ(Ask(500ms).outcome, Outcome::NoReply) << c.what;
+    QElapsedTimer t;
+    t.start();
+    const protocol::LinkAnswer b = Ask(2000ms);
+    boxSide.join();
+    EXPECT_EQ(b.outcome, Outcome::Ok) << c.what;
+    EXPECT_EQ(b.bytes, Frame(R"({"reply":"B"})")) << c.what;
+    // The wait for a reply that never comes is bounded.
+    EXPECT_LT(t.elapsed(), links::UsbLink::kLateReplyGrace.count() + 1000) << c.what;
+  }
+}
+
+// Cancel from another thread ends the exchange at once, in each of its
+// waits, and the link serves the next request.
+TEST_F(UsbLinkTest, CancelEndsAnExchangeWithinItsBound) {
+  const struct {
+    const char *what;
+    bool owed;  // a reply is owed from before: the exchange waits for it first
+    const char *message;
+  } cases[] = {
+      {"waiting for the reply", false, "Cancelled; the request had gone to the print server"},
+      {"waiting for an earlier late reply", true, "Cancelled; nothing was sent to the print server"},
+  };
+  for (const auto &c : cases) {
+    if (c.owed) {
+      EXPECT_EQ(Ask(50ms).outcome, Outcome::NoReply);
+    }
+    box.Read(4096, 100ms);
+    protocol::LinkAnswer a;
+    std::thread asking([&] { a = Ask(5000ms); });
+    if (!c.owed) {
+      EXPECT_EQ(box.Read(int(kRequest.size()), 2s), kRequest) << c.what;
+    }
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return link.ExchangeRunning(); }, 2s)) << c.what;
+    QElapsedTimer t;
+    t.start();
+    link.Cancel();
+    asking.join();
+    EXPECT_LT(t.elapsed(), 200) << c.what;
+    EXPECT_EQ(a.outcome, Outcome::Cancelled) << c.what;
+    EXPECT_EQ(a.message.toStdString(), c.message) << c.what;
+  }
+  // A Cancel with nothing running changes nothing for the next exchange.
+  link.Cancel();
+  Answer({Frame("{}")}, 0, 0);
+  EXPECT_EQ(Ask(3000ms).outcome, Outcome::Ok);
 }
 
 TEST_F(UsbLinkTest, CommandsRunOverTheLink) {
@@ -177,7 +241,7 @@ TEST_F(UsbLinkTest, UnplugClosesTheLinkWithinOnePollAndReplugReopens) {
   tree.RemoveDevice("1-1");
   box.Close();
   EXPECT_EQ(link.PresencePoll().status, "");
-  EXPECT_FALSE(link.usbComm.Opened());
+  EXPECT_FALSE(link.Port().IsOpen());
   EXPECT_FALSE(link.printerFound());
   const protocol::LinkAnswer a = Ask(100ms);
   EXPECT_EQ(a.outcome, Outcome::NotConnected);
@@ -187,8 +251,8 @@ TEST_F(UsbLinkTest, UnplugClosesTheLinkWithinOnePollAndReplugReopens) {
   usbtest::PtyBox again;
   tree.AddDevice("1-4", "0525", "a4a8", "lp1", again.node());
   EXPECT_EQ(link.PresencePoll().status, "USB");
-  EXPECT_TRUE(link.usbComm.ReaderAlive());
-  EXPECT_EQ(link.usbComm.USBInfo().PrintAddr, tree.NodePath("lp1"));
+  EXPECT_TRUE(link.Port().ReaderAlive());
+  EXPECT_EQ(link.Port().Node(), tree.NodePath("lp1"));
 }
 
 TEST_F(UsbLinkTest, TheLongestReplyArrivesWhole) {
@@ -233,17 +297,17 @@ TEST_F(UsbLinkTest, UnplugDuringAReplyWaitEndsTheWaitCleanly) {
   ASSERT_TRUE(polledDuring.load());
   EXPECT_EQ(during.status, "USB") << "the poll changed the link while an exchange ran";
   EXPECT_EQ(link.PresencePoll().status, "");
-  EXPECT_FALSE(link.usbComm.Opened());
+  EXPECT_FALSE(link.Port().IsOpen());
 }
 
 TEST_F(UsbLinkTest, ReaderEndsWhenTheBoxHangsUpAndThePollReopens) {
   // The node stays (same path), but the box behind it starts afresh.
   usbtest::PtyBox second;
   box.Close();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !link.usbComm.ReaderAlive(); }, 2s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !link.Port().ReaderAlive(); }, 2s));
   tree.LinkNode("lp0", second.node());
   EXPECT_EQ(link.PresencePoll().status, "USB");
-  ASSERT_TRUE(link.usbComm.ReaderAlive());
+  ASSERT_TRUE(link.Port().ReaderAlive());
   Ask(50ms);
   EXPECT_EQ(second.Read(int(kRequest.size()), 2s), kRequest);
 }
@@ -252,10 +316,13 @@ TEST_F(UsbLinkTest, WriteGivesUpAfterItsBoundWhenTheBoxTakesNothing) {
   const QByteArray big(1 << 20, 'w');
   QElapsedTimer t;
   t.start();
-  const int written = link.usbComm.WriteData(reinterpret_cast<const uint8_t *>(big.constData()), int(big.size()));
-  EXPECT_LT(written, big.size());
+  EXPECT_EQ(link.Port().Write(big), links::UsbDevicePort::Io::TimedOut);
   EXPECT_GE(t.elapsed(), links::UsbDevicePort::kWriteWaitMs - 50);
   EXPECT_LT(t.elapsed(), links::UsbDevicePort::kWriteWaitMs + 1500);
+  // The same from an exchange: an error of the link, not silence.
+  const protocol::LinkAnswer a = link.Exchange(big, 100ms);
+  EXPECT_EQ(a.outcome, Outcome::LinkFailed);
+  EXPECT_EQ(a.message, QStringLiteral("Sending to the print server timed out"));
 }
 
 TEST_F(UsbLinkTest, WaitingForNoReplyLeavesTheProcessorIdle) {
@@ -287,33 +354,28 @@ TEST(UsbLinkPoll, AFailedOpenIsReturnedOnceAndRetried) {
               first.problem.endsWith(QStringLiteral("/dev/usb/lp0: it is not a device.")))
       << first.problem.toStdString();
   EXPECT_EQ(link.PresencePoll().problem, QString());
-  EXPECT_FALSE(link.usbComm.Opened());
+  EXPECT_FALSE(link.Port().IsOpen());
 
   usbtest::PtyBox box;
   tree.LinkNode("lp0", box.node());
   EXPECT_EQ(link.PresencePoll().status, "USB");
-  EXPECT_TRUE(link.usbComm.ReaderAlive());
+  EXPECT_TRUE(link.Port().ReaderAlive());
   EXPECT_TRUE(messages.messages().empty());
 }
 
-TEST(UsbComm, StartCommErrors) {
+TEST(UsbDevicePort, OpenFailuresAreReturnedWithTheirReason) {
   usbtest::PtyBox box;
-  links::UsbDevicePort comm;
-  comm.SetDeviceNode(QString::fromStdString(box.node()));
-  comm.StartComm();  // not found yet: nothing happens
-  EXPECT_FALSE(comm.Opened());
-  comm.FindPrinter();
-  comm.StartComm();
-  auto message = [&] {
-    try {
-      comm.StartComm();
-    } catch (const links::UsbPortError &e) {
-      return std::string(e.what());
-    }
-    return std::string("no error");
-  };
-  EXPECT_EQ(message(), "This serial port already opened");
-  comm.StopComm();
+  links::UsbDevicePort port({}, {});
+  port.SetDeviceNode(QString::fromStdString(box.node()));
+  QString problem = QStringLiteral("old");
+  EXPECT_FALSE(port.Open(problem));  // not found yet: nothing happens
+  EXPECT_EQ(problem, QString());
+  EXPECT_FALSE(port.IsOpen());
+  port.Search();
+  EXPECT_TRUE(port.Open(problem));
+  EXPECT_TRUE(port.Open(problem)) << "an open port stays open";
+  EXPECT_EQ(problem, QString());
+  port.Close();
 
   // One descriptor left: the device opens, its stop descriptor cannot.
   rlimit old{};
@@ -331,21 +393,21 @@ TEST(UsbComm, StartCommErrors) {
     ::close(fillers.back());
     fillers.pop_back();
   }
-  const std::string eventError = message();
+  const bool opened = port.Open(problem);
   for (int fd : fillers) ::close(fd);
   setrlimit(RLIMIT_NOFILE, &old);
-  EXPECT_EQ(eventError, "Unable to create event");
-  EXPECT_FALSE(comm.Opened());
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(problem, "Unable to create event");
+  EXPECT_FALSE(port.IsOpen());
 
-  comm.SetDeviceNode(QStringLiteral("/etc/hostname"));  // not a device
-  comm.FindPrinter();
-  EXPECT_EQ(message(),
-            "Cannot open the print server's USB device "
-            "/etc/hostname: it is not a device.");
+  port.SetDeviceNode(QStringLiteral("/etc/hostname"));  // not a device
+  port.Search();
+  EXPECT_FALSE(port.Open(problem));
+  EXPECT_EQ(problem, "Cannot open the print server's USB device /etc/hostname: it is not a device.");
 }
 
 // A node the user may not open says which, why, and which group to join.
-TEST(UsbComm, AFailedOpenNamesTheNodeTheReasonAndTheFix) {
+TEST(UsbDevicePort, AFailedOpenNamesTheNodeTheReasonAndTheFix) {
   usbtest::PtyBox box;
   const QString node = QString::fromStdString(box.node());
   struct stat st {};
@@ -363,40 +425,43 @@ TEST(UsbComm, AFailedOpenNamesTheNodeTheReasonAndTheFix) {
   EXPECT_FALSE(busy.contains(QLatin1String("usermod"))) << busy.toStdString();
 }
 
-TEST(UsbComm, EmptyReadsAreNotDeliveredAndEndTheReader) {
-  links::UsbDevicePort comm;
-  int deliveries = 0;
-  comm.OnReceiveData = [&](links::UsbDevicePort *, const uint8_t *, uint16_t) { ++deliveries; };
-  comm.SetDeviceNode(QStringLiteral("/dev/null"));  // always readable, never any data
-  comm.FindPrinter();
-  comm.StartComm();
-  ASSERT_TRUE(comm.Opened());
-  EXPECT_TRUE(testsupport::WaitUntil([&] { return !comm.ReaderAlive(); }, 2s));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(deliveries, 0);
+TEST(UsbDevicePort, EmptyReadsAreNotDeliveredAndEndTheReader) {
+  std::atomic<int> deliveries{0};
+  links::UsbDevicePort port({}, [&](const uint8_t *, std::size_t) { ++deliveries; });
+  port.SetDeviceNode(QStringLiteral("/dev/null"));  // always readable, never any data
+  port.Search();
+  QString problem;
+  ASSERT_TRUE(port.Open(problem)) << problem.toStdString();
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !port.ReaderAlive(); }, 2s));
+  EXPECT_EQ(deliveries.load(), 0);
 }
 
-TEST(UsbComm, ChunksArriveInOrderOnTheUiThread) {
+TEST(UsbDevicePort, ChunksReachTheReceiverInOrder) {
   usbtest::PtyBox box;
-  links::UsbDevicePort comm;
+  std::mutex m;
   QByteArray got;
-  comm.OnReceiveData = [&](links::UsbDevicePort *sender, const uint8_t *b, uint16_t n) {
-    EXPECT_EQ(sender, &comm);
-    got.append(reinterpret_cast<const char *>(b), n);
-  };
-  comm.SetDeviceNode(QString::fromStdString(box.node()));
-  comm.FindPrinter();
-  comm.StartComm();
+  links::UsbDevicePort port({}, [&](const uint8_t *b, std::size_t n) {
+    const std::lock_guard<std::mutex> hold(m);
+    got.append(reinterpret_cast<const char *>(b), qsizetype(n));
+  });
+  port.SetDeviceNode(QString::fromStdString(box.node()));
+  port.Search();
+  QString problem;
+  ASSERT_TRUE(port.Open(problem)) << problem.toStdString();
   QByteArray sent;
   for (int i = 0; i < 200; ++i) {
     const QByteArray piece = QByteArray::number(i) + ';';
     box.Write(piece);
     sent += piece;
   }
-  EXPECT_TRUE(testsupport::WaitUntil([&] { return got.size() >= sent.size(); }, 3s));
+  const auto all = [&] {
+    const std::lock_guard<std::mutex> hold(m);
+    return got.size() >= sent.size();
+  };
+  EXPECT_TRUE(testsupport::WaitUntil(all, 3s));
+  port.Close();  // with the reader idle in poll: must return at once
   EXPECT_EQ(got, sent);
-  comm.StopComm();  // with the reader idle in poll: must return at once
-  EXPECT_FALSE(comm.Opened());
+  EXPECT_FALSE(port.IsOpen());
 }
 
 }  // namespace
@@ -429,7 +494,7 @@ TEST(UsbLinkPoll, APresentBoxWithoutItsDeviceIsReportedOnceAfterAFewPolls) {
     ASSERT_EQ(problems.size(), 1) << c.what;
     EXPECT_TRUE(problems[0].contains(QString::fromLatin1(c.named))) << c.what << ": " << problems[0].toStdString();
     EXPECT_TRUE(problems[0].contains(QStringLiteral("modprobe usblp"))) << c.what;
-    EXPECT_FALSE(link.usbComm.Opened());
+    EXPECT_FALSE(link.Port().IsOpen());
 
     usbtest::PtyBox box;
     if (c.lp.empty()) {
@@ -438,7 +503,7 @@ TEST(UsbLinkPoll, APresentBoxWithoutItsDeviceIsReportedOnceAfterAFewPolls) {
     }
     tree.LinkNode("lp0", box.node());
     EXPECT_EQ(poll(), "USB") << c.what;
-    EXPECT_TRUE(link.usbComm.ReaderAlive()) << c.what;
+    EXPECT_TRUE(link.Port().ReaderAlive()) << c.what;
     EXPECT_EQ(problems.size(), 1) << c.what;
   }
 }
@@ -452,15 +517,15 @@ TEST(UsbLinkPoll, ABoxThatStartsAnewGetsTheSameGrace) {
   tree.AddDevice("1-1", "0525", "a4a8", "lp0", box.node());
   links::UsbLink link(tree.paths());
   ASSERT_EQ(link.PresencePoll().status, "USB");
-  ASSERT_TRUE(link.usbComm.ReaderAlive());
+  ASSERT_TRUE(link.Port().ReaderAlive());
   box.Close();
   tree.LinkNode("lp0", "/nonexistent/lp0");
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !link.usbComm.ReaderAlive(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !link.Port().ReaderAlive(); }, std::chrono::seconds(5)));
   for (int i = 1; i < links::UsbLink::kNotReadyPolls; ++i) {
     const links::UsbLink::Presence p = link.PresencePoll();
     EXPECT_EQ(p.status, "USB");
     EXPECT_TRUE(p.problem.isEmpty()) << p.problem.toStdString();
   }
-  EXPECT_FALSE(link.usbComm.Opened());
+  EXPECT_FALSE(link.Port().IsOpen());
   EXPECT_FALSE(link.PresencePoll().problem.isEmpty());
 }

@@ -31,12 +31,11 @@ TEST(UsbSearch, FindsTheBoxByExactIdsFirstInNameOrder) {
   for (const SearchCase &c : cases) {
     usbtest::FakeUsbTree tree;
     for (const Device &d : c.devices) tree.AddDevice(d.name, d.vendor, d.product, d.lp, "/dev/null");
-    links::UsbDevicePort comm(tree.paths());
-    comm.USBInfo().PrintAddr = QStringLiteral("untouched");
-    comm.FindPrinter();
-    EXPECT_EQ(comm.USBInfo().printerFound, !c.expectLp.empty()) << c.what;
-    const QString expectAddr = c.expectLp.empty() ? QStringLiteral("untouched") : tree.NodePath(c.expectLp);
-    EXPECT_EQ(comm.USBInfo().PrintAddr, expectAddr) << c.what;
+    links::UsbDevicePort port(tree.paths(), {});
+    port.Search();
+    EXPECT_EQ(port.Found(), !c.expectLp.empty()) << c.what;
+    const QString expectNode = c.expectLp.empty() ? QString() : tree.NodePath(c.expectLp);
+    EXPECT_EQ(port.Node(), expectNode) << c.what;
   }
 }
 
