@@ -332,19 +332,9 @@ void MainWindow::onInstallPrinterClicked() {
   // The wizard lists only boxes that announce themselves while it is open.
   boxes_->Clear();
   install::InstallWizard wizard(
-      this, {boxes_.get(), [this](const QString &address) { OnWizardAddress(address); }, WorkRunner(),
+      this, {boxes_.get(), linkKind_ == LinkKind::Network ? target_ : QString(), WorkRunner(),
              ProgressTextSetter(), [](const QUrl &url) { return platform::Shell().OpenUrl(url); }});
   wizard.exec();
-}
-
-void MainWindow::OnWizardAddress(const QString &address) {
-  if (linkKind_ != LinkKind::Network) {
-    SetPanelText(1, address);
-    return;
-  }
-  if (address == target_) return;
-  ConnectTo(LinkKind::Network, address);
-  ClearBoxValues();
 }
 
 // --- settings pages ---------------------------------------------------------

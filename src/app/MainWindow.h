@@ -181,8 +181,6 @@ class MainWindow : public QMainWindow {
   // Asks the box for its status and fills the pages, if the window still
   // shows that box when the answer comes; says what went wrong otherwise.
   void RefreshFrom(const std::shared_ptr<protocol::BoxSession> &session);
-  // The wizard connected to a box by typed address.
-  void OnWizardAddress(const QString &address);
   // After new addresses were saved on the box of session: restart it and
   // follow it (AddressFollow), as a request for that box.
   void AfterAddressSaved(const std::shared_ptr<protocol::BoxSession> &session);

@@ -111,9 +111,15 @@ void InstallWizard::Progress(const QString &text) {
 
 void InstallWizard::AddServer(const QString &ip, const protocol::BoxAnnouncement &box, int picture) {
   auto *item = new QTreeWidgetItem(serverList, {box.name.value_or(QString()), ip});
+  // Names alike but for their end (a hundred boxes of one make) are told
+  // apart in the tool tip and by the middle being elided.
+  item->setToolTip(0, box.name.value_or(QString()));
   item->setIcon(0, PictureIcon(WizardPicture(picture)));
   item->setData(0, kBoxRole, QVariant::fromValue(box));
   if (picture == int(WizardPicture::Found)) heardRows_.insert(ip, item);
+  // The box the main window is on comes selected, its printers listed.
+  if (!context_.currentAddress.isEmpty() && ip == context_.currentAddress && !Selected(serverList))
+    Select(serverList, item);
 }
 
 void InstallWizard::ListHeardBoxes() {
@@ -165,7 +171,6 @@ void InstallWizard::onAddServerClicked() {
     MSGDLG(util::kMsgWarning, QString(), tr("The IP address entered is incorrect, please try again"));
     return;
   }
-  if (context_.setTargetAddress) context_.setTargetAddress(ip);
   QCoreApplication::processEvents();
   context_.dowork(tr("Connecting..."), [this, ip] {
     protocol::BoxSession session(std::make_shared<links::NetLink>(ip), &util::RunOffThread);

@@ -32,8 +32,10 @@ struct WizardContext {
   // The main window's directory of the boxes heard: the server list shows
   // those whose announcement names them, and follows its notices.
   const discovery::BoxDirectory *boxes = nullptr;
-  // Writes the address the network link connects to (status bar panel 1).
-  std::function<void(const QString &)> setTargetAddress;
+  // The address of the box the main window is on (over the network; empty
+  // otherwise): selected in the server list when it is there. The wizard
+  // never changes the main window's box.
+  QString currentAddress;
   // Runs work under the modal progress window with that text.
   std::function<void(const QString &, std::function<void()>)> dowork;
   // Sets the progress window's text and repaints it.

@@ -83,6 +83,7 @@ void InstallWizard::BuildServerPage() {
                        " and click Next after selecting it"));
   addServerButton = Named(new QPushButton(tr("Connect using IP address"), serverPage), "btn_add_device");
   serverList = List(serverPage, "lv_device", {tr("Printer server")}, 2, 32);
+  serverList->setTextElideMode(Qt::ElideMiddle);
   printerList = List(serverPage, "lv_Printer", {tr("Printer name"), tr("IP address"), tr("Port")}, 3, 32);
   printerList->header()->resizeSection(0, 210);
   printerList->header()->resizeSection(1, 110);

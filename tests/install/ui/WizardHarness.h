@@ -24,7 +24,7 @@ class FakeMain {
   explicit FakeMain(int capacity = discovery::BoxDirectory::kMaxBoxes) : boxes(capacity) {}
 
   install::WizardContext Context() {
-    return {&boxes, [this](const QString &a) { target = a; },
+    return {&boxes, currentAddress,
             [this](const QString &text, std::function<void()> work) {
               progress << text;
               util::RunGuarded(work);  // as the progress window runs it
@@ -40,7 +40,7 @@ class FakeMain {
   void Announce(const QString &ip, const QString &text) { boxes.Heard(ip, text.toLatin1()); }
 
   discovery::BoxDirectory boxes;
-  QString target;
+  QString currentAddress;  // the box the main window is on
   QStringList progress;
   QList<QUrl> opened;
 };

@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
   AddDriver(drivers, "Generic", "Generic PCL 6 Printer");
   AddDriver(drivers, "Acme", "Acme Label 80");
 
-  install::WizardContext context{&boxes, [](const QString &) {},
+  install::WizardContext context{&boxes, QString(),
                                  [](const QString &, std::function<void()> work) { work(); }, [](const QString &) {},
                                  [](const QUrl &) { return false; }};
   install::InstallWizard wizard(nullptr, context);

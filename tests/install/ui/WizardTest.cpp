@@ -121,7 +121,6 @@ TEST(Wizard, ConnectsByTypedAddress) {
   };
 
   typeAddress(QStringLiteral("127.0.0.70"), true);
-  EXPECT_EQ(main.target, QStringLiteral("127.0.0.70"));
   EXPECT_EQ(main.progress, QStringList{QStringLiteral("Connecting...")});
   EXPECT_EQ(box.Requests(), std::vector<std::string>{R"({"cmd":"get_system_info"})"});
   EXPECT_EQ(Rows(wizard.serverList).section(QLatin1Char(','), 0, 1), QStringLiteral("Typed Box,127.0.0.70"));
@@ -283,4 +282,27 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
   pick(empty + QStringLiteral("/image.inf"));
   EXPECT_EQ(wizard.makerList->topLevelItemCount(), 0);
   EXPECT_EQ(messages.Summary(), QStringLiteral("3:No printer driver was found in %1").arg(empty));
+}
+
+// The wizard opens on the box the main window is on: that server selected,
+// its printers listed; a box it is not on selects nothing.
+TEST(Wizard, SelectsTheBoxTheMainWindowIsOn) {
+  for (const char *current : {"127.0.0.12", "127.0.0.13", ""}) {
+    SCOPED_TRACE(current);
+    FakeMain main;
+    testsupport::MessageRecorder messages;
+    main.currentAddress = QString::fromLatin1(current);
+    main.Announce(QStringLiteral("127.0.0.11"), Announcement("First", {}));
+    main.Announce(QStringLiteral("127.0.0.12"), kOffice);
+    install::InstallWizard wizard(nullptr, main.Context());
+    wizard.show();
+    const QList<QTreeWidgetItem *> picked = wizard.serverList->selectedItems();
+    if (QString::fromLatin1(current) == QStringLiteral("127.0.0.12")) {
+      ASSERT_EQ(picked.size(), 1);
+      EXPECT_EQ(picked[0]->text(1), QStringLiteral("127.0.0.12"));
+      EXPECT_GT(wizard.printerList->topLevelItemCount(), 0);
+    } else {
+      EXPECT_TRUE(picked.isEmpty());
+    }
+  }
 }
