@@ -65,14 +65,16 @@ void Requests::StartThread(std::function<void(const ToOwner &)> body, std::funct
         thrown = std::current_exception();
       }
     }
+    // What the work captured goes with this thread, before the end is
+    // handed over: the owner's thread sees those objects gone (the hand-over
+    // orders it).
+    body = nullptr;
     shared->queue.Push([thrown, ended = std::move(ended)] {
       if (thrown) {
         RunGuarded([&] { std::rethrow_exception(thrown); });
       }
       ended();
     });
-    // What the work captured goes with this thread, not with the owner.
-    body = nullptr;
     shared.reset();
     LiveWorkers &workers = Workers();
     const std::lock_guard<std::mutex> hold(workers.m);

@@ -26,9 +26,10 @@ using testsupport::MessageRecorder;
 namespace {
 
 struct Window {
+  // Not shown: the main window's large pictures would bring in Qt's image
+  // threads, which a thread checker cannot follow; the progress window shows.
   explicit Window(const std::string &address) {
     w->firstConnectTimer->stop();
-    w->show();
     w->ConnectTo(protocol::LinkKind::Network, QString::fromStdString(address));
   }
   QPushButton *Button(const char *name) const { return w->findChild<QPushButton *>(QString::fromLatin1(name)); }

@@ -31,7 +31,10 @@ QString NetLink::CannotConnectText() {
       "please check and try again");
 }
 
-NetLink::NetLink(QString host) : host_(std::move(host)), capacity_(protocol::kRecvBufferSize) {}
+// A text of its own, not shared with the window that named the box: the link
+// lives on the request's thread and may end there.
+NetLink::NetLink(QString host)
+    : host_(QString(host.constData(), host.size())), capacity_(protocol::kRecvBufferSize) {}
 
 NetLink::~NetLink() = default;
 
