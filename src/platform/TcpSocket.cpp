@@ -41,6 +41,16 @@ int PollUntil(pollfd* fds, nfds_t n, Clock::time_point deadline, bool forever = 
   }
 }
 
+// Waits for events on fd until the deadline or until cutFd (when >= 0)
+// becomes readable: 1 ready, 0 time out, -1 a poll error (errno), -2 cut.
+int PollOrCut(int fd, short events, int cutFd, Clock::time_point deadline) {
+  pollfd fds[2] = {{fd, events, 0}, {cutFd, POLLIN, 0}};
+  const int r = PollUntil(fds, cutFd >= 0 ? 2 : 1, deadline);
+  if (r <= 0) return r;
+  if (cutFd >= 0 && fds[1].revents != 0) return -2;
+  return 1;
+}
+
 bool LookUp(const QByteArray& name, int flags, sockaddr_in& out) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
@@ -88,12 +98,13 @@ bool ResolveIPv4(const QString& host, sockaddr_in& out, int timeoutMs) {
 }
 
 TcpSocket::TcpSocket(TcpSocket&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_.exchange(0)) {}
+    : fd_(std::exchange(other.fd_, -1)), cutFd_(other.cutFd_), error_(other.error_.exchange(0)) {}
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
+    cutFd_ = other.cutFd_;
     error_ = other.error_.exchange(0);
   }
   return *this;
@@ -118,9 +129,9 @@ bool TcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs) {
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     err = errno;
     if (err == EINPROGRESS || err == EINTR) {
-      pollfd p{fd, POLLOUT, 0};
-      err = ETIMEDOUT;
-      if (PollUntil(&p, 1, deadline) > 0) {
+      const int r = PollOrCut(fd, POLLOUT, cutFd_, deadline);
+      err = r == -2 ? ECANCELED : ETIMEDOUT;
+      if (r > 0) {
         socklen_t n = sizeof err;
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &n) != 0) err = errno;
       }
@@ -160,11 +171,10 @@ TcpSocket::Io TcpSocket::WriteAll(const void* data, size_t len, int timeoutMs, s
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd_, POLLOUT, 0};
-      const int r = PollUntil(&p, 1, deadline);
+      const int r = PollOrCut(fd_, POLLOUT, cutFd_, deadline);
       if (r == 0) return Io::TimedOut;
       if (r < 0) {
-        error_ = errno;
+        error_ = r == -2 ? ECANCELED : errno;
         return Io::Failed;
       }
       continue;
@@ -195,11 +205,10 @@ TcpSocket::Io TcpSocket::ReadSome(void* buf, size_t cap, size_t& got, int timeou
       return Io::Failed;
     }
     if (RemainingMs(deadline) == 0) return Io::TimedOut;
-    pollfd p{fd_, POLLIN, 0};
-    const int r = PollUntil(&p, 1, deadline);
+    const int r = PollOrCut(fd_, POLLIN, cutFd_, deadline);
     if (r == 0) return Io::TimedOut;
     if (r < 0) {
-      error_ = errno;
+      error_ = r == -2 ? ECANCELED : errno;
       return Io::Failed;
     }
   }

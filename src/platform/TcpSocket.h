@@ -60,6 +60,10 @@ class TcpSocket {
   // Bytes sent but not yet acknowledged by the peer; -1 when not known.
   long UnacknowledgedBytes() const;
   void Close();
+  // A descriptor another thread makes readable to end this socket's waits
+  // (connect, write, read) at once: they fail with ECANCELED. -1: none.
+  // Name look-ups keep their own bound.
+  void SetCutFd(int fd) { cutFd_ = fd; }
 
   bool IsOpen() const { return fd_ >= 0; }
   int error() const { return error_; }
@@ -67,6 +71,7 @@ class TcpSocket {
 
  private:
   int fd_ = -1;
+  int cutFd_ = -1;
   // Written by whichever thread saw the failure (a reader thread and a
   // writer may share one socket).
   std::atomic<int> error_{0};
