@@ -22,6 +22,7 @@ struct CacheFolder {
   }
   ~CacheFolder() {
     ::unlink(path.c_str());
+    ::unlink((path + ".lock").c_str());
     ::rmdir(dir.c_str());
   }
   std::string dir = "/tmp/fuzz-address-cache-XXXXXX";
@@ -42,13 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
   }
-  // The first line's serial, the one most likely to be found.
-  const std::string first = bytes.substr(0, bytes.find_first_of(" \n"));
-  const std::optional<std::string> before = backend::CachedAddress(path, first);
+  // The first line's serial and URI host, the entry most likely to be found.
+  const std::string line = bytes.substr(0, bytes.find('\n'));
+  const std::string first = line.substr(0, line.find(' '));
+  const size_t hostAt = line.find(' ');
+  std::string host = hostAt == std::string::npos ? std::string() : line.substr(hostAt + 1);
+  host = host.substr(0, host.find(' '));
+  if (host == "-") host.clear();
+  const auto address = [&](const std::string &serial, const std::string &uriHost) {
+    const std::optional<backend::CacheEntry> e = backend::CachedEntry(path, serial, uriHost);
+    return e ? std::optional<std::string>(e->address) : std::nullopt;
+  };
+  const std::optional<std::string> before = address(first, host);
 
   const std::string serial = "FUZZ0001";
-  fuzz::Check(backend::RememberAddress(path, serial, "127.0.0.9"));
-  fuzz::Check(backend::CachedAddress(path, serial) == std::optional<std::string>("127.0.0.9"));
-  if (before && first != serial) fuzz::Check(backend::CachedAddress(path, first) == before);
+  fuzz::Check(backend::Remember(path, {serial, "h", "127.0.0.9", ""}));
+  fuzz::Check(address(serial, "h") == std::optional<std::string>("127.0.0.9"));
+  if (before && first != serial) fuzz::Check(address(first, host) == before);
   return 0;
 }

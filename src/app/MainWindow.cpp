@@ -391,7 +391,9 @@ void MainWindow::AfterAddressSaved(const std::shared_ptr<protocol::BoxSession> &
                 s.progress = [&request](const QString &text) { request.Say(text); };
                 s.carryOn = [&request] { return !request.cancel.Cancelled(); };
                 s.askSerial = [&request](const QString &address) {
-                  return links::AskBoxSerial(address, request.cancel);
+                  links::SerialAsk ask;
+                  ask.cutFd = request.cancel.Fd();
+                  return links::AskBoxSerial(address, ask);
                 };
                 s.reboot = [&request] { return protocol::system_reboot(request.session).Sent(); };
                 s.connectTo = [&request, self](const QString &address) {

@@ -20,7 +20,7 @@ constexpr std::size_t kRemembered = 4096;
 }  // namespace
 
 bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(const AnnouncedBox &)> &seen,
-                    std::string *error, const std::function<bool()> &carryOn, Heard which) {
+                    std::string *error, const std::function<bool()> &carryOn, Heard which, int wakeFd) {
   platform::UdpSocket socket;
   if (const int err = socket.Bind(platform::UdpSocket::Family::IPv4, protocol::kDiscoveryPort); err != 0) {
     if (error) *error = std::string("cannot listen on UDP port 5001: ") + std::strerror(err);
@@ -32,8 +32,11 @@ bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(con
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     if (carryOn && !carryOn()) break;
-    pollfd p{socket.Fd(), POLLIN, 0};
-    if (::poll(&p, 1, int(carryOn ? std::min<long long>(left, 100) : left)) <= 0) continue;
+    pollfd p[2] = {{socket.Fd(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const nfds_t watched = wakeFd >= 0 && carryOn ? 2 : 1;
+    if (::poll(p, watched, int(carryOn ? std::min<long long>(left, 100) : left)) <= 0) continue;
+    if (watched == 2 && p[1].revents != 0 && !carryOn()) break;
+    if (p[0].revents == 0) continue;
     char buf[8192];
     size_t n = 0;
     QString sender;

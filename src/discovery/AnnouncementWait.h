@@ -27,9 +27,11 @@ enum class Heard { FirstPerAddress, Every };
 // Calls seen for announcements (valid frames only) until it returns true or
 // the time is up. False (with error) when the port cannot be listened on.
 // carryOn, when given, is called at least every 100 ms while nothing
-// arrives (a window keeps painting there); false from it ends the wait.
+// arrives (a window keeps painting there), and at once whenever wakeFd
+// (when not -1) is readable; false from it ends the wait. It must make
+// wakeFd unreadable again (read its count).
 bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(const AnnouncedBox&)>& seen,
-                    std::string* error, const std::function<bool()>& carryOn = {},
-                    Heard heard = Heard::FirstPerAddress);
+                    std::string* error, const std::function<bool()>& carryOn = {}, Heard heard = Heard::FirstPerAddress,
+                    int wakeFd = -1);
 
 }  // namespace discovery

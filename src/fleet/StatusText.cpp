@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 #include "protocol/DeviceId.h"
 
@@ -21,11 +22,14 @@ QString ModelOf(const QString &deviceId) {
   return id.manufacturer + QLatin1Char(' ') + id.model;
 }
 
-// Strings and numbers alike, as the box sends either for some members.
+// Strings and numbers alike, as the box sends either for some members: a
+// whole number in all its digits (a serial 20230815004217 stays that).
 QString TextOf(const QJsonValue &v) {
   if (v.isString()) return v.toString();
-  if (v.isDouble()) return QString::number(v.toDouble(), 'g', 12);
-  return {};
+  if (!v.isDouble()) return {};
+  const double d = v.toDouble();
+  if (d == std::floor(d) && std::fabs(d) < 9007199254740992.0) return QString::number(qint64(d));
+  return QString::number(d, 'g', 17);
 }
 
 }  // namespace

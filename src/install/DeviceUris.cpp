@@ -25,17 +25,17 @@ QString SocketUri(const QString& ip, int port) {
   return QStringLiteral("socket://%1:%2/?snmp=false").arg(DottedDecimal(ip)).arg(port);
 }
 
-QString FollowUri(const QString& serial, const QString& ip, int port) {
+QString FollowUri(const QString& serial, const QString& ip, int port, const QString& hardwareAddress) {
   if (!util::IsLegalIP(ip) || !UsablePort(port)) return {};
-  const std::string uri =
-      links::FormatDeviceUri({serial.toStdString(), uint16_t(port), DottedDecimal(ip).toStdString()});
+  const std::string uri = links::FormatDeviceUri({serial.toStdString(), uint16_t(port), DottedDecimal(ip).toStdString(),
+                                                  links::NormalHardwareAddress(hardwareAddress.toStdString())});
   // The backend's own reader decides what a serial may be.
   return links::ParseDeviceUri(uri) ? QString::fromStdString(uri) : QString();
 }
 
-QString DeviceUriFor(const QString& ip, int port, const QString& followSerial) {
+QString DeviceUriFor(const QString& ip, int port, const QString& followSerial, const QString& hardwareAddress) {
   if (!util::IsLegalIP(ip) || !UsablePort(port)) return {};
-  return followSerial.isEmpty() ? SocketUri(ip, port) : FollowUri(followSerial, ip, port);
+  return followSerial.isEmpty() ? SocketUri(ip, port) : FollowUri(followSerial, ip, port, hardwareAddress);
 }
 
 bool FollowBackendInstalled() {

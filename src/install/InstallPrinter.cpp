@@ -114,17 +114,21 @@ InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& q
     return Refused(Refusal::BadAddress);
   if (IsPrinterNameTaken(request.printerName)) return Refused(Refusal::NameTaken);
 
-  QString serial;
+  QString serial, hardwareAddress;
   if (request.follow) {
     if (!FollowBackendInstalled()) return Refused(Refusal::NoFollowBackend);
     serial = request.serial;
+    // The hardware address goes into the queue beside the serial: a box
+    // elsewhere must report both before the queue's jobs go to it.
+    links::SerialProbe reported;
+    blocking([&] { reported = links::AskBoxSerial(request.address); });
     if (serial.isEmpty()) {
-      links::SerialProbe reported;
-      blocking([&] { reported = links::AskBoxSerial(request.address); });
       if (reported.outcome != links::SerialProbe::Outcome::Serial)
         return Refused(reported.Answered() ? Refusal::NoSerialReported : Refusal::SerialUnanswered);
       serial = reported.serial;
     }
+    // Otherwise the backend learns it from the box's first answer there.
+    if (reported.serial == serial) hardwareAddress = reported.hardwareAddress;
   }
 
   InstallOutcome out;
@@ -151,7 +155,7 @@ InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& q
     install::spooler::QueueRequest queue;
     queue.name = request.queueName.isEmpty() ? QueueNameFor(request.printerName) : request.queueName;
     queue.info = request.printerName;
-    queue.deviceUri = DeviceUriFor(request.address, request.port, serial);
+    queue.deviceUri = DeviceUriFor(request.address, request.port, serial, hardwareAddress);
     queue.ppdName = driver->ppdName;
     queue.ppdFile = driver->ppdFile;
     queue.location = request.location;

@@ -95,12 +95,17 @@ QString FindQueueFor(const QString& name) {
 std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port, const QString& serial) {
   const QString wanted = SocketUri(ip, port);
   const QString bare = wanted.left(wanted.indexOf(QLatin1Char('/'), int(qstrlen("socket://"))));
+  const QString host = bare.mid(int(qstrlen("socket://"))).section(QLatin1Char(':'), 0, 0);
   // A queue that follows the box names it by serial, wherever it was then.
   for (const install::spooler::QueueInfo& q : Queues()) {
     const QString uri = q.deviceUri;
     const std::optional<links::DeviceUri> follows = links::ParseDeviceUri(uri.toStdString());
+    // A queue that follows a box serves the printer at its URI's host too.
+    const bool followsThere = follows && follows->port == port &&
+                              ((!serial.isEmpty() && follows->serial == serial.toStdString()) ||
+                               QString::fromStdString(follows->host) == host);
     if (uri == bare || uri.startsWith(bare + QLatin1Char('/')) || uri.startsWith(bare + QLatin1Char('?')) ||
-        (!serial.isEmpty() && follows && follows->serial == serial.toStdString() && follows->port == port))
+        followsThere)
       return std::make_pair(q.name, q.info);
   }
   return std::nullopt;

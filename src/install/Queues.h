@@ -42,7 +42,8 @@ bool IsPrinterNameTaken(const QString& name);
 QString FindQueueFor(const QString& name);
 // The first queue that already prints to the printer at ip:port (its device
 // URI names the same address and port, with or without options, or follows
-// the box of that serial to that port), as {queue name, description};
+// the box of that serial, or the box at that address, to that port), as
+// {queue name, description};
 // nullopt when none does or the spooler cannot be asked.
 std::optional<std::pair<QString, QString>> QueueForPrinter(const QString& ip, int port, const QString& serial = {});
 

@@ -38,17 +38,24 @@ int PollUntil(pollfd* fds, nfds_t n, Clock::time_point deadline, bool forever = 
   }
 }
 
-// Waits on one descriptor and, when given, a cancellation: 1 when fd is
-// ready, 0 when the time ran out, -1 with errno set on an error (ECANCELED
-// when cancelled).
-int PollOne(int fd, short events, Clock::time_point deadline, const Cancellation* cancel) {
-  pollfd fds[2] = {{fd, events, 0}, {cancel ? cancel->Fd() : -1, POLLIN, 0}};
-  const int r = PollUntil(fds, cancel ? 2 : 1, deadline);
-  if (r > 0 && cancel && fds[1].revents != 0) {
+// Waits on one descriptor and, when given (>= 0), a cut descriptor: 1 when
+// fd is ready, 0 when the time ran out, -1 with errno set on an error
+// (ECANCELED when the cut descriptor became readable).
+int PollOne(int fd, short events, Clock::time_point deadline, int cutFd) {
+  pollfd fds[2] = {{fd, events, 0}, {cutFd, POLLIN, 0}};
+  const int r = PollUntil(fds, cutFd >= 0 ? 2 : 1, deadline);
+  if (r > 0 && cutFd >= 0 && fds[1].revents != 0) {
     errno = ECANCELED;
     return -1;
   }
   return r > 0 ? 1 : r;
+}
+
+// Whether the cut descriptor is readable right now.
+bool IsCut(int cutFd) {
+  if (cutFd < 0) return false;
+  pollfd p{cutFd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
 }
 
 }  // namespace
@@ -60,14 +67,14 @@ bool ResolveIPv4(const QString& host, sockaddr_in& out, int timeoutMs) {
 }
 
 TcpSocket::TcpSocket(TcpSocket&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_.exchange(0)), cancel_(other.cancel_) {}
+    : fd_(std::exchange(other.fd_, -1)), cutFd_(other.cutFd_), error_(other.error_.exchange(0)) {}
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
+    cutFd_ = other.cutFd_;
     error_ = other.error_.exchange(0);
-    cancel_ = other.cancel_;
   }
   return *this;
 }
@@ -76,13 +83,13 @@ bool TcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs) {
   Close();
   error_ = 0;
   const auto deadline = DeadlineIn(timeoutMs);
-  if (cancel_ && cancel_->Cancelled()) {
+  if (IsCut(cutFd_)) {
     error_ = ECANCELED;
     return false;
   }
   sockaddr_in addr{};
   if (!ResolveIPv4(host, addr, timeoutMs)) {
-    error_ = cancel_ && cancel_->Cancelled() ? ECANCELED : EHOSTUNREACH;
+    error_ = IsCut(cutFd_) ? ECANCELED : EHOSTUNREACH;
     return false;
   }
   addr.sin_port = htons(port);
@@ -95,7 +102,7 @@ bool TcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs) {
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     err = errno;
     if (err == EINPROGRESS || err == EINTR) {
-      const int r = PollOne(fd, POLLOUT, deadline, cancel_);
+      const int r = PollOne(fd, POLLOUT, deadline, cutFd_);
       err = r == 0 ? ETIMEDOUT : r < 0 ? errno : 0;
       if (r > 0) {
         socklen_t n = sizeof err;
@@ -137,7 +144,7 @@ TcpSocket::Io TcpSocket::WriteAll(const void* data, size_t len, int timeoutMs, s
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const int r = PollOne(fd_, POLLOUT, deadline, cancel_);
+      const int r = PollOne(fd_, POLLOUT, deadline, cutFd_);
       if (r == 0) return Io::TimedOut;
       if (r < 0) {
         error_ = errno;
@@ -171,7 +178,7 @@ TcpSocket::Io TcpSocket::ReadSome(void* buf, size_t cap, size_t& got, int timeou
       return Io::Failed;
     }
     if (RemainingMs(deadline) == 0) return Io::TimedOut;
-    const int r = PollOne(fd_, POLLIN, deadline, cancel_);
+    const int r = PollOne(fd_, POLLIN, deadline, cutFd_);
     if (r == 0) return Io::TimedOut;
     if (r < 0) {
       error_ = errno;

@@ -40,7 +40,7 @@ class TcpSocket {
   // Every wait from now on also ends when cancel is cancelled: the call
   // fails with error() ECANCELED. cancel must outlive the socket's use;
   // nullptr watches nothing.
-  void WatchCancel(const Cancellation* cancel) { cancel_ = cancel; }
+  void WatchCancel(const Cancellation* cancel) { cutFd_ = cancel ? cancel->Fd() : -1; }
   bool Cancelled() const { return error_ == ECANCELED; }
 
   // Closes any earlier connection, then looks host up and connects to port,
@@ -69,6 +69,10 @@ class TcpSocket {
   // Bytes sent but not yet acknowledged by the peer; -1 when not known.
   long UnacknowledgedBytes() const;
   void Close();
+  // A descriptor another thread makes readable to end this socket's waits
+  // (connect, write, read) at once: they fail with ECANCELED. -1: none.
+  // Name look-ups keep their own bound.
+  void SetCutFd(int fd) { cutFd_ = fd; }
 
   bool IsOpen() const { return fd_ >= 0; }
   int error() const { return error_; }
@@ -76,10 +80,10 @@ class TcpSocket {
 
  private:
   int fd_ = -1;
+  int cutFd_ = -1;
   // Written by whichever thread saw the failure (a reader thread and a
   // writer may share one socket).
   std::atomic<int> error_{0};
-  const Cancellation* cancel_ = nullptr;
 };
 
 }  // namespace platform

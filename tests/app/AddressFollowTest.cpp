@@ -101,9 +101,10 @@ TEST(AddressFollow, ABoxThatDoesNotComeBackOrDoesNotAnswerIsSaidPlainly) {
   EXPECT_TRUE(r.told[0].contains(QLatin1String("DHCP leases")));
   EXPECT_TRUE(r.connectedTo.isEmpty());
 
-  // A box that announces itself and never answers may be this one: said as such.
-  testsupport::Boxsim mute("127.0.9.82",
-                           {"--announce-to", "127.0.0.1", "--announce-interval", "200", "--misbehave", "close"});
+  // A box that announces itself with the serial and never answers may be
+  // this one: said as such.
+  testsupport::Boxsim mute("127.0.9.82", {"--serial", "RZMOVE0001", "--announce-to", "127.0.0.1", "--announce-interval",
+                                          "200", "--misbehave", "close"});
   ASSERT_TRUE(mute.ready()) << mute.Output();
   Recorder unsure;
   app::AddressFollowServices u = unsure.Services();

@@ -32,7 +32,7 @@ struct AllWindows {
   settings::PasswordDialog password{nullptr};
   discovery::BoxDirectory boxes;
   install::InstallWizard wizard{nullptr,
-                                {&boxes, [](const QString &) {}, [](const QString &, std::function<void()>) {},
+                                {&boxes, QString(), [](const QString &, std::function<void()>) {},
                                  [](const QString &) {}, [](const QUrl &) { return true; }}};
   discovery::ConnectDialog connect{nullptr, [] { return false; }, &boxes};
   discovery::AddressDialog address{nullptr};

@@ -7,7 +7,9 @@
 #include <QUdpSocket>
 #include <chrono>
 #include <deque>
+#include <mutex>
 
+#include "Boxsim.h"
 #include "HandFrame.h"
 #include "QStringPrint.h"
 #include "discovery/FindBox.h"
@@ -23,17 +25,25 @@ SerialProbe Serial(const char* s) { return {SerialProbe::Outcome::Serial, QStrin
 const SerialProbe kNoSerial{SerialProbe::Outcome::NoSerial, {}};
 const SerialProbe kSilent{};
 
-// Announces each address from itself to the discovery port, at most every 50 ms.
+SerialProbe WithMac(const char* s, const char* mac) {
+  return {SerialProbe::Outcome::Serial, QString::fromLatin1(s), QString::fromLatin1(mac)};
+}
+
+// Announces each address from itself to the discovery port, at most every
+// 50 ms; an address given as "ADDRESS=SERIAL" names its serial.
 struct Announcers {
   QStringList addresses;
   std::chrono::steady_clock::time_point last{};
   void Tick() {
     if (std::chrono::steady_clock::now() - last < 50ms) return;
     last = std::chrono::steady_clock::now();
-    for (const QString& a : addresses) {
+    for (const QString& entry : addresses) {
+      const QString a = entry.section(QLatin1Char('='), 0, 0), serial = entry.section(QLatin1Char('='), 1);
       QUdpSocket s;
       if (!s.bind(QHostAddress(a), 0)) ADD_FAILURE() << "cannot send from " << a.toStdString();
-      s.writeDatagram(testframe::HandFrame(R"({"name":"box"})", -1, testframe::Magic::Announcement),
+      const std::string text = serial.isEmpty() ? std::string(R"({"name":"box"})")
+                                                : R"({"name":"box","mqtt":{"dvsno":")" + serial.toStdString() + "\"}}";
+      s.writeDatagram(testframe::HandFrame(QByteArray::fromStdString(text), -1, testframe::Magic::Announcement),
                       QHostAddress(QStringLiteral("127.0.0.1")), 5001);
     }
   }
@@ -55,7 +65,12 @@ TEST(FindBox, AsksWhereTheBoxWasThenTheBoxesThatAnnounce) {
     QString address;
     const char* foundSerial;
     QStringList askedOnce;  // asked exactly once however often they announce
+    const char* mac = "";   // the hardware address wanted elsewhere
+    bool macNeeded = false;
+    QStringList passedOver = {};
+    QStringList askedNever = {};
   };
+  const QString C = QStringLiteral("127.0.8.3");
   const Case cases[] = {
       {"found where it was last", "S1", A, {{A, {Serial("S1")}}}, {}, Outcome::Found, A, "S1", {A}},
       {"no serial wanted: the one at the address", "", A, {{A, {Serial("S2")}}}, {B}, Outcome::Found, A, "S2", {A}},
@@ -99,11 +114,69 @@ TEST(FindBox, AsksWhereTheBoxWasThenTheBoxesThatAnnounce) {
        "",
        {}},
       {"nothing announced", "S1", A, {{A, {kSilent}}}, {}, Outcome::NotAnnounced, {}, "", {A}},
+      {"an announcement naming another serial is not asked",
+       "S1",
+       {},
+       {{B, {Serial("S1")}}},
+       {B + "=X"},
+       Outcome::NotAnnounced,
+       {},
+       "",
+       {},
+       "",
+       false,
+       {},
+       {B}},
+      {"an announcement naming the serial is asked",
+       "S1",
+       {},
+       {{B, {Serial("S1")}}},
+       {B + "=S1"},
+       Outcome::Found,
+       B,
+       "S1",
+       {B}},
+      {"elsewhere, another hardware address is passed over and the recorded one taken",
+       "S1",
+       A,
+       {{A, {kSilent}}, {B, {WithMac("S1", "02:00:00:00:00:02")}}, {C, {kSilent, WithMac("S1", "02:00:00:00:00:01")}}},
+       {B, C},
+       Outcome::Found,
+       C,
+       "S1",
+       {B},
+       "02:00:00:00:00:01",
+       true,
+       {B + " 02:00:00:00:00:02"}},
+      {"nothing recorded: none elsewhere is taken",
+       "S1",
+       A,
+       {{A, {kSilent}}, {B, {WithMac("S1", "02:00:00:00:00:02")}}},
+       {B},
+       Outcome::NotAnnounced,
+       {},
+       "",
+       {B},
+       "",
+       true,
+       {B + " 02:00:00:00:00:02"}},
+      {"askFirst needs no hardware address",
+       "S1",
+       A,
+       {{A, {WithMac("S1", "02:00:00:00:00:09")}}},
+       {},
+       Outcome::Found,
+       A,
+       "S1",
+       {A},
+       "02:00:00:00:00:01",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QMap<QString, std::deque<SerialProbe>> answers = c.answers;
     QMap<QString, int> asked;
+    std::mutex seam;  // asked from the search's own threads
     Announcers announcers{c.announcing};
     const BoxFound found = discovery::FindBox({.serial = QString::fromLatin1(c.serial),
                                                .askFirst = c.askFirst,
@@ -115,16 +188,44 @@ TEST(FindBox, AsksWhereTheBoxWasThenTheBoxesThatAnnounce) {
                                                    },
                                                .askSerial =
                                                    [&](const QString& address) {
+                                                     const std::lock_guard<std::mutex> hold(seam);
                                                      ++asked[address];
                                                      if (!answers.contains(address)) return kNoSerial;
                                                      std::deque<SerialProbe>& queue = answers[address];
                                                      const SerialProbe answer = queue.front();
                                                      if (queue.size() > 1) queue.pop_front();
                                                      return answer;
-                                                   }});
+                                                   },
+                                               .hardwareAddress = QString::fromLatin1(c.mac),
+                                               .hardwareAddressNeeded = c.macNeeded});
     EXPECT_EQ(found.outcome, c.outcome);
     EXPECT_EQ(found.address, c.address);
     EXPECT_EQ(found.serial, QString::fromLatin1(c.foundSerial));
     for (const QString& a : c.askedOnce) EXPECT_EQ(asked.value(a), 1) << a.toStdString();
+    for (const QString& a : c.askedNever) EXPECT_EQ(asked.value(a), 0) << a.toStdString();
+    EXPECT_EQ(found.passedOver, c.passedOver);
   }
+}
+
+// Boxes that announce themselves without naming their serial are asked
+// several at once, and the questions still out are cut once the box is
+// found: three silent boxes hold up neither the one that answers nor the
+// end of the search.
+TEST(FindBox, SilentBoxesDelayNeitherTheOneThatAnswersNorTheEnd) {
+  testsupport::Boxsim silent("127.0.8.21", {"--boxes", "3", "--misbehave", "silent"});
+  ASSERT_TRUE(silent.ready()) << silent.Output();
+  testsupport::Boxsim box("127.0.8.24", {"--serial", "RZPAR1"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  Announcers announcers{{"127.0.8.21", "127.0.8.22", "127.0.8.23", "127.0.8.24"}};
+  const auto started = std::chrono::steady_clock::now();
+  const BoxFound found = discovery::FindBox({.serial = QStringLiteral("RZPAR1"), .listen = 20s, .carryOn = [&] {
+                                               announcers.Tick();
+                                               return true;
+                                             }});
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(found.outcome, Outcome::Found);
+  EXPECT_EQ(found.address, QStringLiteral("127.0.8.24"));
+  EXPECT_EQ(found.hardwareAddress, QStringLiteral("00:1A:2B:3C:4D:5E"));
+  // A silent box keeps a question for 5 s.
+  EXPECT_LT(took, 2s);
 }

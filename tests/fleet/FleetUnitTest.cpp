@@ -90,6 +90,9 @@ TEST(FleetStatusText, ReadsSystemInfoAndTellsRefusalsAndJunkApart) {
   EXPECT_TRUE(refused->contains(QLatin1String("busy")));
   EXPECT_TRUE(ReadSystemInfo("not json", s));
   EXPECT_TRUE(ReadSystemInfo(R"({"name":"only"})", s));
+  // A serial sent as a number keeps all its digits.
+  EXPECT_FALSE(ReadSystemInfo(R"({"name":"A","software":"1","mqtt":{"dvsno":20230815004217}})", s));
+  EXPECT_EQ(s.serial, QStringLiteral("20230815004217"));
   EXPECT_FALSE(RefusalIn(R"({"ret":0})"));
 
   EXPECT_EQ(ReadNetworkAddresses(R"({"eth0":{"dhcp":0,"ip":"10.0.0.5"},"wlan":{"dhcp":1,"ip":"10.1.0.9"}})"),

@@ -1,5 +1,7 @@
 #include "AddressCache.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,17 +20,30 @@ namespace {
 
 constexpr size_t kMostBoxes = 64;
 constexpr std::streamsize kMostBytes = 16 * 1024;
+constexpr const char* kNoHost = "-";
 
-// A serial and an address that a device URI may hold: nothing else is read
-// back from the file or written to it.
-bool Usable(const std::string& serial, const std::string& address) {
-  if (serial.empty() || address.empty()) return false;
-  const std::optional<links::DeviceUri> uri = links::ParseDeviceUri(links::FormatDeviceUri({serial, 1, address}));
-  return uri && uri->serial == serial && uri->host == address;
+// A host and a serial that a device URI may hold.
+bool UriHolds(const std::string& serial, const std::string& host) {
+  const std::optional<links::DeviceUri> uri = links::ParseDeviceUri(links::FormatDeviceUri({serial, 1, host, {}}));
+  return uri && uri->serial == serial && uri->host == host;
 }
 
-std::vector<std::pair<std::string, std::string>> ReadEntries(const std::string& path) {
-  std::vector<std::pair<std::string, std::string>> out;
+// Fields that a device URI may hold: nothing else is read back from the
+// file or written to it.
+bool Usable(const CacheEntry& e) {
+  if (e.serial.empty() || e.address.empty() || e.uriHost == kNoHost) return false;
+  if (!e.hardwareAddress.empty() && links::NormalHardwareAddress(e.hardwareAddress) != e.hardwareAddress) return false;
+  return UriHolds(e.serial, e.address) && UriHolds(e.serial, e.uriHost);
+}
+
+std::string Line(const CacheEntry& e) {
+  std::string line = e.serial + " " + (e.uriHost.empty() ? kNoHost : e.uriHost) + " " + e.address;
+  if (!e.hardwareAddress.empty()) line += " " + e.hardwareAddress;
+  return line + "\n";
+}
+
+std::vector<CacheEntry> ReadEntries(const std::string& path) {
+  std::vector<CacheEntry> out;
   std::ifstream in(path, std::ios::binary);
   if (!in) return out;
   std::string text(size_t(kMostBytes), '\0');
@@ -36,13 +51,45 @@ std::vector<std::pair<std::string, std::string>> ReadEntries(const std::string& 
   text.resize(size_t(in.gcount()));
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line) && out.size() < kMostBoxes;) {
-    const size_t blank = line.find(' ');
-    if (blank == std::string::npos) continue;
-    std::string serial = line.substr(0, blank), address = line.substr(blank + 1);
-    if (Usable(serial, address)) out.emplace_back(std::move(serial), std::move(address));
+    std::vector<std::string> fields;
+    for (size_t start = 0; start <= line.size();) {
+      const size_t blank = line.find(' ', start);
+      fields.push_back(line.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+      if (blank == std::string::npos) break;
+      start = blank + 1;
+    }
+    if (fields.size() != 3 && fields.size() != 4) continue;
+    CacheEntry e{fields[0], fields[1] == kNoHost ? std::string() : fields[1], fields[2],
+                 fields.size() == 4 ? fields[3] : std::string()};
+    if (Usable(e)) out.push_back(std::move(e));
   }
   return out;
 }
+
+// The lock beside the file, held while the object lives.
+class CacheLock {
+ public:
+  explicit CacheLock(const std::string& path)
+      : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~CacheLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  }
+  CacheLock(const CacheLock&) = delete;
+  CacheLock& operator=(const CacheLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -52,20 +99,22 @@ std::string AddressCachePath() {
   return std::string(dir) + "/ruze3-addresses";
 }
 
-std::optional<std::string> CachedAddress(const std::string& path, const std::string& serial) {
+std::optional<CacheEntry> CachedEntry(const std::string& path, const std::string& serial, const std::string& uriHost) {
   if (path.empty()) return std::nullopt;
-  for (const auto& [s, address] : ReadEntries(path))
-    if (s == serial) return address;
+  for (const CacheEntry& e : ReadEntries(path))
+    if (e.serial == serial && e.uriHost == uriHost) return e;
   return std::nullopt;
 }
 
-bool RememberAddress(const std::string& path, const std::string& serial, const std::string& address) {
-  if (path.empty() || !Usable(serial, address)) return false;
-  std::string text = serial + " " + address + "\n";
+bool Remember(const std::string& path, const CacheEntry& entry) {
+  if (path.empty() || !Usable(entry)) return false;
+  const CacheLock lock(path);
+  if (!lock.Held()) return false;
+  std::string text = Line(entry);
   size_t kept = 1;
-  for (const auto& [s, a] : ReadEntries(path)) {
-    if (s == serial || kept == kMostBoxes) continue;
-    text += s + " " + a + "\n";
+  for (const CacheEntry& e : ReadEntries(path)) {
+    if ((e.serial == entry.serial && e.uriHost == entry.uriHost) || kept == kMostBoxes) continue;
+    text += Line(e);
     ++kept;
   }
   std::string temporary = path + ".XXXXXX";

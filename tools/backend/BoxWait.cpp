@@ -3,11 +3,9 @@
 #include <time.h>
 
 #include <cstdio>
-#include <optional>
 
 #include "AddressCache.h"
 #include "discovery/FindBox.h"
-#include "links/net/BoxSerial.h"
 
 namespace backend {
 
@@ -20,49 +18,84 @@ void Pause(std::chrono::milliseconds time) {
   }
 }
 
-// One search: where the cache says, then the URI's address and the
-// announcements (the tool's one way of finding a box by serial).
-std::optional<std::string> SearchOnce(const std::string& serial, const std::string& uriHost,
-                                      const std::optional<std::string>& cached, const BoxWaitTimes& times,
-                                      std::string* error) {
-  const QString wanted = QString::fromStdString(serial);
-  if (cached && *cached != uriHost) {
-    const links::SerialProbe there = links::AskBoxSerial(QString::fromStdString(*cached));
-    if (there.outcome == links::SerialProbe::Outcome::Serial && there.serial == wanted) return cached;
+// One search: the URI's host first, where the box was last found for this
+// URI beside it, and the announcing boxes.
+std::optional<BoxAt> SearchOnce(const links::DeviceUri& uri, const std::string& cachePath, const BoxWaitTimes& times,
+                                std::string* error) {
+  const std::optional<CacheEntry> entry = CachedEntry(cachePath, uri.serial, uri.host);
+  const std::string recorded = !uri.hardwareAddress.empty() ? uri.hardwareAddress
+                               : entry                      ? entry->hardwareAddress
+                                                            : std::string();
+  discovery::BoxSearch search;
+  search.serial = QString::fromStdString(uri.serial);
+  search.askFirst = QString::fromStdString(uri.host);
+  search.listen = times.listen;
+  search.hardwareAddress = QString::fromStdString(recorded);
+  search.hardwareAddressNeeded = true;
+  if (entry && entry->address != uri.host) search.askAlso << QString::fromStdString(entry->address);
+  const discovery::BoxFound found = discovery::FindBox(search);
+  for (const QString& passed : found.passedOver) {
+    const QString address = passed.section(QLatin1Char(' '), 0, 0), mac = passed.section(QLatin1Char(' '), 1);
+    if (recorded.empty())
+      std::fprintf(stderr,
+                   "INFO: Not printing to %s: it reports the serial %s, but no hardware address is recorded for "
+                   "this queue to check it against (its box has not answered at %s yet)\n",
+                   qPrintable(address), uri.serial.c_str(), uri.host.empty() ? "its address" : uri.host.c_str());
+    else
+      std::fprintf(stderr,
+                   "INFO: Not printing to %s: it reports the serial %s but the hardware address %s, not %s as "
+                   "recorded for this queue\n",
+                   qPrintable(address), uri.serial.c_str(), qPrintable(mac), recorded.c_str());
   }
-  const discovery::BoxFound found =
-      discovery::FindBox({.serial = wanted, .askFirst = QString::fromStdString(uriHost), .listen = times.listen});
-  if (found.outcome == discovery::BoxFound::Outcome::Found) return found.address.toStdString();
-  if (error) *error = found.error.toStdString();
-  return std::nullopt;
+  if (found.outcome != discovery::BoxFound::Outcome::Found) {
+    if (error) *error = found.error.toStdString();
+    return std::nullopt;
+  }
+  const std::string address = found.address.toStdString();
+  const std::string mac = links::NormalHardwareAddress(found.hardwareAddress.toStdString());
+  std::optional<CacheEntry> remember;
+  if (address == uri.host) {
+    // The queue's own host: what it reports is what the queue trusts from now on.
+    if (uri.hardwareAddress.empty() && !mac.empty() && (!entry || entry->hardwareAddress != mac))
+      remember = CacheEntry{uri.serial, uri.host, address, mac};
+    else if (entry && entry->address != address)
+      remember = CacheEntry{uri.serial, uri.host, address, entry->hardwareAddress};
+    if (!uri.hardwareAddress.empty() && mac != uri.hardwareAddress)
+      std::fprintf(stderr, "DEBUG: The print server at %s reports the hardware address %s; the queue recorded %s\n",
+                   address.c_str(), mac.c_str(), uri.hardwareAddress.c_str());
+  } else {
+    std::fprintf(stderr, "INFO: The print server %s is now at %s (the queue names %s)\n", uri.serial.c_str(),
+                 address.c_str(), uri.host.empty() ? "no address" : uri.host.c_str());
+    if (!entry || entry->address != address)
+      remember = CacheEntry{uri.serial, uri.host, address, entry ? entry->hardwareAddress : std::string()};
+  }
+  if (remember && !Remember(cachePath, *remember))
+    std::fprintf(stderr, "DEBUG: Could not remember the address in %s\n", cachePath.c_str());
+  return BoxAt{address, found.systemInfo.toStdString()};
 }
 
 }  // namespace
 
-std::string WaitForBox(const std::string& serial, const std::string& uriHost, const std::string& cachePath,
-                       const BoxWaitTimes& times) {
-  std::fprintf(stderr, "STATE: +connecting-to-device\nINFO: Looking for the print server %s\n", serial.c_str());
+std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& cachePath, const BoxWaitTimes& times) {
+  std::fprintf(stderr, "STATE: +connecting-to-device\nINFO: Looking for the print server %s\n", uri.serial.c_str());
   for (int attempt = 1;; ++attempt) {
     const auto started = std::chrono::steady_clock::now();
-    const std::optional<std::string> cached = CachedAddress(cachePath, serial);
     std::string error;
-    const std::optional<std::string> found = SearchOnce(serial, uriHost, cached, times, &error);
+    const std::optional<BoxAt> found = SearchOnce(uri, cachePath, times, &error);
     if (found) {
-      if (found != cached && (cached || *found != uriHost) && !RememberAddress(cachePath, serial, *found))
-        std::fprintf(stderr, "DEBUG: Could not remember the address in %s\n", cachePath.c_str());
-      std::fprintf(stderr, "STATE: -connecting-to-device\n");
-      if (*found != uriHost)
-        std::fprintf(stderr, "INFO: The print server %s is now at %s\n", serial.c_str(), found->c_str());
-      return *found;
+      std::fprintf(stderr, "STATE: -connecting-to-device,offline-report\n");
+      return found;
     }
     if (!error.empty()) std::fprintf(stderr, "DEBUG: %s\n", error.c_str());
     if (attempt == 1)
       std::fprintf(stderr,
-                   "INFO: Waiting for the print server %s: it does not answer on the network (switched off, or "
+                   "STATE: +offline-report\nINFO: Waiting for the print server %s: it does not answer on the network "
+                   "(switched off, or "
                    "not connected?)\n",
-                   serial.c_str());
-    std::fprintf(stderr, "DEBUG: Search %d for the print server %s found nothing\n", attempt, serial.c_str());
+                   uri.serial.c_str());
+    std::fprintf(stderr, "DEBUG: Search %d for the print server %s found nothing\n", attempt, uri.serial.c_str());
     std::fflush(stderr);
+    if (times.once) return std::nullopt;
     Pause(times.pause -
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started));
   }

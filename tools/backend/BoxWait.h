@@ -5,20 +5,34 @@
 // (which end in an aborted job). Each search is bounded; the wait ends when
 // the box answers, or when the spooler ends the backend (SIGTERM, left to
 // its default action while nothing of the job has been sent).
+//
+// Whom the queue trusts: the box at the URI's host when it reports the
+// serial; a box elsewhere only when it reports the serial and the hardware
+// address the queue recorded (the URI's mac=, or what the URI's host
+// reported the first time it answered). Every move is reported.
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include "links/net/DeviceUri.h"
 
 namespace backend {
 
 struct BoxWaitTimes {
   std::chrono::milliseconds listen{15000};  // one search among the announcements
   std::chrono::milliseconds pause{5000};    // at least this long from one search to the next
+  bool once = false;                        // give up after one search (a class's member)
 };
 
-// The address of the box with that serial: first where it was last found
-// (cachePath, may be empty), then uriHost, then among the boxes announcing
-// themselves, again and again. Reports to the spooler on standard error.
-std::string WaitForBox(const std::string& serial, const std::string& uriHost, const std::string& cachePath,
-                       const BoxWaitTimes& times);
+struct BoxAt {
+  std::string address;
+  std::string systemInfo;  // what it answered there (get_system_info)
+};
+
+// The queue's box: the URI's host, where it was last found
+// for this URI (cachePath, may be empty), or among the boxes announcing
+// themselves, again and again. nullopt only with times.once. Reports to the
+// spooler on standard error.
+std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& cachePath, const BoxWaitTimes& times);
 
 }  // namespace backend

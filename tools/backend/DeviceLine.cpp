@@ -49,8 +49,21 @@ std::optional<std::string> DeviceLine(const ListedPrinter &p, std::string *why) 
   }
   const DeviceId id = ParseDeviceId(QString::fromStdString(p.ieee1284));
   const std::string makeModel = MakeAndModel(id.manufacturer.trimmed().toStdString(), id.model.trimmed().toStdString());
-  return "network " + uri + " " + QuotedField(makeModel) + " " + QuotedField(p.boxName + " " + std::to_string(p.port)) +
-         " " + QuotedField(p.ieee1284) + "\n";
+  const std::string head = "network " + uri + " " + QuotedField(makeModel) + " " +
+                           QuotedField(p.boxName + " " + std::to_string(p.port)) + " ";
+  // The spooler reads each line into a buffer of its own size: a long
+  // device id is cut after its last whole field that fits.
+  std::string deviceId = p.ieee1284;
+  while (head.size() + QuotedField(deviceId).size() + 1 > kLongestLine) {
+    const size_t field = deviceId.rfind(';', deviceId.size() >= 2 ? deviceId.size() - 2 : 0);
+    deviceId = field == std::string::npos ? std::string() : deviceId.substr(0, field + 1);
+    if (deviceId.empty()) break;
+  }
+  if (head.size() + 3 > kLongestLine) {
+    if (why) *why = "device line of the print server at " + p.address + " is longer than the spooler reads";
+    return std::nullopt;
+  }
+  return head + QuotedField(deviceId) + "\n";
 }
 
 }  // namespace backend

@@ -3,11 +3,16 @@
 // (`lpinfo -v`): class, URI, make and model, info and device id, each
 // written so that the spooler reads back exactly what the box reported and
 // nothing a box sends can start a line of its own.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace backend {
+
+// The longest line the spooler reads from a backend's device list, its end
+// included (cups-deviced: 2,048 bytes with the terminating NUL).
+constexpr size_t kLongestLine = 2047;
 
 struct ListedPrinter {
   std::string serial;  // as the box reported it
@@ -17,8 +22,10 @@ struct ListedPrinter {
   std::string ieee1284;
 };
 
-// The line, ending in '\n'; nullopt, with the reason in why, when the
-// serial cannot be held by a ruze3:// URI (the printer is then not listed).
+// The line, ending in '\n', never longer than kLongestLine (a long device
+// id loses its last fields); nullopt, with the reason in why, when the
+// serial cannot be held by a ruze3:// URI or the rest is too long (the
+// printer is then not listed).
 std::optional<std::string> DeviceLine(const ListedPrinter& printer, std::string* why);
 
 // A quoted field as the spooler's device list reads it: '\' and '"' escaped

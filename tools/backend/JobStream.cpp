@@ -1,5 +1,7 @@
 #include "JobStream.h"
 
+#include <cups/backend.h>
+#include <cups/sidechannel.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -51,13 +53,13 @@ class StallReport {
     last_ = Clock::now();
     if (!stalled_) return;
     stalled_ = false;
-    std::fprintf(stderr, "STATE: -other\nINFO: The printer at %s takes data again\n", where_.c_str());
+    std::fprintf(stderr, "STATE: -offline-report\nINFO: The printer at %s takes data again\n", where_.c_str());
   }
   void Idle() {
     if (stalled_ || Clock::now() - last_ < std::chrono::milliseconds(stalledMs_)) return;
     stalled_ = true;
     std::fprintf(stderr,
-                 "STATE: +other\nINFO: The printer at %s does not take data (out of paper, a jam, or busy?); "
+                 "STATE: +offline-report\nINFO: The printer at %s does not take data (out of paper, a jam, or busy?); "
                  "waiting\n",
                  where_.c_str());
   }
@@ -69,6 +71,16 @@ class StallReport {
   bool stalled_ = false;
 };
 
+// What the printer sent back, passed to the filters as it comes.
+void PassBack(platform::TcpSocket& socket) {
+  char back[4096];
+  for (;;) {
+    size_t got = 0;
+    if (socket.ReadSome(back, sizeof back, got, 0) != platform::TcpSocket::Io::Done || got == 0) return;
+    cupsBackChannelWrite(back, got, 1.0);
+  }
+}
+
 enum class Write { Done, Broken, Ended };
 
 // All len bytes, however long the printer takes, unless SIGTERM ends it
@@ -79,6 +91,7 @@ Write WriteAll(platform::TcpSocket& socket, const char* data, size_t len, StallR
     const platform::TcpSocket::Io io = socket.WriteAll(data + done, len - done, kStepMs, &written);
     done += written;
     if (written > 0) stall.Progress();
+    PassBack(socket);
     if (io == platform::TcpSocket::Io::Done) return Write::Done;
     if (io != platform::TcpSocket::Io::TimedOut) return Write::Broken;
     if (gTerminate && termEnds) return Write::Ended;
@@ -97,7 +110,7 @@ ssize_t ReadSome(int fd, char* buf, size_t cap) {
 }  // namespace
 
 StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::string& host, uint16_t port,
-                       const StreamTimes& times) {
+                       const StreamTimes& times, StreamProgress* progress) {
   const std::string where = host + ":" + std::to_string(port);
   if (copies > 1 && ::lseek(fd, 0, SEEK_SET) != 0) {
     std::fprintf(stderr, "ERROR: The job cannot be read again for %d copies: %s\n", copies, std::strerror(errno));
@@ -109,6 +122,14 @@ StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::st
                  qPrintable(socket.ErrorText()));
     return StreamResult::NoPort;
   }
+  // The side channel looks at the connection until it closes.
+  struct Shown {
+    StreamProgress* progress;
+    ~Shown() {
+      if (progress) progress->SetSocket(nullptr);
+    }
+  } shown{progress};
+  if (progress) progress->SetSocket(&socket);
   gTerminate = 0;
   TermNoted term;
   std::fprintf(stderr, "INFO: Sending the job to %s\n", where.c_str());
@@ -132,6 +153,7 @@ StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::st
         return StreamResult::InputFailed;
       }
       if (n == 0) break;
+      if (progress) progress->Read(size_t(n));
       switch (WriteAll(socket, buf.data(), size_t(n), stall, termEnds)) {
         case Write::Done:
           break;
@@ -143,6 +165,7 @@ StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::st
           return StreamResult::Broken;
       }
       sent += n;
+      if (progress) progress->Written(size_t(n));
     }
   }
   // A SIGTERM while the filters wrote has had its effect: they ended, and
@@ -156,6 +179,7 @@ StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::st
   std::fprintf(stderr, "DEBUG: Sent %lld bytes; waiting for the printer to take the last of them\n", sent);
   bool allTaken = false;
   Clock::time_point allTakenAt;
+  long unacknowledged = -1;
   for (;;) {
     if (gTerminate) return StreamResult::Ended;
     char back[4096];
@@ -163,11 +187,23 @@ StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::st
     const platform::TcpSocket::Io io = socket.ReadSome(back, sizeof back, got, kStepMs);
     if (io == platform::TcpSocket::Io::Closed) break;
     if (io == platform::TcpSocket::Io::Failed) {
-      std::fprintf(stderr, "ERROR: The printer at %s reset the connection at the end of the job: %s\n", where.c_str(),
-                   qPrintable(socket.ErrorText()));
+      // How far the printer got: what it had not acknowledged when it reset.
+      if (unacknowledged > 0)
+        std::fprintf(stderr,
+                     "ERROR: The printer at %s reset the connection after taking %lld of the job's %lld bytes: %s\n",
+                     where.c_str(), sent - unacknowledged, sent, qPrintable(socket.ErrorText()));
+      else if (unacknowledged == 0)
+        std::fprintf(stderr,
+                     "ERROR: The printer at %s took all %lld bytes of the job, then reset the connection instead "
+                     "of closing it: %s\n",
+                     where.c_str(), sent, qPrintable(socket.ErrorText()));
+      else
+        std::fprintf(stderr, "ERROR: The printer at %s reset the connection before the end of the job: %s\n",
+                     where.c_str(), qPrintable(socket.ErrorText()));
       return StreamResult::Broken;
     }
-    const long unacknowledged = socket.UnacknowledgedBytes();
+    if (got > 0) cupsBackChannelWrite(back, got, 1.0);
+    unacknowledged = socket.UnacknowledgedBytes();
     if (unacknowledged > 0) {
       allTaken = false;
       stall.Idle();

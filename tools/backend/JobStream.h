@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "SideChannel.h"
+
 namespace backend {
 
 struct StreamTimes {
@@ -26,7 +28,9 @@ enum class StreamResult {
 // > 1 needs a file that can be read again: checked before the first byte).
 // When fromStandardInput, SIGTERM is ignored while the filters still write
 // (they finish the page); otherwise it ends the stream promptly.
+// progress, when given, follows the connection and the bytes for the side
+// channel; what the printer sends back goes to the filters (the back channel).
 StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::string& host, uint16_t port,
-                       const StreamTimes& times);
+                       const StreamTimes& times, StreamProgress* progress = nullptr);
 
 }  // namespace backend

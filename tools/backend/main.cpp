@@ -8,6 +8,7 @@
 // No Qt application object: nothing here needs an event loop, and one
 // would read the job's arguments first.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "AddressCache.h"
@@ -22,9 +26,12 @@
 #include "DeviceLine.h"
 #include "JobArguments.h"
 #include "JobStream.h"
+#include "SideChannel.h"
 #include "discovery/AnnouncementWait.h"
+#include "discovery/SerialQuestions.h"
 #include "links/net/BoxSerial.h"
 #include "links/net/DeviceUri.h"
+#include "protocol/AnnouncementReader.h"
 #include "util/MsgDlg.h"
 
 namespace {
@@ -32,6 +39,35 @@ namespace {
 // The spooler's backend exit codes.
 constexpr int kBackendOk = 0;
 constexpr int kBackendFailed = 1;
+constexpr int kBackendStop = 4;
+constexpr int kBackendRetry = 6;
+// Times the printer port may refuse while the box answers.
+constexpr int kMostRefusals = 5;
+
+// The device id of the printer on port, as the box's get_system_info names it.
+std::optional<std::string> PrinterDeviceId(const std::string &systemInfo, uint16_t port) {
+  try {
+    for (const protocol::AnnouncedPrinter &p : protocol::ReadSystemInfo(QString::fromStdString(systemInfo)).printers)
+      if (p.PortNumber() == port) return protocol::SentBytes(p.ieee1284).toStdString();
+  } catch (const std::exception &) {
+    // Not a reply that names its printers.
+  }
+  return std::nullopt;
+}
+
+// Waits until the filters' first bytes (or their end) can be read; false
+// when standard input cannot be waited on.
+bool WaitForData(int fd) {
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, -1);
+    if (r > 0) return true;
+    if (r < 0 && errno != EINTR) {
+      std::fprintf(stderr, "ERROR: Cannot wait for the job's data: %s\n", std::strerror(errno));
+      return false;
+    }
+  }
+}
 
 // A time from the spooler's environment (tests shorten them), else fallback.
 std::chrono::milliseconds Seconds(const char *variable, int fallback) {
@@ -54,31 +90,64 @@ class LogPresenter final : public util::MessagePresenter {
   util::MessagePresenter *previous_;
 };
 
+// One device line per printer of the box; the serial as the box gave it.
+void ListBox(const discovery::AnnouncedBox &box, const QString &serial) {
+  const std::string name = protocol::SentBytes(*box.announced.name).toStdString();
+  for (const protocol::AnnouncedPrinter &p : box.announced.printers) {
+    const std::optional<uint16_t> port = p.PortNumber();
+    if (p.ieee1284.isEmpty() || !port) continue;
+    std::string why;
+    const std::optional<std::string> line = backend::DeviceLine(
+        {serial.toStdString(), *port, box.address, name, protocol::SentBytes(p.ieee1284).toStdString()}, &why);
+    if (line)
+      std::fputs(line->c_str(), stdout);
+    else
+      std::fprintf(stderr, "DEBUG: Not listed: the %s\n", why.c_str());
+  }
+  std::fflush(stdout);
+}
+
+// Every box heard within the time: at once when its announcement names its
+// serial, else once it has answered the question for it. The questions run
+// beside the listening, a few at a time, and end with it: a silent box
+// costs nothing to the others.
 int ListPrinters() {
+  const std::chrono::milliseconds time = Seconds("RUZE3_BACKEND_LIST_SECONDS", 3);
+  discovery::SerialQuestions questions(
+      [](const QString &address, const links::SerialAsk &bounds) { return links::AskBoxSerial(address, bounds); },
+      std::chrono::steady_clock::now() + time, 8);
+  std::map<QString, discovery::AnnouncedBox> asked;
+  const auto takeAnswers = [&] {
+    for (const auto &[address, probe] : questions.TakeAnswers()) {
+      const auto box = asked.find(address);
+      if (box == asked.end()) continue;
+      if (probe.outcome == links::SerialProbe::Outcome::Serial) ListBox(box->second, probe.serial);
+      asked.erase(box);
+    }
+  };
   std::string error;
   const bool ok = discovery::ListenForBoxes(
-      Seconds("RUZE3_BACKEND_LIST_SECONDS", 3),
-      [](const discovery::AnnouncedBox &box) {
+      time,
+      [&](const discovery::AnnouncedBox &box) {
+        takeAnswers();
         if (!box.announced.name) return false;
-        const links::SerialProbe serial = links::AskBoxSerial(QString::fromStdString(box.address));
-        if (serial.outcome != links::SerialProbe::Outcome::Serial) return false;
-        const std::string name = protocol::SentBytes(*box.announced.name).toStdString();
-        for (const protocol::AnnouncedPrinter &p : box.announced.printers) {
-          const std::optional<uint16_t> port = p.PortNumber();
-          if (p.ieee1284.isEmpty() || !port) continue;
-          std::string why;
-          const std::optional<std::string> line = backend::DeviceLine(
-              {serial.serial.toStdString(), *port, box.address, name, protocol::SentBytes(p.ieee1284).toStdString()},
-              &why);
-          if (line)
-            std::fputs(line->c_str(), stdout);
-          else
-            std::fprintf(stderr, "DEBUG: Not listed: the %s\n", why.c_str());
+        if (!box.announced.serial.isEmpty()) {
+          ListBox(box, box.announced.serial);
+          return false;
         }
-        std::fflush(stdout);
+        const QString address = QString::fromStdString(box.address);
+        asked.emplace(address, box);
+        questions.Put(address);
         return false;
       },
-      &error);
+      &error,
+      [&] {
+        takeAnswers();
+        return true;
+      },
+      discovery::Heard::FirstPerAddress, questions.AnsweredFd());
+  questions.Cut();
+  takeAnswers();
   if (!ok) std::fprintf(stderr, "DEBUG: %s\n", error.c_str());
   return kBackendOk;
 }
@@ -92,12 +161,21 @@ int ListPrinters() {
 
 int Print(const backend::JobArguments &args) {
   const std::optional<links::DeviceUri> uri = links::ParseDeviceUri(args.deviceUri);
+  // A URI that can never work stops the queue, as the spooler's own
+  // backends do: every job would fail the same way.
   if (!uri) {
     std::fprintf(stderr,
                  "ERROR: Not a device URI of this backend "
-                 "(ruze3://SERIAL/PORT?host=ADDRESS): %s\n",
+                 "(ruze3://SERIAL/PORT?host=IPV4-ADDRESS[&mac=HARDWARE-ADDRESS]): %s\n",
                  args.deviceUri.c_str());
-    return kBackendFailed;
+    return kBackendStop;
+  }
+  if (uri->host.empty() && uri->hardwareAddress.empty()) {
+    std::fprintf(stderr,
+                 "ERROR: The device URI names neither the print server's address nor its hardware address: no "
+                 "box can be trusted with the jobs (%s)\n",
+                 args.deviceUri.c_str());
+    return kBackendStop;
   }
   int fd = 0;
   if (!args.file.empty()) {
@@ -107,13 +185,57 @@ int Print(const backend::JobArguments &args) {
       return kBackendFailed;
     }
   }
-  const backend::BoxWaitTimes waits{Seconds("RUZE3_BACKEND_FIND_SECONDS", 15), std::chrono::seconds(5)};
+  // What an earlier job left (one ended by a signal says nothing at its end).
+  std::fprintf(stderr, "STATE: -connecting-to-device,offline-report,other\n");
+  struct ClearAtEnd {
+    ~ClearAtEnd() { std::fprintf(stderr, "STATE: -connecting-to-device,offline-report\n"); }
+  } clearAtEnd;
+
+  backend::BoxWaitTimes waits{Seconds("RUZE3_BACKEND_FIND_SECONDS", 15), std::chrono::seconds(5)};
+  // A job for a class goes to the next member rather than waiting here.
+  waits.once = std::getenv("CLASS") != nullptr;
   backend::StreamTimes stream;
   stream.stalledMs = int(Seconds("RUZE3_BACKEND_STALL_SECONDS", 10).count());
   const std::string cache = backend::AddressCachePath();
-  for (;;) {
-    const std::string host = backend::WaitForBox(uri->serial, uri->host, cache, waits);
-    switch (backend::StreamJob(fd, args.file.empty(), args.copies, host, uri->port, stream)) {
+
+  // The device id the side channel gives: the printer's as the box reports
+  // it, once the box has answered (asked at the URI's host when a filter
+  // wants it sooner).
+  std::mutex idLock;
+  std::optional<std::string> systemInfo;
+  const auto deviceId = [&]() -> std::optional<std::string> {
+    std::unique_lock<std::mutex> hold(idLock);
+    if (!systemInfo && !uri->host.empty()) {
+      hold.unlock();
+      links::SerialAsk bounds;
+      bounds.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      const links::SerialProbe there = links::AskBoxSerial(QString::fromStdString(uri->host), bounds);
+      hold.lock();
+      if (!systemInfo && there.outcome == links::SerialProbe::Outcome::Serial &&
+          there.serial.toStdString() == uri->serial)
+        systemInfo = there.systemInfo.toStdString();
+    }
+    if (!systemInfo) return std::nullopt;
+    return PrinterDeviceId(*systemInfo, uri->port);
+  };
+  backend::StreamProgress progress;
+  const backend::SideChannel sideChannel(progress, fd, deviceId);
+
+  // As the spooler's own backends: nothing is looked for before the filters
+  // have sent something.
+  if (args.file.empty() && !WaitForData(fd)) return kBackendFailed;
+
+  for (int refused = 0;;) {
+    const std::optional<backend::BoxAt> box = backend::WaitForBox(*uri, cache, waits);
+    if (!box) {
+      std::fprintf(stderr, "INFO: Unable to contact printer, queuing on next printer in class.\n");
+      return kBackendFailed;
+    }
+    {
+      const std::lock_guard<std::mutex> hold(idLock);
+      systemInfo = box->systemInfo;
+    }
+    switch (backend::StreamJob(fd, args.file.empty(), args.copies, box->address, uri->port, stream, &progress)) {
       case backend::StreamResult::Printed:
         return kBackendOk;
       case backend::StreamResult::Ended:
@@ -122,8 +244,24 @@ int Print(const backend::JobArguments &args) {
       case backend::StreamResult::InputFailed:
         return kBackendFailed;
       case backend::StreamResult::NoPort:
-        break;  // the box moved or restarts: look again
+        break;
     }
+    if (waits.once) {
+      std::fprintf(stderr, "INFO: Unable to contact printer, queuing on next printer in class.\n");
+      return kBackendFailed;
+    }
+    // The box answers but its printer port does not take the job: a few
+    // tries, then the spooler's own retry.
+    if (++refused == kMostRefusals) {
+      std::fprintf(stderr,
+                   "ERROR: The print server %s at %s answers, but its printer port %u refused the job %d times (no "
+                   "printer on that port, or it is off?); the spooler tries again later\n",
+                   uri->serial.c_str(), box->address.c_str(), unsigned(uri->port), kMostRefusals);
+      return kBackendRetry;
+    }
+    std::fprintf(stderr,
+                 "INFO: The printer port %u of the print server at %s refuses the job; trying again (%d of %d)\n",
+                 unsigned(uri->port), box->address.c_str(), refused + 1, kMostRefusals);
     ::sleep(unsigned(waits.pause.count() / 1000));
   }
 }

@@ -28,6 +28,8 @@ std::string AnnouncementPayload(const BoxState& s) {
     if (!u.info.empty()) printers.push_back({{"ieee1284", u.info}, {"port", u.port}});
   nlohmann::ordered_json doc;
   doc["name"] = s.name;
+  // The serial as get_system_info gives it: a box names itself in each announcement.
+  doc["mqtt"] = {{"dvsno", s.serial}};
   doc["count"] = printers.size();
   doc["printer"] = printers;
   return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

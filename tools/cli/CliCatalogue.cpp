@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "fleet/FleetSetting.h"
 #include "protocol/Commands.h"
 
 namespace cli {
@@ -105,6 +106,14 @@ std::optional<std::string> CheckArgs(const CommandSpec &spec, const std::vector<
     if (p.kind == ArgKind::Bool && values[i] != "0" && values[i] != "1") {
       return std::string(p.name) + " must be 0 or 1, not \"" + values[i] + "\"";
     }
+  }
+  // A setting the window and the fleet limit is held to the same limits.
+  for (const fleet::SettingKind kind : fleet::AllSettingKinds()) {
+    if (fleet::CommandName(kind) != QLatin1String(spec.name)) continue;
+    QStringList args;
+    for (const std::string &v : values) args << QString::fromStdString(v);
+    const auto setting = fleet::ParseSetting(fleet::CommandName(kind), args);
+    if (const QString *why = std::get_if<QString>(&setting)) return why->toStdString();
   }
   return std::nullopt;
 }

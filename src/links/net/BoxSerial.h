@@ -1,10 +1,10 @@
 #pragma once
 // The serial number a box reports (get_system_info: mqtt.dvsno), asked over
 // its own TCP connection: the box's name for itself, the same whatever
-// address DHCP gives it.
+// address DHCP gives it. Its first Ethernet port's hardware address comes
+// with it, for those who want more than a serial before they trust a box.
 #include <QString>
-
-#include "platform/Cancellation.h"
+#include <chrono>
 
 namespace links {
 
@@ -15,14 +15,22 @@ struct SerialProbe {
     Serial,    // a box answered with its serial number
   };
   Outcome outcome = Outcome::NoAnswer;
-  QString serial;  // Outcome::Serial only, never empty then
+  QString serial;           // Outcome::Serial only, never empty then
+  QString hardwareAddress;  // eth0.mac as the box reports it, upper case; empty when not given
+  QString systemInfo;       // the whole get_system_info reply, when a box answered
 
   bool Answered() const { return outcome != Outcome::NoAnswer; }
 };
 
+// What may end a question before the TCP link's own bounds do.
+struct SerialAsk {
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  int cutFd = -1;  // readable: the question ends at once, unanswered
+};
+
 // Asks the box at host for its serial number. Nothing is shown to the user
 // whatever happens. Blocks the calling thread for at most the TCP link's
-// bounds (about 13 s), or until cancel (then NoAnswer).
-SerialProbe AskBoxSerial(const QString& host, const platform::Cancellation& cancel = platform::Cancellation::Never());
+// bounds (about 13 s), less when bounds says so.
+SerialProbe AskBoxSerial(const QString& host, const SerialAsk& bounds = {});
 
 }  // namespace links

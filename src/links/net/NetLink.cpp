@@ -38,14 +38,23 @@ NetLink::NetLink(QString host)
 
 NetLink::~NetLink() = default;
 
+int NetLink::Bounded(int ms) const {
+  if (deadline_ == std::chrono::steady_clock::time_point::max()) return ms;
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now()).count();
+  return int(std::clamp<long long>(left, 0, ms));
+}
+
 LinkAnswer NetLink::Exchange(const QByteArray &frame, std::chrono::milliseconds) {
   struct CloseAtEnd {
     TcpSocket &socket;
     ~CloseAtEnd() { socket.Close(); }
   } closeAtEnd{socket_};
   socket_.Close();
-  // Cancel closes this connection at once: every wait of the socket watches it.
-  socket_.WatchCancel(&Watching());
+  // Cancel closes this connection at once: every wait of the socket watches
+  // the request's cancellation, or else the descriptor the owner gave.
+  const platform::Cancellation &cancel = Watching();
+  socket_.SetCutFd(&cancel != &platform::Cancellation::Never() ? cancel.Fd() : cutFd_);
   if (!socket_.Connect(host_, kPort, kConnectTimeoutMs)) return Failed(Outcome::NotConnected, CannotConnectText());
   switch (
       socket_.WriteAll(reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size()), kWriteTimeoutMs)) {
@@ -63,7 +72,7 @@ LinkAnswer NetLink::Read() {
   using State = protocol::FrameReader::State;
   const std::size_t capacity = capacity_;
   protocol::FrameReader reader(capacity);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Bounded(kReadTimeoutMs));
   State state = State::NeedMore;
   uint8_t chunk[4096];
   while (state == State::NeedMore && reader.Room() > 0) {

@@ -3,6 +3,7 @@
 // Every step blocks the calling thread, each for a bounded time; a window
 // runs it on a worker thread.
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,13 +41,23 @@ class NetLink final : public protocol::Link {
 
   // The longest reply taken, header included (tests make it small).
   void SetReplyCapacity(std::size_t bytes) { capacity_ = bytes; }
+  // A time no step may pass, whatever its own bound: a search that must end
+  // by then cuts the exchange there.
+  void SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+  // A descriptor that, once readable, ends the exchange at once (a search
+  // that found its box stops asking the others).
+  void SetCutFd(int fd) { cutFd_ = fd; }
 
  private:
   protocol::LinkAnswer Read();
+  // ms, capped by the deadline.
+  int Bounded(int ms) const;
 
   QString host_;
   std::size_t capacity_;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
   platform::TcpSocket socket_;
+  int cutFd_ = -1;  // given by SetCutFd; a request's cancellation takes its place
 };
 
 }  // namespace links

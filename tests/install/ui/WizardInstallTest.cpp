@@ -294,7 +294,8 @@ TEST(WizardInstall, FollowsTheBoxWhenTheSpoolerCan) {
   WithoutDesktopTools([&] { wizard.installButton->click(); });
   const auto queue = QueueDescribedAs(kPostScript);
   ASSERT_TRUE(queue) << messages.Summary().toStdString() << cups.Log();
-  EXPECT_EQ(queue->deviceUri, QStringLiteral("ruze3://RZWIZARD01/9100?host=127.0.0.75"));
+  // With the hardware address the box reported: a box elsewhere must report both.
+  EXPECT_EQ(queue->deviceUri, QStringLiteral("ruze3://RZWIZARD01/9100?host=127.0.0.75&mac=00:1A:2B:3C:4D:5E"));
   messages.Clear();
   wizard.testPageButton->click();
   EXPECT_TRUE(messages.Summary().startsWith(QLatin1String("1:The test page was printed")))

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "AddressCache.h"
 #include "ChildProcess.h"
@@ -94,40 +96,82 @@ TEST(BackendDeviceLine, WrittenAsTheSpoolerReadsIt) {
     ASSERT_TRUE(line) << c.printer.serial << ": " << why;
     EXPECT_EQ(*line, c.line);
   }
+  // A device id longer than the spooler's line: cut after a whole field, so
+  // the printer is still listed.
+  std::string longId = "MFG:HP;MDL:LaserJet;CMD:";
+  while (longId.size() < 2100) longId += "PCL,";
+  longId += ";DES:last;";
+  const std::optional<std::string> line = backend::DeviceLine({"RZ1", 9100, "10.0.0.2", "Desk", longId}, nullptr);
+  ASSERT_TRUE(line);
+  EXPECT_LE(line->size(), 2047u);
+  EXPECT_NE(line->find("\"MFG:HP;MDL:LaserJet;\"\n"), std::string::npos) << *line;
 }
 
 TEST(BackendAddressCache, AHintThatOnlyCostsTheSearchWhenBad) {
+  using backend::CachedEntry;
+  using backend::Remember;
   testsupport::TempDir dir;
   const std::string path = dir.File("ruze3-addresses");
-  EXPECT_FALSE(backend::CachedAddress(path, "RZ1"));  // no file yet
-  EXPECT_FALSE(backend::CachedAddress("", "RZ1"));    // no cache folder
-  EXPECT_FALSE(backend::RememberAddress("", "RZ1", "10.0.0.1"));
+  const auto address = [&](const std::string& serial, const std::string& uriHost) {
+    const std::optional<backend::CacheEntry> e = CachedEntry(path, serial, uriHost);
+    return e ? e->address : std::string("none");
+  };
+  EXPECT_FALSE(CachedEntry(path, "RZ1", "h"));  // no file yet
+  EXPECT_FALSE(CachedEntry("", "RZ1", "h"));    // no cache folder
+  EXPECT_FALSE(Remember("", {"RZ1", "h", "10.0.0.1", ""}));
 
-  ASSERT_TRUE(backend::RememberAddress(path, "RZ1", "10.0.0.1"));
-  ASSERT_TRUE(backend::RememberAddress(path, "RZ2", "10.0.0.2"));
-  ASSERT_TRUE(backend::RememberAddress(path, "RZ1", "10.0.0.9"));  // moved
-  EXPECT_EQ(backend::CachedAddress(path, "RZ1"), "10.0.0.9");
-  EXPECT_EQ(backend::CachedAddress(path, "RZ2"), "10.0.0.2");
-  EXPECT_FALSE(backend::CachedAddress(path, "RZ3"));
+  ASSERT_TRUE(Remember(path, {"RZ1", "h", "10.0.0.1", ""}));
+  ASSERT_TRUE(Remember(path, {"RZ2", "h", "10.0.0.2", "00:1A:2B:3C:4D:5E"}));
+  ASSERT_TRUE(Remember(path, {"RZ1", "h", "10.0.0.9", ""}));  // moved
+  EXPECT_EQ(address("RZ1", "h"), "10.0.0.9");
+  EXPECT_EQ(CachedEntry(path, "RZ2", "h")->hardwareAddress, "00:1A:2B:3C:4D:5E");
+  EXPECT_EQ(address("RZ3", "h"), "none");
+  // An entry counts only for the URI host it was made for.
+  EXPECT_EQ(address("RZ1", "other"), "none");
+  ASSERT_TRUE(Remember(path, {"RZ1", "", "10.0.0.4", ""}));
+  EXPECT_EQ(address("RZ1", ""), "10.0.0.4");
+  EXPECT_EQ(address("RZ1", "h"), "10.0.0.9");
   // Nothing a URI could not hold is written.
-  EXPECT_FALSE(backend::RememberAddress(path, "RZ\n1", "10.0.0.1"));
-  EXPECT_FALSE(backend::RememberAddress(path, "RZ4", "10.0.0.1/x"));
+  EXPECT_FALSE(Remember(path, {"RZ\n1", "h", "10.0.0.1", ""}));
+  EXPECT_FALSE(Remember(path, {"RZ4", "h", "10.0.0.1/x", ""}));
+  EXPECT_FALSE(Remember(path, {"RZ4", "h x", "10.0.0.1", ""}));
+  EXPECT_FALSE(Remember(path, {"RZ4", "h", "10.0.0.1", "not a mac"}));
 
-  // A damaged file: the good lines still count, the rest is passed over.
+  // A damaged file, or one written before entries named their URI host:
+  // the good lines still count, the rest is passed over.
   {
     using namespace std::string_literals;
-    std::ofstream(path, std::ios::binary) << "garbage\nRZ5 10.0.0.5\nRZ6 10.0.0.6 extra\n\0\xff\nRZ7 \n"s;
+    std::ofstream(path, std::ios::binary)
+        << "garbage\nRZ5 h 10.0.0.5\nRZ6 10.0.0.6\nRZ7 h 10.0.0.7 extra\n\0\xff\nRZ8 h \n"s;
   }
-  EXPECT_EQ(backend::CachedAddress(path, "RZ5"), "10.0.0.5");
-  EXPECT_FALSE(backend::CachedAddress(path, "RZ6"));
-  EXPECT_FALSE(backend::CachedAddress(path, "RZ7"));
-  ASSERT_TRUE(backend::RememberAddress(path, "RZ8", "10.0.0.8"));
-  EXPECT_EQ(backend::CachedAddress(path, "RZ5"), "10.0.0.5");
-  EXPECT_EQ(backend::CachedAddress(path, "RZ8"), "10.0.0.8");
+  EXPECT_EQ(address("RZ5", "h"), "10.0.0.5");
+  EXPECT_EQ(address("RZ6", "10.0.0.6"), "none");
+  EXPECT_EQ(address("RZ7", "h"), "none");
+  EXPECT_EQ(address("RZ8", "h"), "none");
+  ASSERT_TRUE(Remember(path, {"RZ9", "h", "10.0.0.8", ""}));
+  EXPECT_EQ(address("RZ5", "h"), "10.0.0.5");
+  EXPECT_EQ(address("RZ9", "h"), "10.0.0.8");
 
   // Bounded: the oldest boxes give way, the newest is kept.
   for (int i = 0; i < 100; ++i)
-    ASSERT_TRUE(backend::RememberAddress(path, "BOX" + std::to_string(i), "10.1.0." + std::to_string(i)));
-  EXPECT_EQ(backend::CachedAddress(path, "BOX99"), "10.1.0.99");
-  EXPECT_FALSE(backend::CachedAddress(path, "BOX0"));
+    ASSERT_TRUE(Remember(path, {"BOX" + std::to_string(i), "h", "10.1.0." + std::to_string(i), ""}));
+  EXPECT_EQ(address("BOX99", "h"), "10.1.0.99");
+  EXPECT_EQ(address("BOX0", "h"), "none");
+}
+
+// Jobs that end at the same time each write their entry: none is lost.
+TEST(BackendAddressCache, ConcurrentWritersLoseNoEntry) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("ruze3-addresses");
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 8; ++w)
+    writers.emplace_back([&path, w] {
+      for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(backend::Remember(path, {"W" + std::to_string(w) + "S" + std::to_string(i), "h",
+                                             "10.2." + std::to_string(w) + "." + std::to_string(i), ""}));
+    });
+  for (std::thread& t : writers) t.join();
+  for (int w = 0; w < 8; ++w)
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(backend::CachedEntry(path, "W" + std::to_string(w) + "S" + std::to_string(i), "h")) << w << " " << i;
 }

@@ -79,8 +79,8 @@ TEST(BackendSpooler, ListsTheBoxesPrintersAndFollowsTheBox) {
         << listed.toStdString() << lpinfo.readAllStandardError().toStdString();
 
   // The address the queue knows is stale: the job still reaches the box.
-  const install::spooler::Status made =
-      testsupport::AddRawQueue(QStringLiteral("Follow"), QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.99"));
+  const install::spooler::Status made = testsupport::AddRawQueue(
+      QStringLiteral("Follow"), QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.99&mac=00:1A:2B:3C:4D:5E"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString() << cups.Log();
   QFile page(QString::fromStdString(jobs.File("../page.prn")));
   ASSERT_TRUE(page.open(QIODevice::WriteOnly));
@@ -109,8 +109,8 @@ TEST(BackendSpooler, AJobWaitsForALateBoxAndAPrinterThatStopsReading) {
   options.cupsdDirectives = "LogLevel debug\nMaxLogSize 0\nJobRetryInterval 1\nJobRetryLimit 1";
   options.environment = {{"RUZE3_BACKEND_FIND_SECONDS", "1"}};
   ASSERT_TRUE(cups.Start(options)) << cups.Log();
-  const install::spooler::Status made =
-      testsupport::AddRawQueue(QStringLiteral("Late"), QStringLiteral("ruze3://RZLATE01/9100?host=127.0.9.97"));
+  const install::spooler::Status made = testsupport::AddRawQueue(
+      QStringLiteral("Late"), QStringLiteral("ruze3://RZLATE01/9100?host=127.0.9.97&mac=00:1A:2B:3C:4D:5E"));
   ASSERT_TRUE(made.ok) << made.reason.toStdString();
   testsupport::TempDir dir, jobs;
   // More than the sockets' buffers hold, so that the stop reaches the backend.
@@ -204,11 +204,95 @@ TEST(BackendSpooler, InstallPrinterFollowMakesAQueueByTheBoxsSerial) {
   for (const install::spooler::QueueInfo &q :
        CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
     if (q.name == queue) uri = q.deviceUri;
-  EXPECT_EQ(uri, QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.71"));
+  // The box's hardware address beside its serial: a box elsewhere must report both.
+  EXPECT_EQ(uri, QStringLiteral("ruze3://RZTEST0001/9100?host=127.0.9.71&mac=00:1A:2B:3C:4D:5E"));
   EXPECT_EQ(run({"Front desk again", "raw", "127.0.9.71", "9100", "--follow"}, &said), 0);
   EXPECT_TRUE(said.contains(QStringLiteral("already has the queue ") + queue)) << said.toStdString();
+  // A plain queue for the same address and port would print to the same printer.
+  EXPECT_EQ(run({"Front desk plain", "raw", "127.0.9.71", "9100"}, &said), 0);
+  EXPECT_TRUE(said.contains(QStringLiteral("already has the queue ") + queue)) << said.toStdString();
+  EXPECT_TRUE(install::FindQueueFor(QStringLiteral("Front desk plain")).isEmpty());
   // Nothing at the address to ask for a serial: refused, nothing made.
   EXPECT_EQ(run({"Nowhere", "raw", "127.0.9.72", "9100", "--follow"}, &said), 1);
   EXPECT_TRUE(said.contains(QLatin1String("did not answer when asked its serial number"))) << said.toStdString();
   EXPECT_TRUE(install::FindQueueFor(QStringLiteral("Nowhere")).isEmpty());
+}
+
+// Boxes that announce themselves and never answer cost a following job
+// nothing: not even when one of them now holds the queue's old address.
+TEST(BackendSpooler, AFollowingJobPrintsPromptlyBesideThreeSilentBoxes) {
+  testsupport::CupsFixture cups;
+  testsupport::CupsFixture::Options options = WithBackend();
+  options.cupsdDirectives = "LogLevel debug\nMaxLogSize 0";
+  options.environment = {};  // the backend's own times
+  ASSERT_TRUE(cups.Start(options)) << cups.Log();
+  testsupport::Boxsim silent("127.0.13.61", {"--boxes", "3", "--serial", "RZSILENT", "--misbehave", "silent",
+                                             "--announce-to", "127.0.0.1", "--announce-interval", "200"});
+  ASSERT_TRUE(silent.ready()) << silent.Output();
+  testsupport::TempDir jobs, dir;
+  testsupport::Boxsim box("127.0.13.70", {"--serial", "RZFAST01", "--announce-to", "127.0.0.1", "--announce-interval",
+                                          "1000", "--jobs-dir", jobs.path()});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  const install::spooler::Status made = testsupport::AddRawQueue(
+      QStringLiteral("Fast"), QStringLiteral("ruze3://RZFAST01/9100?host=127.0.13.61&mac=00:1A:2B:3C:4D:5E"));
+  ASSERT_TRUE(made.ok) << made.reason.toStdString();
+  QFile page(QString::fromStdString(dir.File("page.prn")));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("%!PS\nshowpage\n");
+  page.close();
+  const auto submitted = std::chrono::steady_clock::now();
+  const int job = Print(QStringLiteral("Fast"), page.fileName());
+  ASSERT_GT(job, 0);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 60s)) << cups.Log();
+  const auto took = std::chrono::steady_clock::now() - submitted;
+  EXPECT_EQ(Job(job).state, 9) << Job(job).stateMessage.toStdString() << cups.Log();
+  EXPECT_LT(took, 10s) << cups.Log();
+  EXPECT_NE(cups.Log().find("The print server RZFAST01 is now at 127.0.13.70"), std::string::npos) << cups.Log();
+}
+
+// A job for a class does not wait on a member whose box is away: the
+// backend gives the job back at once and the spooler prints it on another
+// member.
+TEST(BackendSpooler, AClassJobMovesOnFromAMemberWhoseBoxIsAway) {
+  testsupport::CupsFixture cups;
+  testsupport::CupsFixture::Options options = WithBackend();
+  options.cupsdDirectives = "LogLevel debug\nMaxLogSize 0";
+  options.environment = {{"RUZE3_BACKEND_FIND_SECONDS", "2"}};
+  ASSERT_TRUE(cups.Start(options)) << cups.Log();
+  testsupport::TempDir jobs, dir;
+  testsupport::Boxsim socketBox("127.0.14.2", {"--serial", "RZSOCK", "--jobs-dir", jobs.path()});
+  ASSERT_TRUE(socketBox.ready()) << socketBox.Output();
+  ASSERT_TRUE(testsupport::AddRawQueue(QStringLiteral("Away"),
+                                       QStringLiteral("ruze3://RZAWAY/9100?host=127.0.14.9&mac=00:1A:2B:3C:4D:5E"))
+                  .ok);
+  ASSERT_TRUE(
+      testsupport::AddRawQueue(QStringLiteral("Here"), QStringLiteral("socket://127.0.14.2:9100/?snmp=false")).ok);
+  const auto run = [](const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+  };
+  ASSERT_TRUE(run(QStringLiteral("lpadmin"), {"-p", "Away", "-c", "Both"})) << cups.Log();
+  ASSERT_TRUE(run(QStringLiteral("lpadmin"), {"-p", "Here", "-c", "Both"})) << cups.Log();
+  ASSERT_TRUE(run(QStringLiteral("cupsaccept"), {"Both"}));
+  ASSERT_TRUE(run(QStringLiteral("cupsenable"), {"Both"}));
+  // The job starts on the member whose box is away.
+  ASSERT_TRUE(run(QStringLiteral("cupsdisable"), {"Here"}));
+  QFile page(QString::fromStdString(dir.File("page.prn")));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("%!PS\nshowpage\n");
+  page.close();
+  const int job = Print(QStringLiteral("Both"), page.fileName());
+  ASSERT_GT(job, 0) << cups.Log();
+  const std::string prefix = "[Job " + std::to_string(job) + "] ";
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return cups.Log().find(prefix + "Looking for the print server RZAWAY") != std::string::npos; }, 60s))
+      << cups.Log();
+  ASSERT_TRUE(run(QStringLiteral("cupsenable"), {"Here"}));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Job(job).Ended(); }, 90s)) << cups.Log();
+  EXPECT_EQ(Job(job).state, 9) << Job(job).stateMessage.toStdString() << cups.Log();
+  EXPECT_NE(cups.Log().find(prefix + "Unable to contact printer, queuing on next printer in class."), std::string::npos)
+      << cups.Log();
+  const QDir received(QString::fromStdString(jobs.path()));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return received.entryList(QDir::Files).size() == 1; }, 30s));
 }

@@ -34,7 +34,7 @@ TEST(Cli, CommandsAgainstABox) {
   // a record as one argument per field, negative numbers as values
   r = RunCli({"--host", host, "set_eth0_config", "0", "10.9.8.7", "255.0.0.0", "10.0.0.1", "10.0.0.1"});
   EXPECT_EQ(r.exitCode, 0) << r.err.constData();
-  r = RunCli({"--host", host, "set_recvtimeout", "-1"});
+  r = RunCli({"--host", host, "set_recvtimeout", "45"});
   EXPECT_EQ(r.exitCode, 0) << r.err.constData();
   r = RunCli({"--host", host, "system_reboot"});
   EXPECT_EQ(r.exitCode, 0) << r.err.constData();
@@ -45,7 +45,7 @@ TEST(Cli, CommandsAgainstABox) {
       R"({"cmd":"set_system_name","name":"Lab \"7\""})",
       R"({"cmd":"get_system_info"})",
       R"({"cmd":"set_eth0_config","dhcp":"0","ip":"10.9.8.7","mask":"255.0.0.0","gateway":"10.0.0.1","dns":"10.0.0.1"})",
-      R"({"cmd":"set_recvtimeout","recvtimeout":"-1"})",
+      R"({"cmd":"set_recvtimeout","recvtimeout":"45"})",
       R"({"cmd":"reboot"})",
   };
   EXPECT_EQ(box.Requests(), expected);
@@ -60,9 +60,12 @@ TEST(Cli, UsageErrorsSendNothing) {
       {"--host", host},
       {"get_system_info"},  // no link
       {"--host", host, "no_such_command"},
-      {"--host", host, "set_usb_port", "1", "2", "3"},                                   // too few
-      {"--host", host, "set_printmode", "2x"},                                           // not a number
-      {"--host", host, "set_printmode", "2147483648"},                                   // beyond 32 bits
+      {"--host", host, "set_usb_port", "1", "2", "3"},  // too few
+      {"--host", host, "set_printmode", "2x"},          // not a number
+      {"--host", host, "set_printmode", "2147483648"},  // beyond 32 bits
+      {"--host", host, "set_recvtimeout", "999"},       // beyond what the window and the fleet take
+      {"--host", host, "set_recvtimeout", "-1"},
+      {"--host", host, "set_usb_port", "9100", "9101", "9102", "0"},
       {"--host", host, "set_wlan_config", "2", "s", "p", "b", "0", "i", "m", "g", "d"},  // Boolean 0/1
       {"--bogus", "get_system_info"},
       {"--host", host, "--host", host, "get_system_info"},
@@ -70,6 +73,8 @@ TEST(Cli, UsageErrorsSendNothing) {
       {"--host", host, "discover"},  // takes no link
       {"discover", "--seconds", "0"},
   };
+  const auto limit = RunCli({"--host", host, "set_recvtimeout", "999"});
+  EXPECT_TRUE(limit.err.contains("0..255")) << limit.err.constData();
   for (const auto& args : rows) {
     const auto r = RunCli(args);
     EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString() << ": " << r.err.constData();
