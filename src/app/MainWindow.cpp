@@ -30,12 +30,12 @@
 #include "settings/ui/AdminWindow.h"
 #include "settings/ui/SettingsPageWidgets.h"
 #include "settings/ui/Tell.h"
-#include "util/DialogPlacement.h"
 #include "util/ErrorReport.h"
 #include "util/Ipv4Text.h"
 #include "util/MsgDlg.h"
 #include "util/OffThread.h"
 #include "util/SafeSlot.h"
+#include "util/ui/DialogPlacement.h"
 
 namespace app {
 
