@@ -32,17 +32,28 @@ bool LooksLikeUtf16Le(std::string_view in) {
 
 // The first NUL from first on that stands outside a quoted string, or npos.
 // Quotes and comments are told apart as the line reader tells them: a quote
-// left open ends with its line, and a comment runs to the line's end.
+// left open ends with its line, and a comment runs to the line's end. One
+// pass from the line of the first NUL on, however many NULs follow.
 size_t NulOutsideQuotes(const QByteArray& text, size_t first) {
   const std::string_view t(text.constData(), size_t(text.size()));
-  for (size_t nul = first; nul != std::string_view::npos; nul = t.find('\0', nul + 1)) {
-    const size_t nl = nul == 0 ? std::string_view::npos : t.rfind('\n', nul - 1);
-    bool quoted = false;
-    for (size_t i = nl == std::string_view::npos ? 0 : nl + 1; i < nul; ++i) {
-      if (t[i] == '"') quoted = !quoted;
-      if (t[i] == ';' && !quoted) return nul;  // in a comment
+  const size_t nl = first == 0 ? std::string_view::npos : t.rfind('\n', first - 1);
+  bool quoted = false;
+  for (size_t i = nl == std::string_view::npos ? 0 : nl + 1; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '\n') {
+      quoted = false;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == '\0' && !quoted) {
+      return i;
+    } else if (c == ';' && !quoted) {
+      // A comment: a NUL in it stands outside quotes too.
+      size_t eol = t.find('\n', i);
+      if (eol == std::string_view::npos) eol = t.size();
+      const size_t nul = t.substr(0, eol).find('\0', i);
+      if (nul != std::string_view::npos) return nul;
+      i = eol - 1;  // the line feed comes next
     }
-    if (!quoted) return nul;
   }
   return std::string_view::npos;
 }
