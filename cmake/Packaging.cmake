@@ -1,6 +1,6 @@
 # What `make install` puts where, and the Debian package CPack writes from
-# it (scripts/package.sh). Manual pages of the command-line programs are
-# written from their --help by help2man.
+# it (scripts/package.sh). The manual pages are written from each program's
+# --help by help2man, with the sections of data/man/PROGRAM.h2m.
 include(GNUInstallDirs)
 
 install(TARGETS ruze3 ruze3-cli boxsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -30,21 +30,32 @@ function(ruze_gzip source name)
     VERBATIM)
   set(RUZE_COMPRESSED ${RUZE_COMPRESSED} ${RUZE_PKG_DIR}/${name}.gz PARENT_SCOPE)
 endfunction()
-ruze_gzip(${PROJECT_SOURCE_DIR}/data/man/ruze3.1 ruze3.1)
 ruze_gzip(${PROJECT_SOURCE_DIR}/data/changelog changelog)
+ruze_gzip(${PROJECT_SOURCE_DIR}/docs/ADMINISTRATION.md ADMINISTRATION.md)
 if(HELP2MAN)
-  foreach(program ruze3-cli boxsim)
-    if(program STREQUAL "ruze3-cli")
+  foreach(program ruze3 ruze3-cli boxsim)
+    if(program STREQUAL "ruze3")
+      set(summary "set up print server boxes and their printers")
+    elseif(program STREQUAL "ruze3-cli")
       set(summary "run one command on a print server box, or find boxes, drivers and install printers")
     else()
       set(summary "a simulated print server box for the ruze3 tool")
+    endif()
+    # Sections of the page that --help does not hold (keyboard, environment,
+    # where the administrator's guide is).
+    set(include)
+    set(sections ${PROJECT_SOURCE_DIR}/data/man/${program}.h2m)
+    if(EXISTS ${sections})
+      set(include --include=${sections})
+    else()
+      set(sections)
     endif()
     add_custom_command(OUTPUT ${RUZE_PKG_DIR}/${program}.1
       COMMAND ${CMAKE_COMMAND} -E make_directory ${RUZE_PKG_DIR}
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
               ${HELP2MAN} --no-info --no-discard-stderr --name=${summary} --version-string=${PROJECT_VERSION}
-              --source=ruze3 --output=${RUZE_PKG_DIR}/${program}.1 $<TARGET_FILE:${program}>
-      DEPENDS ${program}
+              --source=ruze3 ${include} --output=${RUZE_PKG_DIR}/${program}.1 $<TARGET_FILE:${program}>
+      DEPENDS ${program} ${sections}
       VERBATIM)
     ruze_gzip(${RUZE_PKG_DIR}/${program}.1 ${program}.1 ${RUZE_PKG_DIR}/${program}.1)
   endforeach()
@@ -53,7 +64,7 @@ add_custom_target(ruze_package_files ALL DEPENDS ${RUZE_COMPRESSED})
 foreach(page ruze3.1 ruze3-cli.1 boxsim.1)
   install(FILES ${RUZE_PKG_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 OPTIONAL)
 endforeach()
-install(FILES ${RUZE_PKG_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${RUZE_PKG_DIR}/changelog.gz ${RUZE_PKG_DIR}/ADMINISTRATION.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ruze3)

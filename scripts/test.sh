@@ -20,6 +20,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 $SUDO dpkg -i build/ruze3_*.deb || $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -f install -y -qq
 ruze3-cli --help > /dev/null
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ruze3 --help > /dev/null
 set +e
 timeout 5 ruze3
 rc=$?

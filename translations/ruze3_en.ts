@@ -157,6 +157,14 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>no [Version] section: not a driver information file</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>NUL character outside quoted text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NUL character in UTF-16 text</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Json</name>

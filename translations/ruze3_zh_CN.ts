@@ -165,6 +165,14 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>no [Version] section: not a driver information file</source>
         <translation>没有[Version]节：不是驱动程序信息文件</translation>
     </message>
+    <message>
+        <source>NUL character outside quoted text</source>
+        <translation>引号外的文本中有NUL字符</translation>
+    </message>
+    <message>
+        <source>NUL character in UTF-16 text</source>
+        <translation>UTF-16文本中有NUL字符</translation>
+    </message>
 </context>
 <context>
     <name>Json</name>

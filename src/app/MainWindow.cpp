@@ -34,11 +34,11 @@
 #include "settings/ui/AdminWindow.h"
 #include "settings/ui/SettingsPageWidgets.h"
 #include "settings/ui/Tell.h"
-#include "util/DialogPlacement.h"
 #include "util/ErrorReport.h"
 #include "util/Ipv4Text.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
+#include "util/ui/DialogPlacement.h"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 
 #include "ClickPanel.h"
 #include "MainWindow.h"
-#include "util/TabOrder.h"
+#include "util/ui/TabOrder.h"
 
 namespace app {
 namespace {

@@ -5,8 +5,8 @@
 #include <QFrame>
 #include <algorithm>
 
-#include "util/DialogPlacement.h"
 #include "util/SafeSlot.h"
+#include "util/ui/DialogPlacement.h"
 
 namespace app {
 

@@ -1,4 +1,5 @@
 // ruze3: configures a print server box and installs its printers.
+#include "CommandLine.h"
 #include "MainWindow.h"
 #include "MessageBoxPresenter.h"
 #include "RuzeApplication.h"
@@ -8,6 +9,8 @@
 #include "util/Requests.h"
 
 int main(int argc, char **argv) {
+  // Before the application object: it would need a display.
+  if (const std::optional<int> rc = app::AnswerCommandLine(argc, argv, stdout)) return *rc;
   app::RuzeApplication application(argc, argv);
   // No display name: the platform would add it to every window title.
   QApplication::setApplicationName(util::AppTitle());

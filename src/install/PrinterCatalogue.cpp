@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -90,41 +90,124 @@ constexpr size_t kTextBuffer = 1024;
 
 }  // namespace
 
+namespace {
+
+// Case-blind comparisons for the device id of every model of every driver
+// file: Qt's own, and the copies a hardware id would need before them, cost
+// more than reading the file. ASCII, nearly every character of a hardware
+// id, is compared here; Qt compares from the first other character on. In
+// a hardware id ("id" below) "_" stands for a blank.
+QChar IdChar(QChar c) { return c == u'_' ? QChar(u' ') : c; }
+
+bool SameNoCase(QStringView a, QStringView b, bool aIsId = false) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const char16_t x = (aIsId ? IdChar(a[i]) : a[i]).unicode(), y = b[i].unicode();
+    if (x == y) continue;
+    if (x >= 0x80 || y >= 0x80) {
+      const QString rest = aIsId ? a.mid(i).toString().replace(u'_', u' ') : a.mid(i).toString();
+      return rest.compare(b.mid(i), Qt::CaseInsensitive) == 0;
+    }
+    if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
+  }
+  return true;
+}
+
+bool StartsWithNoCase(QStringView text, QStringView prefix, bool textIsId = false) {
+  return text.size() >= prefix.size() && SameNoCase(text.left(prefix.size()), prefix, textIsId);
+}
+
+qsizetype IndexInIdNoCase(QStringView id, QStringView needle, qsizetype from) {
+  const char16_t first = needle.front().unicode();
+  for (qsizetype i = from; i + needle.size() <= id.size(); ++i) {
+    const char16_t c = IdChar(id[i]).unicode();
+    // Two ASCII characters that are not the same letter: no match here.
+    if (c < 0x80 && first < 0x80 && c != first &&
+        ((c | 0x20) != (first | 0x20) || (c | 0x20) < 'a' || (c | 0x20) > 'z'))
+      continue;
+    if (SameNoCase(id.mid(i, needle.size()), needle, true)) return i;
+  }
+  return -1;
+}
+
+// QString::simplified, without a copy for text that is simple already.
+QString Simplified(const QString &text) {
+  bool blank = true;  // at the start, or after a blank
+  for (const QChar c : text) {
+    const bool space = c.unicode() < 0x80 ? (c == u' ' || (c >= u'\t' && c <= u'\r')) : c.isSpace();
+    if (space && (blank || c != u' ')) return text.simplified();
+    blank = space;
+  }
+  return blank && !text.isEmpty() ? text.simplified() : text;
+}
+
+bool IsHexDigit(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+// The buses whose hardware ids carry the printer's device id.
+bool IsPrinterBus(QStringView bus) {
+  bus = bus.trimmed();
+  return SameNoCase(bus, u"USBPRINT") || SameNoCase(bus, u"LPTENUM");
+}
+
+// "MFG:maker;MDL:model;", with the semicolons of maker and model left out.
+QString DeviceIdText(QStringView maker, QStringView model) {
+  QString id(maker.size() + model.size() + 10, Qt::Uninitialized);  // "MFG:" ";MDL:" ";"
+  QChar *out = id.data();
+  const auto put = [&out](QStringView text, bool dropSemicolons) {
+    for (const QChar c : text)
+      if (!dropSemicolons || c != u';') *out++ = c;
+  };
+  put(u"MFG:", false);
+  put(maker, true);
+  put(u";MDL:", false);
+  put(model, true);
+  put(u";", false);
+  id.truncate(out - id.constData());
+  return id;
+}
+
+}  // namespace
+
 QString DeviceIdOfInfModel(const QString &company, const QString &model, const QStringList &hardwareIds) {
-  QString maker = company.simplified();
-  QString name = model.simplified();
+  const QString companySimple = Simplified(company);
+  QString maker = companySimple;
+  QString name = Simplified(model);
   for (const QString &id : hardwareIds) {
     // USBPRINT\MAKERMODEL1A2B, LPTENUM\...: the device id's maker and model
     // run together, blanks as "_", cut to a few characters, and a checksum
     // of four hex digits after them.
     const qsizetype slash = id.indexOf(QLatin1Char('\\'));
-    const QString bus = id.left(slash).trimmed().toUpper();
-    if (slash < 0 || (bus != QLatin1String("USBPRINT") && bus != QLatin1String("LPTENUM"))) continue;
-    QString text = id.mid(slash + 1).trimmed();
-    static const QRegularExpression checksum(QStringLiteral("[0-9A-Fa-f]{4}$"));
-    if (text.size() > 4 && checksum.match(text).hasMatch()) text.chop(4);
-    text.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (slash < 0 || !IsPrinterBus(QStringView(id).left(slash))) continue;
+    QStringView rest = QStringView(id).mid(slash + 1).trimmed();
+    if (rest.size() > 4 && std::all_of(rest.end() - 4, rest.end(), IsHexDigit)) rest.chop(4);
     // Where the maker ends: the file's maker, or the model's first word.
     qsizetype modelAt = -1;
-    if (text.startsWith(maker, Qt::CaseInsensitive))
+    if (StartsWithNoCase(rest, maker, true)) {
       modelAt = maker.size();
-    else if (const QString first = name.section(QLatin1Char(' '), 0, 0); !first.isEmpty())
-      modelAt = text.indexOf(first, 1, Qt::CaseInsensitive);
+    } else {
+      const qsizetype blank = name.indexOf(QLatin1Char(' '));
+      const QStringView first = blank < 0 ? QStringView(name) : QStringView(name).left(blank);
+      if (!first.isEmpty()) modelAt = IndexInIdNoCase(rest, first, 1);
+    }
     if (modelAt <= 0) continue;
-    maker = text.left(modelAt).trimmed();
-    const QString mdl = text.mid(modelAt).trimmed();
+    QString text = rest.toString();
+    text.replace(QLatin1Char('_'), QLatin1Char(' '));
+    maker = QStringView(text).left(modelAt).trimmed().toString();
+    const QStringView mdl = QStringView(text).mid(modelAt).trimmed();
     // A model cut short is the start of the file's name for it: the name
     // says more.
-    QString nameAfterMaker = name;
-    for (const QString &m : {company.simplified(), maker})
-      if (nameAfterMaker.startsWith(m + QLatin1Char(' '), Qt::CaseInsensitive))
+    QStringView nameAfterMaker = name;
+    for (const QString &m : {companySimple, maker})
+      if (nameAfterMaker.size() > m.size() && StartsWithNoCase(nameAfterMaker, m) &&
+          nameAfterMaker[m.size()] == QLatin1Char(' '))
         nameAfterMaker = nameAfterMaker.mid(m.size() + 1);
-    if (!mdl.isEmpty() && !name.startsWith(mdl, Qt::CaseInsensitive) &&
-        !nameAfterMaker.startsWith(mdl, Qt::CaseInsensitive))
-      name = mdl;
+    if (!mdl.isEmpty() && !StartsWithNoCase(name, mdl) && !StartsWithNoCase(nameAfterMaker, mdl)) name = mdl.toString();
     break;
   }
-  return QStringLiteral("MFG:%1;MDL:%2;").arg(maker.remove(QLatin1Char(';')), name.remove(QLatin1Char(';')));
+  return DeviceIdText(maker, name);
 }
 
 void MakeCatalogue() {
@@ -148,15 +231,17 @@ bool LoadDriverFile(const QString &filename, ModelList &list, InfError *error) {
   RegularFile file;
   if (!file.Open(filename, InfFile::kMaxFileSize, &err)) return false;
   // Most files of a driver folder are of other classes, and [Version]
-  // stands at the top: the first page decides for them, and the rest of
-  // such a file is never read.
+  // stands at the top: its first kilobyte decides for nearly all of them,
+  // and the rest of such a file is never read. A file it does not decide
+  // for is read whole.
   constexpr qint64 kHead = 4096;
+  constexpr qsizetype kDecide = 1024;
   QByteArray bytes;
   if (!file.ReadMore(&bytes, kHead)) return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
   const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
   if (!file.AtEnd() && !utf16) {
     InfFile head;
-    const qsizetype cut = bytes.lastIndexOf('\n');
+    const qsizetype cut = bytes.lastIndexOf('\n', std::min(kDecide, bytes.size()) - 1);
     if (cut > 0 && head.Index(bytes.left(cut + 1), filename, nullptr) && head.Load("Version", nullptr)) {
       const InfFile::Line *cls = head.FindLine("Version", "Class");
       if (cls) {
@@ -212,7 +297,9 @@ bool LoadDriverFile(const QString &filename, ModelList &list, InfError *error) {
     if (count <= 0)
       return fail(inf.LineNumber(*maker),
                   Tr::tr("models section [%1] %2").arg(models, count < 0 ? Tr::tr("missing") : Tr::tr("empty")));
-    std::string scratch;
+    if (found.empty()) found.reserve(size_t(count));  // most files have one maker
+    std::string scratch, idScratch;
+    QStringList hardwareIds;
     for (int j = 0; j < count; ++j) {
       const InfFile::Line *line = inf.LineAt(modelsKey, j);
       const std::optional<std::string_view> model = inf.Field(*line, 0, scratch);
@@ -225,10 +312,10 @@ bool LoadDriverFile(const QString &filename, ModelList &list, InfError *error) {
       entry.company = companyCut;
       // What the spooler's drivers are matched by: the printer's own maker
       // and model where its hardware ids tell them, else the file's words.
-      QStringList hardwareIds;
+      hardwareIds.clear();
       constexpr int kIdsRead = 16;
       for (int f = 2; f < 2 + kIdsRead; ++f) {
-        const std::optional<std::string> id = inf.Field(*line, f);
+        const std::optional<std::string_view> id = inf.Field(*line, f, idScratch);
         if (!id) break;
         hardwareIds << InfText(*id);
       }

@@ -88,7 +88,7 @@ TEST(FleetEngine, StatusOfMixedBoxesArrivesBoxByBoxWithReasons) {
   EXPECT_EQ(second->printers[0].usb, 0);
   EXPECT_EQ(second->printers[0].model, QStringLiteral("Generic PostScript Printer"));
   EXPECT_EQ(second->printers[0].port, QStringLiteral("9100"));
-  EXPECT_TRUE(second->addresses.contains(QLatin1String("eth0 192.168.1.100"))) << second->addresses.toStdString();
+  EXPECT_TRUE(second->addresses.contains(QLatin1String("eth0 127.0.0.2"))) << second->addresses.toStdString();
   EXPECT_TRUE(second->lastHeard.isValid());
 }
 

@@ -76,8 +76,8 @@ TEST(InfReader, LinesFieldsQuotesCommentsContinuationAndStrings) {
        "[Strings]\nM1 = \"Acme L80\"\n[S]\nk = \"%M1%\", \"Acme 100%% Duty\"\n", "S", "k = Acme L80,Acme 100% Duty\n"},
       {"a quote left open ends with its line", "[S]\nk = \"open, still\nnext = 1\n", "S",
        "k = open, still\nnext = 1\n"},
-      {"NUL reads as a blank, 0x1A ends the file", kVersion + QByteArray("[S]\nk = a\0b\n\x1A[T]\nx=1\n", 20), "S",
-       "k = a b\n"},
+      {"NUL inside quotes reads as a blank, 0x1A ends the file",
+       kVersion + QByteArray("[S]\nk = \"a\0b\"\n\x1A[T]\0\nx=1\n", 24), "S", "k = a b\n"},
       {"string substitution, %% and unknown names",
        "[Strings]\nMfg = \"Acme Corp\"\n[S]\n%Mfg% = %mfg%.NTamd64, 100%%, %nothere%, \"50%\"\n", "S",
        "Acme Corp = Acme Corp.NTamd64,100%,%nothere%,50%\n"},
@@ -96,7 +96,6 @@ TEST(InfReader, LinesFieldsQuotesCommentsContinuationAndStrings) {
       {"UTF-16 of an odd length", QByteArray("\xFF\xFE", 2) + Utf16(kVersion + "[S]\nk=v\n") + "x", "S", "k = v\n"},
       {"U+FEFF inside UTF-16 text", QByteArray("\xFF\xFE", 2) + Utf16(kVersion + "[S]\nk=\xEF\xBB\xBFv\n"), "S",
        "k = \xEF\xBB\xBFv\n"},
-      {"a NUL at an odd offset of a narrow file", QByteArray("[S]\nkk=\0v\n", 10), "S", "kk = v\n"},
       {"UTF-8 with byte order mark: one bad byte spoils only itself", "\xEF\xBB\xBF[S]\nk = caf\xC3\xA9 \xFF\n", "S",
        "k = caf\xC3\xA9 \xEF\xBF\xBD\n"},
       {"LF-CR line ends", "[Version]\n\rSignature=\"$Windows NT$\"\n\r[S]\n\rk = v\n\r", "S", "k = v\n"},
@@ -188,6 +187,15 @@ TEST(InfReader, BrokenFilesSayWhyWithFileAndLine) {
       {"[ Version] is not [Version]", "[ Version]\nSignature=\"$Chicago$\"\n", 0, "no [Version] section"},
       {"a Signature of another kind", "[Version]\nSignature=\"$Other$\"\n", 0, "unknown Signature \"$Other$\""},
       {"a Signature whose first field is empty", "[Version]\nSignature=,$Chicago$\n", 0, "unknown Signature \"\""},
+      // Windows refuses the whole file for a NUL outside quotes or in UTF-16.
+      {"a NUL byte outside quotes", kVersion + QByteArray("[S]\nkk=\0v\n", 10), 4, "NUL character outside quoted text"},
+      {"a NUL byte in a comment", kVersion + QByteArray("[S]\nk=\"v\" ; \"\0\"\n", 16), 4,
+       "NUL character outside quoted text"},
+      {"a NUL byte after a quote its line left open", kVersion + QByteArray("[S]\nk=\"v\nj=\0\n", 13), 5,
+       "NUL character outside quoted text"},
+      {"a NUL character in quoted UTF-16 text",
+       QByteArray("\xFF\xFE", 2) + Utf16(kVersion + "[S]\nk=\"a") + QByteArray(2, '\0') + Utf16("b\"\n"), 4,
+       "NUL character in UTF-16 text"},
   };
   testsupport::TempDir dir;
   for (const Case& c : cases) {

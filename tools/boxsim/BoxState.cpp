@@ -31,11 +31,14 @@ BoxState BoxState::Default() {
   s.mDNS = 1;
   s.printmode = 0;
   s.heartbeat = 1;
-  // Addresses here are only data the box reports; boxsim never sends to them.
-  s.eth0 = {"192.168.1.100", "00:1A:2B:3C:4D:5E", 0, "255.255.255.0", "192.168.1.1", "192.168.1.1"};
-  s.eth1 = NetIf{"10.0.0.100", "00:1A:2B:3C:4D:5F", 1, "255.255.255.0", "10.0.0.1", "10.0.0.1"};
+  // Addresses here are only data the box reports, but the tool pings them
+  // ("Check IP status", "CMD") and fills them into queues: loopback ones, so
+  // that trying the tool against boxsim never sends anything off this
+  // machine. eth0 is boxsim's own default address.
+  s.eth0 = {"127.0.0.2", "00:1A:2B:3C:4D:5E", 0, "255.0.0.0", "127.0.0.1", "127.0.0.1"};
+  s.eth1 = NetIf{"127.0.1.100", "00:1A:2B:3C:4D:5F", 1, "255.0.0.0", "127.0.0.1", "127.0.0.1"};
   WlanIf w;
-  static_cast<NetIf&>(w) = {"192.168.2.57", "00:1A:2B:3C:4D:60", 1, "255.255.255.0", "192.168.2.1", "192.168.2.1"};
+  static_cast<NetIf&>(w) = {"127.0.2.57", "00:1A:2B:3C:4D:60", 1, "255.0.0.0", "127.0.0.1", "127.0.0.1"};
   w.ssid = HexOfBytes("Office");
   w.bssid = "A4:2B:B0:11:22:33";
   w.password = "";

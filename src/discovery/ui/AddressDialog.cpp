@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "discovery/ui/DialogParts.h"
-#include "util/DialogPlacement.h"
+#include "util/ui/DialogPlacement.h"
 
 namespace discovery {
 

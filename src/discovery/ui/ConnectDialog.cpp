@@ -8,9 +8,9 @@
 
 #include "discovery/BoxDirectory.h"
 #include "discovery/ui/DialogParts.h"
-#include "util/DialogPlacement.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
+#include "util/ui/DialogPlacement.h"
 
 namespace discovery {
 ConnectDialog::ConnectDialog(QWidget *owner, std::function<bool()> usbPresent, const BoxDirectory *boxes)

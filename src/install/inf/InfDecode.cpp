@@ -30,6 +30,34 @@ bool LooksLikeUtf16Le(std::string_view in) {
   return highZero > 0 && highZero * 2 > written && lowZero * 4 < highZero;
 }
 
+// The first NUL from first on that stands outside a quoted string, or npos.
+// Quotes and comments are told apart as the line reader tells them: a quote
+// left open ends with its line, and a comment runs to the line's end. One
+// pass from the line of the first NUL on, however many NULs follow.
+size_t NulOutsideQuotes(const QByteArray& text, size_t first) {
+  const std::string_view t(text.constData(), size_t(text.size()));
+  const size_t nl = first == 0 ? std::string_view::npos : t.rfind('\n', first - 1);
+  bool quoted = false;
+  for (size_t i = nl == std::string_view::npos ? 0 : nl + 1; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '\n') {
+      quoted = false;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == '\0' && !quoted) {
+      return i;
+    } else if (c == ';' && !quoted) {
+      // A comment: a NUL in it stands outside quotes too.
+      size_t eol = t.find('\n', i);
+      if (eol == std::string_view::npos) eol = t.size();
+      const size_t nul = t.substr(0, eol).find('\0', i);
+      if (nul != std::string_view::npos) return nul;
+      i = eol - 1;  // the line feed comes next
+    }
+  }
+  return std::string_view::npos;
+}
+
 QByteArray FromUtf16(std::string_view in, bool bigEndian) {
   const qsizetype units = qsizetype(in.size() / 2);  // an odd last byte is dropped
   QString text(units, Qt::Uninitialized);
@@ -86,21 +114,36 @@ InfSource DecodeInf(const QByteArray& input) {
   const std::string_view in(input.constData(), size_t(input.size()));
   InfSource out;
   out.utf8 = true;
+  bool wide = true;
   if (in.size() >= 2 && uchar(in[0]) == 0xFF && uchar(in[1]) == 0xFE) {
     out.text = FromUtf16(in.substr(2), false);
   } else if (in.size() >= 2 && uchar(in[0]) == 0xFE && uchar(in[1]) == 0xFF) {
     out.text = FromUtf16(in.substr(2), true);
   } else if (in.substr(0, 3) == "\xEF\xBB\xBF") {
+    wide = false;
     // The mark says UTF-8: a bad byte spoils only itself, not its neighbours.
     out.text = IsUtf8(in.substr(3)) ? input.mid(3) : QString::fromUtf8(input.mid(3)).toUtf8();
   } else if (LooksLikeUtf16Le(in)) {
     out.text = FromUtf16(in, false);
   } else {
+    wide = false;
     out.text = input;
     out.utf8 = IsUtf8(in);
   }
   if (const qsizetype eof = out.text.indexOf('\x1A'); eof >= 0) out.text.truncate(eof);
-  if (out.text.contains('\0')) out.text.replace('\0', ' ');
+  const qsizetype nul = out.text.indexOf('\0');
+  if (nul < 0) return out;  // nearly every file
+  if (wide) {
+    out.nul = InfNul::InUtf16;
+    out.nulAt = size_t(nul);
+    return out;
+  }
+  if (const size_t outside = NulOutsideQuotes(out.text, size_t(nul)); outside != std::string_view::npos) {
+    out.nul = InfNul::OutsideQuotes;
+    out.nulAt = outside;
+    return out;
+  }
+  out.text.replace('\0', ' ');
   return out;
 }
 

@@ -115,6 +115,10 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
   const std::string_view text(text_.constData(), size_t(text_.size()));
 
   auto lineOf = [&](size_t at) { return 1 + CountLineFeeds(text.data(), text.data() + at); };
+  // Windows refuses the whole file for such a NUL.
+  if (source.nul == InfNul::OutsideQuotes)
+    return Fail(error, lineOf(source.nulAt), Tr::tr("NUL character outside quoted text"));
+  if (source.nul == InfNul::InUtf16) return Fail(error, lineOf(source.nulAt), Tr::tr("NUL character in UTF-16 text"));
   // Find the headers: a "[" first on a line (blanks before it, a carriage
   // return too) that does not continue the one before. What lies between
   // belongs to the header above and is only read when that section is
@@ -134,8 +138,9 @@ bool InfFile::Index(const QByteArray& input, const QString& fileName, InfError* 
       if (start != pos && text[start - 1] != '\n') continue;
       if (start != pos) {
         const size_t prevEnd = start - 1;
-        const size_t nl = prevEnd > pos ? text.rfind('\n', prevEnd - 1) : std::string_view::npos;
-        const size_t prevStart = nl == std::string_view::npos || nl < pos ? pos : nl + 1;
+        // memrchr: string_view's rfind goes a byte at a time, once per header.
+        const void* nl = prevEnd > pos ? ::memrchr(text.data() + pos, '\n', prevEnd - pos) : nullptr;
+        const size_t prevStart = nl ? size_t(static_cast<const char*>(nl) - text.data()) + 1 : pos;
         if (LineContinues(text.substr(prevStart, prevEnd - prevStart), utf8_)) continue;
       }
       header = start;

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "install/ui/InstallWizard.h"
-#include "util/DialogPlacement.h"
 #include "util/SafeSlot.h"
+#include "util/ui/DialogPlacement.h"
 
 namespace install {
 

@@ -15,10 +15,10 @@
 #include "settings/ReadAndShow.h"
 #include "settings/ui/PasswordDialog.h"
 #include "settings/ui/Tell.h"
-#include "util/DialogPlacement.h"
 #include "util/ErrorReport.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
+#include "util/ui/DialogPlacement.h"
 
 namespace settings {
 namespace {

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-#include "util/DialogPlacement.h"
 #include "util/SafeSlot.h"
+#include "util/ui/DialogPlacement.h"
 
 namespace settings {
 namespace {

@@ -261,7 +261,7 @@ TEST(BoxsimProcess, AnswersThroughARealBroker) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !client.Running(); }, 8s));
   const std::string out = client.Log();
   ASSERT_NE(out.find('{'), std::string::npos) << out << box.Log();
-  EXPECT_EQ(json::parse(out.substr(out.find('{'))).at("eth0").at("ip"), "192.168.1.100");
+  EXPECT_EQ(json::parse(out.substr(out.find('{'))).at("eth0").at("ip"), "127.0.0.2");
   EXPECT_EQ(boxsimtest::ReadFile(dir.File("requests.log")), R"({"cmd":"get_network_info"})"
                                                             "\n");
 }

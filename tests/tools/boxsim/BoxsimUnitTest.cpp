@@ -156,6 +156,20 @@ TEST(BoxsimCommands, BoxWithoutEth1AndWlan) {
   EXPECT_EQ(json::parse(WlanScanDocument(state)), json::parse(R"({"ap":[]})"));
 }
 
+// The tool pings the addresses a box reports and makes queues for them:
+// the defaults must keep every demo and test on this machine.
+TEST(BoxsimState, DefaultAddressesAreLoopback) {
+  const json network = json::parse(NetworkInfoDocument(BoxState::Default()));
+  for (const char* iface : {"eth0", "eth1", "wlan"}) {
+    for (const char* field : {"ip", "gateway", "dns"}) {
+      const std::string address = network.at(iface).at(field).get<std::string>();
+      in_addr a{};
+      ASSERT_EQ(inet_pton(AF_INET, address.c_str(), &a), 1) << iface << "." << field << " " << address;
+      EXPECT_EQ(ntohl(a.s_addr) >> 24, 127u) << iface << "." << field << " " << address;
+    }
+  }
+}
+
 TEST(BoxsimState, FileOverlaysDefaultsAndNamesTheBadMember) {
   testsupport::TempDir dir;
   const std::string path = dir.File("state.json");

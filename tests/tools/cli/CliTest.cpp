@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "Boxsim.h"
+#include "CliCatalogue.h"
 #include "CliRun.h"
 
 using clitest::RunCli;
@@ -87,29 +88,14 @@ TEST(Cli, UsageErrorsSendNothing) {
 TEST(Cli, HelpListsEveryCommand) {
   const auto r = RunCli({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* line : {"get_system_info\n",
-                           "get_network_info\n",
-                           "get_wlan_ap_by_iwlist\n",
-                           "get_usb_path\n",
-                           "system_reboot\n",
-                           "set_system_name NAME\n",
-                           "set_printmode PRINTMODE\n",
-                           "set_autoreboot REBOOT\n",
-                           "set_recvtimeout RECVTIMEOUT\n",
-                           "set_heartbeat HEARTBEAT\n",
-                           "set_eth0_mac MAC\n",
-                           "set_eth1_mac MAC\n",
-                           "set_usb_port P0 P1 P2 P3\n",
-                           "set_usb_path PATH0 PATH1 PATH2 PATH3\n",
-                           "set_eth0_config DHCP IP MASK GATEWAY DNS\n",
-                           "set_eth1_config DHCP IP MASK GATEWAY DNS\n",
-                           "set_wlan_config UTF8 SSID PASSWORD BSSID DHCP IP MASK GATEWAY DNS\n",
-                           "set_wlan_restart\n",
-                           "set_mDNS_enable ENABLE\n",
-                           "--host ADDR",
-                           "discover [--seconds N]"}) {
-    EXPECT_TRUE(r.out.contains(line)) << line;
+  // Every command the program runs, with its arguments: a command added to
+  // the catalogue shows in the help by itself.
+  ASSERT_FALSE(cli::Catalogue().empty());
+  for (const cli::CommandSpec& c : cli::Catalogue()) {
+    const std::string line = "  " + cli::Usage(c) + "\n";
+    EXPECT_TRUE(r.out.contains(line.c_str())) << line;
   }
+  for (const char* line : {"--host ADDR", "discover [--seconds N]"}) EXPECT_TRUE(r.out.contains(line)) << line;
 }
 
 TEST(Cli, FailuresExitWithOne) {
