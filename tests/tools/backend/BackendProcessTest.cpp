@@ -38,7 +38,11 @@ class BackendRun {
     pid_ = ::fork();
     if (pid_ == 0) {
       if (pipeInput) ::dup2(in[0], 0);
-      if (sideChannel >= 0) ::dup2(sideChannel, 4);
+      // Descriptors 3 and 4 are the back and side channels, as the spooler
+      // gives them: never whatever the test runner left open there.
+      const int none = ::open("/dev/null", O_RDWR);
+      ::dup2(none, 3);
+      ::dup2(sideChannel >= 0 ? sideChannel : none, 4);
       const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(log, 1);
       ::dup2(log, 2);
