@@ -135,7 +135,9 @@ TEST(MqttLink, SilentBoxIsNoReplyAfterTheWaitAndCancelEndsItAtOnce) {
   const qint64 waited = clock.elapsed();
   EXPECT_EQ(answer.outcome, protocol::Outcome::NoReply);
   EXPECT_EQ(answer.message, QStringLiteral("The print server did not answer within 5 s."));
-  EXPECT_GE(waited, 5000);
+  // poll() counts whole milliseconds: the wait may end a millisecond or so
+  // before the bound by this clock.
+  EXPECT_GE(waited, 4990);
   EXPECT_LT(waited, 6000);
   EXPECT_LT(CpuSeconds() - cpu, 1.0) << "the wait must leave the CPU idle";
   EXPECT_EQ(box.Requests(), 1);
