@@ -43,14 +43,17 @@ void BoxRequests::Start(const std::shared_ptr<protocol::BoxSession> &session, co
                         std::function<void()> done) {
   auto cancel = std::make_shared<platform::Cancellation>();
   const int id = Begin({session, QString(), cancel, 0}, progressText);
-  QPointer<BoxRequests> self(this);
+  // What the worker hands back is delivered only while requests_, and so
+  // this object, lives: a plain pointer, nothing of Qt's shared between the
+  // threads.
+  BoxRequests *self = this;
   requests_.Start<bool>(
       [session, cancel, work = std::move(work), self, id](const util::Requests::ToOwner &toOwner) {
         // Texts for the progress window go over in order with the result;
         // one for a window that has gone, or shows another request, is dropped.
         const auto say = [toOwner, self, id](const QString &text) {
           toOwner([self, id, text] {
-            if (self && self->progress_ && self->progressOf_ == id) self->progress_->SetOperation(text);
+            if (self->progress_ && self->progressOf_ == id) self->progress_->SetOperation(text);
           });
         };
         session->Watch(cancel);

@@ -332,8 +332,8 @@ void MainWindow::onInstallPrinterClicked() {
   // The wizard lists only boxes that announce themselves while it is open.
   boxes_->Clear();
   install::InstallWizard wizard(
-      this, {boxes_.get(), linkKind_ == LinkKind::Network ? target_ : QString(), WorkRunner(),
-             ProgressTextSetter(), [](const QUrl &url) { return platform::Shell().OpenUrl(url); }});
+      this, {boxes_.get(), linkKind_ == LinkKind::Network ? target_ : QString(), WorkRunner(), ProgressTextSetter(),
+             [](const QUrl &url) { return platform::Shell().OpenUrl(url); }});
   wizard.exec();
 }
 
@@ -375,7 +375,10 @@ void MainWindow::AfterAddressSaved(const std::shared_ptr<protocol::BoxSession> &
   if (!net) return;
   const QString old = net->Host();
   if (!util::IsLegalIP(old)) return;
-  QPointer<MainWindow> self(this);
+  // Calls handed back are delivered only while this window's requests, and
+  // so the window, live: a plain pointer, nothing of Qt's shared with the
+  // request's thread.
+  MainWindow *self = this;
   StartForBox(session, tr("Following the print server..."),
               [old, self](const protocol::BoxRequest &request) {
                 // The follow runs here, on the request's own thread: its questions
@@ -397,9 +400,7 @@ void MainWindow::AfterAddressSaved(const std::shared_ptr<protocol::BoxSession> &
                 };
                 s.reboot = [&request] { return protocol::system_reboot(request.session).Sent(); };
                 s.connectTo = [&request, self](const QString &address) {
-                  request.onWindow([self, address] {
-                    if (self) self->ConnectTo(LinkKind::Network, address);
-                  });
+                  request.onWindow([self, address] { self->ConnectTo(LinkKind::Network, address); });
                 };
                 FollowAddressChange(old, s);
               },

@@ -68,6 +68,14 @@ struct SilentNameServer {
 
 constexpr char kExitChildVariable[] = "RUZE_NAME_LOOKUP_EXIT_CHILD";
 
+// ThreadSanitizer starts a thread of its own when it likes: one more than
+// the pool may show in the count.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kOtherThreads = 1;
+#else
+constexpr int kOtherThreads = 0;
+#endif
+
 }  // namespace
 
 TEST(NameLookUp, SilentNameServerKeepsThePoolBoundedAndDropsAbandonedLookUps) {
@@ -84,7 +92,7 @@ TEST(NameLookUp, SilentNameServerKeepsThePoolBoundedAndDropsAbandonedLookUps) {
       for (int i = 0; i < 10; ++i) EXPECT_FALSE(platform::ResolveIPv4(QStringLiteral("box.example"), a, 5));
     });
   for (std::thread &t : callers) t.join();
-  EXPECT_LE(ThreadCount() - before, int(platform::kNameLookUpThreads));
+  EXPECT_LE(ThreadCount() - before, int(platform::kNameLookUpThreads) + kOtherThreads);
   EXPECT_EQ(SilentNameServer::Get().asked.load(), int(platform::kNameLookUpThreads))
       << "look-ups whose callers gave up must not reach the resolver";
   // Once the name server answers, the stuck threads come back and serve again.
@@ -92,7 +100,7 @@ TEST(NameLookUp, SilentNameServerKeepsThePoolBoundedAndDropsAbandonedLookUps) {
   ASSERT_TRUE(platform::ResolveIPv4(QStringLiteral("fast.example"), addr, 2000));
   EXPECT_EQ(addr.sin_addr.s_addr, inet_addr("127.0.9.1"));
   EXPECT_EQ(SilentNameServer::Get().asked.load(), int(platform::kNameLookUpThreads) + 1);
-  EXPECT_LE(ThreadCount() - before, int(platform::kNameLookUpThreads));
+  EXPECT_LE(ThreadCount() - before, int(platform::kNameLookUpThreads) + kOtherThreads);
   platform::SetNameResolverForTests(nullptr);
 }
 
