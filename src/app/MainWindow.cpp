@@ -412,9 +412,11 @@ void MainWindow::AfterSave(const std::shared_ptr<protocol::BoxSession> &session,
   if (outcome.saved) AfterAddressSaved(session);
 }
 
-void MainWindow::onSaveEth0Clicked() {
+void MainWindow::SaveAddresses(Interface iface, const QString &progressText,
+                               settings::SaveOutcome (*send)(const protocol::BoxRequest &,
+                                                             const settings::AddressSettings &)) {
   if (!CheckConnection()) return;
-  const settings::AddressSettings addresses = pages_->AddressesShown(Interface::Eth0);
+  const settings::AddressSettings addresses = pages_->AddressesShown(iface);
   if (const auto refusal = settings::CheckAddresses(addresses)) {
     settings::Tell({*refusal});
     return;
@@ -422,25 +424,15 @@ void MainWindow::onSaveEth0Clicked() {
   const auto session = CurrentSession();
   const auto outcome = std::make_shared<settings::SaveOutcome>();
   StartForBox(
-      session, settings::SendingText(),
-      [addresses, outcome](const protocol::BoxRequest &request) { *outcome = settings::SendEth0(request, addresses); },
+      session, progressText,
+      [addresses, outcome, send](const protocol::BoxRequest &request) { *outcome = send(request, addresses); },
       [this, session, outcome] { AfterSave(session, *outcome); });
 }
 
-void MainWindow::onSaveEth1Clicked() {
-  if (!CheckConnection()) return;
-  const settings::AddressSettings addresses = pages_->AddressesShown(Interface::Eth1);
-  if (const auto refusal = settings::CheckAddresses(addresses)) {
-    settings::Tell({*refusal});
-    return;
-  }
-  const auto session = CurrentSession();
-  const auto outcome = std::make_shared<settings::SaveOutcome>();
-  StartForBox(
-      session, QString(),
-      [addresses, outcome](const protocol::BoxRequest &request) { *outcome = settings::SendEth1(request, addresses); },
-      [this, session, outcome] { AfterSave(session, *outcome); });
-}
+void MainWindow::onSaveEth0Clicked() { SaveAddresses(Interface::Eth0, settings::SendingText(), &settings::SendEth0); }
+
+// ETH1 saves without the progress window, as it always has.
+void MainWindow::onSaveEth1Clicked() { SaveAddresses(Interface::Eth1, QString(), &settings::SendEth1); }
 
 void MainWindow::CheckAddress(Interface iface, const QString &address, const char *button) {
   if (const auto refusal = settings::CheckPingAddress(address)) {

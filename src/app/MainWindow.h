@@ -156,6 +156,10 @@ class MainWindow : public QMainWindow {
   // Enables what can send to the box of the moment: nothing while a request
   // runs for it.
   void UpdateSendControls();
+  // Saves one interface's addresses as a request (with the progress window
+  // when progressText is not empty), then offers to follow the box.
+  void SaveAddresses(settings::Interface iface, const QString &progressText,
+                     settings::SaveOutcome (*send)(const protocol::BoxRequest &, const settings::AddressSettings &));
   // Pings an address off this thread and says whether it is in use.
   void CheckAddress(settings::Interface iface, const QString &address, const char *button);
   // Boxes with the oldest software are set with the earlier tool.
