@@ -41,6 +41,11 @@ class BoxRequests : public QObject {
   // The same without a box (a ping, a spooler call): one at a time per key.
   void StartFree(const QString &key, const QString &progressText,
                  std::function<void(const platform::Cancellation &)> work, std::function<void()> done);
+  // Work of another window (the set-up wizard) without a box: its progress
+  // window is modal to over, and it may ask the user (WorkRequest::Ask).
+  // Returns what cancels it (that window closing).
+  std::function<void()> StartOver(QWidget *over, const QString &key, const QString &progressText,
+                                  std::function<void(const protocol::WorkRequest &)> work, std::function<void()> done);
 
   // A request for this box, or under this key, is running.
   bool Busy(const protocol::BoxSession *session) const;
@@ -62,8 +67,10 @@ class BoxRequests : public QObject {
     std::shared_ptr<platform::Cancellation> cancel;
     int id = 0;
   };
-  int Begin(Running running, const QString &progressText);
+  int Begin(Running running, const QString &progressText, QWidget *over);
   void End(int id);
+  // The progress text setter of request id, called on its worker thread.
+  std::function<void(const QString &)> Sayer(const util::Requests::ToOwner &toOwner, int id);
 
   QWidget *window_;
   util::Requests requests_;

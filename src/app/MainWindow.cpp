@@ -15,7 +15,6 @@
 #include "BoxRequests.h"
 #include "ClickPanel.h"
 #include "FleetWindow.h"
-#include "WindowAnswer.h"
 #include "discovery/BoxDirectory.h"
 #include "discovery/DiscoveryListener.h"
 #include "discovery/ui/ConnectDialog.h"
@@ -194,7 +193,7 @@ void MainWindow::UpdateSendControls() {
   }
 }
 
-ProgressWindow *MainWindow::Progress() const { return wizardProgress_ ? wizardProgress_ : requests_->Progress(); }
+ProgressWindow *MainWindow::Progress() const { return requests_->Progress(); }
 
 void MainWindow::StartForBox(const std::shared_ptr<protocol::BoxSession> &session, const QString &progressText,
                              std::function<void(const protocol::BoxRequest &)> work, std::function<void()> done) {
@@ -219,18 +218,6 @@ bool MainWindow::CheckConnection() {
   if (warning.isEmpty()) return true;
   util::MSGDLG(util::kMsgWarning, QString(), warning);
   return false;
-}
-
-void MainWindow::RunWithProgress(const QString &text, WorkProc work) {
-  ProgressWindow window(this);
-  wizardProgress_ = &window;
-  struct Reset {
-    MainWindow *w;
-    ~Reset() { w->wizardProgress_ = nullptr; }
-  } reset{this};
-  window.SetOperation(text);
-  window.work = std::move(work);
-  window.exec();
 }
 
 void MainWindow::onFirstConnectTimer() {
@@ -269,16 +256,6 @@ void MainWindow::ClearBoxValues() {
   pages_->ShowAddresses(Interface::Eth0, settings::BlankAddresses());
   pages_->ShowAddresses(Interface::Eth1, settings::BlankAddresses());
   pages_->ShowWlanAddresses(settings::BlankAddresses());
-}
-
-std::function<void(const QString &, std::function<void()>)> MainWindow::WorkRunner() {
-  return [this](const QString &text, std::function<void()> work) { RunWithProgress(text, std::move(work)); };
-}
-
-std::function<void(const QString &)> MainWindow::ProgressTextSetter() {
-  return [this](const QString &text) {
-    if (wizardProgress_) wizardProgress_->SetOperation(text);
-  };
 }
 
 void MainWindow::onRefreshClicked() {
@@ -331,9 +308,17 @@ void MainWindow::RefreshFrom(const std::shared_ptr<protocol::BoxSession> &sessio
 void MainWindow::onInstallPrinterClicked() {
   // The wizard lists only boxes that announce themselves while it is open.
   boxes_->Clear();
-  install::InstallWizard wizard(
-      this, {boxes_.get(), linkKind_ == LinkKind::Network ? target_ : QString(), WorkRunner(), ProgressTextSetter(),
-             [](const QUrl &url) { return platform::Shell().OpenUrl(url); }});
+  install::WizardContext context;
+  context.boxes = boxes_.get();
+  context.currentAddress = linkKind_ == LinkKind::Network ? target_ : QString();
+  // The wizard's work runs as the window's requests do, without a box: its
+  // progress window is modal to the wizard, and closing this window ends it.
+  context.start = [this](QWidget *over, const QString &text, install::WizardContext::Work work,
+                         std::function<void()> done) {
+    return requests_->StartOver(over, QStringLiteral("wizard"), text, std::move(work), std::move(done));
+  };
+  context.openUrl = [](const QUrl &url) { return platform::Shell().OpenUrl(url); };
+  install::InstallWizard wizard(this, context);
   wizard.exec();
 }
 
@@ -386,7 +371,7 @@ void MainWindow::AfterAddressSaved(const std::shared_ptr<protocol::BoxSession> &
                 // window closing ends every wait.
                 AddressFollowServices s;
                 s.confirm = [&request](const QString &question) {
-                  return AskOnWindow(request, [question] { return Confirmed(question); });
+                  return request.Ask([question] { return Confirmed(question); });
                 };
                 s.tell = [&request](const QString &text) {
                   request.onWindow([text] { util::MSGDLG(util::kMsgInfo, QString(), text); });
@@ -394,9 +379,7 @@ void MainWindow::AfterAddressSaved(const std::shared_ptr<protocol::BoxSession> &
                 s.progress = [&request](const QString &text) { request.Say(text); };
                 s.carryOn = [&request] { return !request.cancel.Cancelled(); };
                 s.askSerial = [&request](const QString &address) {
-                  links::SerialAsk ask;
-                  ask.cutFd = request.cancel.Fd();
-                  return links::AskBoxSerial(address, ask);
+                  return links::AskBoxSerial(address, {.cancel = &request.cancel});
                 };
                 s.reboot = [&request] { return protocol::system_reboot(request.session).Sent(); };
                 s.connectTo = [&request, self](const QString &address) {

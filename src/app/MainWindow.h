@@ -64,10 +64,7 @@ class MainWindow : public QMainWindow {
 
   // Whether the box of the moment can be asked at all; warns when not.
   bool CheckConnection();
-  // Runs the set-up wizard's work under the modal progress window showing
-  // text (its steps are not requests yet).
-  void RunWithProgress(const QString &text, WorkProc work);
-  // The progress window showing now (a request's, or the wizard's).
+  // The progress window showing now (a request's, the wizard's included).
   ProgressWindow *Progress() const;
 
   // Handlers (connected through Safe()).
@@ -139,9 +136,6 @@ class MainWindow : public QMainWindow {
   void ScrollToSection(const char *section);
   SectionSpan Span(const char *section) const;
   // The progress window's runner and text setter, as the wizard takes them.
-  std::function<void(const QString &, std::function<void()>)> WorkRunner();
-  std::function<void(const QString &)> ProgressTextSetter();
-  ProgressWindow *wizardProgress_ = nullptr;  // valid only while RunWithProgress runs
   // The session of the box of the moment, shared with the requests for it.
   std::shared_ptr<protocol::BoxSession> CurrentSession();
   // Runs work for the box of session off this thread, then done here.

@@ -1,6 +1,5 @@
 #include "ProgressWindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <algorithm>
@@ -39,11 +38,6 @@ ProgressWindow::ProgressWindow(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt:
   // Kept centred over the window it belongs to when that one moves.
   if (owner_) owner_->installEventFilter(this);
   FitToText();
-
-  workTimer = new QTimer(this);
-  workTimer->setInterval(100);
-  connect(workTimer, &QTimer::timeout, this, &ProgressWindow::RunWork);
-  workTimer->start();
 }
 
 ProgressWindow::~ProgressWindow() {
@@ -51,8 +45,6 @@ ProgressWindow::~ProgressWindow() {
 }
 
 void ProgressWindow::ShowForRequest() {
-  forRequest_ = true;
-  workTimer->stop();
   setModal(false);
   setWindowModality(Qt::WindowModal);
   cancelButton->show();
@@ -61,7 +53,7 @@ void ProgressWindow::ShowForRequest() {
 }
 
 void ProgressWindow::Finish() {
-  workDone_ = true;
+  ended_ = true;
   close();
   deleteLater();
 }
@@ -73,7 +65,7 @@ void ProgressWindow::OnCancelClicked() {
 }
 
 void ProgressWindow::reject() {
-  if (forRequest_ && cancelButton->isEnabled()) OnCancelClicked();
+  if (cancelButton->isEnabled()) OnCancelClicked();
 }
 
 bool ProgressWindow::eventFilter(QObject *watched, QEvent *e) {
@@ -84,8 +76,6 @@ bool ProgressWindow::eventFilter(QObject *watched, QEvent *e) {
 void ProgressWindow::SetOperation(const QString &text) {
   operationLabel->setText(text);
   FitToText();
-  operationLabel->repaint();
-  repaint();
 }
 
 void ProgressWindow::FitToText() {
@@ -115,19 +105,8 @@ void ProgressWindow::FitToText() {
   util::CentreOver(this, owner_);
 }
 
-void ProgressWindow::RunWork() {
-  workTimer->stop();
-  // Paint the window with its text before the work blocks the thread.
-  QApplication::processEvents();
-  util::RunGuarded([this] {
-    if (work) work();
-  });
-  workDone_ = true;
-  done(kCloseResult);
-}
-
 void ProgressWindow::closeEvent(QCloseEvent *e) {
-  if (workDone_)
+  if (ended_)
     QDialog::closeEvent(e);
   else
     e->ignore();

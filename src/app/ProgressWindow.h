@@ -2,40 +2,27 @@
 // The small progress window of a request to a box: modal to the window it
 // belongs to and kept centred over it when that window moves, with Cancel,
 // which ends the request. It closes when the request has ended.
-//
-// The set-up wizard still runs its steps the older way: work given to
-// `work` runs from the window's one-shot timer inside exec(), without
-// Cancel.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
-#include <functional>
 
 namespace app {
-
-using WorkProc = std::function<void()>;
 
 class ProgressWindow : public QDialog {
   Q_OBJECT
  public:
-  static constexpr int kCloseResult = 8;
-
   explicit ProgressWindow(QWidget *owner);
   ~ProgressWindow() override;
 
   QLabel *operationLabel;  // what is being done
   QPushButton *cancelButton;
-  QTimer *workTimer;  // starts the wizard's work once the window shows
   QFrame *border;
-  WorkProc work;
 
-  // Shows the window for a request: modal to its owner, with Cancel; the
-  // work timer stays off.
+  // Shows the window: modal to its owner, with Cancel.
   void ShowForRequest();
   // The request has ended: the window closes and goes.
   void Finish();
-  // Sets the text and repaints at once, as work procedures do.
+  // Sets the text (what the request does now).
   void SetOperation(const QString &text);
 
  Q_SIGNALS:
@@ -43,17 +30,15 @@ class ProgressWindow : public QDialog {
   void cancelClicked();
 
  protected:
-  // Esc cancels a request; the wizard's work cannot be cancelled. The
-  // window manager's close is refused until the work has ended.
+  // Esc cancels the request. The window manager's close is refused until
+  // the request has ended.
   void reject() override;
   void closeEvent(QCloseEvent *e) override;
   bool eventFilter(QObject *watched, QEvent *e) override;
 
  private:
-  bool workDone_ = false;
-  bool forRequest_ = false;
+  bool ended_ = false;
   QWidget *owner_ = nullptr;
-  void RunWork();
   void OnCancelClicked();
   // Sizes the window so that the whole text shows.
   void FitToText();

@@ -5,7 +5,7 @@ namespace discovery {
 SerialQuestions::SerialQuestions(Ask ask, std::chrono::steady_clock::time_point deadline, int threads)
     : ask_(std::move(ask)), most_(threads < 1 ? 1 : threads) {
   bounds_.deadline = deadline;
-  bounds_.cutFd = cut_.Fd();
+  bounds_.cancel = &cut_;
 }
 
 SerialQuestions::~SerialQuestions() {
@@ -44,7 +44,7 @@ void SerialQuestions::Cut() {
     if (stopping_) return;
     stopping_ = true;
   }
-  cut_.Signal();
+  cut_.Cancel();
   work_.notify_all();
 }
 

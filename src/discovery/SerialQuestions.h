@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "links/net/BoxSerial.h"
+#include "platform/Cancellation.h"
 #include "util/HandOff.h"
 
 namespace discovery {
@@ -49,7 +50,8 @@ class SerialQuestions {
   Ask ask_;
   links::SerialAsk bounds_;
   int most_;
-  util::WakeCounter cut_, answered_;
+  platform::Cancellation cut_;
+  util::WakeCounter answered_;
   std::mutex m_;
   std::condition_variable work_;
   std::deque<QString> fresh_, again_;

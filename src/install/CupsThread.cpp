@@ -3,8 +3,6 @@
 #include <cups/cups.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QSocketNotifier>
 #include <QThread>
 #include <cstdlib>
 #include <string>
@@ -30,36 +28,25 @@ util::HandOff<std::function<void()>> &AppThreadJobs() {
   return *jobs;
 }
 
+// The thread of the windows, where nothing may wait.
+[[maybe_unused]] bool OnWindowThread() {
+  const QCoreApplication *app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread() && app->inherits("QGuiApplication");
+}
+
 }  // namespace
 
-void StateBase::WaitDone() {
+void StateBase::WaitDone() { WaitDoneUnless(platform::Cancellation::Never()); }
+
+bool StateBase::WaitDoneUnless(const platform::Cancellation &cancel) {
+  Q_ASSERT(!OnWindowThread());
+  const platform::Cancellation::Hook wake = cancel.OnCancel([this] {
+    const std::lock_guard<std::mutex> hold(m);
+    cv.notify_all();
+  });
   std::unique_lock<std::mutex> hold(m);
-  // Worker threads block; only the application's own thread (the wizard,
-  // until its calls are requests too) keeps its events running meanwhile.
-  const bool appThread =
-      QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-  if (!appThread) {
-    cv.wait(hold, [this] { return done; });
-    return;
-  }
-  // The spooler thread only signals a counter that this thread's loop
-  // watches: no Qt object of this thread is touched from there.
-  util::WakeCounter wake;
-  QSocketNotifier woken(wake.Fd(), QSocketNotifier::Read);
-  while (!done) {
-    QEventLoop loop;
-    const QMetaObject::Connection quit = QObject::connect(&woken, &QSocketNotifier::activated, &loop, [&] {
-      wake.Reset();
-      loop.quit();
-    });
-    const int id = nextId++;
-    notify.emplace_back(id, [&wake] { wake.Signal(); });
-    hold.unlock();
-    loop.exec();
-    hold.lock();
-    QObject::disconnect(quit);
-    std::erase_if(notify, [id](const auto &n) { return n.first == id; });
-  }
+  cv.wait(hold, [&] { return done || cancel.Cancelled(); });
+  return done;
 }
 
 void StateBase::OnDone(std::function<void()> fn) {

@@ -1,9 +1,9 @@
 #pragma once
 // The one thread that talks to the print spooler. libcups keeps its server,
 // its connection and its last error per thread, so every libcups call of the
-// program runs here, one after another. Callers get a CupsCall handle: the
-// user interface either waits on it in a nested event loop (the windows stay
-// alive) or has a callback run on the application's thread when it is done.
+// program runs here, one after another. Callers get a CupsCall handle: work
+// off the window's thread waits on it (until a cancellation, if it likes),
+// and a window has a callback run on its thread when the call is done.
 #include <QObject>
 #include <QPointer>
 #include <condition_variable>
@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Cancellation.h"
+
 namespace cupscall_detail {
 
 struct StateBase {
@@ -30,9 +32,11 @@ struct StateBase {
 
   // Marks the call done and wakes every waiter.
   void Finish();
-  // Returns once done: in a nested event loop on a thread that has one,
-  // else on the condition variable.
+  // Returns once done. Never on the application's thread: a window that
+  // waited here would freeze.
   void WaitDone();
+  // The same, or false once cancel is cancelled first.
+  bool WaitDoneUnless(const platform::Cancellation& cancel);
   // Runs fn on the application's thread once done (at once if done). Call
   // it on that thread.
   void OnDone(std::function<void()> fn);
@@ -58,6 +62,13 @@ class CupsCall {
   // The result; rethrows what the call threw.
   T Wait() const {
     s_->WaitDone();
+    if (s_->error) std::rethrow_exception(s_->error);
+    return *s_->value;
+  }
+  // The result, or nullopt when cancel came first (the call still runs to
+  // its end on the spooler thread; its result is dropped).
+  std::optional<T> WaitUnless(const platform::Cancellation& cancel) const {
+    if (!s_->WaitDoneUnless(cancel)) return std::nullopt;
     if (s_->error) std::rethrow_exception(s_->error);
     return *s_->value;
   }

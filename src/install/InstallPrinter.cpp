@@ -32,9 +32,10 @@ InstallOutcome Refused(Refusal why, const QString& reason = {}) {
   return out;
 }
 
-InstallOutcome Stopped() {
+InstallOutcome Stopped(const platform::Cancellation& cancel) {
   InstallOutcome out;
   out.result = Result::Stopped;
+  out.cancelled = cancel.Cancelled();
   return out;
 }
 
@@ -103,13 +104,7 @@ std::optional<QueueDriver> ChooseQueueDriver(const PrinterModel& driver, Install
 }  // namespace
 
 InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& questions,
-                              const BlockingRunner& runBlocking) {
-  const auto blocking = [&runBlocking](const std::function<void()>& job) {
-    if (runBlocking)
-      runBlocking(job);
-    else
-      job();
-  };
+                              const platform::Cancellation& cancel) {
   if (!util::IsLegalIP(request.address) || request.port < 1 || request.port > 65535)
     return Refused(Refusal::BadAddress);
   if (IsPrinterNameTaken(request.printerName)) return Refused(Refusal::NameTaken);
@@ -120,8 +115,8 @@ InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& q
     serial = request.serial;
     // The hardware address goes into the queue beside the serial: a box
     // elsewhere must report both before the queue's jobs go to it.
-    links::SerialProbe reported;
-    blocking([&] { reported = links::AskBoxSerial(request.address); });
+    const links::SerialProbe reported = links::AskBoxSerial(request.address, {.cancel = &cancel});
+    if (cancel.Cancelled()) return Stopped(cancel);
     if (serial.isEmpty()) {
       if (reported.outcome != links::SerialProbe::Outcome::Serial)
         return Refused(reported.Answered() ? Refusal::NoSerialReported : Refusal::SerialUnanswered);
@@ -136,7 +131,7 @@ InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& q
   // its jobs and settings.
   if (const auto existing = QueueForPrinter(request.address, request.port, serial)) {
     const Answer take = questions.QueueExists(existing->first, existing->second);
-    if (take == Answer::Cancel) return Stopped();
+    if (take == Answer::Cancel || cancel.Cancelled()) return Stopped(cancel);
     if (take == Answer::Yes) {
       out.result = Result::UsedExisting;
       out.queueName = existing->first;
@@ -145,12 +140,12 @@ InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& q
   }
 
   if (out.result != Result::UsedExisting) {
-    ActionResult reach;
-    blocking([&] { reach = CheckPrinterPort(request.address, request.port); });
-    if (!reach.ok && questions.PortSilent(reach.message) != Answer::Yes) return Stopped();
+    const ActionResult reach = CheckPrinterPort(request.address, request.port, kPortCheckMs, &cancel);
+    if (cancel.Cancelled()) return Stopped(cancel);
+    if (!reach.ok && questions.PortSilent(reach.message) != Answer::Yes) return Stopped(cancel);
 
     const std::optional<QueueDriver> driver = ChooseQueueDriver(request.driver, questions);
-    if (!driver) return Stopped();
+    if (!driver || cancel.Cancelled()) return Stopped(cancel);
 
     install::spooler::QueueRequest queue;
     queue.name = request.queueName.isEmpty() ? QueueNameFor(request.printerName) : request.queueName;
@@ -176,7 +171,7 @@ InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& q
 
   if (request.testPage) {
     questions.Begins(InstallQuestions::Step::PrintingTestPage);
-    out.testPage = PrintTestPage(out.queueName);
+    out.testPage = PrintTestPage(out.queueName, kTestPageWaitMs, cancel);
   }
   return out;
 }

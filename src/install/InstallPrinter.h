@@ -10,6 +10,7 @@
 
 #include "install/ActionResult.h"
 #include "install/PrinterCatalogue.h"
+#include "platform/Cancellation.h"
 
 namespace install {
 
@@ -81,17 +82,18 @@ struct InstallOutcome {
   QString driverName;   // Installed: the driver the queue prints with (for an INF model, the stand-in)
   bool rawQueue = false;
   bool throughAdminService = false;
+  bool cancelled = false;                // Stopped by the cancellation, not by an answer
   QString note;                          // Installed: what the user should know (a stand-in driver, a raw queue)
   std::optional<ActionResult> testPage;  // when the request asked for one and a queue is there
 
   bool HasQueue() const { return result == Result::Installed || result == Result::UsedExisting; }
 };
 
-// Runs blocking work (the port check, the question for the serial) so that
-// a window stays alive: util::RunOffThread from a window, inline elsewhere.
-using BlockingRunner = std::function<void(const std::function<void()>&)>;
-
+// Runs on the caller's thread until the queue is made or refused. cancel
+// cuts the questions to the box and the port check at once, and stops the
+// installation before the queue is made; once the spooler was asked to make
+// it, its answer is waited for (a queue made must be said).
 InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& questions,
-                              const BlockingRunner& runBlocking = {});
+                              const platform::Cancellation& cancel = platform::Cancellation::Never());
 
 }  // namespace install

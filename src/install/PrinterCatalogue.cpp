@@ -370,9 +370,11 @@ bool LoadPpdFile(const QString &filename, ModelList &list, InfError *error) {
 }
 
 int LoadDriverFilesFromFolder(const QString &folder, ModelList &list,
-                              const std::function<void(const InfError &)> &onError) {
+                              const std::function<void(const InfError &)> &onError,
+                              const std::function<bool()> &carryOn) {
   int loaded = 0;
-  for (const QString &path : util::MakeFileList(folder, QStringLiteral(".*"))) {
+  for (const QString &path : util::MakeFileList(folder, QStringLiteral(".*"), carryOn)) {
+    if (carryOn && !carryOn()) break;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("inf") && suffix != QLatin1String("ppd")) continue;
     InfError err;

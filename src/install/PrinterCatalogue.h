@@ -84,7 +84,9 @@ bool LoadPpdFile(const QString &filename, ModelList &list, InfError *error = nul
 // the file search gives them) loaded into list. onError, when given, hears
 // each file that could not be read for a reason other than not being a
 // printer driver file. Returns the number of files that gave true.
+// carryOn, when given, is asked before each file: false ends the load.
 int LoadDriverFilesFromFolder(const QString &folder, ModelList &list,
-                              const std::function<void(const InfError &)> &onError = {});
+                              const std::function<void(const InfError &)> &onError = {},
+                              const std::function<bool()> &carryOn = {});
 
 }  // namespace install

@@ -4,8 +4,7 @@
 // finding the one a printer or a name already has.
 //
 // Every function runs its libcups calls on the spooler thread and waits for
-// them in a nested event loop: windows stay alive, and other handlers may
-// run meanwhile.
+// them: call it off the window's thread (a request's, or a command line's).
 #include <QString>
 #include <optional>
 #include <utility>

@@ -8,7 +8,6 @@
 
 #include "install/CupsThread.h"
 #include "install/SpoolerRefusal.h"
-#include "util/EventWait.h"
 
 namespace install {
 
@@ -21,7 +20,7 @@ struct Tr {
 
 }  // namespace
 
-ActionResult PrintTestPage(const QString& printerName, int waitMs) {
+ActionResult PrintTestPage(const QString& printerName, int waitMs, const platform::Cancellation& cancel) {
   install::spooler::Status status;
   const std::vector<install::spooler::QueueInfo> queues =
       CupsThread::Instance().Run([&status] { return install::spooler::GetQueues(&status); });
@@ -56,13 +55,13 @@ ActionResult PrintTestPage(const QString& printerName, int waitMs) {
   const int job = CupsThread::Instance().Run(
       [&] { return install::spooler::PrintFile(name, path, QStringLiteral("Test page"), format, &status); });
   if (job <= 0) return {false, RefusalText(status)};
-  return FollowTestPage(job, name, waitMs);
+  return FollowTestPage(job, name, waitMs, cancel);
 }
 
-ActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
+ActionResult FollowTestPage(int job, const QString& queue, int waitMs, const platform::Cancellation& cancel) {
   // A job is only printed when the spooler says so: a driver whose filter
   // fails, or a box that does not take the data, ends the job after it was
-  // accepted. The page is followed to its end, the window kept alive. A
+  // accepted. The page is followed to its end. A
   // stopped job (a filter failed) is never taken up again by itself: it
   // ends the wait at once.
   constexpr int kStopped = 6;
@@ -74,7 +73,7 @@ ActionResult FollowTestPage(int job, const QString& queue, int waitMs) {
     info = CupsThread::Instance().Run([&] { return install::spooler::GetJob(job, &status); });
     if (!status.ok) return {false, RefusalText(status)};
     if (info.Ended() || info.state == kStopped || clock.elapsed() >= waitMs) break;
-    util::Delay(kJobPollMs);
+    if (!cancel.Pause(kJobPollMs)) break;
   }
   return {info.state == 9, TestPageOutcomeText(info, job, queue)};
 }

@@ -1,8 +1,9 @@
 #pragma once
-// What a piece of work for one box is given when it runs off the window's
-// thread: the session it was started for, a way to say what it is doing
-// now (the progress window's text), a way to run a call on the window's
-// thread (a question to the user), and the cancellation that ends it.
+// What a piece of work started from a window is given when it runs off the
+// window's thread: a way to say what it is doing now (the progress window's
+// text), a way to run a call on the window's thread (a question to the
+// user), and the cancellation that ends it. Work for one box also gets the
+// session it was started for.
 #include <QString>
 #include <functional>
 
@@ -11,8 +12,7 @@
 
 namespace protocol {
 
-struct BoxRequest {
-  BoxSession &session;
+struct WorkRequest {
   std::function<void(const QString &)> progress;
   const platform::Cancellation &cancel;
   // In order with the progress texts; dropped when the window has gone,
@@ -22,6 +22,14 @@ struct BoxRequest {
   void Say(const QString &text) const {
     if (progress) progress(text);
   }
+  // Runs ask on the window's thread (a message box) while this thread waits
+  // for its answer or for the cancellation; false when cancelled first
+  // (Cancel, or the window closed). Never answers for the user.
+  bool Ask(std::function<bool()> ask) const;
+};
+
+struct BoxRequest : WorkRequest {
+  BoxSession &session;
 };
 
 }  // namespace protocol

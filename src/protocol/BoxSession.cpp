@@ -17,8 +17,7 @@ QByteArray BareText(const QByteArray &bytes) {
 
 }  // namespace
 
-BoxSession::BoxSession(std::shared_ptr<Link> link, Runner runner)
-    : link_(std::move(link)), runner_(std::move(runner)) {}
+BoxSession::BoxSession(std::shared_ptr<Link> link) : link_(std::move(link)) {}
 
 void BoxSession::Watch(std::shared_ptr<const platform::Cancellation> cancel) {
   const std::lock_guard<std::mutex> hold(watchMutex_);
@@ -44,14 +43,8 @@ Reply BoxSession::Send(const QByteArray &text, std::chrono::milliseconds replyWa
     const std::lock_guard<std::mutex> hold(watchMutex_);
     cancel = watching_;
   }
-  LinkAnswer answer;
-  const auto exchange = [&] {
-    answer = link_->ExchangeUnlessCancelled(request, replyWait, cancel ? *cancel : platform::Cancellation::Never());
-  };
-  if (runner_)
-    runner_(exchange);
-  else
-    exchange();
+  const LinkAnswer answer =
+      link_->ExchangeUnlessCancelled(request, replyWait, cancel ? *cancel : platform::Cancellation::Never());
   if (answer.outcome != Outcome::Ok) return Reply{answer.outcome, {}, answer.message};
   if (framed) return Reply{Outcome::Ok, protocol::FramePayloadText(answer.bytes), {}};
   return Reply{Outcome::Ok, BareText(answer.bytes.left(int(protocol::kMaxReplyPayload))), {}};

@@ -30,11 +30,9 @@ struct Reply {
 
 class BoxSession : public std::enable_shared_from_this<BoxSession> {
  public:
-  // Runs one exchange: inline by default; a window hands it to a worker
-  // thread and keeps its own events running until it has ended.
-  using Runner = std::function<void(const std::function<void()>&)>;
-
-  explicit BoxSession(std::shared_ptr<Link> link, Runner runner = {});
+  // Exchanges run on the calling thread: a window calls from a request's
+  // own thread, never from its own.
+  explicit BoxSession(std::shared_ptr<Link> link);
   BoxSession(const BoxSession&) = delete;
   BoxSession& operator=(const BoxSession&) = delete;
 
@@ -56,7 +54,6 @@ class BoxSession : public std::enable_shared_from_this<BoxSession> {
 
  private:
   std::shared_ptr<Link> link_;
-  Runner runner_;
   std::atomic<bool> inFlight_{false};
   std::mutex watchMutex_;
   std::shared_ptr<const platform::Cancellation> watching_;

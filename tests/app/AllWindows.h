@@ -31,9 +31,15 @@ struct AllWindows {
   settings::AdminWindow admin{nullptr, {[] { return false; }, [this]() -> protocol::BoxSession & { return nowhere; }}};
   settings::PasswordDialog password{nullptr};
   discovery::BoxDirectory boxes;
-  install::InstallWizard wizard{nullptr,
-                                {&boxes, QString(), [](const QString &, std::function<void()>) {},
-                                 [](const QString &) {}, [](const QUrl &) { return true; }}};
+  // Its work is never run: these windows reach no box and no spooler.
+  install::InstallWizard wizard{nullptr, [this] {
+                                  install::WizardContext context;
+                                  context.boxes = &boxes;
+                                  context.start = [](QWidget *, const QString &, install::WizardContext::Work,
+                                                     std::function<void()>) { return std::function<void()>(); };
+                                  context.openUrl = [](const QUrl &) { return true; };
+                                  return context;
+                                }()};
   discovery::ConnectDialog connect{nullptr, [] { return false; }, &boxes};
   discovery::AddressDialog address{nullptr};
   app::ProgressWindow progress{nullptr};

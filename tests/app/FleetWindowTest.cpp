@@ -198,4 +198,25 @@ TEST(FleetWindow, CancelCutsTheBoxesInFlightAndTheWindowSaysSo) {
   }
 }
 
+// Quitting during a run of silent boxes: the window goes at once, the
+// boxes in flight cut with it.
+TEST(FleetWindow, ClosingTheWindowDuringARunEndsItAtOnce) {
+  testsupport::Boxsim sim("127.0.20.121", {"--boxes", "4", "--misbehave", "silent"});
+  ASSERT_TRUE(sim.ready()) << sim.Output();
+  testsupport::MessageRecorder messages;
+  auto w = std::make_unique<FleetWindow>(nullptr, std::function<std::vector<fleet::HeardBox>()>());
+  for (int i = 121; i <= 124; ++i) w->AddAddress(QStringLiteral("127.0.20.%1").arg(i));
+  w->Run().SetParallel(2);
+  w->show();
+  w->RefreshAll();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return sim.Requests().size() >= 2; }, std::chrono::seconds(10)));
+  QElapsedTimer took;
+  took.start();
+  w->close();
+  w.reset();
+  EXPECT_LT(took.elapsed(), 1000) << "the silent boxes were waited out";
+  EXPECT_EQ(sim.Requests().size(), 2u) << "boxes not started were asked";
+  EXPECT_TRUE(messages.messages().empty()) << messages.Summary().toStdString();
+}
+
 }  // namespace

@@ -13,13 +13,14 @@
 #include <algorithm>
 
 #include "Boxsim.h"
+#include "DroppingListener.h"
 #include "MessageRecorder.h"
 #include "WindowIdle.h"
 #include "app/AppLinks.h"
 #include "app/MainWindow.h"
 #include "links/net/BoxSerial.h"
 #include "platform/TcpSocket.h"
-#include "util/OffThread.h"
+#include "util/Requests.h"
 
 namespace {
 
@@ -46,32 +47,8 @@ class LongestGap {
   int ticks_ = 0;
 };
 
-// A listener whose queue is full: the kernel drops further connection
-// attempts, as a firewall does.
-class DroppingListener {
- public:
-  explicit DroppingListener(const char *address, uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(port);
-    ::inet_pton(AF_INET, address, &at.sin_addr);
-    ok_ = ::bind(fd_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && ::listen(fd_, 0) == 0 &&
-          filler_.Connect(QString::fromLatin1(address), port, 3000);
-  }
-  ~DroppingListener() { ::close(fd_); }
-  bool ok() const { return ok_; }
-
- private:
-  int fd_ = -1;
-  bool ok_ = false;
-  platform::TcpSocket filler_;
-};
-
 TEST(Liveness, RefreshThroughABrokerThatDropsConnectionAttempts) {
-  DroppingListener broker("127.0.0.91", 61613);
+  testsupport::DroppingListener broker("127.0.0.91", 61613);
   ASSERT_TRUE(broker.ok());
   testsupport::MessageRecorder rec;
   app::MainWindow w;
@@ -104,15 +81,18 @@ TEST(Liveness, AskingASilentBoxForItsSerial) {
   QElapsedTimer took;
   took.start();
   LongestGap gap;
-  util::RunOffThread([&] { serial = links::AskBoxSerial(QStringLiteral("127.0.0.92")); });
+  util::Requests requests;
+  bool delivered = false;
+  requests.Start<links::SerialProbe>(
+      [](const util::Requests::ToOwner &) { return links::AskBoxSerial(QStringLiteral("127.0.0.92")); },
+      [&](links::SerialProbe &answer) {
+        serial = answer;
+        delivered = true;
+      });
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return delivered; }, std::chrono::seconds(60)));
   EXPECT_EQ(serial.outcome, links::SerialProbe::Outcome::NoAnswer);
   EXPECT_GE(took.elapsed(), 4900) << "the box's silence was not waited for";
   EXPECT_LT(gap.Longest(), 100) << "the window's thread stopped for that long";
-}
-
-// What the job throws comes back to the caller, after the thread has ended.
-TEST(Liveness, WhatTheWorkThrowsReachesTheCaller) {
-  EXPECT_THROW(util::RunOffThread([] { throw std::runtime_error("from the worker"); }), std::runtime_error);
 }
 
 }  // namespace

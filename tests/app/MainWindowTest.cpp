@@ -12,17 +12,18 @@
 #include <QUdpSocket>
 #include <QWheelEvent>
 
+#include "Boxsim.h"
 #include "ChildProcess.h"
 #include "HandFrame.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "WindowIdle.h"
+#include "app/FleetWindow.h"
 #include "app/MainWindow.h"
 #include "app/ProgressWindow.h"
 #include "discovery/BoxDirectory.h"
 #include "discovery/ui/ConnectDialog.h"
 #include "util/ErrorReport.h"
-#include "util/EventWait.h"
 
 using app::MainWindow;
 using testsupport::MessageRecorder;
@@ -201,57 +202,6 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
   EXPECT_TRUE(testsupport::WaitUntilIdle(win.w));
   EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.97"));
   EXPECT_EQ(win.w.PanelText(2), QStringLiteral("USB"));
-}
-
-TEST(MainWindow, DoworkReportsAnErrorClosesTheWindowAndGoesOn) {
-  MessageRecorder rec;
-  Window win;
-  bool ran = false;
-  QWidget *progressSeen = nullptr;
-  win.w.RunWithProgress(QStringLiteral("Querying..."), [&] {
-    progressSeen = win.w.Progress();
-    EXPECT_EQ(win.w.Progress()->operationLabel->text(), QStringLiteral("Querying..."));
-    EXPECT_TRUE(win.w.Progress()->isVisible());
-    ran = true;
-    throw util::AppError(QStringLiteral("The reply has no field \"name\""));
-  });
-  EXPECT_TRUE(ran);
-  EXPECT_NE(progressSeen, nullptr);
-  EXPECT_EQ(win.w.Progress(), nullptr);
-  EXPECT_EQ(rec.Summary(), QStringLiteral("4:The reply has no field \"name\"."));
-
-  // The success pattern: text set, repainted, shown for a second while
-  // timers keep running.
-  rec.Clear();
-  int ticks = 0;
-  QTimer t;
-  QObject::connect(&t, &QTimer::timeout, [&] { ++ticks; });
-  t.start(50);
-  win.w.RunWithProgress(QStringLiteral("Data communication..."), [&] {
-    win.w.Progress()->SetOperation(
-        QStringLiteral("The setting is successful, restart the print server to take effect"));
-    util::Delay(1000);
-  });
-  EXPECT_GE(ticks, 10);
-  EXPECT_TRUE(rec.messages().empty());
-}
-
-// The work cannot be cancelled: neither Esc nor the window manager's close
-// ends the progress window while the work runs.
-TEST(MainWindow, ProgressWindowStaysUntilTheWorkEnds) {
-  MessageRecorder rec;
-  Window win;
-  bool stayed = false;
-  win.w.RunWithProgress(QStringLiteral("Querying..."), [&] {
-    QWidget *form = win.w.Progress();
-    QTest::keyClick(form, Qt::Key_Escape);
-    form->close();
-    QCoreApplication::processEvents();
-    stayed = form->isVisible() && win.w.Progress() == form;
-  });
-  EXPECT_TRUE(stayed);
-  EXPECT_EQ(win.w.Progress(), nullptr);
-  EXPECT_TRUE(rec.messages().empty());
 }
 
 TEST(MainWindow, PageButtonsWheelAndCentring) {
@@ -435,4 +385,36 @@ TEST(MainWindow, TheProgressWindowShowsItsWholeText) {
   app::ProgressWindow plain(nullptr);
   plain.SetOperation(QStringLiteral("Querying..."));
   EXPECT_EQ(plain.size(), QSize(277, 52)) << "a short text keeps the usual look";
+}
+
+// F5 refreshes, as in other desktop tools: the main window asks its box,
+// the fleet window every box it lists.
+TEST(MainWindow, F5RefreshesHereAndInTheFleetWindow) {
+  testsupport::Boxsim box("127.0.0.157");
+  ASSERT_TRUE(box.ready()) << box.Output();
+  MessageRecorder rec;
+  const auto asked = [&box] {
+    int n = 0;
+    for (const std::string &r : box.Requests()) n += r.find("get_system_info") != std::string::npos;
+    return n;
+  };
+  {
+    MainWindow w;
+    w.firstConnectTimer->stop();
+    w.ConnectTo(protocol::LinkKind::Network, QStringLiteral("127.0.0.157"));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_TRUE(testsupport::WaitUntilIdle(w));
+  }
+  EXPECT_EQ(asked(), 1);
+  app::FleetWindow fleet(nullptr, {});
+  fleet.AddAddress(QStringLiteral("127.0.0.157"));
+  fleet.show();
+  fleet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&fleet));
+  QTest::keyClick(&fleet, Qt::Key_F5);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return asked() == 2 && !fleet.Run().Running(); }, std::chrono::seconds(30)));
+  EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
 }

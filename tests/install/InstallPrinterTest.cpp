@@ -8,6 +8,7 @@
 #include "CupsFixture.h"
 #include "JobSink.h"
 #include "QuestionsFake.h"
+#include "WhileEventsRun.h"
 #include "install/CupsThread.h"
 #include "install/InstallPrinter.h"
 #include "install/Queues.h"
@@ -158,7 +159,7 @@ TEST(InstallPrinter, TestPageFollowsTheNewQueue) {
   request.port = printer.Port();
   request.testPage = true;
   testsupport::QuestionsFake questions;
-  const InstallOutcome out = InstallPrinter(request, questions);
+  const InstallOutcome out = testsupport::WhileEventsRun([&] { return InstallPrinter(request, questions); });
   ASSERT_EQ(out.result, Result::Installed) << out.reason.toStdString();
   EXPECT_TRUE(out.rawQueue);
   EXPECT_EQ(out.queueName, QStringLiteral("Label_desk"));

@@ -9,6 +9,7 @@
 #include "CupsFixture.h"
 #include "JobSink.h"
 #include "QuestionsFake.h"
+#include "WhileEventsRun.h"
 #include "install/DeviceUris.h"
 #include "install/DriverMatch.h"
 #include "install/InstallPrinter.h"
@@ -173,7 +174,7 @@ TEST(Spooler, InstalledQueueDeliversJobsToThePort) {
     ASSERT_TRUE(testsupport::WaitUntil([&] { return sink.Jobs().size() >= 1; }, 30s)) << cups.Log();
     EXPECT_EQ(sink.Jobs()[0], payload);
 
-    const ActionResult page = PrintTestPage(typed);
+    const ActionResult page = testsupport::WhileEventsRun([&typed] { return PrintTestPage(typed); });
     ASSERT_TRUE(page.ok) << page.message.toStdString();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return sink.Jobs().size() >= 2; }, 60s)) << cups.Log();
     EXPECT_TRUE(sink.Jobs()[1].startsWith(c.testPageStart)) << sink.Jobs()[1].left(80).toStdString();

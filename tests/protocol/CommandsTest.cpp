@@ -195,7 +195,7 @@ TEST(Commands, LinkOutcomesReachTheCaller) {
   }
 }
 
-// While one command waits (a window's nested event loop runs meanwhile), a
+// While one command waits (on another thread, in the tool), a
 // second command on the same session is refused before it reaches the link;
 // another session is not held up; the first finishes untouched.
 TEST(Commands, SecondCommandOnTheSameSessionIsRefused) {

@@ -10,7 +10,6 @@
 
 #include "ChildProcess.h"
 #include "platform/IcmpEcho.h"
-#include "util/EventWait.h"
 #include "util/FileSearch.h"
 #include "util/Ipv4Text.h"
 #include "util/TextConvert.h"
@@ -79,16 +78,6 @@ TEST(util, MakeFileListSearchesRecursivelyIgnoringCase) {
             (QStringList{r + "B.INF", r + "a.inf", r + "sub/.hidden.inf", r + "sub/d.Inf", r + "sub/deeper/e.inf"}));
   EXPECT_EQ(MakeFileList(root, QStringLiteral(".*")).size(), 7);
   EXPECT_TRUE(MakeFileList(root + QStringLiteral("/missing"), QStringLiteral(".inf")).isEmpty());
-}
-
-TEST(util, DelayLetsTimersRun) {
-  int fired = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
-  timer.start(20);
-  Delay(200);
-  EXPECT_GE(fired, 3);
-  Delay(0);  // returns at once
 }
 
 TEST(util, PingHostLoopbackAnswers) { EXPECT_TRUE(platform::PingHost(QStringLiteral("127.0.0.1"))); }

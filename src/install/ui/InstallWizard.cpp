@@ -1,6 +1,5 @@
 #include "InstallWizard.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -23,7 +22,6 @@
 #include "protocol/Commands.h"
 #include "util/Ipv4Text.h"
 #include "util/MsgDlg.h"
-#include "util/OffThread.h"
 #include "util/SafeSlot.h"
 
 Q_DECLARE_METATYPE(protocol::BoxAnnouncement)
@@ -53,14 +51,6 @@ void Select(QTreeWidget *list, QTreeWidgetItem *item) {
   item->setSelected(true);
   list->scrollToItem(item);
 }
-
-// Marks a driver load as running; the lists and the catalogue are shared,
-// and the waits inside a load let timers and clicks run.
-struct LoadingGuard {
-  bool &flag;
-  explicit LoadingGuard(bool &f) : flag(f) { flag = true; }
-  ~LoadingGuard() { flag = false; }
-};
 
 // The driver's own name: a row that lacks programs says so after it.
 QString DriverName(const QTreeWidgetItem *driver) {
@@ -103,8 +93,27 @@ void InstallWizard::ListServersAnew() {
   ListHeardBoxes();
 }
 
-void InstallWizard::Progress(const QString &text) {
-  if (context_.progressText) context_.progressText(text);
+InstallWizard::~InstallWizard() {
+  for (const auto &[id, cancel] : cancels_) cancel();
+}
+
+void InstallWizard::Run(const QString &text, WizardContext::Work work, std::function<void()> done) {
+  if (!context_.start) {
+    work(protocol::WorkRequest{{}, platform::Cancellation::Never(), [](const std::function<void()> &call) { call(); }});
+    if (done) util::RunGuarded(done);
+    return;
+  }
+  const int id = nextWork_++;
+  // The work's end is delivered by the main window, which outlives this
+  // window: what it does here is dropped once this window has gone.
+  QPointer<InstallWizard> self(this);
+  std::function<void()> cancel = context_.start(this, text, std::move(work), [self, id, done = std::move(done)] {
+    if (!self) return;
+    self->cancels_.erase(id);
+    if (done) util::RunGuarded(done);
+  });
+  // A start that ran the work at once has delivered its end already.
+  if (self && cancel) cancels_.emplace(id, std::move(cancel));
 }
 
 // ---- page 1 ----------------------------------------------------------------
@@ -171,23 +180,32 @@ void InstallWizard::onAddServerClicked() {
     MSGDLG(util::kMsgWarning, QString(), tr("The IP address entered is incorrect, please try again"));
     return;
   }
-  QCoreApplication::processEvents();
-  context_.dowork(tr("Connecting..."), [this, ip] {
-    protocol::BoxSession session(std::make_shared<links::NetLink>(ip), &util::RunOffThread);
-    const protocol::Reply reply = protocol::get_system_info(session);
-    if (!reply.Ok() || reply.text.isEmpty()) {
-      MSGDLG(util::kMsgWarning, QString(), tr("Connection failed, please try again"));
-      return;
-    }
-    const protocol::BoxAnnouncement server = protocol::ReadSystemInfo(reply.Text());
-    serverList->clear();
-    heardRows_.clear();
-    typedAddress_ = ip;
-    AddServer(ip, server, int(WizardPicture::TypedServer));
-    AddPrinter(server, ip);
-    // The boxes heard come back beside it, except one at the same address.
-    ListHeardBoxes();
-  });
+  auto reply = std::make_shared<protocol::Reply>();
+  Run(
+      tr("Connecting..."),
+      [ip, reply](const protocol::WorkRequest &request) {
+        auto session = std::make_shared<protocol::BoxSession>(std::make_shared<links::NetLink>(ip));
+        // Not owned: the cancellation outlives the session, which ends here.
+        session->Watch(std::shared_ptr<const platform::Cancellation>(std::shared_ptr<void>(), &request.cancel));
+        *reply = protocol::get_system_info(*session);
+      },
+      [this, ip, reply] { ServerAnswered(ip, *reply); });
+}
+
+void InstallWizard::ServerAnswered(const QString &ip, const protocol::Reply &reply) {
+  if (reply.outcome == protocol::Outcome::Cancelled) return;  // the user ended it
+  if (!reply.Ok() || reply.text.isEmpty()) {
+    MSGDLG(util::kMsgWarning, QString(), tr("Connection failed, please try again"));
+    return;
+  }
+  const protocol::BoxAnnouncement server = protocol::ReadSystemInfo(reply.Text());
+  serverList->clear();
+  heardRows_.clear();
+  typedAddress_ = ip;
+  AddServer(ip, server, int(WizardPicture::TypedServer));
+  AddPrinter(server, ip);
+  // The boxes heard come back beside it, except one at the same address.
+  ListHeardBoxes();
 }
 
 QTreeWidgetItem *InstallWizard::SelectedPrinter() const { return Selected(printerList); }
@@ -261,23 +279,46 @@ void InstallWizard::FillDriverPage() {
 }
 
 void InstallWizard::LoadSystemDrivers() {
-  context_.dowork(tr("Loading driver list..."), [this] {
-    const LoadingGuard guard(loading_);
-    makerList->clear();
-    driverList->clear();
-    makerList->headerItem()->setText(0, tr("loading..."));
-    // On this system the spooler's driver list stands for the system's
-    // driver files. The request runs on the spooler's thread; the wait
-    // keeps the windows alive.
-    auto [drivers, status] = install::RequestSystemDrivers().Wait();
-    ModelList *list = install::Catalogue();
-    for (PrinterModel &m : drivers) list->Append(std::move(m));
-    FillManufacturers();
-    if (!status.ok)
-      MSGDLG(util::kMsgWarning, QString(),
-             tr("The driver list could not be read. %1").arg(install::RefusalText(status)));
-    Preselect();
-  });
+  loading_ = true;
+  makerList->clear();
+  driverList->clear();
+  makerList->headerItem()->setText(0, tr("loading..."));
+  struct Loaded {
+    std::vector<PrinterModel> drivers;
+    QString failure;
+    bool cancelled = false;
+  };
+  auto loaded = std::make_shared<Loaded>();
+  Run(
+      tr("Loading driver list..."),
+      [loaded](const protocol::WorkRequest &request) {
+        // On this system the spooler's driver list stands for the system's
+        // driver files.
+        auto answer = install::RequestSystemDrivers().WaitUnless(request.cancel);
+        if (!answer) {
+          loaded->cancelled = true;
+          return;
+        }
+        loaded->drivers = std::move(answer->first);
+        if (!answer->second.ok) loaded->failure = install::RefusalText(answer->second);
+      },
+      [this, loaded] {
+        loading_ = false;
+        if (loaded->cancelled) {
+          // Nothing came: the page says so, and Reload asks again.
+          makerList->headerItem()->setText(0, tr("printer manufacturer"));
+          return;
+        }
+        DriversLoaded(std::move(loaded->drivers), loaded->failure);
+      });
+}
+
+void InstallWizard::DriversLoaded(std::vector<PrinterModel> drivers, const QString &failure) {
+  install::Catalogue()->AppendAll(std::move(drivers));
+  FillManufacturers();
+  if (!failure.isEmpty())
+    MSGDLG(util::kMsgWarning, QString(), tr("The driver list could not be read. %1").arg(failure));
+  Preselect();
 }
 
 void InstallWizard::FillManufacturers() {
@@ -314,7 +355,6 @@ void InstallWizard::Preselect() {
   } else {
     SelectManufacturer(choice.company);
     makerList->setFocus();
-    QCoreApplication::processEvents();
     if (QTreeWidgetItem *driver = driverList->topLevelItem(choice.driverRow)) {
       Select(driverList, driver);
       driverName = DriverName(driver);
@@ -342,16 +382,42 @@ void InstallWizard::onFromDiskClicked() {
   // The files picked replace whatever the page was about to load.
   driverListTimer->stop();
   if (loading_) return;
-  const LoadingGuard guard(loading_);
+  loading_ = true;
   makerList->headerItem()->setText(0, tr("Loading..."));
-  ModelList *list = install::Catalogue();
-  list->Clear();
   makerList->clear();
   driverList->clear();
-  QStringList unreadable;
+  struct Read {
+    ModelList list;
+    QStringList unreadable;
+    bool cancelled = false;
+  };
+  auto read = std::make_shared<Read>();
   const QString folder = QFileInfo(picked).absolutePath();
-  install::LoadDriverFilesFromFolder(folder, *list,
-                                     [&unreadable](const install::InfError &e) { unreadable << e.ToString(); });
+  Run(
+      tr("Loading driver list..."),
+      [read, folder](const protocol::WorkRequest &request) {
+        install::LoadDriverFilesFromFolder(
+            folder, read->list, [&read](const install::InfError &e) { read->unreadable << e.ToString(); },
+            [&request] { return !request.cancel.Cancelled(); });
+        read->cancelled = request.cancel.Cancelled();
+      },
+      [this, read, folder] {
+        loading_ = false;
+        if (read->cancelled) {
+          // The catalogue stays as it was.
+          FillManufacturers();
+          Preselect();
+          return;
+        }
+        DriversFromDisk(read->list.Snapshot(), folder, read->unreadable);
+      });
+}
+
+void InstallWizard::DriversFromDisk(std::vector<PrinterModel> read, const QString &folder,
+                                    const QStringList &unreadable) {
+  ModelList *list = install::Catalogue();
+  list->Clear();
+  list->AppendAll(std::move(read));
   FillManufacturers();
   Preselect();
   if (!Selected(makerList) && makerList->topLevelItemCount() > 0) Select(makerList, makerList->topLevelItem(0));
@@ -449,22 +515,52 @@ void InstallWizard::UpdateFollowChoice() {
   const QString ip = addressEdit->text();
   if (!util::IsLegalIP(ip)) return;
   // The box is asked again only at a new address, or when it did not answer.
-  if (ip != serialIp_ || boxSerial_.isEmpty()) {
-    serialIp_ = ip;
-    boxSerial_.clear();
-    serialUnanswered_ = false;
-    context_.dowork(tr("Asking the box for its serial number..."), [this, ip] {
-      // The same search the queue's backend makes later, here only at this
-      // address.
-      discovery::BoxFound found;
-      util::RunOffThread([&] { found = discovery::FindBox({.askFirst = ip}); });
-      if (found.outcome == discovery::BoxFound::Outcome::Found) boxSerial_ = found.serial;
-      serialUnanswered_ = found.outcome == discovery::BoxFound::Outcome::NoAnswer;
-    });
+  if (ip == serialIp_ && (!boxSerial_.isEmpty() || askingSerial_)) {
+    ShowFollowChoice();
+    return;
   }
-  const bool known = !boxSerial_.isEmpty();
+  serialIp_ = ip;
+  boxSerial_.clear();
+  serialUnanswered_ = false;
+  askingSerial_ = true;
+  auto found = std::make_shared<discovery::BoxFound>();
+  Run(
+      tr("Asking the box for its serial number..."),
+      [ip, found](const protocol::WorkRequest &request) {
+        // The same search the queue's backend makes later, here only at
+        // this address.
+        discovery::BoxSearch search{.askFirst = ip};
+        search.askSerial = [&request](const QString &address) {
+          return links::AskBoxSerial(address, {.cancel = &request.cancel});
+        };
+        *found = discovery::FindBox(search);
+        if (request.cancel.Cancelled()) found->outcome = discovery::BoxFound::Outcome::NoAnswer;
+      },
+      [this, ip, found] {
+        SerialAnswered(ip, found->outcome == discovery::BoxFound::Outcome::Found ? found->serial : QString(),
+                       found->outcome == discovery::BoxFound::Outcome::NoAnswer);
+      });
+}
+
+void InstallWizard::SerialAnswered(const QString &ip, const QString &serial, bool unanswered) {
+  // An answer for an address the page no longer shows is of no use.
+  if (ip != serialIp_) return;
+  askingSerial_ = false;
+  boxSerial_ = serial;
+  serialUnanswered_ = unanswered;
+  ShowFollowChoice();
+  ShowDeviceUri();
+}
+
+void InstallWizard::ShowFollowChoice() {
+  const QString ip = addressEdit->text();
+  const bool known = !KnownSerial().isEmpty();
   followCheck->setEnabled(known);
   followCheck->setChecked(known);
+  if (askingSerial_) {
+    followCheck->setToolTip(QString());
+    return;
+  }
   followCheck->setToolTip(known ? tr("The queue finds the box %1 by its serial number when DHCP "
                                      "gives it "
                                      "another address")
@@ -475,12 +571,12 @@ void InstallWizard::UpdateFollowChoice() {
 
 namespace {
 
-// The use case's questions, answered by the user with the wizard's message
-// boxes.
+// The use case's questions, asked from the installation's own thread and
+// answered by the user with the wizard's message boxes on the window's.
 class MessageBoxAnswers final : public install::InstallQuestions {
  public:
-  MessageBoxAnswers(std::function<void(const QString &)> progress, QString acceptedLacking)
-      : progress_(std::move(progress)), acceptedLacking_(std::move(acceptedLacking)) {}
+  MessageBoxAnswers(const protocol::WorkRequest &request, QString acceptedLacking)
+      : request_(request), acceptedLacking_(std::move(acceptedLacking)) {}
 
   Answer PortSilent(const QString &why) override {
     return Confirmed(why + InstallWizard::tr("\nMake the queue anyway?")) ? Answer::Yes : Answer::No;
@@ -503,14 +599,14 @@ class MessageBoxAnswers final : public install::InstallQuestions {
                : Answer::No;
   }
   void Begins(Step step) override {
-    if (step == Step::MakingQueue) progress_(InstallWizard::tr("installing printer..."));
+    if (step == Step::MakingQueue) request_.Say(InstallWizard::tr("installing printer..."));
   }
 
  private:
-  static bool Confirmed(const QString &text) {
-    return MSGDLG(util::kMsgConfirm, QString(), text) == util::kMsgResultOk;
+  bool Confirmed(const QString &text) const {
+    return request_.Ask([text] { return MSGDLG(util::kMsgConfirm, QString(), text) == util::kMsgResultOk; });
   }
-  std::function<void(const QString &)> progress_;
+  const protocol::WorkRequest &request_;
   QString acceptedLacking_;
 };
 
@@ -549,12 +645,14 @@ void InstallWizard::onInstallClicked() {
   const install::InstallRequest request = Request(port);
   const QString accepted = acceptedLacking_ == request.driver.driverRef ? acceptedLacking_ : QString();
   testPageButton->setEnabled(false);
-  install::InstallOutcome outcome;
-  context_.dowork(tr("Installing printer..."), [&] {
-    MessageBoxAnswers answers([this](const QString &text) { Progress(text); }, accepted);
-    outcome = install::InstallPrinter(request, answers, &util::RunOffThread);
-  });
-  Tell(outcome);
+  auto outcome = std::make_shared<install::InstallOutcome>();
+  Run(
+      tr("Installing printer..."),
+      [request, accepted, outcome](const protocol::WorkRequest &work) {
+        MessageBoxAnswers answers(work, accepted);
+        *outcome = install::InstallPrinter(request, answers, work.cancel);
+      },
+      [this, outcome] { Tell(*outcome); });
 }
 
 void InstallWizard::Tell(const install::InstallOutcome &outcome) {
@@ -597,6 +695,10 @@ void InstallWizard::Tell(const install::InstallOutcome &outcome) {
     MSGDLG(util::kMsgWarning, QString(), text);
     return;
   }
+  if (outcome.cancelled) {
+    MSGDLG(util::kMsgInfo, QString(), tr("The installation was cancelled; no queue was made."));
+    return;
+  }
   if (outcome.result != Result::Installed) return;
   // Said in every case, whatever is opened next.
   QString text = tr("The printer \"%1\" is installed as the queue %2.").arg(outcome.description, outcome.queueName);
@@ -616,9 +718,13 @@ void InstallWizard::Tell(const install::InstallOutcome &outcome) {
 }
 
 void InstallWizard::onTestPageClicked() {
-  install::ActionResult sent;
-  context_.dowork(tr("Printing the test page..."), [this, &sent] { sent = install::PrintTestPage(installedQueue_); });
-  MSGDLG(sent.ok ? util::kMsgInfo : util::kMsgWarning, QString(), sent.message);
+  auto sent = std::make_shared<install::ActionResult>();
+  Run(
+      tr("Printing the test page..."),
+      [queue = installedQueue_, sent](const protocol::WorkRequest &request) {
+        *sent = install::PrintTestPage(queue, install::kTestPageWaitMs, request.cancel);
+      },
+      [sent] { MSGDLG(sent->ok ? util::kMsgInfo : util::kMsgWarning, QString(), sent->message); });
 }
 
 }  // namespace install

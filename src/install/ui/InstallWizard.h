@@ -16,11 +16,14 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "install/InstallPrinter.h"
 #include "install/PrinterTools.h"
 #include "install/ui/PrinterRows.h"
 #include "protocol/AnnouncementReader.h"
+#include "protocol/BoxRequest.h"
 
 namespace discovery {
 class BoxDirectory;
@@ -36,10 +39,12 @@ struct WizardContext {
   // otherwise): selected in the server list when it is there. The wizard
   // never changes the main window's box.
   QString currentAddress;
-  // Runs work under the modal progress window with that text.
-  std::function<void(const QString &, std::function<void()>)> dowork;
-  // Sets the progress window's text and repaints it.
-  std::function<void(const QString &)> progressText;
+  using Work = std::function<void(const protocol::WorkRequest &)>;
+  // Runs work off the window's thread, with a progress window saying text,
+  // modal to over, whose Cancel ends it; then done on the window's thread.
+  // Returns what cancels it. Without it, work runs at once on the calling
+  // thread.
+  std::function<std::function<void()>(QWidget *over, const QString &text, Work work, std::function<void()> done)> start;
   // Opens a web page (the spooler's pages when no printer tool is
   // installed); QDesktopServices::openUrl when not given.
   install::UrlOpener openUrl;
@@ -49,6 +54,11 @@ class InstallWizard : public QDialog {
   Q_OBJECT
  public:
   InstallWizard(QWidget *owner, WizardContext context);
+  // Cancels what still runs for it: its results are dropped.
+  ~InstallWizard() override;
+
+  // Work started for this window and not yet ended.
+  int Running() const { return int(cancels_.size()); }
 
   QTabWidget *pages;
   QPushButton *closeButton;  // closes the window
@@ -153,7 +163,18 @@ class InstallWizard : public QDialog {
   install::InstallRequest Request(int port) const;
   // Says what an installation came to and opens what the user asked for.
   void Tell(const install::InstallOutcome &outcome);
-  void Progress(const QString &text);
+  // Runs work as a request (WizardContext::start); done runs only while
+  // this window lives.
+  void Run(const QString &text, WizardContext::Work work, std::function<void()> done);
+  // The driver list read from the spooler comes into the catalogue.
+  void DriversLoaded(std::vector<PrinterModel> drivers, const QString &failure);
+  // Drivers read from a folder the user picked replace the catalogue's.
+  void DriversFromDisk(std::vector<PrinterModel> read, const QString &folder, const QStringList &unreadable);
+  // What the box at a typed address said to get_system_info.
+  void ServerAnswered(const QString &ip, const protocol::Reply &reply);
+  // What the box at ip said when asked for its serial number.
+  void SerialAnswered(const QString &ip, const QString &serial, bool unanswered);
+  void ShowFollowChoice();
   QTreeWidgetItem *SelectedPrinter() const;
 
   WizardContext context_;
@@ -162,7 +183,10 @@ class InstallWizard : public QDialog {
   // The driver (its driverRef) the user took at Next although it lacks
   // programs: the installation does not ask again.
   QString acceptedLacking_;
-  bool loading_ = false;                         // a driver load is running
+  bool loading_ = false;                          // a driver load is running
+  bool askingSerial_ = false;                     // the box at serialIp_ is being asked
+  std::map<int, std::function<void()>> cancels_;  // of the work running, by number
+  int nextWork_ = 1;
   QString boxSerial_;                            // the serial number the box at serialIp_ reported; empty:
                                                  // none
   QString serialIp_;                             // the address boxSerial_ was asked at

@@ -29,7 +29,7 @@ QString TextAt(const util::json::JNode& doc, const char* object, const char* fie
 SerialProbe AskBoxSerial(const QString& host, const SerialAsk& bounds) {
   auto link = std::make_shared<NetLink>(host);
   link->SetDeadline(bounds.deadline);
-  link->SetCutFd(bounds.cutFd);
+  link->SetCutFd(bounds.cancel ? bounds.cancel->Fd() : -1);
   protocol::BoxSession session(link);
   const protocol::Reply reply = protocol::get_system_info(session);
   // A reply too long or not a reply frame still came from something that answered.

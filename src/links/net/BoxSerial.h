@@ -6,6 +6,8 @@
 #include <QString>
 #include <chrono>
 
+#include "platform/Cancellation.h"
+
 namespace links {
 
 struct SerialProbe {
@@ -25,7 +27,7 @@ struct SerialProbe {
 // What may end a question before the TCP link's own bounds do.
 struct SerialAsk {
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-  int cutFd = -1;  // readable: the question ends at once, unanswered
+  const platform::Cancellation* cancel = nullptr;  // cancelled: the question ends at once, unanswered
 };
 
 // Asks the box at host for its serial number. Nothing is shown to the user

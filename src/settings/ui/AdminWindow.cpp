@@ -178,8 +178,8 @@ void AdminWindow::Run(std::function<void(const protocol::BoxRequest&)> work, std
     context_.start(std::move(work), std::move(finish));
     return;
   }
-  work(protocol::BoxRequest{
-      Session(), {}, platform::Cancellation::Never(), [](const std::function<void()>& call) { call(); }});
+  work(protocol::BoxRequest{{{}, platform::Cancellation::Never(), [](const std::function<void()>& call) { call(); }},
+                            Session()});
   finish();
 }
 

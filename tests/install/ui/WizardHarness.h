@@ -1,8 +1,7 @@
 #pragma once
 // What the wizard's tests put in place of the main window: the directory
-// of the boxes heard, the target address, background work run at once (with
-// its texts recorded), the network link to that address, and a recorder of
-// opened web pages.
+// of the boxes heard, the target address, background work run on threads of
+// its own (with its texts recorded), and a recorder of opened web pages.
 #include <QApplication>
 #include <QUrl>
 #include <chrono>
@@ -13,6 +12,8 @@
 #include "QStringPrint.h"
 #include "discovery/BoxDirectory.h"
 #include "install/ui/InstallWizard.h"
+#include "platform/Cancellation.h"
+#include "util/Requests.h"
 #include "util/SafeSlot.h"
 
 namespace wizardtest {
@@ -23,17 +24,43 @@ class FakeMain {
  public:
   explicit FakeMain(int capacity = discovery::BoxDirectory::kMaxBoxes) : boxes(capacity) {}
 
+  // The wizard's work runs as the main window runs it: on a thread of its
+  // own, its texts and questions handed back to this thread, its end
+  // delivered here while the events run (Settle waits for it).
   install::WizardContext Context() {
-    return {&boxes, currentAddress,
-            [this](const QString &text, std::function<void()> work) {
-              progress << text;
-              util::RunGuarded(work);  // as the progress window runs it
-            },
-            [this](const QString &text) { progress << text; },
-            [this](const QUrl &url) {
-              opened << url;
-              return true;
-            }};
+    install::WizardContext context;
+    context.boxes = &boxes;
+    context.currentAddress = currentAddress;
+    context.start = [this](QWidget *, const QString &text, install::WizardContext::Work work,
+                           std::function<void()> done) -> std::function<void()> {
+      progress << text;
+      auto cancel = std::make_shared<platform::Cancellation>();
+      ++running;
+      FakeMain *self = this;
+      requests.Start<bool>(
+          [self, cancel, work = std::move(work)](const util::Requests::ToOwner &toOwner) {
+            work(protocol::WorkRequest{
+                [self, toOwner](const QString &said) { toOwner([self, said] { self->progress << said; }); }, *cancel,
+                toOwner});
+            return true;
+          },
+          [this, done = std::move(done)](bool &) {
+            --running;
+            if (done) done();
+          });
+      lastCancel = cancel;
+      return [cancel] { cancel->Cancel(); };
+    };
+    context.openUrl = [this](const QUrl &url) {
+      opened << url;
+      return true;
+    };
+    return context;
+  }
+
+  // Until every piece of the wizard's work has ended and been delivered.
+  bool Settle(std::chrono::milliseconds timeout = 60s) {
+    return testsupport::WaitUntil([this] { return running == 0; }, timeout);
   }
 
   // As the discovery listener does with a valid announcement.
@@ -43,6 +70,9 @@ class FakeMain {
   QString currentAddress;  // the box the main window is on
   QStringList progress;
   QList<QUrl> opened;
+  int running = 0;
+  std::shared_ptr<platform::Cancellation> lastCancel;  // of the work started last
+  util::Requests requests;
 };
 
 // Captions (or a column) of a list, joined by "|".

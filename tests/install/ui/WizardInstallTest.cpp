@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 
 #include "Boxsim.h"
 #include "CupsFixture.h"
+#include "DroppingListener.h"
 #include "ModalDriver.h"
 #include "WizardHarness.h"
 #include "discovery/ui/AddressDialog.h"
@@ -43,11 +45,13 @@ void WithoutDesktopTools(F f) {
 
 // Page 1 to page 3 for the printer shown as model, waiting for the driver
 // list on page 2.
-void ToPage3(install::InstallWizard &wizard, const QString &model) {
+void ToPage3(wizardtest::FakeMain &main, install::InstallWizard &wizard, const QString &model) {
   ASSERT_TRUE(Pick(wizard.printerList, model));
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverList).isEmpty(); }, 30s));
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_EQ(wizard.pages->currentIndex(), 2);
 }
 
@@ -70,12 +74,14 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
     d->okButton->click();
   });
   wizard.addServerButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_EQ(Column(wizard.printerList), kPostScript + QStringLiteral("|Office 7"));
 
   // The spooler's drivers, the one named as the printer selected; a reload
   // reads them again and selects it again.
   ASSERT_TRUE(Pick(wizard.printerList, kPostScript));
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverList).isEmpty(); }, 30s))
       << messages.Summary().toStdString();
   EXPECT_EQ(SelectedText(wizard.makerList), QStringLiteral("Generic"));
@@ -83,16 +89,21 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   EXPECT_TRUE(wizard.fitLabel->text().contains(QLatin1String("exact")));
   wizard.driverList->clearSelection();
   wizard.reloadDriversButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(main.progress.count(QStringLiteral("Loading driver list...")), 2);
   EXPECT_EQ(SelectedText(wizard.driverList), kPostScript);
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(wizard.deviceUriEdit->text(), QStringLiteral("socket://127.0.0.72:9100/?snmp=false"));
   // Named after the printer; no desktop printer tool here to offer its
   // properties with.
   EXPECT_EQ(wizard.printerNameEdit->text(), kPostScript);
 
   main.progress.clear();
-  WithoutDesktopTools([&] { wizard.installButton->click(); });
+  WithoutDesktopTools([&] {
+    wizard.installButton->click();
+    ASSERT_TRUE(main.Settle());
+  });
   // Said in every case, with the queue's shell-safe name.
   EXPECT_EQ(messages.Summary(), kConfirm + QStringLiteral("\n1:The printer \"%1\" is installed as "
                                                           "the queue Generic_PostScript_Printer.")
@@ -110,6 +121,7 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   // The test page goes through the driver and comes out at the box.
   messages.Clear();
   wizard.testPageButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_TRUE(messages.Summary().startsWith(QLatin1String("1:The test page was printed")))
       << messages.Summary().toStdString();
   EXPECT_EQ(main.progress.count(QStringLiteral("Printing the test page...")), 1);
@@ -124,6 +136,7 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   messages.Clear();
   main.progress.clear();
   wizard.installButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(messages.Summary(), kConfirm + QStringLiteral("\n3:The printer name is the same, "
                                                           "please modify it before installing"));
   EXPECT_FALSE(install::IsPrinterNameTaken(QStringLiteral("Generic_PostScript_Printer_2")));
@@ -133,6 +146,7 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   wizard.printerNameEdit->setText(QStringLiteral("Same printer, other name"));
   wizard.testPageButton->setEnabled(false);
   wizard.installButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_EQ(messages.messages().size(), 2u) << messages.Summary().toStdString();
   EXPECT_TRUE(
       messages.messages()[1].text.startsWith(QStringLiteral("This printer already has the queue ") + queue->name))
@@ -145,6 +159,7 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   messages.Answer({util::kMsgResultOk, util::kMsgResultCancel});
   wizard.printerNameEdit->setText(QStringLiteral("Cancelled name"));
   wizard.installButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_EQ(messages.messages().size(), 2u) << messages.Summary().toStdString();
   EXPECT_TRUE(messages.messages()[1].text.startsWith(QStringLiteral("This printer already has the queue ")));
   EXPECT_FALSE(install::IsPrinterNameTaken(QStringLiteral("Cancelled name")));
@@ -167,12 +182,16 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   messages.Clear();
   messages.Answer({util::kMsgResultOk, util::kMsgResultCancel});
   wizard.installButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_EQ(messages.messages().size(), 2u) << messages.Summary().toStdString();
   EXPECT_TRUE(messages.messages()[1].text.endsWith(QStringLiteral("Make a raw queue?")))
       << messages.Summary().toStdString();
   EXPECT_FALSE(install::IsPrinterNameTaken(QStringLiteral("Label via INF")));
   messages.Clear();
-  WithoutDesktopTools([&] { wizard.installButton->click(); });
+  WithoutDesktopTools([&] {
+    wizard.installButton->click();
+    ASSERT_TRUE(main.Settle());
+  });
   EXPECT_TRUE(install::IsPrinterNameTaken(QStringLiteral("Label via INF"))) << messages.Summary().toStdString();
   EXPECT_TRUE(
       messages.Summary().contains(QStringLiteral("1:The printer \"Label via INF\" is installed as the "
@@ -188,12 +207,13 @@ TEST(WizardInstall, RefusalsAndBadInputEndAtOnce) {
   ASSERT_TRUE(rig.Discover(QStringLiteral("127.0.0.73"),
                            Announcement("Locked Box", {{"MFG:Generic;MDL:Generic PostScript Printer;", "9100"}})));
   ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Locked Box")));
-  ToPage3(wizard, kPostScript);
+  ToPage3(main, wizard, kPostScript);
 
   // Cancel at the question: nothing happens.
   messages.Clear();
   messages.Answer({util::kMsgResultCancel});
   wizard.installButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(messages.Summary(), kConfirm);
 
   // A port that is not a number ends in the general error report before a
@@ -201,6 +221,7 @@ TEST(WizardInstall, RefusalsAndBadInputEndAtOnce) {
   wizard.portEdit->setText(QStringLiteral("91x0"));
   messages.Clear();
   wizard.installButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(messages.Summary(), kConfirm + QStringLiteral("\n4:'91x0' is not a valid integer value."));
   EXPECT_FALSE(install::IsPrinterNameTaken(kPostScript));
 
@@ -209,6 +230,7 @@ TEST(WizardInstall, RefusalsAndBadInputEndAtOnce) {
   wizard.portEdit->setText(QStringLiteral("9100"));
   messages.Clear();
   wizard.installButton->click();
+  ASSERT_TRUE(main.Settle());
   // Nobody listens on the printer's port of this made-up box: asked first.
   ASSERT_EQ(messages.messages().size(), 3u) << messages.Summary().toStdString();
   EXPECT_TRUE(messages.messages()[1].text.startsWith(QLatin1String("The printer's port 127.0.0.73:9100")))
@@ -233,6 +255,7 @@ TEST(WizardInstall, ADriverLackingAProgramIsMarkedAndAskedAbout) {
   ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Lab Box")));
   ASSERT_TRUE(Pick(wizard.printerList, QStringLiteral("Laser 5")));
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverList).isEmpty(); }, 60s));
   // Of the generic PCL 5 drivers, one this computer can run.
   EXPECT_EQ(SelectedText(wizard.makerList), QStringLiteral("Generic"));
@@ -248,12 +271,14 @@ TEST(WizardInstall, ADriverLackingAProgramIsMarkedAndAskedAbout) {
   messages.Clear();
   messages.Answer({util::kMsgResultCancel});
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_TRUE(messages.messages()[0].text.endsWith(QLatin1String("Use it anyway?")))
       << messages.Summary().toStdString();
   EXPECT_EQ(wizard.pages->currentIndex(), 1);
   messages.Clear();
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(wizard.pages->currentIndex(), 2);
   EXPECT_EQ(wizard.driverNameEdit->text(), hpijs);
 }
@@ -275,29 +300,37 @@ TEST(WizardInstall, FollowsTheBoxWhenTheSpoolerCan) {
       Announcement("Follow Box", {{"MFG:Generic;MDL:Generic PostScript Printer;CMD:POSTSCRIPT;", "9100"}})));
   ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Follow Box")));
   main.progress.clear();
-  ToPage3(wizard, kPostScript);
+  ToPage3(main, wizard, kPostScript);
   EXPECT_EQ(main.progress.count(QStringLiteral("Asking the box for its serial number...")), 1);
   EXPECT_TRUE(wizard.followCheck->isEnabled());
   EXPECT_TRUE(wizard.followCheck->isChecked());
   // Back and forth asks nothing again. A typed address is another box: it is
   // asked in turn, and where nothing reports a serial nothing is followed.
   wizard.previousButton->click();
+  ASSERT_TRUE(main.Settle());
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(main.progress.count(QStringLiteral("Asking the box for its serial number...")), 1);
   wizard.addressEdit->setText(QStringLiteral("127.0.0.76"));
   Q_EMIT wizard.addressEdit->editingFinished();
+  ASSERT_TRUE(main.Settle());
   EXPECT_FALSE(wizard.followCheck->isChecked());
   wizard.addressEdit->setText(QStringLiteral("127.0.0.75"));
   Q_EMIT wizard.addressEdit->editingFinished();
+  ASSERT_TRUE(main.Settle());
   EXPECT_TRUE(wizard.followCheck->isChecked());
 
-  WithoutDesktopTools([&] { wizard.installButton->click(); });
+  WithoutDesktopTools([&] {
+    wizard.installButton->click();
+    ASSERT_TRUE(main.Settle());
+  });
   const auto queue = QueueDescribedAs(kPostScript);
   ASSERT_TRUE(queue) << messages.Summary().toStdString() << cups.Log();
   // With the hardware address the box reported: a box elsewhere must report both.
   EXPECT_EQ(queue->deviceUri, QStringLiteral("ruze3://RZWIZARD01/9100?host=127.0.0.75&mac=00:1A:2B:3C:4D:5E"));
   messages.Clear();
   wizard.testPageButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_TRUE(messages.Summary().startsWith(QLatin1String("1:The test page was printed")))
       << messages.Summary().toStdString() << cups.Log();
   const QDir jobDir(QString::fromStdString(jobs.path()));
@@ -309,7 +342,46 @@ TEST(WizardInstall, FollowsTheBoxWhenTheSpoolerCan) {
   testsupport::CupsFixture plain;
   ASSERT_TRUE(plain.Start()) << plain.Log();
   wizard.previousButton->click();
+  ASSERT_TRUE(main.Settle());
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_FALSE(wizard.followCheck->isEnabled());
   EXPECT_FALSE(wizard.followCheck->isChecked());
+}
+
+// An installation whose printer port never answers (its connection attempts
+// dropped) ends at once when the user cancels it or closes the wizard:
+// no queue is made, and only a cancel is told.
+TEST(WizardInstall, CancelOrCloseEndsAnInstallationAtOnce) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start()) << cups.Log();
+  testsupport::DroppingListener printer("127.0.0.77", 9100);
+  ASSERT_TRUE(printer.ok());
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "the wizard closed" : "Cancel");
+    FakeMain main;
+    testsupport::MessageRecorder messages;
+    auto wizard = std::make_unique<install::InstallWizard>(nullptr, main.Context());
+    wizard->show();
+    main.Announce(QStringLiteral("127.0.0.77"),
+                  Announcement("Far Box", {{"MFG:Generic;MDL:Generic PostScript Printer;", "9100"}}));
+    ASSERT_TRUE(WaitRows(wizard->serverList, 1));
+    ASSERT_TRUE(Pick(wizard->serverList, QStringLiteral("Far Box")));
+    ToPage3(main, *wizard, kPostScript);
+    messages.Clear();
+    wizard->installButton->click();
+    ASSERT_EQ(main.running, 1) << messages.Summary().toStdString();
+    QElapsedTimer took;
+    took.start();
+    if (close)
+      wizard.reset();
+    else
+      main.lastCancel->Cancel();
+    ASSERT_TRUE(main.Settle());
+    EXPECT_TRUE(util::Requests::WaitForWorkersToEnd(1000));
+    EXPECT_LT(took.elapsed(), 1000) << "the port check's 3 s were waited for";
+    EXPECT_EQ(messages.Summary(),
+              close ? kConfirm : kConfirm + QStringLiteral("\n1:The installation was cancelled; no queue was made."));
+    EXPECT_FALSE(QueueDescribedAs(kPostScript));
+  }
 }

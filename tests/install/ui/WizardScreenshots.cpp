@@ -37,12 +37,12 @@ int main(int argc, char **argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
 
   discovery::BoxDirectory boxes;
-  boxes.Heard(QStringLiteral("192.168.1.50"),
+  boxes.Heard(QStringLiteral("127.0.7.50"),
               QByteArrayLiteral(R"({"name":"PrintServer-3F2A","count":3,"printer":[)"
                                 R"({"ieee1284":"MFG:HP;MDL:HP LaserJet 1020;CLS:PRINTER;","port":"9100"},)"
                                 R"({"ieee1284":"MFG:X;MODEL:Label 80;CMD:ESC;","port":"9101"},)"
                                 R"({"ieee1284":"CLS:PRINTER;","port":"9103"}]})"));
-  boxes.Heard(QStringLiteral("192.168.1.61"), QByteArrayLiteral(R"({"name":"Warehouse","count":0,"printer":[]})"));
+  boxes.Heard(QStringLiteral("127.0.7.61"), QByteArrayLiteral(R"({"name":"Warehouse","count":0,"printer":[]})"));
 
   install::MakeCatalogue();
   ModelList &drivers = *install::Catalogue();
@@ -52,9 +52,10 @@ int main(int argc, char **argv) {
   AddDriver(drivers, "Generic", "Generic PCL 6 Printer");
   AddDriver(drivers, "Acme", "Acme Label 80");
 
-  install::WizardContext context{&boxes, QString(),
-                                 [](const QString &, std::function<void()> work) { work(); }, [](const QString &) {},
-                                 [](const QUrl &) { return false; }};
+  // Without a start, the wizard's work runs at once: the pictures show its end.
+  install::WizardContext context;
+  context.boxes = &boxes;
+  context.openUrl = [](const QUrl &) { return false; };
   install::InstallWizard wizard(nullptr, context);
   wizard.show();
   wizard.serverList->setCurrentItem(wizard.serverList->topLevelItem(0));

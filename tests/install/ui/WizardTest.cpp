@@ -117,6 +117,7 @@ TEST(Wizard, ConnectsByTypedAddress) {
       ok ? d->okButton->click() : d->cancelButton->click();
     });
     wizard.addServerButton->click();
+    ASSERT_TRUE(main.Settle());
     EXPECT_EQ(driver.handled(), 1) << address.toStdString();
   };
 
@@ -175,14 +176,17 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
 
   const QString noPrinter = QStringLiteral("3:Please select the printer to be installed in the printer list");
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Office")));
   wizard.nextButton->click();  // a server, but no printer
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(messages.Summary(), noPrinter + QLatin1Char('\n') + noPrinter);
   EXPECT_EQ(wizard.pages->currentIndex(), 0);
 
   // Page 2: the driver named as the printer is selected with its maker.
   ASSERT_TRUE(Pick(wizard.printerList, QStringLiteral("HP LaserJet 1020")));
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(wizard.pages->currentIndex(), 1);
   EXPECT_TRUE(wizard.previousButton->isEnabled() && wizard.nextButton->isEnabled());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverList).isEmpty(); }, 3s));
@@ -196,9 +200,11 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
   messages.Clear();
   wizard.driverList->clearSelection();
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(messages.Summary(), QStringLiteral("3:Please select the correct printer driver in the driver list"));
   ASSERT_TRUE(Pick(wizard.driverList, QStringLiteral("HP LaserJet 1020")));
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
 
   // Page 3: the fields come from the printer and the driver picked.
   EXPECT_EQ(wizard.pages->currentIndex(), 2);
@@ -214,12 +220,16 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
 
   // Back to page 2 and forward: nothing is loaded again.
   wizard.previousButton->click();
+  ASSERT_TRUE(main.Settle());
   // Nothing to wait for: give a reload, were one started, the chance to show.
   QTest::qWait(300);
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(wizard.pages->currentIndex(), 2);
   wizard.previousButton->click();
+  ASSERT_TRUE(main.Settle());
   wizard.previousButton->click();
+  ASSERT_TRUE(main.Settle());
   EXPECT_EQ(wizard.pages->currentIndex(), 0);
   EXPECT_FALSE(wizard.previousButton->isEnabled());
   EXPECT_TRUE(main.progress.isEmpty()) << main.progress.join(',').toStdString();
@@ -227,6 +237,7 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
   // Another printer: its own choice, here none that suits.
   ASSERT_TRUE(Pick(wizard.printerList, QStringLiteral("Label 80")));
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.fitLabel->text().contains(QLatin1String("Label 80")); }, 3s));
   EXPECT_EQ(SelectedText(wizard.driverList), QString());
   EXPECT_EQ(install::Catalogue()->Count(), 3);
@@ -255,6 +266,7 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
   ASSERT_TRUE(Pick(wizard.serverList, QStringLiteral("Office")));
   ASSERT_TRUE(Pick(wizard.printerList, QStringLiteral("Label 80")));
   wizard.nextButton->click();
+  ASSERT_TRUE(main.Settle());
 
   auto pick = [&](const QString &file) {
     ModalDriver driver;
@@ -263,6 +275,7 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
       static_cast<QDialog *>(d)->accept();  // checks the name as a click on Open does
     });
     wizard.fromDiskButton->click();
+    ASSERT_TRUE(main.Settle());
     EXPECT_EQ(driver.handled(), 1);
   };
   pick(root + QStringLiteral("/a.inf"));

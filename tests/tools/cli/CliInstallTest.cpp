@@ -11,6 +11,7 @@
 #include "CliInstall.h"
 #include "CupsFixture.h"
 #include "JobSink.h"
+#include "WhileEventsRun.h"
 #include "install/CupsThread.h"
 #include "install/DriverPrograms.h"
 #include "install/Queues.h"
@@ -29,7 +30,7 @@ struct CmdRun {
 CmdRun Call(int (*command)(const QStringList &, QTextStream &, QTextStream &), const QStringList &args) {
   CmdRun r;
   QTextStream out(&r.out), err(&r.err);
-  r.code = command(args, out, err);
+  r.code = testsupport::WhileEventsRun([&] { return command(args, out, err); });
   out.flush();
   err.flush();
   return r;

@@ -1,13 +1,13 @@
-#include "WindowAnswer.h"
+#include "BoxRequest.h"
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 
-namespace app {
+namespace protocol {
 
-bool AskOnWindow(const protocol::BoxRequest &request, std::function<bool()> ask) {
+bool WorkRequest::Ask(std::function<bool()> ask) const {
   struct Answer {
     std::mutex m;
     std::condition_variable given;
@@ -19,14 +19,14 @@ bool AskOnWindow(const protocol::BoxRequest &request, std::function<bool()> ask)
     }
   };
   const auto answer = std::make_shared<Answer>();
-  request.onWindow([answer, ask = std::move(ask)] { answer->Give(ask()); });
-  const platform::Cancellation::Hook wake = request.cancel.OnCancel([answer] {
+  onWindow([answer, ask = std::move(ask)] { answer->Give(ask()); });
+  const platform::Cancellation::Hook wake = cancel.OnCancel([answer] {
     const std::lock_guard<std::mutex> hold(answer->m);
     answer->given.notify_all();
   });
   std::unique_lock<std::mutex> hold(answer->m);
-  answer->given.wait(hold, [&] { return answer->value.has_value() || request.cancel.Cancelled(); });
-  return answer->value.value_or(false) && !request.cancel.Cancelled();
+  answer->given.wait(hold, [&] { return answer->value.has_value() || cancel.Cancelled(); });
+  return answer->value.value_or(false) && !cancel.Cancelled();
 }
 
-}  // namespace app
+}  // namespace protocol
