@@ -207,7 +207,6 @@ TEST(FleetWindow, ClosingTheWindowDuringARunEndsItAtOnce) {
   auto w = std::make_unique<FleetWindow>(nullptr, std::function<std::vector<fleet::HeardBox>()>());
   for (int i = 121; i <= 124; ++i) w->AddAddress(QStringLiteral("127.0.20.%1").arg(i));
   w->Run().SetParallel(2);
-  w->show();
   w->RefreshAll();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return sim.Requests().size() >= 2; }, std::chrono::seconds(10)));
   QElapsedTimer took;
