@@ -4,6 +4,7 @@
 #include "MessageBoxPresenter.h"
 #include "RuzeApplication.h"
 #include "Translations.h"
+#include "install/CupsThread.h"
 #include "util/AppInfo.h"
 #include "util/MsgDlg.h"
 #include "util/Requests.h"
@@ -18,6 +19,8 @@ int main(int argc, char **argv) {
   app::MessageBoxPresenter presenter;
   util::SetMessagePresenter(&presenter);
 
+  // Spooler calls are waited for on requests' threads, never here.
+  CupsThread::SetWindowThread(std::this_thread::get_id());
   app::MainWindow window;
   window.show();
   const int rc = QApplication::exec();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -28,11 +29,12 @@ util::HandOff<std::function<void()>> &AppThreadJobs() {
   return *jobs;
 }
 
-// The thread of the windows, where nothing may wait.
-[[maybe_unused]] bool OnWindowThread() {
-  const QCoreApplication *app = QCoreApplication::instance();
-  return app && QThread::currentThread() == app->thread() && app->inherits("QGuiApplication");
+std::atomic<std::thread::id> &WindowThread() {
+  static std::atomic<std::thread::id> id{};
+  return id;
 }
+
+[[maybe_unused]] bool OnWindowThread() { return std::this_thread::get_id() == WindowThread().load(); }
 
 }  // namespace
 
@@ -71,6 +73,8 @@ namespace {
 const char *NoPassword(const char *, http_t *, const char *, const char *, void *) { return nullptr; }
 
 }  // namespace
+
+void CupsThread::SetWindowThread(std::thread::id id) { cupscall_detail::WindowThread().store(id); }
 
 CupsThread &CupsThread::Instance() {
   static CupsThread instance;

@@ -32,8 +32,8 @@ struct StateBase {
 
   // Marks the call done and wakes every waiter.
   void Finish();
-  // Returns once done. Never on the application's thread: a window that
-  // waited here would freeze.
+  // Returns once done. Never on the windows' thread
+  // (CupsThread::SetWindowThread).
   void WaitDone();
   // The same, or false once cancel is cancelled first.
   bool WaitDoneUnless(const platform::Cancellation& cancel);
@@ -117,6 +117,11 @@ class CupsThread {
   }
 
   bool IsCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+  // The windows' thread, where no spooler call may be waited for (a window
+  // would freeze meanwhile): debug builds stop at such a wait. The tool
+  // names it at start; a command line names none.
+  static void SetWindowThread(std::thread::id id);
 
  private:
   CupsThread();

@@ -336,9 +336,11 @@ void InstallWizard::SelectManufacturer(const QString &company) {
     }
 }
 
-void InstallWizard::Preselect() {
+void InstallWizard::Preselect(bool firstMakerOtherwise) {
   const QTreeWidgetItem *printer = SelectedPrinter();
-  preselectedFor_ = PrinterKey(printer);
+  const QString key = PrinterKey(printer);
+  preselectedFor_ = key;
+  const int asked = ++preselections_;
   fitLabel->clear();
   if (!printer) return;
   const QString model = printer->text(0);
@@ -346,10 +348,28 @@ void InstallWizard::Preselect() {
     fitLabel->setText(tr("The printer's model is not known; please pick its driver"));
     return;
   }
-  const Preselection choice =
-      ChooseDriver(install::Catalogue()->Snapshot(), model, printer->data(0, kIdRole).toString());
+  // The choice asks the spooler which of its drivers suit the printer and
+  // what each lacks: off this thread, without a progress window; the lists
+  // stay usable meanwhile.
+  auto choice = std::make_shared<Preselection>();
+  Run(
+      QString(),
+      [choice, catalogue = install::Catalogue()->Snapshot(), model, id = printer->data(0, kIdRole).toString()](
+          const protocol::WorkRequest &) { *choice = ChooseDriver(catalogue, model, id); },
+      [this, choice, key, model, asked, firstMakerOtherwise] {
+        // Only the latest choice counts: an older one may end after it.
+        if (asked == preselections_) ShowPreselection(*choice, key, model, firstMakerOtherwise);
+      });
+}
+
+void InstallWizard::ShowPreselection(const Preselection &choice, const QString &printerKey, const QString &model,
+                                     bool firstMakerOtherwise) {
+  // A choice for a printer no longer selected, or for an older list, is of no use.
+  if (printerKey != preselectedFor_ || printerKey != PrinterKey(SelectedPrinter())) return;
   QString driverName;
-  if (choice.company.isEmpty()) {
+  if (choice.company.isEmpty() && firstMakerOtherwise && makerList->topLevelItemCount() > 0) {
+    Select(makerList, makerList->topLevelItem(0));
+  } else if (choice.company.isEmpty()) {
     makerList->clearSelection();  // what suited the printer before does not
                                   // suit this one
   } else {
@@ -419,8 +439,7 @@ void InstallWizard::DriversFromDisk(std::vector<PrinterModel> read, const QStrin
   list->Clear();
   list->AppendAll(std::move(read));
   FillManufacturers();
-  Preselect();
-  if (!Selected(makerList) && makerList->topLevelItemCount() > 0) Select(makerList, makerList->topLevelItem(0));
+  Preselect(/*firstMakerOtherwise=*/true);
   if (list->Count() == 0) {
     QString text = tr("No printer driver was found in %1").arg(folder);
     if (!unreadable.isEmpty()) text += QStringLiteral("\n") + unreadable.mid(0, 5).join(QLatin1Char('\n'));

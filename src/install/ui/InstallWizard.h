@@ -21,6 +21,7 @@
 
 #include "install/InstallPrinter.h"
 #include "install/PrinterTools.h"
+#include "install/ui/DriverPreselect.h"
 #include "install/ui/PrinterRows.h"
 #include "protocol/AnnouncementReader.h"
 #include "protocol/BoxRequest.h"
@@ -155,7 +156,12 @@ class InstallWizard : public QDialog {
   void HeardBoxesDropped();
   void LoadSystemDrivers();
   void FillManufacturers();
-  void Preselect();
+  // Chooses the driver for the selected printer (off this thread); with
+  // firstMakerOtherwise, the first maker is selected when none suits.
+  void Preselect(bool firstMakerOtherwise = false);
+  // Shows the driver chosen for the printer whose key it was chosen for.
+  void ShowPreselection(const Preselection &choice, const QString &printerKey, const QString &model,
+                        bool firstMakerOtherwise);
   void SelectManufacturer(const QString &company);
   // The device URI the queue would print to, as page 3 stands now.
   void ShowDeviceUri();
@@ -187,6 +193,7 @@ class InstallWizard : public QDialog {
   bool askingSerial_ = false;                     // the box at serialIp_ is being asked
   std::map<int, std::function<void()>> cancels_;  // of the work running, by number
   int nextWork_ = 1;
+  int preselections_ = 0;                        // counts the driver choices asked for
   QString boxSerial_;                            // the serial number the box at serialIp_ reported; empty:
                                                  // none
   QString serialIp_;                             // the address boxSerial_ was asked at

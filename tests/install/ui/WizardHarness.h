@@ -6,11 +6,13 @@
 #include <QUrl>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "MessageRecorder.h"
 #include "QStringPrint.h"
 #include "discovery/BoxDirectory.h"
+#include "install/CupsThread.h"
 #include "install/ui/InstallWizard.h"
 #include "platform/Cancellation.h"
 #include "util/Requests.h"
@@ -22,7 +24,14 @@ using namespace std::chrono_literals;
 
 class FakeMain {
  public:
-  explicit FakeMain(int capacity = discovery::BoxDirectory::kMaxBoxes) : boxes(capacity) {}
+  // This thread is the windows' thread: a spooler call waited for here
+  // stops a debug build, as in the tool.
+  explicit FakeMain(int capacity = discovery::BoxDirectory::kMaxBoxes) : boxes(capacity) {
+    CupsThread::SetWindowThread(std::this_thread::get_id());
+  }
+  ~FakeMain() { CupsThread::SetWindowThread({}); }
+  FakeMain(const FakeMain &) = delete;
+  FakeMain &operator=(const FakeMain &) = delete;
 
   // The wizard's work runs as the main window runs it: on a thread of its
   // own, its texts and questions handed back to this thread, its end
@@ -33,7 +42,7 @@ class FakeMain {
     context.currentAddress = currentAddress;
     context.start = [this](QWidget *, const QString &text, install::WizardContext::Work work,
                            std::function<void()> done) -> std::function<void()> {
-      progress << text;
+      if (!text.isEmpty()) progress << text;  // without a text, no progress window shows
       auto cancel = std::make_shared<platform::Cancellation>();
       ++running;
       FakeMain *self = this;

@@ -12,6 +12,7 @@
 #include "CupsFixture.h"
 #include "DroppingListener.h"
 #include "ModalDriver.h"
+#include "WhileEventsRun.h"
 #include "WizardHarness.h"
 #include "discovery/ui/AddressDialog.h"
 #include "install/CupsThread.h"
@@ -25,11 +26,17 @@ namespace {
 const QString kConfirm = QStringLiteral("2:Do you want to install the printer now?");
 const QString kPostScript = QStringLiteral("Generic PostScript Printer");
 
+// The test's own questions to the spooler are asked off the windows'
+// thread, as the wizard's are.
 std::optional<install::spooler::QueueInfo> QueueDescribedAs(const QString &info) {
-  for (const install::spooler::QueueInfo &q :
-       CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }))
+  for (const install::spooler::QueueInfo &q : testsupport::WhileEventsRun(
+           [] { return CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); }); }))
     if (q.info == info) return q;
   return std::nullopt;
+}
+
+bool NameTaken(const QString &name) {
+  return testsupport::WhileEventsRun([&name] { return install::IsPrinterNameTaken(name); });
 }
 
 // Runs with a PATH that finds no desktop printer tool, so the properties
@@ -139,7 +146,7 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   ASSERT_TRUE(main.Settle());
   EXPECT_EQ(messages.Summary(), kConfirm + QStringLiteral("\n3:The printer name is the same, "
                                                           "please modify it before installing"));
-  EXPECT_FALSE(install::IsPrinterNameTaken(QStringLiteral("Generic_PostScript_Printer_2")));
+  EXPECT_FALSE(NameTaken(QStringLiteral("Generic_PostScript_Printer_2")));
 
   // Another name for the same printer: its queue is offered, and taken.
   messages.Clear();
@@ -152,7 +159,7 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
       messages.messages()[1].text.startsWith(QStringLiteral("This printer already has the queue ") + queue->name))
       << messages.Summary().toStdString();
   EXPECT_TRUE(wizard.testPageButton->isEnabled());
-  EXPECT_FALSE(install::IsPrinterNameTaken(QStringLiteral("Same printer, other name")));
+  EXPECT_FALSE(NameTaken(QStringLiteral("Same printer, other name")));
 
   // Cancel at that question stops the installation: nothing is made.
   messages.Clear();
@@ -162,7 +169,7 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   ASSERT_TRUE(main.Settle());
   ASSERT_EQ(messages.messages().size(), 2u) << messages.Summary().toStdString();
   EXPECT_TRUE(messages.messages()[1].text.startsWith(QStringLiteral("This printer already has the queue ")));
-  EXPECT_FALSE(install::IsPrinterNameTaken(QStringLiteral("Cancelled name")));
+  EXPECT_FALSE(NameTaken(QStringLiteral("Cancelled name")));
   EXPECT_FALSE(wizard.testPageButton->isEnabled());
 
   // A driver from a Windows INF file that the spooler has no counterpart
@@ -186,13 +193,13 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   ASSERT_EQ(messages.messages().size(), 2u) << messages.Summary().toStdString();
   EXPECT_TRUE(messages.messages()[1].text.endsWith(QStringLiteral("Make a raw queue?")))
       << messages.Summary().toStdString();
-  EXPECT_FALSE(install::IsPrinterNameTaken(QStringLiteral("Label via INF")));
+  EXPECT_FALSE(NameTaken(QStringLiteral("Label via INF")));
   messages.Clear();
   WithoutDesktopTools([&] {
     wizard.installButton->click();
     ASSERT_TRUE(main.Settle());
   });
-  EXPECT_TRUE(install::IsPrinterNameTaken(QStringLiteral("Label via INF"))) << messages.Summary().toStdString();
+  EXPECT_TRUE(NameTaken(QStringLiteral("Label via INF"))) << messages.Summary().toStdString();
   EXPECT_TRUE(
       messages.Summary().contains(QStringLiteral("1:The printer \"Label via INF\" is installed as the "
                                                  "queue Label_via_INF.\n\nThe queue was made as a raw queue")))
@@ -223,7 +230,7 @@ TEST(WizardInstall, RefusalsAndBadInputEndAtOnce) {
   wizard.installButton->click();
   ASSERT_TRUE(main.Settle());
   EXPECT_EQ(messages.Summary(), kConfirm + QStringLiteral("\n4:'91x0' is not a valid integer value."));
-  EXPECT_FALSE(install::IsPrinterNameTaken(kPostScript));
+  EXPECT_FALSE(NameTaken(kPostScript));
 
   // A user without the right to add printers hears the spooler's reason
   // at once, not a time-out.
@@ -239,7 +246,7 @@ TEST(WizardInstall, RefusalsAndBadInputEndAtOnce) {
   EXPECT_TRUE(messages.messages()[2].text.startsWith(QLatin1String("The print spooler refused")));
   EXPECT_TRUE(messages.messages()[2].text.contains(QLatin1String("lpadmin"))) << messages.Summary().toStdString();
   EXPECT_FALSE(wizard.testPageButton->isEnabled());
-  EXPECT_FALSE(install::IsPrinterNameTaken(kPostScript));
+  EXPECT_FALSE(NameTaken(kPostScript));
 }
 
 // A driver whose program this computer lacks is marked once picked, and
