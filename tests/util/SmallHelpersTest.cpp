@@ -1,12 +1,15 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+
+#ifdef __linux__
+#include <arpa/inet.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "ChildProcess.h"
 #include "platform/IcmpEcho.h"
@@ -93,6 +96,8 @@ TEST(util, DelayLetsTimersRun) {
 
 TEST(util, PingHostLoopbackAnswers) { EXPECT_TRUE(platform::PingHost(QStringLiteral("127.0.0.1"))); }
 
+#ifdef __linux__
+// Network namespaces and users of its own are Linux's.
 TEST(util, PingHostSilentAddressGivesFalse) {
   // In a network namespace of its own, loopback is down: nothing answers,
   // and no packet leaves this machine.
@@ -125,3 +130,4 @@ TEST(util, PingWithoutPrivilegesFallsBackToThePingTool) {
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not drop privileges";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
