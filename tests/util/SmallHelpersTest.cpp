@@ -80,7 +80,12 @@ TEST(util, MakeFileListSearchesRecursivelyIgnoringCase) {
   const QString r = root + QLatin1Char('/');
   EXPECT_EQ(infs,
             (QStringList{r + "B.INF", r + "a.inf", r + "sub/.hidden.inf", r + "sub/d.Inf", r + "sub/deeper/e.inf"}));
+#ifdef _WIN32
+  // There the link is a shortcut, sub/loop.lnk: a file of its own.
+  EXPECT_EQ(MakeFileList(root, QStringLiteral(".*")).size(), 8);
+#else
   EXPECT_EQ(MakeFileList(root, QStringLiteral(".*")).size(), 7);
+#endif
   EXPECT_TRUE(MakeFileList(root + QStringLiteral("/missing"), QStringLiteral(".inf")).isEmpty());
 }
 
