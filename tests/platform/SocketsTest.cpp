@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -32,6 +33,8 @@ struct Connected {
   QTcpSocket* theirs = nullptr;
 
   Connected() {
+    // No look for a system proxy: its thread lives in an uninstrumented Qt.
+    server.setProxy(QNetworkProxy::NoProxy);
     EXPECT_TRUE(server.listen(kHostAddress, 0));
     EXPECT_TRUE(ours.Connect(kHost, server.serverPort(), 3000)) << ours.ErrorText().toStdString();
     EXPECT_TRUE(server.waitForNewConnection(3000));
@@ -77,6 +80,7 @@ TEST(TcpSocket, APortNobodyListensOnIsRefusedWithTheSystemsWords) {
   quint16 port = 0;
   {
     QTcpServer gone;
+    gone.setProxy(QNetworkProxy::NoProxy);
     ASSERT_TRUE(gone.listen(kHostAddress, 0));
     port = gone.serverPort();
   }
@@ -132,6 +136,7 @@ TEST(UdpSocket, DatagramsComeWithTheirSenderAndTooLongOnesAreDropped) {
   ASSERT_EQ(ours.Bind(platform::UdpSocket::Family::IPv4, 0), 0);
   ASSERT_NE(ours.LocalPort(), 0);
   QUdpSocket sender;
+  sender.setProxy(QNetworkProxy::NoProxy);
   ASSERT_TRUE(sender.bind(QHostAddress(QStringLiteral("127.0.31.2")), 0));
   char buf[16];
   size_t len = 0;
