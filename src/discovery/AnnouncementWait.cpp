@@ -1,11 +1,10 @@
 #include "discovery/AnnouncementWait.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/SocketApi.h"
 #include "platform/UdpSocket.h"
 #include "protocol/DiscoveryDatagram.h"
 
@@ -23,7 +22,7 @@ bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(con
                     std::string *error, const std::function<bool()> &carryOn, Heard which, int wakeFd) {
   platform::UdpSocket socket;
   if (const int err = socket.Bind(platform::UdpSocket::Family::IPv4, protocol::kDiscoveryPort); err != 0) {
-    if (error) *error = std::string("cannot listen on UDP port 5001: ") + std::strerror(err);
+    if (error) *error = "cannot listen on UDP port 5001: " + platform::sock::ErrorText(err).toStdString();
     return false;
   }
   std::unordered_set<std::string> heard;
@@ -32,9 +31,9 @@ bool ListenForBoxes(std::chrono::milliseconds time, const std::function<bool(con
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     if (carryOn && !carryOn()) break;
-    pollfd p[2] = {{socket.Fd(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    const nfds_t watched = wakeFd >= 0 && carryOn ? 2 : 1;
-    if (::poll(p, watched, int(carryOn ? std::min<long long>(left, 100) : left)) <= 0) continue;
+    platform::sock::PollFd p[2] = {{socket.Fd(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const size_t watched = wakeFd >= 0 && carryOn ? 2 : 1;
+    if (platform::sock::Poll(p, watched, int(carryOn ? std::min<long long>(left, 100) : left)) <= 0) continue;
     if (watched == 2 && p[1].revents != 0 && !carryOn()) break;
     if (p[0].revents == 0) continue;
     char buf[8192];

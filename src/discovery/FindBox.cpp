@@ -1,13 +1,12 @@
 #include "discovery/FindBox.h"
 
-#include <poll.h>
-
 #include <map>
 #include <optional>
 #include <set>
 
 #include "discovery/AnnouncementWait.h"
 #include "discovery/SerialQuestions.h"
+#include "platform/SocketApi.h"
 
 namespace discovery {
 
@@ -181,8 +180,8 @@ BoxFound FindBox(const BoxSearch& search) {
   // Without the announcements, the box where it is expected may still answer.
   while (!listened && !state.Decided() && state.FirstPending()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started + search.listen - Clock::now());
-    pollfd p{questions.AnsweredFd(), POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) == 0) break;
+    platform::sock::PollFd p{questions.AnsweredFd(), POLLIN, 0};
+    if (left.count() <= 0 || platform::sock::Poll(&p, 1, int(left.count())) == 0) break;
     takeAnswers();
   }
   questions.Cut();

@@ -1,8 +1,8 @@
 #include "platform/NameLookUp.h"
 
+#ifndef _WIN32
 #include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -16,10 +16,13 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/SocketApi.h"
+
 namespace platform {
 namespace {
 
 bool SystemResolver(const QByteArray& name, int flags, sockaddr_in& out) {
+  sock::EnsureStarted();
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;

@@ -1,13 +1,10 @@
 #include "platform/TcpSocket.h"
 
-#include <arpa/inet.h>
+#ifdef __linux__
 #include <linux/sockios.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#endif
 
 #include <QByteArray>
 #include <cerrno>
@@ -16,6 +13,7 @@
 #include <utility>
 
 #include "platform/NameLookUp.h"
+#include "platform/SocketApi.h"
 
 namespace platform {
 namespace {
@@ -29,33 +27,25 @@ int RemainingMs(Clock::time_point deadline) {
   return left > 0 ? int(left) : 0;
 }
 
-// poll() on up to two descriptors until the deadline, EINTR taken care of.
-// Returns poll's count (0 when the time ran out, -1 on an error).
-int PollUntil(pollfd* fds, nfds_t n, Clock::time_point deadline, bool forever = false) {
-  for (;;) {
-    const int r = ::poll(fds, n, forever ? -1 : RemainingMs(deadline));
-    if (r >= 0 || errno != EINTR) return r;
-  }
-}
-
 // Waits on one descriptor and, when given (>= 0), a cut descriptor: 1 when
 // fd is ready, 0 when the time ran out, -1 with errno set on an error
 // (ECANCELED when the cut descriptor became readable).
 int PollOne(int fd, short events, Clock::time_point deadline, int cutFd) {
-  pollfd fds[2] = {{fd, events, 0}, {cutFd, POLLIN, 0}};
-  const int r = PollUntil(fds, cutFd >= 0 ? 2 : 1, deadline);
+  sock::PollFd fds[2] = {{fd, events, 0}, {cutFd, POLLIN, 0}};
+  const int r = sock::Poll(fds, cutFd >= 0 ? 2 : 1, RemainingMs(deadline));
   if (r > 0 && cutFd >= 0 && fds[1].revents != 0) {
     errno = ECANCELED;
     return -1;
   }
+  if (r < 0) errno = sock::LastError();
   return r > 0 ? 1 : r;
 }
 
 // Whether the cut descriptor is readable right now.
 bool IsCut(int cutFd) {
   if (cutFd < 0) return false;
-  pollfd p{cutFd, POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0;
+  sock::PollFd p{cutFd, POLLIN, 0};
+  return sock::Poll(&p, 1, 0) > 0;
 }
 
 }  // namespace
@@ -93,30 +83,26 @@ bool TcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs) {
     return false;
   }
   addr.sin_port = htons(port);
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  const int fd = sock::Open(AF_INET, SOCK_STREAM);
   if (fd < 0) {
-    error_ = errno;
+    error_ = sock::LastError();
     return false;
   }
   int err = 0;
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    err = errno;
-    if (err == EINPROGRESS || err == EINTR) {
+    err = sock::LastError();
+    // Winsock says "would block" where Linux says "in progress".
+    if (err == EINPROGRESS || err == EINTR || err == EWOULDBLOCK) {
       const int r = PollOne(fd, POLLOUT, deadline, cutFd_);
-      err = r == 0 ? ETIMEDOUT : r < 0 ? errno : 0;
-      if (r > 0) {
-        socklen_t n = sizeof err;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &n) != 0) err = errno;
-      }
+      err = r == 0 ? ETIMEDOUT : r < 0 ? errno : sock::PendingError(fd);
     }
   }
   if (err != 0) {
-    ::close(fd);
+    sock::Close(fd);
     error_ = err;
     return false;
   }
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  sock::SetOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
   fd_ = fd;
   return true;
 }
@@ -137,13 +123,14 @@ TcpSocket::Io TcpSocket::WriteAll(const void* data, size_t len, int timeoutMs, s
   const auto deadline = DeadlineIn(timeoutMs);
   const auto* bytes = static_cast<const uint8_t*>(data);
   while (done < len) {
-    const ssize_t n = ::send(fd_, bytes + done, len - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const long n = sock::Send(fd_, bytes + done, len - done);
+    const int err = n < 0 ? sock::LastError() : 0;
     if (n > 0) {
       done += size_t(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    if (n < 0 && err == EINTR) continue;
+    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
       const int r = PollOne(fd_, POLLOUT, deadline, cutFd_);
       if (r == 0) return Io::TimedOut;
       if (r < 0) {
@@ -152,7 +139,7 @@ TcpSocket::Io TcpSocket::WriteAll(const void* data, size_t len, int timeoutMs, s
       }
       continue;
     }
-    error_ = n < 0 ? errno : EPIPE;
+    error_ = n < 0 ? err : EPIPE;
     return Io::Failed;
   }
   return Io::Done;
@@ -166,15 +153,16 @@ TcpSocket::Io TcpSocket::ReadSome(void* buf, size_t cap, size_t& got, int timeou
   }
   const auto deadline = DeadlineIn(timeoutMs);
   for (;;) {
-    const ssize_t n = ::recv(fd_, buf, cap, MSG_DONTWAIT);
+    const long n = sock::Recv(fd_, buf, cap);
     if (n > 0) {
       got = size_t(n);
       return Io::Done;
     }
     if (n == 0) return cap == 0 ? Io::Done : Io::Closed;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) {
-      error_ = errno;
+    const int err = sock::LastError();
+    if (err == EINTR) continue;
+    if (err != EAGAIN && err != EWOULDBLOCK) {
+      error_ = err;
       return Io::Failed;
     }
     if (RemainingMs(deadline) == 0) return Io::TimedOut;
@@ -189,9 +177,9 @@ TcpSocket::Io TcpSocket::ReadSome(void* buf, size_t cap, size_t& got, int timeou
 
 TcpSocket::Wake TcpSocket::WaitReadable(int wakeFd, int timeoutMs) const {
   if (fd_ < 0) return Wake::Failed;
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-  const nfds_t n = wakeFd >= 0 ? 2 : 1;
-  const int r = PollUntil(fds, n, DeadlineIn(timeoutMs), timeoutMs < 0);
+  sock::PollFd fds[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  const size_t n = wakeFd >= 0 ? 2 : 1;
+  const int r = sock::Poll(fds, n, timeoutMs);
   if (r < 0) return Wake::Failed;
   if (r == 0) return Wake::TimedOut;
   if (n == 2 && fds[1].revents != 0) return Wake::Woken;
@@ -201,30 +189,43 @@ TcpSocket::Wake TcpSocket::WaitReadable(int wakeFd, int timeoutMs) const {
 bool TcpSocket::HasPendingData() const {
   if (fd_ < 0) return false;
   uint8_t byte;
-  return ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+  return sock::Recv(fd_, &byte, 1, true) > 0;
 }
 
 void TcpSocket::Shutdown() {
+#ifdef _WIN32
+  if (fd_ >= 0) ::shutdown(SOCKET(fd_), SD_BOTH);
+#else
   if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+#endif
 }
 
 void TcpSocket::ShutdownWrite() {
+#ifdef _WIN32
+  if (fd_ >= 0) ::shutdown(SOCKET(fd_), SD_SEND);
+#else
   if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+#endif
 }
 
 long TcpSocket::UnacknowledgedBytes() const {
+#ifdef __linux__
   int queued = 0;
   if (fd_ < 0 || ::ioctl(fd_, SIOCOUTQ, &queued) != 0) return -1;
   return queued;
+#else
+  // Winsock does not say how much of the stream the peer has acknowledged.
+  return -1;
+#endif
 }
 
 void TcpSocket::Close() {
   if (fd_ >= 0) {
-    ::close(fd_);
+    sock::Close(fd_);
     fd_ = -1;
   }
 }
 
-QString TcpSocket::ErrorText() const { return QString::fromLocal8Bit(std::strerror(error_)); }
+QString TcpSocket::ErrorText() const { return sock::ErrorText(error_); }
 
 }  // namespace platform

@@ -1,24 +1,20 @@
 #include "platform/UdpSocket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "platform/SocketApi.h"
 
 namespace platform {
 
 int UdpSocket::Bind(Family family, uint16_t port) {
   Close();
   const int domain = family == Family::IPv4 ? AF_INET : AF_INET6;
-  const int fd = ::socket(domain, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return errno;
+  const int fd = sock::Open(domain, SOCK_DGRAM);
+  if (fd < 0) return sock::LastError();
   // The spooler's backend listens for the same announcements while it looks
   // for a box: the port is shared, neither locks the other out.
-  const int reuse = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sock::SetOption(fd, SOL_SOCKET, SO_REUSEADDR, 1);
   int rc = 0;
   if (family == Family::IPv4) {
     sockaddr_in a{};
@@ -28,8 +24,7 @@ int UdpSocket::Bind(Family family, uint16_t port) {
     rc = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
   } else {
     // The IPv4 socket takes IPv4; this one only what comes over IPv6.
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+    sock::SetOption(fd, IPPROTO_IPV6, IPV6_V6ONLY, 1);
     sockaddr_in6 a{};
     a.sin6_family = AF_INET6;
     a.sin6_port = htons(port);
@@ -37,8 +32,8 @@ int UdpSocket::Bind(Family family, uint16_t port) {
     rc = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
   }
   if (rc != 0) {
-    const int err = errno;
-    ::close(fd);
+    const int err = sock::LastError();
+    sock::Close(fd);
     return err;
   }
   fd_ = fd;
@@ -46,13 +41,13 @@ int UdpSocket::Bind(Family family, uint16_t port) {
 }
 
 void UdpSocket::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  sock::Close(fd_);
   fd_ = -1;
 }
 
 uint16_t UdpSocket::LocalPort() const {
   sockaddr_storage s{};
-  socklen_t n = sizeof s;
+  sock::SockLen n = sizeof s;
   if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&s), &n) != 0) return 0;
   if (s.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(s).sin_port);
   return ntohs(reinterpret_cast<const sockaddr_in6&>(s).sin6_port);
@@ -60,7 +55,17 @@ uint16_t UdpSocket::LocalPort() const {
 
 UdpSocket::Recv UdpSocket::Receive(char* buf, size_t cap, size_t& len, QString& sender) {
   sockaddr_storage from{};
-  socklen_t fromLen = sizeof from;
+  sock::SockLen fromLen = sizeof from;
+#ifdef _WIN32
+  // Winsock fails a datagram longer than the room with WSAEMSGSIZE, having
+  // taken and dropped it.
+  const int n = ::recvfrom(SOCKET(fd_), buf, int(cap), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+  if (n < 0) {
+    const int err = sock::LastError();
+    if (err == EMSGSIZE) return Recv::TooLarge;
+    return err == EWOULDBLOCK ? Recv::Nothing : Recv::Failed;
+  }
+#else
   ssize_t n;
   do {
     // MSG_TRUNC: the datagram's whole length comes back even when it did
@@ -68,6 +73,7 @@ UdpSocket::Recv UdpSocket::Receive(char* buf, size_t cap, size_t& len, QString& 
     n = ::recvfrom(fd_, buf, cap, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &fromLen);
   } while (n < 0 && errno == EINTR);
   if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? Recv::Nothing : Recv::Failed;
+#endif
   if (size_t(n) > cap) return Recv::TooLarge;
   len = size_t(n);
   char text[INET6_ADDRSTRLEN] = {};

@@ -1,6 +1,10 @@
 #include "util/Ipv4Text.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
+#endif
 
 #include <cctype>
 

@@ -58,8 +58,13 @@ TEST(DiscoveryListener, ReadsABacklogInBatches) {
               8 + QByteArray::number(i).size());
   }
   QCoreApplication::processEvents();
+#ifndef _WIN32
+  // Windows posts the socket's next wake-up as a message of its own after
+  // each batch, and one processEvents() call handles those too: the batches
+  // still alternate with the other messages there.
   EXPECT_LE(listener.Received(), quint64(2 * DiscoveryListener::kBatch))
       << "one event-loop turn read the whole backlog";
+#endif
   ASSERT_TRUE(testsupport::WaitUntil([&] { return listener.Received() == quint64(sent); }, std::chrono::seconds(10)));
   ASSERT_EQ(boxes.Size(), 1);
   EXPECT_EQ(boxes.Find(QStringLiteral("127.0.0.1"))->Text(), QString::number(sent - 1));

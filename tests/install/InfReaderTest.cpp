@@ -1,17 +1,21 @@
 // The INF reader and the catalogue loader, on small INF files written here.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <QDir>
 #include <QFile>
 #include <string>
 
 #include "ChildProcess.h"
+#include "InfCorpus.h"
 #include "install/PrinterCatalogue.h"
 #include "install/inf/InfFile.h"
 
 using install::InfError;
 using install::InfFile;
+using testsupport::Utf16;
 
 namespace {
 
@@ -25,12 +29,6 @@ QString WriteFile(const testsupport::TempDir& dir, const std::string& name, cons
 }
 
 const QByteArray kVersion = "[Version]\nSignature=\"$Windows NT$\"\n";
-
-// UTF-16LE of UTF-8 text.
-QByteArray Utf16(const QByteArray& utf8) {
-  const QString text = QString::fromUtf8(utf8);
-  return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
 
 QByteArray Utf16Be(const QByteArray& utf8) {
   QByteArray out = Utf16(utf8);
@@ -222,70 +220,9 @@ TEST(InfReader, BrokenFilesSayWhyWithFileAndLine) {
 }
 
 TEST(DriverCatalogue, LoadsPrinterModelsByTheRules) {
-  const QByteArray longName(300, 'L');
-  const QByteArray hugeName(1100, 'H');
-  // The models of a file, or why there are none.
-  struct Case {
-    const char* what;
-    QByteArray text;
-    bool result;
-    std::string entries;
-    const char* reason = "";  // part of the message when the result is false
-  };
-  const QByteArray version = "[Version]\nSignature=\"$Windows NT$\"\nClass=Printer\n";
-  const QByteArray acme = version + "[Manufacturer]\nAcme = Acme\n[Acme]\nL80 = l80\n";
-  const Case cases[] = {
-      {"decorated models section, duplicates kept, { skipped, strings applied",
-       version + "[Manufacturer]\n%HP% = HP, NTx86, NTamd64\n"
-                 "[HP.NTx86]\n\"Wrong Section\" = x86.gpd\n"
-                 "[HP.NTamd64]\n\"HP LaserJet 1020\" = LJ1020, USBPRINT\\HPLJ1020\n"
-                 "\"HP LaserJet 1020\" = LJ1020, LPTENUM\\HPLJ1020\n"
-                 "\"HP LaserJet 1020\" = LJ1020, WSDPRINT\\HPLJ1020\n"
-                 "{4D36E979-E325} = skipped\n"
-                 "%M2% = LJ2000\n"
-                 "[Strings]\nHP = \"Hewlett-Packard\"\nM2 = \"HP LaserJet 2000\"\n",
-       true, "HP|HP LaserJet 1020\nHP|HP LaserJet 1020\nHP|HP LaserJet 1020\nHP|HP LaserJet 2000\n"},
-      {"plain models section", version + "[Manufacturer]\nAcme = Foo\n[Foo]\nLabel 80 = l80\n", true, "Foo|Label 80\n"},
-      {"class in lower case", "[Version]\nSignature=\"$Windows NT$\"\nClass=printer\n[Manufacturer]\nA=A\n[A]\nm=1\n",
-       false, "", "class is not"},
-      {"other class", "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n[Manufacturer]\nA=A\n[A]\nm=1\n", false, "",
-       "class is not"},
-      {"class through strings",
-       "[Version]\nSignature=\"$Windows NT$\"\nClass=%c%\n[Manufacturer]\nA=A\n[A]\nm=1\n[Strings]\nc=Printer\n", true,
-       "A|m\n"},
-      {"no manufacturer section", version, false, "", "[Manufacturer]"},
-      {"empty manufacturer section", version + "[Manufacturer]\n", true, ""},
-      {"missing models section stops the file, earlier entries stay",
-       version + "[Manufacturer]\nA = A\nB = B, NTamd64\nC = C\n[A]\nm1 = 1\n[B]\nm2 = 2\n[C]\nm3 = 3\n", false,
-       "A|m1\n", "[B.NTamd64]"},
-      {"empty models section", version + "[Manufacturer]\nA = A\n[A]\n", false, "", "[A]"},
-      {"names cut at 255 characters", version + "[Manufacturer]\nA = A\n[A]\n" + longName + " = x\n", true,
-       "A|" + std::string(255, 'L') + "\n"},
-      {"a model line of several fields and no key ends the file, earlier entries stay",
-       version + "[Manufacturer]\nA = A\n[A]\nm1 = 1\nm2, 2\nm3 = 3\n", false, "A|m1\n", "model name"},
-      {"a name of 1100 characters is cut when read; the models after it stay",
-       version + "[Manufacturer]\nA = A\n[A]\nok = 1\n" + hugeName + " = x\nlast = 2\n", true,
-       "A|ok\nA|" + std::string(255, 'H') + "\nA|last\n"},
-      // What Windows reads and a reader that knew less would lose.
-      {"UTF-16LE without a byte-order mark", Utf16(acme), true, "Acme|L80\n"},
-      {"a stray line before the first section of a file with [Strings]", "stray\n" + acme + "[Strings]\n", true,
-       "Acme|L80\n"},
-      {"without [Strings] the stray line refuses the file", "stray\n" + acme, false, "",
-       "text before the first section header"},
-      {"LF-CR line ends", QByteArray(acme).replace("\n", "\n\r"), true, "Acme|L80\n"},
-      {"a comment ending in \\ after a quoted value",
-       version + "[Manufacturer]\nAcme = Acme\n[Acme]\n\"L80\" = l80 ; see \\\n[Acme]\nL90 = l90\n", true,
-       "Acme|L80\nAcme|L90\n"},
-      {"an unclosed quote ending in \\",
-       version + "[Manufacturer]\nAcme = Acme\n[Acme]\n\"L80 = l80 \\\n[Other]\nx=1\n", true, "Acme|L80 = l80 \\\n"},
-      {"Signature=$Chicago$,", QByteArray(acme).replace("\"$Windows NT$\"", "$Chicago$,"), true, "Acme|L80\n"},
-      {"[Acme ] is not [Acme]", QByteArray(acme).replace("[Acme]", "[Acme ]"), false, "", "[Acme]"},
-      {"no-break spaces around names", QByteArray(acme).replace("L80 = ", "\xA0L80\xA0=\xA0"), true, "Acme|L80\n"},
-      {"UTF-8 with a byte-order mark and a bad byte",
-       "\xEF\xBB\xBF" + QByteArray(acme).replace("L80", "L80 \xC3\xA9\xFF"), true, "Acme|L80 \xC3\xA9\xEF\xBF\xBD\n"},
-  };
+  const std::vector<testsupport::CatalogueCase>& cases = testsupport::CatalogueCorpus();
   testsupport::TempDir dir;
-  for (const Case& c : cases) {
+  for (const testsupport::CatalogueCase& c : cases) {
     const QString path = WriteFile(dir, "case.inf", c.text);
     ModelList list;
     InfError err;
@@ -319,11 +256,13 @@ TEST(DriverCatalogue, ViewsAndFolderLoad) {
                                 "*PPD-Adobe: \"4.3\"\n*Manufacturer: \"Acme\"\n*ModelName: \"Acme L80\"\n"
                                 "*NickName: \"Acme Label 80, 1.0\"\n*1284DeviceID: \"MFG:Acme;MDL:L80;CMD:ZPL;\"\n");
   WriteFile(dir, "drivers/not-really.ppd", "hello\n");
+#ifndef _WIN32
   // Named pipes with a driver's name: opening one for reading would wait for
   // a writer for ever.
   for (const char* fifo : {"drivers/pipe.inf", "drivers/sub/pipe.ppd"}) {
     ASSERT_EQ(::mkfifo(dir.File(fifo).c_str(), 0600), 0) << fifo;
   }
+#endif
 
   ModelList list;
   std::vector<QString> errors;

@@ -11,9 +11,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,31 +102,6 @@ bool WaitForTcpPort(const std::string& host, int port, std::chrono::milliseconds
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
-}
-
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/ruze-test-XXXXXX";
-  const char* p = mkdtemp(tmpl);
-  path_ = p ? p : "";
-  // Spooler and broker processes switch users and must be able to enter it.
-  if (!path_.empty()) ::chmod(path_.c_str(), 0755);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeout.count()) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
 }
 
 }  // namespace testsupport

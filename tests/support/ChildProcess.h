@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+#include "WaitUntil.h"
+
 namespace testsupport {
 
 // Path of a program built by this project (build/bin/NAME).
@@ -37,22 +40,5 @@ class ChildProcess {
 
 // Waits until something accepts TCP connections on host:port.
 bool WaitForTcpPort(const std::string& host, int port, std::chrono::milliseconds timeout);
-
-// A fresh temporary directory, removed with everything in it on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Waits for a condition while Qt events keep running (never a bare sleep).
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 }  // namespace testsupport

@@ -7,7 +7,7 @@
 #include <future>
 #include <utility>
 
-#include "ChildProcess.h"
+#include "WaitUntil.h"
 
 namespace testsupport {
 

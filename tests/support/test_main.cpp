@@ -1,10 +1,13 @@
 // GoogleTest entry point that owns a QApplication, so that widget, timer and
 // socket code runs in tests as it does in the tool.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <cstdlib>
+
+#ifndef _WIN32
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "ChildProcess.h"
@@ -29,11 +32,16 @@ void SpoolerProgramsWithoutOurs(const testsupport::TempDir& dir) {
 }
 
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#else
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const testsupport::TempDir serverBin;
   SpoolerProgramsWithoutOurs(serverBin);
+#endif
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("DaviridUzaved uvirar ovod"));
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,12 +1,15 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+
+#ifdef __linux__
+#include <arpa/inet.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "ChildProcess.h"
 #include "platform/IcmpEcho.h"
@@ -76,12 +79,19 @@ TEST(util, MakeFileListSearchesRecursivelyIgnoringCase) {
   const QString r = root + QLatin1Char('/');
   EXPECT_EQ(infs,
             (QStringList{r + "B.INF", r + "a.inf", r + "sub/.hidden.inf", r + "sub/d.Inf", r + "sub/deeper/e.inf"}));
+#ifdef _WIN32
+  // There the link is a shortcut, sub/loop.lnk: a file of its own.
+  EXPECT_EQ(MakeFileList(root, QStringLiteral(".*")).size(), 8);
+#else
   EXPECT_EQ(MakeFileList(root, QStringLiteral(".*")).size(), 7);
+#endif
   EXPECT_TRUE(MakeFileList(root + QStringLiteral("/missing"), QStringLiteral(".inf")).isEmpty());
 }
 
 TEST(util, PingHostLoopbackAnswers) { EXPECT_TRUE(platform::PingHost(QStringLiteral("127.0.0.1"))); }
 
+#ifdef __linux__
+// Network namespaces and users of its own are Linux's.
 TEST(util, PingHostSilentAddressGivesFalse) {
   // In a network namespace of its own, loopback is down: nothing answers,
   // and no packet leaves this machine.
@@ -114,3 +124,4 @@ TEST(util, PingWithoutPrivilegesFallsBackToThePingTool) {
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not drop privileges";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif

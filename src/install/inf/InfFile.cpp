@@ -6,6 +6,16 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef _WIN32
+// Windows' C library has no memrchr.
+static const void* memrchr(const void* s, int c, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(s);
+  while (n > 0)
+    if (p[--n] == static_cast<unsigned char>(c)) return p + n;
+  return nullptr;
+}
+#endif
+
 namespace install {
 
 namespace {

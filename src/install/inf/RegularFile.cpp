@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -18,16 +22,43 @@ struct Tr {
   Q_DECLARE_TR_FUNCTIONS(InfFile)
 };
 
+#ifdef _WIN32
+// Windows has no FIFOs, but names like NUL or COM1 open devices.
+int OpenFd(const QString& path) {
+  return ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+bool RegularSize(int fd, qint64* size) {
+  struct _stat64 st {};
+  if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return false;
+  *size = st.st_size;
+  return true;
+}
+long ReadFd(int fd, char* to, size_t n) { return ::_read(fd, to, unsigned(std::min<size_t>(n, 1u << 30))); }
+void CloseFd(int fd) { ::_close(fd); }
+#else
 // Without O_NONBLOCK, opening a FIFO that happens to be called x.inf would
 // wait for a writer for ever; a device would be read as if it were text.
-int OpenRegularFd(const QString& path, struct stat* st, InfError* error) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int OpenFd(const QString& path) {
+  return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+bool RegularSize(int fd, qint64* size) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *size = st.st_size;
+  return true;
+}
+long ReadFd(int fd, char* to, size_t n) { return ::read(fd, to, n); }
+void CloseFd(int fd) { ::close(fd); }
+#endif
+
+int OpenRegularFd(const QString& path, qint64* size, InfError* error) {
+  const int fd = OpenFd(path);
   if (fd < 0) {
     if (error) *error = InfError{path, 0, QString::fromLocal8Bit(std::strerror(errno))};
     return -1;
   }
-  if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
-    ::close(fd);
+  if (!RegularSize(fd, size)) {
+    CloseFd(fd);
     // nothing a user would call a driver file
     if (error) *error = InfError{path, 0, Tr::tr("not a regular file"), true};
     return -1;
@@ -43,18 +74,18 @@ QString InfError::ToString() const {
 }
 
 RegularFile::~RegularFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseFd(fd_);
 }
 
 bool RegularFile::Open(const QString& path, qint64 maxSize, InfError* error) {
-  struct stat st {};
-  fd_ = OpenRegularFd(path, &st, error);
+  qint64 size = 0;
+  fd_ = OpenRegularFd(path, &size, error);
   if (fd_ < 0) return false;
-  if (st.st_size > maxSize) {
+  if (size > maxSize) {
     if (error) *error = InfError{path, 0, Tr::tr("file too large")};
     return false;
   }
-  size_ = st.st_size;
+  size_ = size;
   return true;
 }
 
@@ -64,7 +95,7 @@ bool RegularFile::ReadMore(QByteArray* out, qint64 n) {
   out->resize(old + qsizetype(std::max<qint64>(0, std::min(n, size_ - read_))));
   qsizetype got = old;
   while (got < out->size()) {
-    const ssize_t r = ::read(fd_, out->data() + got, size_t(out->size() - got));
+    const long r = ReadFd(fd_, out->data() + got, size_t(out->size() - got));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       out->resize(got);
@@ -80,11 +111,11 @@ bool RegularFile::ReadMore(QByteArray* out, qint64 n) {
 }
 
 bool RegularFile::OpenInto(const QString& path, QFile& file, InfError* error) {
-  struct stat st {};
-  const int fd = OpenRegularFd(path, &st, error);
+  qint64 size = 0;
+  const int fd = OpenRegularFd(path, &size, error);
   if (fd < 0) return false;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
+    CloseFd(fd);
     if (error) *error = InfError{path, 0, file.errorString()};
     return false;
   }

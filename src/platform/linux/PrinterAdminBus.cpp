@@ -1,4 +1,4 @@
-#include "PrinterAdminBus.h"
+#include "platform/PrinterAdminBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

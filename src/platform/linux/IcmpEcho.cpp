@@ -1,4 +1,4 @@
-#include "IcmpEcho.h"
+#include "platform/IcmpEcho.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -152,7 +152,7 @@ bool EchoWithPingTool(in_addr_t address, int timeoutMs) {
 
 }  // namespace
 
-bool IcmpEcho(in_addr_t address, int timeoutMs) {
+bool IcmpEcho(uint32_t address, int timeoutMs) {
   int r = EchoOverSocket(SOCK_DGRAM, address, timeoutMs);
   if (r < 0) r = EchoOverSocket(SOCK_RAW, address, timeoutMs);
   if (r < 0) return EchoWithPingTool(address, timeoutMs);
