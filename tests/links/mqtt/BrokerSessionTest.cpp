@@ -1,5 +1,5 @@
 // The broker session against a real mosquitto on loopback addresses of its
-// own (127.0.30.x), with boxes played by libmosquitto.
+// own (127.0.30.1-16), with boxes played by libmosquitto and by boxsim.
 #include <gtest/gtest.h>
 #include <mosquitto.h>
 
@@ -231,7 +231,7 @@ TEST(BrokerSession, ReachesBoxesOnAnotherBrokerThroughABridge) {
       << toolBroker.Log();
   ASSERT_TRUE(boxesBroker.WaitForSubscription("#")) << "the bridge is up\n" << boxesBroker.Log() << toolBroker.Log();
   testsupport::Boxsim boxes(
-      "127.0.30.11", {"--boxes", "3", "--serial", "BR", "--broker", "127.0.30.7", "--misbehave-boxes", "2=silent"});
+      "127.0.30.14", {"--boxes", "3", "--serial", "BR", "--broker", "127.0.30.7", "--misbehave-boxes", "2=silent"});
   ASSERT_TRUE(boxes.ready()) << boxes.Output();
 
   BrokerSession session(On("127.0.30.8"), {"BR-1", "BR-2", "BR-3"}, 64, Quick(1500));
