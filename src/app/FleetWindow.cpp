@@ -404,7 +404,8 @@ bool FleetWindow::ApplyToSelected() {
   QStringList lines;
   for (const QString &a : picked.mid(0, kPreviewLines)) {
     const fleet::BoxRow *row = table_.Find(a);
-    lines << (row && !row->name.isEmpty() ? QStringLiteral("%1 (%2)").arg(a, row->name) : a);
+    const QString shown = fleet::SerialOf(a).value_or(a);  // a box by serial is named by its serial
+    lines << (row && !row->name.isEmpty() ? QStringLiteral("%1 (%2)").arg(shown, row->name) : shown);
   }
   if (picked.size() > kPreviewLines) lines << tr("and %1 more").arg(picked.size() - kPreviewLines);
   const QString preview = tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.")

@@ -234,6 +234,8 @@ TEST(FleetWindow, BoxesBySerialThroughTheBrokerStandBesideBoxesByAddress) {
   w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_value"))->setText(QStringLiteral("30"));
   messages.Answer({util::kMsgResultOk});
   ASSERT_TRUE(w.ApplyToSelected());
+  ASSERT_FALSE(messages.messages().empty());
+  EXPECT_TRUE(messages.messages().back().text.contains(QLatin1String("\nWB-1 ("))) << messages.messages().back().text;
   ASSERT_TRUE(WaitFinished(w));
   EXPECT_EQ(w.Table().Find(one)->applied->outcome, fleet::ApplyOutcome::Answered);
   EXPECT_EQ(w.Table().Find(tcp)->applied->outcome, fleet::ApplyOutcome::Answered);
