@@ -169,7 +169,10 @@ QString TableText(const std::vector<fleet::BoxRow>& rows, bool withOutcome) {
     for (qsizetype c = 0; c < l.size(); ++c) {
       line += c + 1 < l.size() ? l[c].leftJustified(widths[static_cast<std::size_t>(c)] + 2) : l[c];
     }
-    out += line.trimmed() + QLatin1Char('\n');
+    // Only the padding at the end goes: a row by serial has no address to
+    // start with, and its cells stay under their headings.
+    while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+    out += line + QLatin1Char('\n');
   }
   return out;
 }

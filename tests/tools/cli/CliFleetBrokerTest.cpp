@@ -105,6 +105,14 @@ TEST(CliFleetBroker, RowsBySerialAndByAddressRunTogether) {
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QJsonArray records = Records(r);
   ASSERT_EQ(records.size(), 2) << r.out.toStdString();
+  // In the table, the row by serial keeps its cells under their headings.
+  const auto table = RunCli({"fleet", "status", "--hosts", hosts, "--serials", good, "--broker", "127.0.30.25"});
+  const QStringList lines = QString::fromUtf8(table.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << table.out.toStdString();
+  EXPECT_EQ(lines[1].indexOf(QLatin1String("CB-")), lines[0].indexOf(QLatin1String("serial")))
+      << table.out.toStdString();
+  EXPECT_EQ(lines[2].indexOf(QLatin1String("CB-")), lines[0].indexOf(QLatin1String("serial")))
+      << table.out.toStdString();
   QStringList seen;
   for (const QJsonValue& v : records)
     seen << v.toObject().value("link").toString() + QLatin1Char(' ') + v.toObject().value("serial").toString();
