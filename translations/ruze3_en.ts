@@ -274,6 +274,10 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>The Internet service %1 closed the connection</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The Internet service was not asked for the print server %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NetLink</name>
@@ -761,10 +765,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Address of a box to add</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Add</source>
         <translation type="unfinished"></translation>
     </message>
@@ -894,6 +894,70 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>Asking the boxes (%1)...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address or serial number of a box to add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add by serial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A box reached through the broker by its serial number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import serials...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Broker...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a serial number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Boxes added: %1. These lines are not serial numbers and were left out:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 boxes done; %3 changed, %4 refused, %5 not answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import serial numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial number lists (*.txt *.list);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Broker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1296,6 +1360,14 @@ this computer and use the computer to supply power</source>
     </message>
     <message>
         <source>line %1: &quot;%2&quot;: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>one serial number per line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a serial number</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

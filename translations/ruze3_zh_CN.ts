@@ -282,6 +282,10 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>The Internet service %1 closed the connection</source>
         <translation>互联网服务器 %1 关闭了连接</translation>
     </message>
+    <message>
+        <source>The Internet service was not asked for the print server %1</source>
+        <translation>未向互联网服务请求打印服务器 %1</translation>
+    </message>
 </context>
 <context>
     <name>NetLink</name>
@@ -775,10 +779,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <translation>筛选打印服务器</translation>
     </message>
     <message>
-        <source>Address of a box to add</source>
-        <translation>要添加的打印服务器地址</translation>
-    </message>
-    <message>
         <source>Add</source>
         <translation>添加</translation>
     </message>
@@ -909,6 +909,70 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>Asking the boxes (%1)...</source>
         <translation>正在查询打印服务器（%1 台）...</translation>
+    </message>
+    <message>
+        <source>Address or serial number of a box to add</source>
+        <translation>要添加的打印服务器地址或序列号</translation>
+    </message>
+    <message>
+        <source>Add by serial</source>
+        <translation>按序列号添加</translation>
+    </message>
+    <message>
+        <source>A box reached through the broker by its serial number</source>
+        <translation>通过消息服务器按序列号连接的打印服务器</translation>
+    </message>
+    <message>
+        <source>Import serials...</source>
+        <translation>导入序列号...</translation>
+    </message>
+    <message>
+        <source>Broker...</source>
+        <translation>消息服务器...</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a serial number.</source>
+        <translation>“%1”不是序列号。</translation>
+    </message>
+    <message>
+        <source>Boxes added: %1. These lines are not serial numbers and were left out:</source>
+        <translation>已添加 %1 台。以下各行不是序列号，已略过：</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 boxes done; %3 changed, %4 refused, %5 not answered</source>
+        <translation>已完成 %1/%2 台；%3 台已更改，%4 台拒绝，%5 台无应答</translation>
+    </message>
+    <message>
+        <source>Import serial numbers</source>
+        <translation>导入序列号</translation>
+    </message>
+    <message>
+        <source>Serial number lists (*.txt *.list);;All files (*)</source>
+        <translation>序列号列表 (*.txt *.list);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Broker</source>
+        <translation>消息服务器</translation>
+    </message>
+    <message>
+        <source>Host:</source>
+        <translation>主机：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
     </message>
 </context>
 <context>
@@ -1315,6 +1379,14 @@ this computer and use the computer to supply power</source>
     <message>
         <source>line %1: &quot;%2&quot;: %3</source>
         <translation>第%1行：“%2”：%3</translation>
+    </message>
+    <message>
+        <source>one serial number per line</source>
+        <translation>每行一个序列号</translation>
+    </message>
+    <message>
+        <source>not a serial number</source>
+        <translation>不是序列号</translation>
     </message>
 </context>
 <context>

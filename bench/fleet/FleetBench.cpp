@@ -2,6 +2,8 @@
 // deaf (it accepts and never answers), at the default parallelism. The aim:
 // at most twice the slowest single box plus the time for the answering
 // boxes alone, since the deaf boxes wait side by side instead of in turn.
+// Then 2,000 boxes by serial through one local mosquitto (127.0.30.40; the
+// boxes' own addresses from 127.0.31.1), twenty of them silent.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -21,7 +23,10 @@
 #include <string>
 #include <thread>
 
+#include "Boxsim.h"
+#include "MosquittoBroker.h"
 #include "fleet/AskBox.h"
+#include "fleet/BoxTarget.h"
 #include "fleet/FleetRun.h"
 #include "fleet/FleetTable.h"
 
@@ -82,9 +87,11 @@ class Boxes {
 };
 
 // The status of every address through the engine; the boxes that answered.
-int StatusOf(const QStringList& addresses, int parallel) {
+int StatusOf(const QStringList& addresses, int parallel,
+             const links::BrokerSettings& broker = links::DefaultBrokerSettings()) {
   fleet::FleetRun run;
   run.SetParallel(parallel);
+  run.SetBroker(broker);
   int answered = 0;
   QObject::connect(&run, &fleet::FleetRun::statusArrived,
                    [&answered](int, const QString&, const fleet::BoxStatus& s) { answered += s.ok; });
@@ -136,6 +143,56 @@ BENCHMARK(BM_FleetStatus250)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The status of 2,000 boxes by serial through one local mosquitto, every
+// 100th silent, at the default in-flight bound. The aim: at most 1.5 times
+// the time of the answering boxes alone, plus one reply wait (5 s), since
+// the silent boxes wait side by side.
+constexpr int kBrokerBoxes = 2000;
+constexpr int kSilentEvery = 100;
+constexpr char kBrokerAddress[] = "127.0.30.40";
+
+void BM_FleetStatusThroughBroker2000(benchmark::State& state) {
+  mqtttest::MosquittoBroker broker;
+  if (!broker.Start(kBrokerAddress)) {
+    state.SkipWithError("mosquitto did not start");
+    return;
+  }
+  std::string silent;
+  for (int b = kSilentEvery; b <= kBrokerBoxes; b += kSilentEvery)
+    silent += (silent.empty() ? "" : ",") + std::to_string(b);
+  testsupport::Boxsim boxes("127.0.31.1", {"--boxes", std::to_string(kBrokerBoxes), "--serial", "BB", "--broker",
+                                           kBrokerAddress, "--misbehave-boxes", silent + "=silent"});
+  if (!boxes.ready()) {
+    state.SkipWithError("boxsim did not start");
+    return;
+  }
+  links::BrokerSettings settings = links::DefaultBrokerSettings();
+  settings.host = QString::fromLatin1(kBrokerAddress);
+  QStringList all, answering;
+  for (int b = 1; b <= kBrokerBoxes; ++b) {
+    const QString target = fleet::SerialTarget(QStringLiteral("BB-%1").arg(b, 4, 10, QLatin1Char('0')));
+    all << target;
+    if (b % kSilentEvery != 0) answering << target;
+  }
+  double answersAlone = 0;
+  for (int i = 0; i < 3; ++i)
+    answersAlone += SecondsOf([&] { StatusOf(answering, fleet::kDefaultParallel, settings); }) / 3;
+  int answered = 0;
+  double fleetSeconds = 0;
+  for (auto _ : state) {
+    fleetSeconds = SecondsOf([&] { answered = StatusOf(all, fleet::kDefaultParallel, settings); });
+    state.SetIterationTime(fleetSeconds);
+  }
+  const double aim = 1.5 * answersAlone + 5.0;
+  state.counters["answered"] = answered;
+  state.counters["answering_alone_s"] = answersAlone;
+  state.counters["fleet_s"] = fleetSeconds;
+  state.counters["aim_s"] = aim;
+  state.counters["fleet_over_aim"] = fleetSeconds / aim;
+  if (answered != kBrokerBoxes - kBrokerBoxes / kSilentEvery) state.SkipWithError("not every answering box answered");
+}
+BENCHMARK(BM_FleetStatusThroughBroker2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The heap a row takes once filled from a real status (two printers,
 // addresses, an outcome), counted by the allocator.

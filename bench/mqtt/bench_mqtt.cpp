@@ -2,7 +2,7 @@
 // mosquitto on loopback, against the same request and reply made with
 // libmosquitto directly (its own connection, subscription and publish, as the
 // link does per exchange). Goal: the link, its close included (it waits for
-// the broker's UNSUBACK), within 1.5x of libmosquitto.
+// the broker's UNSUBACK), within 1.2x of libmosquitto.
 #include <benchmark/benchmark.h>
 #include <mosquitto.h>
 
@@ -128,7 +128,7 @@ int main(int argc, char **argv) {
     for (const auto &[name, ms] : g_meanMs) {
       std::printf("  %-16s %9.3f ms", name.c_str(), ms);
       if (direct > 0 && name != "libmosquitto") {
-        std::printf("   %.2f x libmosquitto (goal: at most 1.5 x)", ms / direct);
+        std::printf("   %.2f x libmosquitto (goal: at most 1.2 x)", ms / direct);
       }
       std::printf("\n");
     }

@@ -1,8 +1,10 @@
 #include "FleetWindow.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,11 +19,14 @@
 #include <QSet>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "fleet/AddressList.h"
+#include "fleet/BoxTarget.h"
+#include "fleet/BrokerFile.h"
 #include "fleet/FleetExport.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
@@ -31,7 +36,8 @@ namespace app {
 namespace {
 
 constexpr int kSortRole = Qt::UserRole + 1;
-constexpr int kPreviewLines = 20;  // boxes named in the preview; the rest counted
+constexpr int kTargetRole = Qt::UserRole + 2;  // on the address column: the row's target
+constexpr int kPreviewLines = 20;              // boxes named in the preview; the rest counted
 
 QString SettingLabel(fleet::SettingKind kind) {
   switch (kind) {
@@ -116,17 +122,27 @@ FleetWindow::FleetWindow(QWidget *parent, std::function<std::vector<fleet::Heard
   filter_->setClearButtonEnabled(true);
   addressEdit_ = new QLineEdit(this);
   addressEdit_->setObjectName(QStringLiteral("edt_fleet_address"));
-  addressEdit_->setPlaceholderText(tr("Address of a box to add"));
+  addressEdit_->setPlaceholderText(tr("Address or serial number of a box to add"));
   addButton_ = new QPushButton(tr("Add"), this);
   addButton_->setObjectName(QStringLiteral("btn_fleet_add"));
+  addSerialButton_ = new QPushButton(tr("Add by serial"), this);
+  addSerialButton_->setObjectName(QStringLiteral("btn_fleet_add_serial"));
+  addSerialButton_->setToolTip(tr("A box reached through the broker by its serial number"));
   importButton_ = new QPushButton(tr("Import addresses..."), this);
   importButton_->setObjectName(QStringLiteral("btn_fleet_import"));
+  importSerialsButton_ = new QPushButton(tr("Import serials..."), this);
+  importSerialsButton_->setObjectName(QStringLiteral("btn_fleet_import_serials"));
+  brokerButton_ = new QPushButton(tr("Broker..."), this);
+  brokerButton_->setObjectName(QStringLiteral("btn_fleet_broker"));
   exportButton_ = new QPushButton(tr("Export..."), this);
   exportButton_->setObjectName(QStringLiteral("btn_fleet_export"));
   top->addWidget(filter_, 2);
   top->addWidget(addressEdit_, 1);
   top->addWidget(addButton_);
+  top->addWidget(addSerialButton_);
   top->addWidget(importButton_);
+  top->addWidget(importSerialsButton_);
+  top->addWidget(brokerButton_);
   top->addWidget(exportButton_);
   column->addLayout(top);
 
@@ -197,6 +213,9 @@ FleetWindow::FleetWindow(QWidget *parent, std::function<std::vector<fleet::Heard
   connect(addButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onAddClicked));
   connect(addressEdit_, &QLineEdit::returnPressed, this, util::Safe(this, &FleetWindow::onAddClicked));
   connect(importButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onImportClicked));
+  connect(addSerialButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onAddSerialClicked));
+  connect(importSerialsButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onImportSerialsClicked));
+  connect(brokerButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onBrokerClicked));
   connect(exportButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onExportClicked));
   connect(refreshButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onRefreshAllClicked));
   connect(cancelButton_, &QPushButton::clicked, this, util::Safe(this, &FleetWindow::onCancelClicked));
@@ -213,6 +232,7 @@ FleetWindow::FleetWindow(QWidget *parent, std::function<std::vector<fleet::Heard
   connect(&run_, &fleet::FleetRun::progress, this, &FleetWindow::OnProgress);
   connect(&run_, &fleet::FleetRun::finished, this, &FleetWindow::OnFinished);
 
+  run_.SetBroker(fleet::ReadBrokerFile(fleet::DefaultBrokerFile()));
   MergeHeard();
   FitColumns();
   UpdateControls();
@@ -227,13 +247,15 @@ void FleetWindow::MergeHeard() {
 }
 
 void FleetWindow::ShowRow(const fleet::BoxRow &row) {
-  int r = modelRow_.value(row.address, -1);
+  const QString target = fleet::TargetOf(row);
+  int r = modelRow_.value(target, -1);
   if (r < 0) {
     r = model_->rowCount();
     QList<QStandardItem *> items;
     for (int c = 0; c < kColumns; ++c) items << new QStandardItem;
+    items[kAddress]->setData(target, kTargetRole);
     model_->appendRow(items);
-    modelRow_.insert(row.address, r);
+    modelRow_.insert(target, r);
   }
   const QString lastHeard =
       row.lastHeard.isValid() ? QLocale().toString(row.lastHeard.toLocalTime(), QLocale::ShortFormat) : QString();
@@ -263,7 +285,7 @@ void FleetWindow::RefreshAll() {
   MergeHeard();
   applying_ = false;
   answering_ = notAnswering_ = 0;
-  run_.StartStatus(table_.Addresses(), true);
+  run_.StartStatus(table_.Targets(), true);
   UpdateControls();
 }
 
@@ -282,6 +304,17 @@ bool FleetWindow::AddAddress(const QString &address) {
   return true;
 }
 
+bool FleetWindow::AddRows(const QStringList &targets, int &added) {
+  added = 0;
+  for (const QString &t : targets)
+    if (table_.Add(t)) {
+      ShowRow(*table_.Find(t));
+      ++added;
+    }
+  FitColumns();
+  return added > 0;
+}
+
 bool FleetWindow::ImportFrom(const QString &path) {
   fleet::AddressList list;
   QString error;
@@ -290,12 +323,7 @@ bool FleetWindow::ImportFrom(const QString &path) {
     return false;
   }
   int added = 0;
-  for (const QString &a : list.addresses)
-    if (table_.Add(a)) {
-      ShowRow(*table_.Find(a));
-      ++added;
-    }
-  FitColumns();
+  AddRows(list.addresses, added);
   if (!list.bad.empty()) {
     util::MSGDLG(util::kMsgWarning, QString(),
                  tr("Addresses added: %1. These lines are not addresses and "
@@ -304,6 +332,41 @@ bool FleetWindow::ImportFrom(const QString &path) {
                      QLatin1Char('\n') + fleet::DescribeBadLines(list.bad));
   }
   return true;
+}
+
+bool FleetWindow::AddSerial(const QString &serial) {
+  const fleet::AddressList list = fleet::ReadSerialList(serial);
+  if (!list.bad.empty() || list.addresses.size() != 1) {
+    util::MSGDLG(util::kMsgWarning, QString(), tr("\"%1\" is not a serial number.").arg(serial.trimmed()));
+    return false;
+  }
+  int added = 0;
+  return AddRows({fleet::SerialTarget(list.addresses.front())}, added);
+}
+
+bool FleetWindow::ImportSerialsFrom(const QString &path) {
+  fleet::AddressList list;
+  QString error;
+  if (!fleet::ReadSerialFile(path, list, error)) {
+    util::MSGDLG(util::kMsgError, QString(), error);
+    return false;
+  }
+  QStringList targets;
+  for (const QString &serial : list.addresses) targets << fleet::SerialTarget(serial);
+  int added = 0;
+  AddRows(targets, added);
+  if (!list.bad.empty()) {
+    util::MSGDLG(util::kMsgWarning, QString(),
+                 tr("Boxes added: %1. These lines are not serial numbers and were left out:").arg(added) +
+                     QLatin1Char('\n') + fleet::DescribeBadLines(list.bad));
+  }
+  return true;
+}
+
+void FleetWindow::SetBroker(const links::BrokerSettings &broker, bool save) {
+  run_.SetBroker(broker);
+  if (save && !fleet::WriteBrokerFile(fleet::DefaultBrokerFile(), broker))
+    util::MSGDLG(util::kMsgError, QString(), tr("%1 cannot be written").arg(fleet::DefaultBrokerFile()));
 }
 
 bool FleetWindow::ExportTo(const QString &path) {
@@ -341,7 +404,8 @@ bool FleetWindow::ApplyToSelected() {
   QStringList lines;
   for (const QString &a : picked.mid(0, kPreviewLines)) {
     const fleet::BoxRow *row = table_.Find(a);
-    lines << (row && !row->name.isEmpty() ? QStringLiteral("%1 (%2)").arg(a, row->name) : a);
+    const QString shown = fleet::SerialOf(a).value_or(a);  // a box by serial is named by its serial
+    lines << (row && !row->name.isEmpty() ? QStringLiteral("%1 (%2)").arg(shown, row->name) : shown);
   }
   if (picked.size() > kPreviewLines) lines << tr("and %1 more").arg(picked.size() - kPreviewLines);
   const QString preview = tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.")
@@ -445,6 +509,8 @@ void FleetWindow::UpdateControls() {
   applyButton_->setEnabled(!running);
   retryButton_->setEnabled(!running);
   importButton_->setEnabled(!running);
+  importSerialsButton_->setEnabled(!running);
+  brokerButton_->setEnabled(!running);
   cancelButton_->setEnabled(running);
   if (running) {
     progress_->setRange(0, std::max(run_.Total(), 1));
@@ -467,7 +533,7 @@ void FleetWindow::SelectAddresses(const QStringList &addresses) {
 QStringList FleetWindow::SelectedAddresses() const {
   QStringList out;
   for (const QModelIndex &index : view_->selectionModel()->selectedRows(kAddress))
-    out << proxy_->mapToSource(index).data().toString();
+    out << proxy_->mapToSource(index).data(kTargetRole).toString();
   out.sort();
   return out;
 }
@@ -485,6 +551,44 @@ void FleetWindow::onImportClicked() {
   const QString path = QFileDialog::getOpenFileName(this, tr("Import addresses"), QString(),
                                                     tr("Address lists (*.txt *.list);;All files (*)"));
   if (!path.isEmpty()) ImportFrom(path);
+}
+
+void FleetWindow::onAddSerialClicked() {
+  if (AddSerial(addressEdit_->text())) addressEdit_->clear();
+}
+
+void FleetWindow::onImportSerialsClicked() {
+  const QString path = QFileDialog::getOpenFileName(this, tr("Import serial numbers"), QString(),
+                                                    tr("Serial number lists (*.txt *.list);;All files (*)"));
+  if (!path.isEmpty()) ImportSerialsFrom(path);
+}
+
+void FleetWindow::onBrokerClicked() {
+  // The broker of the boxes by serial: host, port and account, kept for
+  // the next time and for ruze3-cli.
+  const links::BrokerSettings now = run_.Broker();
+  QDialog dialog(this);
+  dialog.setWindowTitle(tr("Broker"));
+  auto *form = new QFormLayout(&dialog);
+  auto *host = new QLineEdit(now.host, &dialog);
+  auto *port = new QSpinBox(&dialog);
+  port->setRange(1, 65535);
+  port->setValue(now.port);
+  auto *user = new QLineEdit(QString::fromUtf8(now.user), &dialog);
+  auto *password = new QLineEdit(QString::fromUtf8(now.password), &dialog);
+  password->setEchoMode(QLineEdit::Password);
+  form->addRow(tr("Host:"), host);
+  form->addRow(tr("Port:"), port);
+  form->addRow(tr("User name:"), user);
+  form->addRow(tr("Password:"), password);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  form->addRow(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted || host->text().trimmed().isEmpty()) return;
+  SetBroker(
+      {host->text().trimmed(), static_cast<uint16_t>(port->value()), user->text().toUtf8(), password->text().toUtf8()},
+      true);
 }
 
 void FleetWindow::onExportClicked() {

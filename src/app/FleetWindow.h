@@ -38,12 +38,20 @@ class FleetWindow : public QDialog {
   void CancelRun();
   bool AddAddress(const QString& address);
   bool ImportFrom(const QString& path);
+  // A box through the broker, by its serial number; a file of serials.
+  bool AddSerial(const QString& serial);
+  bool ImportSerialsFrom(const QString& path);
+  // The broker of the boxes by serial, for the runs from now on; kept in
+  // the settings file (fleet/BrokerFile) when save.
+  void SetBroker(const links::BrokerSettings& broker, bool save);
   bool ExportTo(const QString& path);  // JSON for *.json, CSV otherwise
   // Sends the chosen setting to the selected boxes after the user confirms
   // the preview; false when nothing was sent.
   bool ApplyToSelected();
   bool RetryFailed();
 
+  // Rows by target: an address, or "@SERIAL" for a box through the broker
+  // (fleet/BoxTarget.h).
   void SelectAddresses(const QStringList& addresses);
   QStringList SelectedAddresses() const;
   // The row's text in a column as shown (column: kColumn... below).
@@ -59,6 +67,9 @@ class FleetWindow : public QDialog {
   void onCancelClicked() { CancelRun(); }
   void onAddClicked();
   void onImportClicked();
+  void onAddSerialClicked();
+  void onImportSerialsClicked();
+  void onBrokerClicked();
   void onExportClicked();
   void onApplyClicked() { ApplyToSelected(); }
   void onRetryClicked() { RetryFailed(); }
@@ -69,6 +80,7 @@ class FleetWindow : public QDialog {
   void OnProgress(int done, int total);
   void OnFinished(bool cancelled);
   bool StartApply(const QStringList& addresses);
+  bool AddRows(const QStringList& targets, int& added);
   void MergeHeard();
   void ShowRow(const fleet::BoxRow& row);
   void UpdateControls();
@@ -91,6 +103,9 @@ class FleetWindow : public QDialog {
   QLineEdit* addressEdit_ = nullptr;
   QPushButton* addButton_ = nullptr;
   QPushButton* importButton_ = nullptr;
+  QPushButton* addSerialButton_ = nullptr;
+  QPushButton* importSerialsButton_ = nullptr;
+  QPushButton* brokerButton_ = nullptr;
   QPushButton* exportButton_ = nullptr;
   QTableView* view_ = nullptr;
   QStandardItemModel* model_ = nullptr;

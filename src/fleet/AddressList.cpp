@@ -35,9 +35,15 @@ bool IsHostName(const QString& s) {
   return true;
 }
 
-}  // namespace
+bool IsSerial(const QString& s) {
+  static const QRegularExpression serial(QStringLiteral("^[!-~]+$"));
+  return s.size() <= kMaxSerialLength && serial.match(s).hasMatch() && !s.contains(QLatin1Char('/')) &&
+         !s.contains(QLatin1Char('+'));
+}
 
-AddressList ReadAddressList(const QString& text) {
+// The lines of a list: each entry once, in file order, or why not.
+template <class Check>
+AddressList ReadList(const QString& text, const QString& onePerLine, Check check) {
   AddressList out;
   QSet<QString> seen;
   const QStringList lines = text.split(QLatin1Char('\n'));
@@ -49,9 +55,9 @@ AddressList ReadAddressList(const QString& text) {
     const int number = static_cast<int>(n + 1);
     static const QRegularExpression blank(QStringLiteral("\\s"));
     if (entry.contains(blank)) {
-      out.bad.push_back({number, line, Tr::tr("one address per line")});
-    } else if (!IsIPv4(entry) && !IsHostName(entry)) {
-      out.bad.push_back({number, line, Tr::tr("not an IPv4 address or host name")});
+      out.bad.push_back({number, line, onePerLine});
+    } else if (const QString why = check(entry); !why.isEmpty()) {
+      out.bad.push_back({number, line, why});
     } else if (!seen.contains(entry)) {
       seen.insert(entry);
       out.addresses << entry;
@@ -60,7 +66,7 @@ AddressList ReadAddressList(const QString& text) {
   return out;
 }
 
-bool ReadAddressFile(const QString& path, AddressList& out, QString& error) {
+bool ReadListFile(const QString& path, AddressList& out, QString& error, AddressList (*read)(const QString&)) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     error = Tr::tr("%1 cannot be read: %2").arg(path, file.errorString());
@@ -75,8 +81,29 @@ bool ReadAddressFile(const QString& path, AddressList& out, QString& error) {
     error = Tr::tr("%1 is too big for a list of addresses (more than %2 bytes)").arg(path).arg(kMaxListBytes);
     return false;
   }
-  out = ReadAddressList(QString::fromUtf8(bytes));
+  out = read(QString::fromUtf8(bytes));
   return true;
+}
+
+}  // namespace
+
+AddressList ReadAddressList(const QString& text) {
+  return ReadList(text, Tr::tr("one address per line"), [](const QString& entry) {
+    return IsIPv4(entry) || IsHostName(entry) ? QString() : Tr::tr("not an IPv4 address or host name");
+  });
+}
+
+AddressList ReadSerialList(const QString& text) {
+  return ReadList(text, Tr::tr("one serial number per line"),
+                  [](const QString& entry) { return IsSerial(entry) ? QString() : Tr::tr("not a serial number"); });
+}
+
+bool ReadAddressFile(const QString& path, AddressList& out, QString& error) {
+  return ReadListFile(path, out, error, &ReadAddressList);
+}
+
+bool ReadSerialFile(const QString& path, AddressList& out, QString& error) {
+  return ReadListFile(path, out, error, &ReadSerialList);
 }
 
 QString DescribeBadLines(const std::vector<BadLine>& bad) {

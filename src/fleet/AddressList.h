@@ -1,6 +1,7 @@
 #pragma once
-// Lists of box addresses in a file: one address or host name per line,
-// blank lines and "#" comments ignored.
+// Lists of boxes in a file: one address or host name per line (or one
+// serial number, for boxes reached through the broker), blank lines and
+// "#" comments ignored.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -24,6 +25,13 @@ AddressList ReadAddressList(const QString& text);
 // it cannot be read or is too big.
 constexpr qint64 kMaxListBytes = 1 << 20;
 bool ReadAddressFile(const QString& path, AddressList& out, QString& error);
+
+// Serial numbers, one per line, as topics take them: printable ASCII with
+// no blank, "/", "+" or "#", at most kMaxSerialLength characters. The
+// entries go to out.addresses.
+constexpr qsizetype kMaxSerialLength = 64;
+AddressList ReadSerialList(const QString& text);
+bool ReadSerialFile(const QString& path, AddressList& out, QString& error);
 
 // "line 3: \"10.0.0.300\": not an IPv4 address or host name", one per line.
 QString DescribeBadLines(const std::vector<BadLine>& bad);

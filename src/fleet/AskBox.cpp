@@ -10,8 +10,9 @@ namespace fleet {
 
 namespace {
 
-std::unique_ptr<protocol::BoxSession> SessionWith(const QString& address, const platform::Cancellation& cancel) {
-  auto session = std::make_unique<protocol::BoxSession>(std::make_shared<links::NetLink>(address));
+std::unique_ptr<protocol::BoxSession> SessionWith(std::shared_ptr<protocol::Link> link,
+                                                  const platform::Cancellation& cancel) {
+  auto session = std::make_unique<protocol::BoxSession>(std::move(link));
   // Not owned: the run's cancellation outlives the box's asking.
   session->Watch(std::shared_ptr<const platform::Cancellation>(std::shared_ptr<void>(), &cancel));
   return session;
@@ -20,8 +21,16 @@ std::unique_ptr<protocol::BoxSession> SessionWith(const QString& address, const 
 }  // namespace
 
 BoxStatus AskStatus(const QString& address, bool withAddresses, const platform::Cancellation& cancel) {
+  return AskStatus(std::make_shared<links::NetLink>(address), withAddresses, cancel);
+}
+
+ApplyResult ApplySetting(const QString& address, const FleetSetting& setting, const platform::Cancellation& cancel) {
+  return ApplySetting(std::make_shared<links::NetLink>(address), setting, cancel);
+}
+
+BoxStatus AskStatus(std::shared_ptr<protocol::Link> link, bool withAddresses, const platform::Cancellation& cancel) {
   BoxStatus status;
-  const auto session = SessionWith(address, cancel);
+  const auto session = SessionWith(std::move(link), cancel);
   const protocol::Reply info = protocol::get_system_info(*session);
   if (!info.Ok()) {
     status.cancelled = info.outcome == protocol::Outcome::Cancelled;
@@ -41,9 +50,10 @@ BoxStatus AskStatus(const QString& address, bool withAddresses, const platform::
   return status;
 }
 
-ApplyResult ApplySetting(const QString& address, const FleetSetting& setting, const platform::Cancellation& cancel) {
+ApplyResult ApplySetting(std::shared_ptr<protocol::Link> link, const FleetSetting& setting,
+                         const platform::Cancellation& cancel) {
   ApplyResult result;
-  const auto session = SessionWith(address, cancel);
+  const auto session = SessionWith(std::move(link), cancel);
   const protocol::Reply reply = Send(*session, setting);
   if (!reply.Ok()) {
     result.outcome = ApplyOutcome::NotAnswered;

@@ -3,6 +3,7 @@
 // call blocks its thread for at most the network link's own bounds (connect
 // 3 s, write 5 s, read 5 s per exchange), so a deaf box costs its own time.
 #include <QString>
+#include <memory>
 
 #include "fleet/BoxRow.h"
 #include "fleet/FleetSetting.h"
@@ -20,5 +21,10 @@ BoxStatus AskStatus(const QString& address, bool withAddresses,
 // as changed only when it answered).
 ApplyResult ApplySetting(const QString& address, const FleetSetting& setting,
                          const platform::Cancellation& cancel = platform::Cancellation::Never());
+
+// The same over any link to the box (a box through the broker).
+BoxStatus AskStatus(std::shared_ptr<protocol::Link> link, bool withAddresses, const platform::Cancellation& cancel);
+ApplyResult ApplySetting(std::shared_ptr<protocol::Link> link, const FleetSetting& setting,
+                         const platform::Cancellation& cancel);
 
 }  // namespace fleet

@@ -1,6 +1,8 @@
 #include "fleet/FleetRun.h"
 
 #include "fleet/AskBox.h"
+#include "fleet/BoxTarget.h"
+#include "links/net/NetLink.h"
 #include "util/HandOff.h"
 
 namespace fleet {
@@ -19,11 +21,19 @@ FleetRun::~FleetRun() {
   // The boxes in flight end at once: the join waits for closed sockets only.
   Cancel();
   pool_.Join();
+  brokerPool_.Join();
+  CloseBrokerSession();
+}
+
+void FleetRun::CloseBrokerSession() {
+  if (brokerSession_) brokerSession_->Close();
+  brokerSession_.reset();
 }
 
 bool FleetRun::Begin(const QStringList &addresses) {
   if (running_) return false;
   pool_.Join();  // the threads of the last run have all said they ended
+  brokerPool_.Join();
   handOff_->Discard();
   addresses_ = addresses;
   cancel_ = std::make_shared<platform::Cancellation>();
@@ -35,34 +45,56 @@ bool FleetRun::Begin(const QStringList &addresses) {
 
 bool FleetRun::StartStatus(const QStringList &addresses, bool withAddresses) {
   if (!Begin(addresses)) return false;
-  AskEveryBox([withAddresses, cancel = cancel_](const QString &address, Delivery &d) {
+  AskEveryBox([withAddresses, cancel = cancel_](std::shared_ptr<protocol::Link> link, Delivery &d) {
     d.kind = Delivery::Kind::Status;
-    d.status = AskStatus(address, withAddresses, *cancel);
+    d.status = AskStatus(std::move(link), withAddresses, *cancel);
   });
   return true;
 }
 
 bool FleetRun::StartApply(const QStringList &addresses, const FleetSetting &setting) {
   if (!Begin(addresses)) return false;
-  AskEveryBox([setting, cancel = cancel_](const QString &address, Delivery &d) {
+  AskEveryBox([setting, cancel = cancel_](std::shared_ptr<protocol::Link> link, Delivery &d) {
     d.kind = Delivery::Kind::Apply;
-    d.apply = ApplySetting(address, setting, *cancel);
+    d.apply = ApplySetting(std::move(link), setting, *cancel);
   });
   return true;
 }
 
-void FleetRun::AskEveryBox(std::function<void(const QString &, Delivery &)> ask) {
-  const QStringList list = addresses_;  // the workers' own copy
+void FleetRun::AskEveryBox(std::function<void(std::shared_ptr<protocol::Link>, Delivery &)> ask) {
+  // The workers' own copies: the places in the run's list of each kind.
+  std::vector<int> byAddress, bySerial;
+  QList<QByteArray> serials;
+  for (int i = 0; i < addresses_.size(); ++i) {
+    if (const auto serial = SerialOf(addresses_[i])) {
+      bySerial.push_back(i);
+      serials << serial->toUtf8();
+    } else {
+      byAddress.push_back(i);
+    }
+  }
+  const QStringList list = addresses_;
   auto *handOff = handOff_.get();
+  const auto threadEnded = [handOff] { handOff->Push(Delivery{}); };
+  if (!bySerial.empty()) brokerSession_ = std::make_shared<links::BrokerSession>(broker_, serials, inFlight_);
   pool_.Start(
-      static_cast<std::size_t>(list.size()), parallel_,
-      [list, ask = std::move(ask), handOff](std::size_t i) {
+      byAddress.size(), parallel_,
+      [list, byAddress, ask, handOff](std::size_t i) {
         Delivery d;
-        d.index = static_cast<int>(i);
-        ask(list[static_cast<qsizetype>(i)], d);
+        d.index = byAddress[i];
+        ask(std::make_shared<links::NetLink>(list[d.index]), d);
         handOff->Push(std::move(d));
       },
-      [handOff] { handOff->Push(Delivery{}); });
+      threadEnded);
+  brokerPool_.Start(
+      bySerial.size(), inFlight_,
+      [serials, bySerial, ask, handOff, session = brokerSession_](std::size_t i) {
+        Delivery d;
+        d.index = bySerial[i];
+        ask(std::make_shared<links::BrokerBoxLink>(session, serials[qsizetype(i)]), d);
+        handOff->Push(std::move(d));
+      },
+      threadEnded);
   if (list.isEmpty()) {
     Delivery none;
     Deliver(none);
@@ -71,6 +103,7 @@ void FleetRun::AskEveryBox(std::function<void(const QString &, Delivery &)> ask)
 
 void FleetRun::Cancel() {
   pool_.Cancel();
+  brokerPool_.Cancel();
   cancel_->Cancel();
 }
 
@@ -89,11 +122,13 @@ void FleetRun::Deliver(Delivery &d) {
       Q_EMIT progress(done_, Total());
       return;
     case Delivery::Kind::ThreadEnded:
-      if (++threadsEnded_ < pool_.Threads()) return;
+      if (++threadsEnded_ < pool_.Threads() + brokerPool_.Threads()) return;
       break;
   }
   // Every thread has ended; no later delivery belongs to this run.
   pool_.Join();
+  brokerPool_.Join();
+  CloseBrokerSession();
   running_ = false;
   Q_EMIT finished(cancel_->Cancelled());
 }

@@ -5,6 +5,11 @@
 // loop, in the order the boxes answer. Cancel stops starting boxes and ends
 // the asking of the boxes in flight at once (their sockets closed); boxes
 // not started are sent nothing.
+//
+// A target is an address, or "@SERIAL" for a box through the broker
+// (fleet/BoxTarget.h). The boxes through the broker share one broker
+// connection for the run, at most the in-flight bound of requests out at
+// once; it unsubscribes and closes when the run ends.
 #include <QObject>
 #include <QStringList>
 #include <cstddef>
@@ -14,6 +19,7 @@
 #include "fleet/BoxRow.h"
 #include "fleet/FleetSetting.h"
 #include "fleet/WorkerPool.h"
+#include "links/mqtt/BrokerSession.h"
 #include "platform/Cancellation.h"
 
 namespace util {
@@ -33,8 +39,13 @@ class FleetRun : public QObject {
 
   void SetParallel(int parallel) { parallel_ = parallel < 1 ? 1 : parallel; }
   int Parallel() const { return parallel_; }
+  // The broker of the boxes by serial, and how many requests may be out
+  // through it at once; for the runs started from now on.
+  void SetBroker(const links::BrokerSettings &settings) { broker_ = settings; }
+  const links::BrokerSettings &Broker() const { return broker_; }
+  void SetInFlight(int bound) { inFlight_ = bound < 1 ? 1 : bound; }
 
-  // Each starts a run over the addresses; false when one is still running.
+  // Each starts a run over the targets; false when one is still running.
   bool StartStatus(const QStringList &addresses, bool withAddresses);
   bool StartApply(const QStringList &addresses, const FleetSetting &setting);
   void Cancel();
@@ -56,10 +67,14 @@ class FleetRun : public QObject {
   bool Begin(const QStringList &addresses);
   // Runs ask for every address of the run on the pool; each fills in what
   // it learnt, and the delivery goes to this thread.
-  void AskEveryBox(std::function<void(const QString &, Delivery &)> ask);
+  void AskEveryBox(std::function<void(std::shared_ptr<protocol::Link>, Delivery &)> ask);
   void Deliver(Delivery &d);
+  void CloseBrokerSession();
 
   int parallel_ = kDefaultParallel;
+  int inFlight_ = links::kDefaultInFlight;
+  links::BrokerSettings broker_ = links::DefaultBrokerSettings();
+  std::shared_ptr<links::BrokerSession> brokerSession_;  // the run's, when it has boxes by serial
   // The run's: shared with its workers, which may outlive a cancelled run
   // by the moment their sockets take to close.
   std::shared_ptr<platform::Cancellation> cancel_ = std::make_shared<platform::Cancellation>();
@@ -68,7 +83,8 @@ class FleetRun : public QObject {
   int done_ = 0;
   std::size_t threadsEnded_ = 0;
   std::unique_ptr<util::HandOff<Delivery>> handOff_;
-  WorkerPool pool_;  // last: its threads end before the hand-off goes
+  WorkerPool pool_;        // last: its threads end before the hand-off goes
+  WorkerPool brokerPool_;  // the boxes by serial, at most the in-flight bound at a time
 };
 
 }  // namespace fleet

@@ -1,12 +1,19 @@
 #include "fleet/FleetTable.h"
 
+#include "fleet/BoxTarget.h"
+
 namespace fleet {
 
 bool FleetTable::Add(const QString& address) {
   if (index_.contains(address)) return false;
   index_.insert(address, rows_.size());
   BoxRow row;
-  row.address = address;
+  if (const auto serial = SerialOf(address)) {
+    row.serial = *serial;
+    row.link = protocol::LinkKind::Internet;
+  } else {
+    row.address = address;
+  }
   rows_.push_back(std::move(row));
   return true;
 }
@@ -31,7 +38,8 @@ void FleetTable::SetStatus(const QString& address, const BoxStatus& status, cons
   row->state = RowState::Answering;
   row->reason.clear();
   row->name = status.name;
-  row->serial = status.serial;
+  // A row by serial keeps the serial it is asked by.
+  if (row->link != protocol::LinkKind::Internet) row->serial = status.serial;
   row->software = status.software;
   row->printers = status.printers;
   if (!status.addresses.isEmpty()) row->addresses = status.addresses;
@@ -60,6 +68,13 @@ QStringList FleetTable::Addresses() const {
   QStringList out;
   out.reserve(static_cast<qsizetype>(rows_.size()));
   for (const BoxRow& row : rows_) out << row.address;
+  return out;
+}
+
+QStringList FleetTable::Targets() const {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(rows_.size()));
+  for (const BoxRow& row : rows_) out << TargetOf(row);
   return out;
 }
 

@@ -18,6 +18,7 @@
 
 #include "Boxsim.h"
 #include "MessageRecorder.h"
+#include "MosquittoBroker.h"
 #include "QStringPrint.h"
 #include "app/FleetWindow.h"
 
@@ -219,3 +220,44 @@ TEST(FleetWindow, ClosingTheWindowDuringARunEndsItAtOnce) {
 }
 
 }  // namespace
+
+TEST(FleetWindow, BoxesBySerialThroughTheBrokerStandBesideBoxesByAddress) {
+  mqtttest::MosquittoBroker broker;
+  ASSERT_TRUE(broker.Start("127.0.30.30")) << broker.Log();
+  testsupport::Boxsim sim(
+      "127.0.30.31", {"--boxes", "2", "--serial", "WB", "--broker", "127.0.30.30", "--misbehave-boxes", "2=refuse"});
+  ASSERT_TRUE(sim.ready()) << sim.Output();
+  testsupport::MessageRecorder messages;
+  FleetWindow w(nullptr, {});
+  links::BrokerSettings settings = links::DefaultBrokerSettings();
+  settings.host = QStringLiteral("127.0.30.30");
+  w.SetBroker(settings, false);
+  EXPECT_TRUE(w.AddSerial(QStringLiteral("WB-1")));
+  EXPECT_TRUE(w.AddSerial(QStringLiteral("WB-2")));
+  EXPECT_FALSE(w.AddSerial(QStringLiteral("WB-1")));  // one row per serial
+  EXPECT_FALSE(w.AddSerial(QStringLiteral("WB/3")));
+  EXPECT_TRUE(w.AddAddress(QStringLiteral("127.0.30.31")));  // box 1 once more, over TCP
+
+  w.RefreshAll();
+  ASSERT_TRUE(WaitFinished(w));
+  const QString one = QStringLiteral("@WB-1"), two = QStringLiteral("@WB-2"), tcp = QStringLiteral("127.0.30.31");
+  EXPECT_EQ(w.CellText(one, FleetWindow::kState), QStringLiteral("answering"));
+  EXPECT_EQ(w.CellText(one, FleetWindow::kSerial), QStringLiteral("WB-1"));
+  EXPECT_EQ(w.CellText(one, FleetWindow::kAddress), QString());
+  EXPECT_TRUE(w.CellText(two, FleetWindow::kState).startsWith(QLatin1String("not answering")));
+  EXPECT_EQ(w.CellText(tcp, FleetWindow::kSerial), QStringLiteral("WB-1"));
+  EXPECT_NE(w.CellText(one, FleetWindow::kLink), w.CellText(tcp, FleetWindow::kLink));
+
+  // One setting to a box by serial and a box by address, an outcome each.
+  w.SelectAddresses({one, tcp});
+  w.findChild<QComboBox *>(QStringLiteral("cbb_fleet_setting"))->setCurrentIndex(0);
+  w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_value"))->setText(QStringLiteral("30"));
+  messages.Answer({util::kMsgResultOk});
+  ASSERT_TRUE(w.ApplyToSelected());
+  ASSERT_FALSE(messages.messages().empty());
+  EXPECT_TRUE(messages.messages().back().text.contains(QLatin1String("\nWB-1 ("))) << messages.messages().back().text;
+  ASSERT_TRUE(WaitFinished(w));
+  EXPECT_EQ(w.Table().Find(one)->applied->outcome, fleet::ApplyOutcome::Answered);
+  EXPECT_EQ(w.Table().Find(tcp)->applied->outcome, fleet::ApplyOutcome::Answered);
+  EXPECT_FALSE(w.Table().Find(two)->applied.has_value()) << "not picked, not sent";
+}

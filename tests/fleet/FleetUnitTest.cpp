@@ -1,12 +1,17 @@
 // The fleet's pieces without boxes: settings from the CLI's words, address
-// lists, status replies, and the records of the export.
+// and serial lists, the broker's settings file, status replies, and the
+// records of the export.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include "fleet/AddressList.h"
+#include "fleet/BoxTarget.h"
+#include "fleet/BrokerFile.h"
 #include "fleet/FleetExport.h"
 #include "fleet/FleetSetting.h"
 #include "fleet/FleetTable.h"
@@ -70,6 +75,51 @@ TEST(FleetAddressList, TakesAddressesAndNamesAndReportsBadLinesByNumber) {
   QString error;
   EXPECT_FALSE(ReadAddressFile(QStringLiteral("/nonexistent/boxes.txt"), none, error));
   EXPECT_TRUE(error.contains(QLatin1String("/nonexistent/boxes.txt"))) << error.toStdString();
+}
+
+TEST(FleetSerialList, TakesSerialsAsTopicsTakeThemAndKeysTheirRowsApartFromAddresses) {
+  const AddressList list = ReadSerialList(QStringLiteral("# shop 1\r\nSN-001\n  SN-002  # desk\nSN/3\nSN+4\n"
+                                                         "SN 5\nSN-001\n") +
+                                          QString(kMaxSerialLength + 1, QLatin1Char('x')) + QStringLiteral("\n"));
+  EXPECT_EQ(list.addresses, QStringList({"SN-001", "SN-002"}));
+  std::vector<int> badLines;
+  for (const BadLine& b : list.bad) badLines.push_back(b.line);
+  EXPECT_EQ(badLines, (std::vector<int>{4, 5, 6, 8}));
+
+  // A row by serial and a row by address of the same box are two rows, each
+  // asked its own way.
+  FleetTable table;
+  EXPECT_TRUE(table.Add(SerialTarget(QStringLiteral("SN-001"))));
+  EXPECT_TRUE(table.Add(QStringLiteral("10.0.0.7")));
+  EXPECT_FALSE(table.Add(SerialTarget(QStringLiteral("SN-001"))));
+  EXPECT_EQ(table.Targets(), QStringList({"@SN-001", "10.0.0.7"}));
+  EXPECT_EQ(table.Find(QStringLiteral("@SN-001"))->link, protocol::LinkKind::Internet);
+  EXPECT_EQ(table.Find(QStringLiteral("@SN-001"))->serial, QStringLiteral("SN-001"));
+  EXPECT_EQ(table.Find(QStringLiteral("10.0.0.7"))->link, protocol::LinkKind::Network);
+}
+
+TEST(FleetBrokerFile, KeepsTheBrokerAndFallsBackToTheBuiltInOne) {
+  const QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sub/broker.conf"));
+  const links::BrokerSettings builtIn = links::DefaultBrokerSettings();
+  EXPECT_EQ(ReadBrokerFile(path).host, builtIn.host) << "no file: the built-in broker";
+  ASSERT_TRUE(WriteBrokerFile(path, {QStringLiteral("broker.example.net"), 8883, "shop", "pa=ss;#word"}));
+  const links::BrokerSettings read = ReadBrokerFile(path);
+  EXPECT_EQ(read.host, QStringLiteral("broker.example.net"));
+  EXPECT_EQ(read.port, 8883);
+  EXPECT_EQ(read.user, QByteArray("shop"));
+  EXPECT_EQ(read.password, QByteArray("pa=ss;#word"));
+  EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+  // A user without a password is no account: the built-in one stays.
+  QFile half(dir.filePath(QStringLiteral("half.conf")));
+  ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+  half.write("[broker]\nhost=10.1.2.3\nport=99999\nuser=lonely\n");
+  half.close();
+  const links::BrokerSettings partial = ReadBrokerFile(half.fileName());
+  EXPECT_EQ(partial.host, QStringLiteral("10.1.2.3"));
+  EXPECT_EQ(partial.port, builtIn.port);
+  EXPECT_EQ(partial.user, builtIn.user);
 }
 
 TEST(FleetStatusText, ReadsSystemInfoAndTellsRefusalsAndJunkApart) {

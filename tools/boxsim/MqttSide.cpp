@@ -3,6 +3,7 @@
 #include <mosquitto.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,10 +13,13 @@ namespace boxsim {
 namespace {
 constexpr int kKeepAliveSeconds = 30;
 constexpr std::chrono::milliseconds kRetry{500};
+constexpr std::size_t kTopicsPerSubscribe = 200;
 }  // namespace
 
-MqttSide::MqttSide(EventLoop& loop, Responder& responder, MqttSettings settings)
-    : loop_(loop), responder_(responder), settings_(std::move(settings)) {}
+MqttSide::MqttSide(EventLoop& loop, std::vector<Box> boxes, MqttSettings settings)
+    : loop_(loop), boxes_(std::move(boxes)), settings_(std::move(settings)) {
+  for (const Box& b : boxes_) bySerial_[b.serial] = b.responder;
+}
 
 MqttSide::~MqttSide() {
   if (mosq_) {
@@ -30,7 +34,8 @@ MqttSide::~MqttSide() {
 
 bool MqttSide::Start(std::string& err) {
   mosquitto_lib_init();
-  const std::string id = "boxsim-" + settings_.serial + "-" + std::to_string(::getpid());
+  const std::string id =
+      "boxsim-" + (boxes_.empty() ? std::string() : boxes_.front().serial) + "-" + std::to_string(::getpid());
   mosq_ = mosquitto_new(id.c_str(), true, this);
   if (!mosq_) {
     err = "mqtt: cannot create a client";
@@ -113,7 +118,15 @@ void MqttSide::OnConnect(mosquitto* m, void* self, int rc) {
     return;
   }
   me->lastError_.clear();
-  mosquitto_subscribe(m, nullptr, me->settings_.serial.c_str(), 0);
+  me->subAcksDue_ = 0;
+  for (std::size_t i = 0; i < me->boxes_.size(); i += kTopicsPerSubscribe) {
+    std::vector<char*> topics;
+    for (std::size_t j = i; j < std::min(me->boxes_.size(), i + kTopicsPerSubscribe); ++j)
+      topics.push_back(me->boxes_[j].serial.data());
+    if (mosquitto_subscribe_multiple(m, nullptr, static_cast<int>(topics.size()), topics.data(), 0, 0, nullptr) ==
+        MOSQ_ERR_SUCCESS)
+      ++me->subAcksDue_;
+  }
 }
 
 void MqttSide::OnDisconnect(mosquitto*, void* self, int) {
@@ -127,7 +140,7 @@ void MqttSide::OnDisconnect(mosquitto*, void* self, int) {
 
 void MqttSide::OnSubscribe(mosquitto*, void* self, int, int, const int*) {
   auto* me = static_cast<MqttSide*>(self);
-  if (me->subscribedOnce_) return;
+  if (--me->subAcksDue_ > 0 || me->subscribedOnce_) return;
   me->subscribedOnce_ = true;
   if (me->onSubscribed) me->onSubscribed();
 }
@@ -135,17 +148,19 @@ void MqttSide::OnSubscribe(mosquitto*, void* self, int, int, const int*) {
 void MqttSide::OnMessage(mosquitto*, void* self, const mosquitto_message* msg) {
   auto* me = static_cast<MqttSide*>(self);
   const std::string payload(static_cast<const char*>(msg->payload), static_cast<std::size_t>(msg->payloadlen));
-  const ReplyPlan plan = me->responder_.OnRequest(payload, LinkKind::Bare);
+  const auto box = me->bySerial_.find(msg->topic);
+  if (box == me->bySerial_.end()) return;
+  const ReplyPlan plan = box->second->OnRequest(payload, LinkKind::Bare);
   for (const Emission& e : plan.writes) {
     if (e.at.count() == 0)
-      me->Publish(e.bytes);
+      me->Publish(box->first, e.bytes);
     else
-      me->loop_.After(e.at, [me, bytes = e.bytes] { me->Publish(bytes); });
+      me->loop_.After(e.at, [me, serial = box->first, bytes = e.bytes] { me->Publish(serial, bytes); });
   }
 }
 
-void MqttSide::Publish(const std::string& payload) {
-  const std::string topic = settings_.serial + "@return";
+void MqttSide::Publish(const std::string& serial, const std::string& payload) {
+  const std::string topic = serial + "@return";
   mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 0, false);
 }
 

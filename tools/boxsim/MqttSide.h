@@ -1,9 +1,14 @@
 #pragma once
-// The box's Internet side: a client of the MQTT broker (libmosquitto, so the
+// The boxes' Internet side: a client of the MQTT broker (libmosquitto, so the
 // tool's own client meets another implementation) that takes bare JSON
-// requests on the serial-number topic and answers on serial + "@return".
+// requests on each box's serial-number topic and answers on serial +
+// "@return". One connection carries every box of the process, each on its
+// own topic and answered by its own responder (its own state and
+// misbehaviour), so thousands of boxes cost the broker one client.
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "EventLoop.h"
 #include "Responder.h"
@@ -18,13 +23,17 @@ struct MqttSettings {
   int port = 61613;
   std::string user = "xyr";
   std::string password = "xyr@mqtt-password-00001";
-  std::string serial;
   std::string bindAddress;  // the box's own address, as the source of the connection
 };
 
 class MqttSide {
  public:
-  MqttSide(EventLoop& loop, Responder& responder, MqttSettings settings);
+  // One box per serial, answered by its responder.
+  struct Box {
+    std::string serial;
+    Responder* responder = nullptr;
+  };
+  MqttSide(EventLoop& loop, std::vector<Box> boxes, MqttSettings settings);
   ~MqttSide();
   MqttSide(const MqttSide&) = delete;
   MqttSide& operator=(const MqttSide&) = delete;
@@ -32,7 +41,7 @@ class MqttSide {
   // Starts connecting; keeps trying until the broker takes us.
   bool Start(std::string& err);
 
-  // Called once, when the request topic is first subscribed.
+  // Called once, when every box's request topic is first subscribed.
   std::function<void()> onSubscribed;
 
  private:
@@ -46,11 +55,13 @@ class MqttSide {
   void ScheduleReconnect();
   void SyncSocket();
   void AfterIo(int rc);
-  void Publish(const std::string& payload);
+  void Publish(const std::string& serial, const std::string& payload);
 
   EventLoop& loop_;
-  Responder& responder_;
+  std::vector<Box> boxes_;
+  std::unordered_map<std::string, Responder*> bySerial_;
   MqttSettings settings_;
+  int subAcksDue_ = 0;
   mosquitto* mosq_ = nullptr;
   int watchedFd_ = -1;
   bool reconnectPending_ = false;

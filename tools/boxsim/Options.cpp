@@ -23,10 +23,11 @@ Box state:
 Links:
   --address A               command port 5000 and printer ports on A (default 127.0.0.2)
   --boxes N                 stand for N boxes (default 1) on the addresses counting up
-                            from A; names and serials get "-001", "-002", ... (not with
-                            --usb-symlink, --broker or --jobs-dir)
+                            from A; names and serials get "-001", "-002", ...; with
+                            --broker each box is also on its own serial's topics (not
+                            with --usb-symlink or --jobs-dir)
   --usb-symlink PATH        serve the USB side on a raw pseudo-terminal; PATH links to it
-  --broker HOST             serve over MQTT through HOST (topics SERIAL, SERIAL@return)
+  --broker HOST[:PORT]      serve over MQTT through HOST (topics SERIAL, SERIAL@return)
   --broker-port P           (default 61613)
   --broker-user U  --broker-password PW  (defaults: the tool's own credentials)
   --jobs-dir DIR            keep each print job as DIR/job-NNNN.prn
@@ -175,9 +176,16 @@ ParseResult ParseOptions(int argc, char** argv, Options& o, std::string& err) {
       o.usbSymlink = v;
     else if (opt == "--jobs-dir")
       o.jobsDir = v;
-    else if (opt == "--broker")
+    else if (opt == "--broker") {
       o.broker = v;
-    else if (opt == "--broker-user")
+      if (const auto colon = v.rfind(':'); colon != std::string::npos) {
+        o.broker = v.substr(0, colon);
+        if (o.broker.empty() || !ParseInt(v.substr(colon + 1), o.brokerPort, 1, 65535)) {
+          err = "--broker needs HOST or HOST:PORT: " + v;
+          return ParseResult::Error;
+        }
+      }
+    } else if (opt == "--broker-user")
       o.brokerUser = v;
     else if (opt == "--broker-password")
       o.brokerPassword = v;
@@ -268,8 +276,8 @@ ParseResult ParseOptions(int argc, char** argv, Options& o, std::string& err) {
       }
     }
   }
-  if (o.boxes > 1 && (!o.usbSymlink.empty() || !o.broker.empty() || !o.jobsDir.empty())) {
-    err = "--boxes: many boxes serve commands and announcements only (not with --usb-symlink, --broker or --jobs-dir)";
+  if (o.boxes > 1 && (!o.usbSymlink.empty() || !o.jobsDir.empty())) {
+    err = "--boxes: many boxes serve commands, announcements and MQTT only (not with --usb-symlink or --jobs-dir)";
     return ParseResult::Error;
   }
   std::vector<Misbehaviour> perBox;

@@ -161,7 +161,6 @@ int main(int argc, char** argv) {
                                                std::chrono::milliseconds(o.announceIntervalMs), o.announceKind, err))
       return Fail(err);
   }
-  BoxState& state = boxes.front()->state;
   Responder& responder = boxes.front()->responder;
 
   std::unique_ptr<UsbPtySide> usb;
@@ -182,9 +181,10 @@ int main(int argc, char** argv) {
     ms.port = o.brokerPort;
     ms.user = o.brokerUser;
     ms.password = o.brokerPassword;
-    ms.serial = state.serial;
     ms.bindAddress = o.address;
-    mqtt = std::make_unique<MqttSide>(loop, responder, ms);
+    std::vector<MqttSide::Box> served;
+    for (auto& box : boxes) served.push_back({box->state.serial, &box->responder});
+    mqtt = std::make_unique<MqttSide>(loop, std::move(served), ms);
     // Ready only once requests on the serial topic can reach us.
     mqtt->onSubscribed = ready;
     if (!mqtt->Start(err)) return Fail(err);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 
 #include "discovery/AnnouncementWait.h"
 #include "fleet/AddressList.h"
+#include "fleet/BoxTarget.h"
+#include "fleet/BrokerFile.h"
 #include "fleet/FleetExport.h"
 #include "fleet/FleetRun.h"
 #include "fleet/FleetTable.h"
@@ -23,7 +26,9 @@ constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "usage: ruze3-cli fleet status [--hosts FILE] [--seconds N] [--parallel K] [--format table|csv|json]\n"
-    "       ruze3-cli fleet apply COMMAND [ARGS...] (--hosts FILE | --seconds N) [--parallel K] [--format ...]\n";
+    "       ruze3-cli fleet apply COMMAND [ARGS...] (--hosts FILE | --seconds N) [--parallel K] [--format ...]\n"
+    "  boxes through the broker, alone or beside the others:\n"
+    "       --serials FILE [--broker HOST[:PORT]] [--broker-user U --broker-password-file F]\n";
 
 enum class Format { Table, Csv, Json };
 
@@ -35,6 +40,10 @@ struct FleetOptions {
   std::optional<double> seconds;
   int parallel = fleet::kDefaultParallel;
   Format format = Format::Table;
+  std::optional<std::string> serialsFile;
+  std::optional<std::string> broker;  // HOST or HOST:PORT
+  std::optional<std::string> brokerUser;
+  std::optional<std::string> brokerPasswordFile;
 };
 
 int Usage(const std::string& why) {
@@ -65,6 +74,14 @@ std::optional<std::string> ParseFleetArgs(const std::vector<std::string>& args, 
       const long k = std::strtol(args[++i].c_str(), &end, 10);
       if (*end != '\0' || k < 1 || k > 256) return "--parallel takes a count from 1 to 256";
       o.parallel = static_cast<int>(k);
+    } else if (a == "--serials" && hasValue) {
+      o.serialsFile = args[++i];
+    } else if (a == "--broker" && hasValue) {
+      o.broker = args[++i];
+    } else if (a == "--broker-user" && hasValue) {
+      o.brokerUser = args[++i];
+    } else if (a == "--broker-password-file" && hasValue) {
+      o.brokerPasswordFile = args[++i];
     } else if (a == "--format" && hasValue) {
       const std::string f = args[++i];
       if (f == "table")
@@ -84,7 +101,42 @@ std::optional<std::string> ParseFleetArgs(const std::vector<std::string>& args, 
     }
   }
   if (o.hostsFile && o.seconds) return "--hosts and --seconds: give one";
-  if (o.apply && !o.hostsFile && !o.seconds) return "fleet apply needs --hosts FILE or --seconds N";
+  if (o.apply && !o.hostsFile && !o.seconds && !o.serialsFile)
+    return "fleet apply needs --hosts FILE or --seconds N (or --serials FILE)";
+  if (!o.serialsFile && (o.broker || o.brokerUser || o.brokerPasswordFile))
+    return "--broker, --broker-user and --broker-password-file go with --serials FILE";
+  if (o.brokerUser.has_value() != o.brokerPasswordFile.has_value())
+    return "--broker-user and --broker-password-file go together";
+  return std::nullopt;
+}
+
+// The broker from the options over the settings file's (which the fleet
+// window writes) over the built-in one; an error text for a bad port or an
+// unreadable password file.
+std::optional<std::string> BrokerFrom(const FleetOptions& o, links::BrokerSettings& out) {
+  out = fleet::ReadBrokerFile(fleet::DefaultBrokerFile());
+  if (o.broker) {
+    QString host = QString::fromStdString(*o.broker);
+    if (const qsizetype colon = host.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+      bool ok = false;
+      const uint port = host.mid(colon + 1).toUInt(&ok);
+      if (!ok || port < 1 || port > 65535) return "--broker takes HOST or HOST:PORT: " + *o.broker;
+      out.port = static_cast<uint16_t>(port);
+      host.truncate(colon);
+    }
+    if (host.isEmpty()) return "--broker takes HOST or HOST:PORT: " + *o.broker;
+    out.host = host;
+  }
+  if (o.brokerUser) {
+    QFile file(QString::fromStdString(*o.brokerPasswordFile));
+    if (!file.open(QIODevice::ReadOnly)) return *o.brokerPasswordFile + ": " + file.errorString().toStdString();
+    // The first line, so the file may end with a line break.
+    QByteArray password = file.read(4096);
+    if (const qsizetype end = password.indexOf('\n'); end >= 0) password.truncate(end);
+    if (password.endsWith('\r')) password.chop(1);
+    out.user = QByteArray::fromStdString(*o.brokerUser);
+    out.password = password;
+  }
   return std::nullopt;
 }
 
@@ -117,7 +169,10 @@ QString TableText(const std::vector<fleet::BoxRow>& rows, bool withOutcome) {
     for (qsizetype c = 0; c < l.size(); ++c) {
       line += c + 1 < l.size() ? l[c].leftJustified(widths[static_cast<std::size_t>(c)] + 2) : l[c];
     }
-    out += line.trimmed() + QLatin1Char('\n');
+    // Only the padding at the end goes: a row by serial has no address to
+    // start with, and its cells stay under their headings.
+    while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+    out += line + QLatin1Char('\n');
   }
   return out;
 }
@@ -134,7 +189,20 @@ int Fleet(const std::vector<std::string>& args) {
     setting = std::get<fleet::FleetSetting>(parsed);
   }
 
+  links::BrokerSettings broker;
+  if (auto why = BrokerFrom(o, broker)) return Usage(*why);
+
   fleet::FleetTable table;
+  if (o.serialsFile) {
+    fleet::AddressList list;
+    QString error;
+    if (!fleet::ReadSerialFile(QString::fromStdString(*o.serialsFile), list, error)) return Usage(error.toStdString());
+    if (!list.bad.empty()) {
+      return Usage(*o.serialsFile + ": lines that are no serial number (nothing was sent):\n" +
+                   fleet::DescribeBadLines(list.bad).toStdString());
+    }
+    for (const QString& serial : list.addresses) table.Add(fleet::SerialTarget(serial));
+  }
   if (o.hostsFile) {
     fleet::AddressList list;
     QString error;
@@ -144,7 +212,7 @@ int Fleet(const std::vector<std::string>& args) {
                    fleet::DescribeBadLines(list.bad).toStdString());
     }
     for (const QString& a : list.addresses) table.Add(a);
-  } else {
+  } else if (o.seconds || !o.serialsFile) {
     std::string error;
     const auto heard = BoxesHeardWithin(o.seconds.value_or(3), error);
     if (!heard) {
@@ -160,6 +228,7 @@ int Fleet(const std::vector<std::string>& args) {
 
   fleet::FleetRun run;
   run.SetParallel(o.parallel);
+  run.SetBroker(broker);
   QObject::connect(&run, &fleet::FleetRun::statusArrived,
                    [&table](int, const QString& address, const fleet::BoxStatus& status) {
                      table.SetStatus(address, status, QDateTime::currentDateTimeUtc());
@@ -170,10 +239,10 @@ int Fleet(const std::vector<std::string>& args) {
   QEventLoop loop;
   QObject::connect(&run, &fleet::FleetRun::finished, &loop, &QEventLoop::quit);
   if (setting) {
-    for (const QString& a : table.Addresses()) table.SetApplied(a, {});
-    run.StartApply(table.Addresses(), *setting);
+    for (const QString& a : table.Targets()) table.SetApplied(a, {});
+    run.StartApply(table.Targets(), *setting);
   } else {
-    run.StartStatus(table.Addresses(), false);
+    run.StartStatus(table.Targets(), false);
   }
   // Every box's exchanges are bounded, so the run ends by itself.
   if (run.Running()) loop.exec();

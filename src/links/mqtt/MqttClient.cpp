@@ -40,6 +40,16 @@ MqttClient::Status MqttClient::Unsubscribe(const QByteArray &topic, uint16_t &pa
   return Send(mqtt::BuildUnsubscribe(packetId, topic));
 }
 
+MqttClient::Status MqttClient::Subscribe(const QList<QByteArray> &topics, uint16_t &packetId) {
+  packetId = NextPacketId();
+  return Send(mqtt::BuildSubscribe(packetId, topics));
+}
+
+MqttClient::Status MqttClient::Unsubscribe(const QList<QByteArray> &topics, uint16_t &packetId) {
+  packetId = NextPacketId();
+  return Send(mqtt::BuildUnsubscribe(packetId, topics));
+}
+
 MqttClient::Status MqttClient::PingReq() { return Send(mqtt::BuildPingReq()); }
 
 MqttClient::Status MqttClient::Disconnect() {

@@ -62,11 +62,19 @@ class MqttClient {
   // packetId gets the identifier used, which the SUBACK or UNSUBACK repeats.
   Status Subscribe(const QByteArray &topic, uint16_t &packetId);
   Status Unsubscribe(const QByteArray &topic, uint16_t &packetId);
+  // Many topic filters in one packet: one SUBACK (or UNSUBACK) for them all.
+  Status Subscribe(const QList<QByteArray> &topics, uint16_t &packetId);
+  Status Unsubscribe(const QList<QByteArray> &topics, uint16_t &packetId);
   Status PingReq();
   // Sends DISCONNECT, then closes the connection whatever the send did.
   Status Disconnect();
   // Waits up to timeoutMs for the next packet from the broker.
   Status Receive(Incoming &packet, int timeoutMs);
+
+  // Once cancel is cancelled, a connect or a send under way fails at once
+  // (Failed); cancel must outlive the client. Receive keeps its wake
+  // descriptor.
+  void CutWith(const platform::Cancellation *cancel) { socket_.WatchCancel(cancel); }
 
   bool IsConnected() const { return socket_.IsOpen(); }
   // The socket's reason for the last failure, for people.

@@ -103,6 +103,25 @@ QByteArray BuildUnsubscribe(uint16_t packetId, const QByteArray &topic) {
   return BuildPacket(FixedHeader(PacketType::Unsubscribe, false, 1, false), head, LengthPrefixed(topic));
 }
 
+QByteArray BuildSubscribe(uint16_t packetId, const QList<QByteArray> &topics) {
+  QByteArray head;
+  AppendBigEndian16(head, packetId);
+  QByteArray payload;
+  for (const QByteArray &topic : topics) {
+    payload.append(LengthPrefixed(topic));
+    payload.append(char(0));
+  }
+  return BuildPacket(FixedHeader(PacketType::Subscribe, false, 1, false), head, payload);
+}
+
+QByteArray BuildUnsubscribe(uint16_t packetId, const QList<QByteArray> &topics) {
+  QByteArray head;
+  AppendBigEndian16(head, packetId);
+  QByteArray payload;
+  for (const QByteArray &topic : topics) payload.append(LengthPrefixed(topic));
+  return BuildPacket(FixedHeader(PacketType::Unsubscribe, false, 1, false), head, payload);
+}
+
 QByteArray BuildPingReq() { return BuildPacket(FixedHeader(PacketType::PingReq, false, 0, false), {}, {}); }
 
 QByteArray BuildDisconnect() { return BuildPacket(FixedHeader(PacketType::Disconnect, false, 0, false), {}, {}); }
@@ -166,6 +185,13 @@ bool ParseSubAck(const QByteArray &data, int &messageId, int &grantedQoS) {
   if (data.size() < 2) return false;
   messageId = BigEndian16(data, 0);
   grantedQoS = data.size() > 2 ? uint8_t(data[2]) : 0;
+  return true;
+}
+
+bool ParseSubAckCodes(const QByteArray &data, int &messageId, QByteArray &codes) {
+  if (data.size() < 2) return false;
+  messageId = BigEndian16(data, 0);
+  codes = data.mid(2);
   return true;
 }
 

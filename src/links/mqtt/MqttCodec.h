@@ -4,6 +4,7 @@
 // client receives. Nothing here touches a socket, so every piece can be fed
 // bytes directly.
 #include <QByteArray>
+#include <QList>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,6 +56,10 @@ QByteArray BuildConnect(const QByteArray &clientId, const QByteArray &user, cons
 QByteArray BuildPublish(const QByteArray &topic, const QByteArray &payload, bool retain);
 QByteArray BuildSubscribe(uint16_t packetId, const QByteArray &topic);
 QByteArray BuildUnsubscribe(uint16_t packetId, const QByteArray &topic);
+// Many topic filters in one packet, all at QoS 0. The caller keeps the
+// packet within kMaxRemainingLength (a few thousand serials are far below).
+QByteArray BuildSubscribe(uint16_t packetId, const QList<QByteArray> &topics);
+QByteArray BuildUnsubscribe(uint16_t packetId, const QList<QByteArray> &topics);
 QByteArray BuildPingReq();
 QByteArray BuildDisconnect();
 
@@ -91,6 +96,8 @@ class PacketDecoder {
 bool ParseConnAck(const QByteArray &data, int &returnCode);
 bool ParsePublish(const QByteArray &data, QByteArray &topic, QByteArray &payload);
 bool ParseSubAck(const QByteArray &data, int &messageId, int &grantedQoS);
+// Every granted code of a SUBACK, one per filter asked for (0x80: refused).
+bool ParseSubAckCodes(const QByteArray &data, int &messageId, QByteArray &codes);
 bool ParseUnsubAck(const QByteArray &data, int &messageId);
 
 }  // namespace links::mqtt

@@ -39,7 +39,7 @@ void GiveToBrokerUser(const std::string& path, mode_t mode) {
 
 }  // namespace
 
-bool MosquittoBroker::Start(const std::string& address, const Users& users) {
+bool MosquittoBroker::Start(const std::string& address, const Users& users, const std::string& extraConfig) {
   address_ = address;
   const std::string passwd = dir_.File("passwd");
   const std::string conf = dir_.File("mosquitto.conf");
@@ -58,10 +58,24 @@ bool MosquittoBroker::Start(const std::string& address, const Users& users) {
       << "password_file " << passwd << "\n"
       << "persistence false\n"
       << "log_dest stderr\n"
-      << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\nlog_type subscribe\n";
+      << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\nlog_type subscribe\n"
+      << "log_type unsubscribe\n"
+      << extraConfig;
   }
   GiveToBrokerUser(conf, 0644);
-  if (!proc_.Start("/usr/sbin/mosquitto", {"-c", conf})) {
+  return Launch();
+}
+
+void MosquittoBroker::Stop() {
+  logSoFar_ += proc_.Log();
+  proc_.Stop();
+}
+
+bool MosquittoBroker::Restart() { return Launch(); }
+
+bool MosquittoBroker::Launch() {
+  const std::string& address = address_;
+  if (!proc_.Start("/usr/sbin/mosquitto", {"-c", dir_.File("mosquitto.conf")})) {
     error_ = "cannot start mosquitto\n";
     return false;
   }
@@ -76,6 +90,21 @@ bool MosquittoBroker::WaitForSubscription(const std::string& topic, int timeoutM
   // The broker logs each subscription as "<client id> <qos> <topic>".
   return testsupport::WaitUntil([&] { return proc_.Log().find(" 0 " + topic + "\n") != std::string::npos; },
                                 std::chrono::milliseconds(timeoutMs));
+}
+
+bool MosquittoBroker::WaitForUnsubscription(const std::string& topic, int timeoutMs) const {
+  // An unsubscription is logged as "<client id> <topic>", without the QoS.
+  const auto count = [](const std::string& log, const std::string& what) {
+    int n = 0;
+    for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+    return n;
+  };
+  return testsupport::WaitUntil(
+      [&] {
+        const std::string log = proc_.Log();
+        return count(log, " " + topic + "\n") > count(log, " 0 " + topic + "\n");
+      },
+      std::chrono::milliseconds(timeoutMs));
 }
 
 struct Responder::Impl {

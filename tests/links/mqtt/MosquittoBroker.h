@@ -17,17 +17,29 @@ class MosquittoBroker {
  public:
   using Users = std::vector<std::pair<std::string, std::string>>;
   // False (with the reason in Log()) when it could not be started.
-  bool Start(const std::string& address, const Users& users = {{kToolUser, kToolPassword}});
+  // extraConfig: more lines for mosquitto.conf (a bridge, a TLS listener).
+  bool Start(const std::string& address, const Users& users = {{kToolUser, kToolPassword}},
+             const std::string& extraConfig = {});
+  // Ends the broker, as a crash or a restart would: its clients see the
+  // connection drop.
+  void Stop();
+  // Starts it again as it was, once stopped.
+  bool Restart();
   const std::string& address() const { return address_; }
-  std::string Log() const { return error_ + proc_.Log(); }
+  std::string Log() const { return error_ + logSoFar_ + proc_.Log(); }
   // Waits until some client has subscribed to exactly this topic.
   bool WaitForSubscription(const std::string& topic, int timeoutMs = 5000) const;
+  // Waits until some client has unsubscribed from exactly this topic.
+  bool WaitForUnsubscription(const std::string& topic, int timeoutMs = 5000) const;
 
  private:
   testsupport::TempDir dir_;
   testsupport::ChildProcess proc_;
+  bool Launch();
+
   std::string address_;
   std::string error_;
+  std::string logSoFar_;  // what earlier runs wrote, before a restart
 };
 
 // Answers like a box through the broker with another MQTT implementation

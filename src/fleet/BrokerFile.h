@@ -1,0 +1,18 @@
+#pragma once
+// The broker the fleet reaches boxes by serial through, kept in a settings
+// file of its own (INI: host, port, user, password under [broker]), which
+// the fleet window writes and ruze3-cli reads. What the file does not say
+// is the built-in broker's.
+#include <QString>
+
+#include "links/mqtt/BrokerSession.h"
+
+namespace fleet {
+
+// $XDG_CONFIG_HOME/ruze3/broker.conf, or the platform's own place for it.
+QString DefaultBrokerFile();
+links::BrokerSettings ReadBrokerFile(const QString& path);
+// False when the file cannot be written.
+bool WriteBrokerFile(const QString& path, const links::BrokerSettings& settings);
+
+}  // namespace fleet
