@@ -23,6 +23,7 @@
 
 #include "fleet/AddressList.h"
 #include "fleet/FleetExport.h"
+#include "protocol/SystemInfo.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
 
@@ -46,7 +47,7 @@ QString SettingLabel(fleet::SettingKind kind) {
     case fleet::SettingKind::Heartbeat:
       return FleetWindow::tr("Heartbeat (0 off, 1 on)");
     case fleet::SettingKind::UsbPorts:
-      return FleetWindow::tr("TCP ports of USB1..USB4 (four numbers)");
+      return FleetWindow::tr("TCP ports of USB0..USB3 (four numbers)");
   }
   return {};
 }
@@ -94,7 +95,7 @@ QString LinkText(protocol::LinkKind link) {
 QString PrintersText(const fleet::BoxRow &row) {
   QStringList parts;
   for (const fleet::PrinterOnBox &p : row.printers)
-    parts << FleetWindow::tr("USB%1: %2 (port %3)").arg(p.usb + 1).arg(p.model, p.port);
+    parts << FleetWindow::tr("%1: %2 (port %3)").arg(protocol::UsbPortName(p.usb), p.model, p.port);
   return parts.join(QStringLiteral("; "));
 }
 

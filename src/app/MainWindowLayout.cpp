@@ -162,10 +162,11 @@ void AddNetworkStatusSection(QWidget *page, QVBoxLayout *layout) {
 }
 
 void AddUsbPrinterSection(QWidget *page, QVBoxLayout *layout) {
-  SectionBuilder s(page, layout, "pnl24", MainWindow::tr("USB printer information"), 136);
-  s.Edit("edt_usb1", MainWindow::tr("USB1 Port"), 0, true, 540);
-  s.Edit("edt_usb2", MainWindow::tr("USB2 Port"), 1, true, 540);
-  s.Edit("edt_usb3", MainWindow::tr("USB3 Port"), 2, true, 540);
+  SectionBuilder s(page, layout, "pnl24", MainWindow::tr("USB printer information"), 161);
+  s.Edit("edt_usb0", MainWindow::tr("USB0 Port"), 0, true, 540);
+  s.Edit("edt_usb1", MainWindow::tr("USB1 Port"), 1, true, 540);
+  s.Edit("edt_usb2", MainWindow::tr("USB2 Port"), 2, true, 540);
+  s.Edit("edt_usb3", MainWindow::tr("USB3 Port"), 3, true, 540);
 }
 
 void AddWifiSection(QWidget *page, QVBoxLayout *layout) {

@@ -16,6 +16,10 @@ namespace protocol {
 // The box's four USB printer ports, numbered as the box numbers them.
 inline constexpr int kUsbPorts = 4;
 
+// "USB0".."USB3": the box's own names for its ports (usb0..usb3 in its
+// replies), used by every window, export and ruze3-cli alike.
+inline QString UsbPortName(int usb) { return QStringLiteral("USB%1").arg(usb); }
+
 struct SystemInfoPort {
   util::json::JNode section;  // "usbN"
   util::json::JNode info;     // the attached printer's IEEE 1284 device id; "" when none

@@ -76,14 +76,18 @@ void ReadSystemStatus(const QString& text, SystemStatus& status) {
 
   status.mobile = AddressLine(info.mobile);
 
-  for (int n = 1; n <= 3; ++n) {
+  const auto portLine = [&](int n) {
     const protocol::SystemInfoPort& usb = info.usb[size_t(n)];
     usb.section.AsObject();
     QString usbInfo = usb.info.Value().ToText();
     if (usbInfo.isEmpty()) usbInfo = Tr::tr("Not connected");
     const QString port = usb.port.Value().ToText();
-    status.usb[size_t(n - 1)] = QStringLiteral("[%1] %2").arg(port, usbInfo);
-  }
+    status.usb[size_t(n)] = QStringLiteral("[%1] %2").arg(port, usbInfo);
+  };
+  // The first port is shown too (a printer there is as real as on the
+  // others), but a box that leaves it out still has its other ports read.
+  Guarded([&] { portLine(0); });
+  for (int n = 1; n < protocol::kUsbPorts; ++n) portLine(n);
 }
 
 }  // namespace settings

@@ -69,7 +69,7 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
   EXPECT_EQ(w.CellText(kFirst, FleetWindow::kState), QStringLiteral("answering"));
   EXPECT_EQ(w.CellText(kSecond, FleetWindow::kSerial), QStringLiteral("RZ3A230815004217-2"));
   EXPECT_TRUE(w.CellText(kSecond, FleetWindow::kPrinters)
-                  .contains(QLatin1String("USB1: Generic PostScript Printer (port 9100)")));
+                  .contains(QLatin1String("USB0: Generic PostScript Printer (port 9100)")));
   EXPECT_TRUE(w.CellText(kRefusing, FleetWindow::kState).startsWith(QLatin1String("not answering: the box refused")));
   EXPECT_FALSE(w.CellText(kFirst, FleetWindow::kLastHeard).isEmpty());
   EXPECT_EQ(w.SelectedAddresses(), (QStringList{kFirst, kRefusing}));

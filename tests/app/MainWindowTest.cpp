@@ -67,7 +67,7 @@ TEST(MainWindow, StartUpBuildsThePageInOrder) {
   } sections[] = {{"pnl22", nullptr, 17},
                   {"pnl21", "System info", 243},
                   {"pnl23", "Network status information", 166},
-                  {"pnl24", "USB printer information", 136},
+                  {"pnl24", "USB printer information", 161},  // four ports, usb0 included
                   {"pnl_eth_conf", "ETH0 Configuration", 192},
                   {"pnl_eth1", "ETH1 Configuration", 192},
                   {"pnl_wlan_conf", "WIFI Configuration", 248},

@@ -47,7 +47,7 @@ SettingsPageWidgets::SettingsPageWidgets(QWidget* root, std::function<void()> re
       eth1Line_(Find<QLineEdit>(root, "edt_eth1")),
       wlanLine_(Find<QLineEdit>(root, "edt_wlan")),
       mobileLine_(Find<QLineEdit>(root, "edt_4g")),
-      usbLines_{Find<QLineEdit>(root, "edt_usb1"), Find<QLineEdit>(root, "edt_usb2"),
+      usbLines_{Find<QLineEdit>(root, "edt_usb0"), Find<QLineEdit>(root, "edt_usb1"), Find<QLineEdit>(root, "edt_usb2"),
                 Find<QLineEdit>(root, "edt_usb3")},
       eth1Section_(Find<QWidget>(root, "pnl_eth1")),
       wlanSection_(Find<QWidget>(root, "pnl_wlan_conf")),

@@ -53,7 +53,7 @@ class SettingsPageWidgets final : public SystemPageView, public NetworkPageView,
   QLineEdit* eth1Line_;
   QLineEdit* wlanLine_;
   QLineEdit* mobileLine_;
-  std::array<QLineEdit*, 3> usbLines_;
+  std::array<QLineEdit*, 4> usbLines_;
   QWidget* eth1Section_;
   QWidget* wlanSection_;
   QWidget* wifiPageButton_;
