@@ -70,6 +70,10 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>USB%1 port number &apos;%2&apos; is not a valid integer</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>USB%1 port number %2 is outside %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesktopShell</name>
@@ -701,10 +705,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>TCP ports of USB1..USB4 (four numbers)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>answering</source>
         <translation type="unfinished"></translation>
     </message>
@@ -746,10 +746,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>Network</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>USB%1: %2 (port %3)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -894,6 +890,18 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>Asking the boxes (%1)...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP ports of USB0..USB3 (four numbers)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 (port %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 boxes done; %3 changed, %4 refused, %5 not answered</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1177,6 +1185,10 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>All boxes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB0 Port</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

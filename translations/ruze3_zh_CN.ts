@@ -78,6 +78,10 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>USB%1 port number &apos;%2&apos; is not a valid integer</source>
         <translation>USB%1端口号“%2”不是有效的整数</translation>
     </message>
+    <message>
+        <source>USB%1 port number %2 is outside %3</source>
+        <translation>USB%1端口号 %2 不在 %3 范围内</translation>
+    </message>
 </context>
 <context>
     <name>DesktopShell</name>
@@ -715,10 +719,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <translation>自动心跳维持（0 关闭，1 开启）</translation>
     </message>
     <message>
-        <source>TCP ports of USB1..USB4 (four numbers)</source>
-        <translation>USB1..USB4的TCP端口（四个数字）</translation>
-    </message>
-    <message>
         <source>answering</source>
         <translation>有应答</translation>
     </message>
@@ -761,10 +761,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>Network</source>
         <translation>网络</translation>
-    </message>
-    <message>
-        <source>USB%1: %2 (port %3)</source>
-        <translation>USB%1：%2（端口 %3）</translation>
     </message>
     <message>
         <source>All boxes</source>
@@ -909,6 +905,18 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>Asking the boxes (%1)...</source>
         <translation>正在查询打印服务器（%1 台）...</translation>
+    </message>
+    <message>
+        <source>TCP ports of USB0..USB3 (four numbers)</source>
+        <translation>USB0..USB3的TCP端口（四个数字）</translation>
+    </message>
+    <message>
+        <source>%1: %2 (port %3)</source>
+        <translation>%1：%2（端口 %3）</translation>
+    </message>
+    <message>
+        <source>%1 of %2 boxes done; %3 changed, %4 refused, %5 not answered</source>
+        <translation>已完成 %1/%2 台；%3 台已更改，%4 台拒绝，%5 台无应答</translation>
     </message>
 </context>
 <context>
@@ -1192,6 +1200,10 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>All boxes...</source>
         <translation>全部打印服务器...</translation>
+    </message>
+    <message>
+        <source>USB0 Port</source>
+        <translation>USB0端口</translation>
     </message>
 </context>
 <context>

@@ -364,11 +364,11 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
 
   // OK on the network page with an empty address warns; other pages do not.
   dlg.methods->setCurrentIndex(0);
-  dlg.onOkClicked();
+  dlg.okButton->click();
   dlg.methods->setCurrentIndex(1);
-  dlg.onOkClicked();
+  dlg.okButton->click();
   dlg.addressBox->setEditText(QStringLiteral("10.1.1.1"));
-  dlg.onOkClicked();
+  dlg.okButton->click();
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:IP address is incorrect"));
 
   dlg.show();
