@@ -52,6 +52,19 @@ QString SettingLabel(fleet::SettingKind kind) {
   return {};
 }
 
+// What the confirmation names: the setting as the window offers it, and its value.
+QString SettingText(const fleet::FleetSetting &setting) {
+  QString values;
+  if (setting.kind == fleet::SettingKind::UsbPorts) {
+    QStringList ports;
+    for (int32_t p : setting.ports) ports << QString::number(p);
+    values = ports.join(QStringLiteral(", "));
+  } else {
+    values = QString::number(setting.value);
+  }
+  return FleetWindow::tr("%1: %2").arg(SettingLabel(setting.kind), values);
+}
+
 QString StateText(const fleet::BoxRow &row) {
   switch (row.state) {
     case fleet::RowState::Answering:
@@ -123,6 +136,7 @@ FleetWindow::FleetWindow(QWidget *parent, std::function<std::vector<fleet::Heard
   importButton_ = new QPushButton(tr("Import addresses..."), this);
   importButton_->setObjectName(QStringLiteral("btn_fleet_import"));
   exportButton_ = new QPushButton(tr("Export..."), this);
+  exportButton_->setToolTip(tr("Writes the rows shown, as filtered and sorted, to a CSV or JSON file"));
   exportButton_->setObjectName(QStringLiteral("btn_fleet_export"));
   top->addWidget(filter_, 2);
   top->addWidget(addressEdit_, 1);
@@ -246,12 +260,7 @@ void FleetWindow::ShowRow(const fleet::BoxRow &row) {
     item->setToolTip(texts[c]);
   }
   // Addresses sort by number, the time by time; the rest as text.
-  const QStringList octets = row.address.split(QLatin1Char('.'));
-  QString addressKey = row.address;
-  if (octets.size() == 4) {
-    addressKey.clear();
-    for (const QString &o : octets) addressKey += o.rightJustified(3, QLatin1Char('0'));
-  }
+  const QString addressKey = fleet::AddressOrderKey(row.address);
   for (int c = 0; c < kColumns; ++c)
     model_->item(r, c)->setData(c == kAddress     ? QVariant(addressKey)
                                 : c == kLastHeard ? QVariant(row.lastHeard)
@@ -308,8 +317,14 @@ bool FleetWindow::ImportFrom(const QString &path) {
 }
 
 bool FleetWindow::ExportTo(const QString &path) {
-  const QByteArray bytes = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? fleet::ToJson(table_.Rows())
-                                                                                      : fleet::ToCsv(table_.Rows());
+  // The rows shown, in the order shown: a filter narrows the export too.
+  std::vector<fleet::BoxRow> shown;
+  for (int r = 0; r < proxy_->rowCount(); ++r) {
+    const QString address = proxy_->index(r, kAddress).data().toString();
+    if (const fleet::BoxRow *row = table_.Find(address)) shown.push_back(*row);
+  }
+  const QByteArray bytes =
+      path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? fleet::ToJson(shown) : fleet::ToCsv(shown);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     util::MSGDLG(util::kMsgError, QString(), tr("%1 cannot be written: %2").arg(path, file.errorString()));
@@ -345,11 +360,10 @@ bool FleetWindow::ApplyToSelected() {
     lines << (row && !row->name.isEmpty() ? QStringLiteral("%1 (%2)").arg(a, row->name) : a);
   }
   if (picked.size() > kPreviewLines) lines << tr("and %1 more").arg(picked.size() - kPreviewLines);
-  const QString preview = tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.")
-                              .arg(fleet::Describe(*setting))
-                              .arg(picked.size()) +
-                          QLatin1String("\n\n") + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n") +
-                          tr("The setting takes effect after each box restarts.");
+  const QString preview =
+      tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.").arg(SettingText(*setting)).arg(picked.size()) +
+      QLatin1String("\n\n") + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n") +
+      tr("The setting takes effect after each box restarts.");
   if (util::MSGDLG(util::kMsgConfirm, QString(), preview) != util::kMsgResultOk) return false;
   lastSetting_ = setting;
   picked_ = picked;
@@ -469,7 +483,7 @@ QStringList FleetWindow::SelectedAddresses() const {
   QStringList out;
   for (const QModelIndex &index : view_->selectionModel()->selectedRows(kAddress))
     out << proxy_->mapToSource(index).data().toString();
-  out.sort();
+  fleet::SortAddresses(out);
   return out;
 }
 
@@ -489,7 +503,7 @@ void FleetWindow::onImportClicked() {
 }
 
 void FleetWindow::onExportClicked() {
-  const QString path = QFileDialog::getSaveFileName(this, tr("Export the table"), QStringLiteral("boxes.csv"),
+  const QString path = QFileDialog::getSaveFileName(this, tr("Export the rows shown"), QStringLiteral("boxes.csv"),
                                                     tr("CSV (*.csv);;JSON (*.json)"));
   if (!path.isEmpty()) ExportTo(path);
 }

@@ -38,7 +38,8 @@ class FleetWindow : public QDialog {
   void CancelRun();
   bool AddAddress(const QString& address);
   bool ImportFrom(const QString& path);
-  bool ExportTo(const QString& path);  // JSON for *.json, CSV otherwise
+  // The rows shown (a filter narrows it), in their order: JSON for *.json, CSV otherwise.
+  bool ExportTo(const QString& path);
   // Sends the chosen setting to the selected boxes after the user confirms
   // the preview; false when nothing was sent.
   bool ApplyToSelected();

@@ -158,4 +158,12 @@ TEST(FleetExport, RecordsInCsvAndJsonCarryStateOutcomeAndPrinters) {
   EXPECT_EQ(third.value(QLatin1String("outcome")).toString(), QStringLiteral("not answered"));
 }
 
+TEST(AddressList, AddressesSortByNumberAndNamesAfterThem) {
+  QStringList addresses{QStringLiteral("10.0.0.10"), QStringLiteral("box.local"), QStringLiteral("10.0.0.2"),
+                        QStringLiteral("9.255.0.1"), QStringLiteral("10.0.0.1")};
+  SortAddresses(addresses);
+  EXPECT_EQ(addresses, (QStringList{QStringLiteral("9.255.0.1"), QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"),
+                                    QStringLiteral("10.0.0.10"), QStringLiteral("box.local")}));
+}
+
 }  // namespace

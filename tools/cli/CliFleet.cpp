@@ -173,7 +173,8 @@ int Fleet(const std::vector<std::string>& args) {
     for (const QString& a : table.Addresses()) table.SetApplied(a, {});
     run.StartApply(table.Addresses(), *setting);
   } else {
-    run.StartStatus(table.Addresses(), false);
+    // The interfaces' addresses too, so that every format holds what the window's export holds.
+    run.StartStatus(table.Addresses(), true);
   }
   // Every box's exchanges are bounded, so the run ends by itself.
   if (run.Running()) loop.exec();
