@@ -869,10 +869,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export the table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>CSV (*.csv);;JSON (*.json)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -902,6 +898,18 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>%1 of %2 boxes done; %3 changed, %4 refused, %5 not answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writes the rows shown, as filtered and sorted, to a CSV or JSON file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export the rows shown</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1189,6 +1197,22 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>USB0 Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB connection of a print server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The print server&apos;s address or serial number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How the tool reaches the print server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scroll position of the page</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1673,6 +1697,14 @@ and find the driver of your printer in the list on the right</source>
     <message>
         <source>请输入MAC地址</source>
         <translation>Please enter the MAC address</translation>
+    </message>
+    <message>
+        <source>The TCP port that serves the printer on USB%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device path of USB%1 on the box</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

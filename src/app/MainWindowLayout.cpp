@@ -354,11 +354,16 @@ void MainWindow::BuildStatusBar() {
   stat->setObjectName(QStringLiteral("stat_info"));
   stat->setSizeGripEnabled(false);
   const int widths[4] = {50, 150, 50, 50};
+  // Each panel says in its tool tip what it shows (the last one is a bare number).
+  const QString tips[4] = {tr("USB connection of a print server"), tr("The print server's address or serial number"),
+                           tr("How the tool reaches the print server"), tr("Scroll position of the page")};
   for (int i = 0; i < 4; ++i) {
     auto *p = new QLabel(stat);
     p->setObjectName(QStringLiteral("stat_info_panel%1").arg(i));
     p->setFixedWidth(widths[i]);
     p->setFrameShape(QFrame::StyledPanel);
+    p->setIndent(3);  // the text clear of the panel's border
+    p->setToolTip(tips[i]);
     stat->addWidget(p);
     panels_[size_t(i)] = p;
   }

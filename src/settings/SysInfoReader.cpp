@@ -30,9 +30,12 @@ QString SecToString(uint32_t v) {
 
 namespace {
 
-// ip, " | ", mac of one interface object; both must be strings.
+// ip, " | ", mac of one interface object; both must be strings. An
+// interface with neither (a box without 4G) shows an empty line, not a lone "|".
 QString AddressLine(const protocol::SystemInfoInterface& iface) {
   iface.section.AsObject();
+  const util::json::JValue ip = iface.ip.Value(), mac = iface.mac.Value();
+  if (ip.IsString() && mac.IsString() && ip.ToText().isEmpty() && mac.ToText().isEmpty()) return QString();
   return util::json::Join(util::json::Join(iface.ip.Value(), JValue::FromText(QStringLiteral(" | "))),
                           iface.mac.Value())
       .ToText();

@@ -334,6 +334,9 @@ TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg.addressBox->count() == 3; }, std::chrono::seconds(3)));
   EXPECT_EQ(dlg.addressBox->itemText(2), QStringLiteral("127.0.0.8"));
   EXPECT_EQ(dlg.addressBox->currentText(), QStringLiteral("127.0.0.5"));
+  // Each box's name stands beside its address in the list.
+  EXPECT_EQ(dlg.addressBox->model()->index(0, 1).data().toString(), QStringLiteral("A2"));
+  EXPECT_EQ(dlg.addressBox->model()->index(2, 1).data().toString(), QStringLiteral("C"));
 }
 
 TEST(MainWindow, DiscoveryPortInUseShowsOneInformationBox) {

@@ -41,6 +41,7 @@ TEST(SysInfoReader, ReadsEveryField) {
   EXPECT_EQ(s.eth1, QStringLiteral(" | 00:11:22:33:44:56"));
   EXPECT_EQ(s.hasEth1, true);
   EXPECT_EQ(s.hasWlan, false);
+  EXPECT_EQ(s.wlan, QString());  // neither address: an empty line, not a lone " | "
   EXPECT_EQ(s.mobile, QStringLiteral("10.0.0.2 | m4"));
   EXPECT_EQ(s.usb[0], QStringLiteral("[9103] Not connected"));
   EXPECT_EQ(s.usb[1], QStringLiteral("[9100] Not connected"));

@@ -64,8 +64,12 @@ void SettingsPageWidgets::ShowStatus(const SystemStatus& s) {
   IfRead(s.eth1, [&](const QString& t) { SetLine(c_.eth1Line, t); });
   IfRead(s.wlan, [&](const QString& t) { SetLine(c_.wlanLine, t); });
   IfRead(s.mobile, [&](const QString& t) { SetLine(c_.mobileLine, t); });
+  // A long device id is cut at the edit's edge: the whole id in its tool tip.
   for (size_t n = 0; n < c_.usbLines.size(); ++n)
-    IfRead(s.usb[n], [&](const QString& t) { SetLine(c_.usbLines[n], t); });
+    IfRead(s.usb[n], [&](const QString& t) {
+      SetLine(c_.usbLines[n], t);
+      c_.usbLines[n]->setToolTip(t);
+    });
   bool relayout = false;
   IfRead(s.hasEth1, [&](bool shown) { c_.eth1Section->setVisible(shown), relayout = true; });
   IfRead(s.hasWlan, [&](bool shown) {
