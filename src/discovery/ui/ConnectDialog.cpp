@@ -71,6 +71,8 @@ ConnectDialog::ConnectDialog(QWidget *owner, std::function<bool()> usbPresent, c
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->header()->setStretchLastSection(true);
     addressBox->setView(list);
+    // Two columns from the start: the address (what the edit takes) and the box's name.
+    qobject_cast<QStandardItemModel *>(addressBox->model())->setColumnCount(2);
     QFont bold = addressBox->font();
     bold.setBold(true);
     addressBox->setFont(bold);
