@@ -70,6 +70,10 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>USB%1 port number &apos;%2&apos; is not a valid integer</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>USB%1 port number %2 is outside %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesktopShell</name>
@@ -705,10 +709,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>TCP ports of USB1..USB4 (four numbers)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>answering</source>
         <translation type="unfinished"></translation>
     </message>
@@ -750,10 +750,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>Network</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>USB%1: %2 (port %3)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -873,10 +869,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export the table</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>CSV (*.csv);;JSON (*.json)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -926,6 +918,13 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>%1 cannot be written</source>
+    </message>
+    <message>
+        <source>TCP ports of USB0..USB3 (four numbers)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 (port %3)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -958,6 +957,17 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>Password:</source>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writes the rows shown, as filtered and sorted, to a CSV or JSON file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export the rows shown</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1241,6 +1251,26 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>All boxes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB0 Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB connection of a print server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The print server&apos;s address or serial number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How the tool reaches the print server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scroll position of the page</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1733,6 +1763,14 @@ and find the driver of your printer in the list on the right</source>
     <message>
         <source>请输入MAC地址</source>
         <translation>Please enter the MAC address</translation>
+    </message>
+    <message>
+        <source>The TCP port that serves the printer on USB%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device path of USB%1 on the box</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

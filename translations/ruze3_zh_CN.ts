@@ -78,6 +78,10 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>USB%1 port number &apos;%2&apos; is not a valid integer</source>
         <translation>USB%1端口号“%2”不是有效的整数</translation>
     </message>
+    <message>
+        <source>USB%1 port number %2 is outside %3</source>
+        <translation>USB%1端口号 %2 不在 %3 范围内</translation>
+    </message>
 </context>
 <context>
     <name>DesktopShell</name>
@@ -719,10 +723,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <translation>自动心跳维持（0 关闭，1 开启）</translation>
     </message>
     <message>
-        <source>TCP ports of USB1..USB4 (four numbers)</source>
-        <translation>USB1..USB4的TCP端口（四个数字）</translation>
-    </message>
-    <message>
         <source>answering</source>
         <translation>有应答</translation>
     </message>
@@ -765,10 +765,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>Network</source>
         <translation>网络</translation>
-    </message>
-    <message>
-        <source>USB%1: %2 (port %3)</source>
-        <translation>USB%1：%2（端口 %3）</translation>
     </message>
     <message>
         <source>All boxes</source>
@@ -887,10 +883,6 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <translation>地址列表 (*.txt *.list);;所有文件 (*)</translation>
     </message>
     <message>
-        <source>Export the table</source>
-        <translation>导出表格</translation>
-    </message>
-    <message>
         <source>CSV (*.csv);;JSON (*.json)</source>
         <translation>CSV文件 (*.csv);;JSON文件 (*.json)</translation>
     </message>
@@ -943,6 +935,14 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <translation>无法写入 %1</translation>
     </message>
     <message>
+        <source>TCP ports of USB0..USB3 (four numbers)</source>
+        <translation>USB0..USB3的TCP端口（四个数字）</translation>
+    </message>
+    <message>
+        <source>%1: %2 (port %3)</source>
+        <translation>%1：%2（端口 %3）</translation>
+    </message>
+    <message>
         <source>%1 of %2 boxes done; %3 changed, %4 refused, %5 not answered</source>
         <translation>已完成 %1/%2 台；%3 台已更改，%4 台拒绝，%5 台无应答</translation>
     </message>
@@ -973,6 +973,18 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>Password:</source>
         <translation>密码：</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Writes the rows shown, as filtered and sorted, to a CSV or JSON file</source>
+        <translation>将显示的行（按筛选和排序）写入 CSV 或 JSON 文件</translation>
+    </message>
+    <message>
+        <source>Export the rows shown</source>
+        <translation>导出显示的行</translation>
     </message>
 </context>
 <context>
@@ -1256,6 +1268,26 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>All boxes...</source>
         <translation>全部打印服务器...</translation>
+    </message>
+    <message>
+        <source>USB0 Port</source>
+        <translation>USB0端口</translation>
+    </message>
+    <message>
+        <source>USB connection of a print server</source>
+        <translation>打印服务器的 USB 连接</translation>
+    </message>
+    <message>
+        <source>The print server&apos;s address or serial number</source>
+        <translation>打印服务器的地址或序列号</translation>
+    </message>
+    <message>
+        <source>How the tool reaches the print server</source>
+        <translation>连接打印服务器的方式</translation>
+    </message>
+    <message>
+        <source>Scroll position of the page</source>
+        <translation>页面的滚动位置</translation>
     </message>
 </context>
 <context>
@@ -1755,6 +1787,14 @@ and find the driver of your printer in the list on the right</source>
     <message>
         <source>请输入MAC地址</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The TCP port that serves the printer on USB%1</source>
+        <translation>USB%1 上打印机的 TCP 端口</translation>
+    </message>
+    <message>
+        <source>The device path of USB%1 on the box</source>
+        <translation>打印服务器上 USB%1 的设备路径</translation>
     </message>
 </context>
 <context>

@@ -28,6 +28,7 @@
 #include "fleet/BoxTarget.h"
 #include "fleet/BrokerFile.h"
 #include "fleet/FleetExport.h"
+#include "protocol/SystemInfo.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
 
@@ -52,9 +53,22 @@ QString SettingLabel(fleet::SettingKind kind) {
     case fleet::SettingKind::Heartbeat:
       return FleetWindow::tr("Heartbeat (0 off, 1 on)");
     case fleet::SettingKind::UsbPorts:
-      return FleetWindow::tr("TCP ports of USB1..USB4 (four numbers)");
+      return FleetWindow::tr("TCP ports of USB0..USB3 (four numbers)");
   }
   return {};
+}
+
+// What the confirmation names: the setting as the window offers it, and its value.
+QString SettingText(const fleet::FleetSetting &setting) {
+  QString values;
+  if (setting.kind == fleet::SettingKind::UsbPorts) {
+    QStringList ports;
+    for (int32_t p : setting.ports) ports << QString::number(p);
+    values = ports.join(QStringLiteral(", "));
+  } else {
+    values = QString::number(setting.value);
+  }
+  return FleetWindow::tr("%1: %2").arg(SettingLabel(setting.kind), values);
 }
 
 QString StateText(const fleet::BoxRow &row) {
@@ -100,7 +114,7 @@ QString LinkText(protocol::LinkKind link) {
 QString PrintersText(const fleet::BoxRow &row) {
   QStringList parts;
   for (const fleet::PrinterOnBox &p : row.printers)
-    parts << FleetWindow::tr("USB%1: %2 (port %3)").arg(p.usb + 1).arg(p.model, p.port);
+    parts << FleetWindow::tr("%1: %2 (port %3)").arg(protocol::UsbPortName(p.usb), p.model, p.port);
   return parts.join(QStringLiteral("; "));
 }
 
@@ -135,6 +149,7 @@ FleetWindow::FleetWindow(QWidget *parent, std::function<std::vector<fleet::Heard
   brokerButton_ = new QPushButton(tr("Broker..."), this);
   brokerButton_->setObjectName(QStringLiteral("btn_fleet_broker"));
   exportButton_ = new QPushButton(tr("Export..."), this);
+  exportButton_->setToolTip(tr("Writes the rows shown, as filtered and sorted, to a CSV or JSON file"));
   exportButton_->setObjectName(QStringLiteral("btn_fleet_export"));
   top->addWidget(filter_, 2);
   top->addWidget(addressEdit_, 1);
@@ -267,12 +282,7 @@ void FleetWindow::ShowRow(const fleet::BoxRow &row) {
     item->setToolTip(texts[c]);
   }
   // Addresses sort by number, the time by time; the rest as text.
-  const QStringList octets = row.address.split(QLatin1Char('.'));
-  QString addressKey = row.address;
-  if (octets.size() == 4) {
-    addressKey.clear();
-    for (const QString &o : octets) addressKey += o.rightJustified(3, QLatin1Char('0'));
-  }
+  const QString addressKey = fleet::AddressOrderKey(row.address);
   for (int c = 0; c < kColumns; ++c)
     model_->item(r, c)->setData(c == kAddress     ? QVariant(addressKey)
                                 : c == kLastHeard ? QVariant(row.lastHeard)
@@ -370,8 +380,14 @@ void FleetWindow::SetBroker(const links::BrokerSettings &broker, bool save) {
 }
 
 bool FleetWindow::ExportTo(const QString &path) {
-  const QByteArray bytes = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? fleet::ToJson(table_.Rows())
-                                                                                      : fleet::ToCsv(table_.Rows());
+  // The rows shown, in the order shown: a filter narrows the export too.
+  std::vector<fleet::BoxRow> shown;
+  for (int r = 0; r < proxy_->rowCount(); ++r) {
+    const QString address = proxy_->index(r, kAddress).data().toString();
+    if (const fleet::BoxRow *row = table_.Find(address)) shown.push_back(*row);
+  }
+  const QByteArray bytes =
+      path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? fleet::ToJson(shown) : fleet::ToCsv(shown);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     util::MSGDLG(util::kMsgError, QString(), tr("%1 cannot be written: %2").arg(path, file.errorString()));
@@ -408,11 +424,10 @@ bool FleetWindow::ApplyToSelected() {
     lines << (row && !row->name.isEmpty() ? QStringLiteral("%1 (%2)").arg(shown, row->name) : shown);
   }
   if (picked.size() > kPreviewLines) lines << tr("and %1 more").arg(picked.size() - kPreviewLines);
-  const QString preview = tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.")
-                              .arg(fleet::Describe(*setting))
-                              .arg(picked.size()) +
-                          QLatin1String("\n\n") + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n") +
-                          tr("The setting takes effect after each box restarts.");
+  const QString preview =
+      tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.").arg(SettingText(*setting)).arg(picked.size()) +
+      QLatin1String("\n\n") + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n") +
+      tr("The setting takes effect after each box restarts.");
   if (util::MSGDLG(util::kMsgConfirm, QString(), preview) != util::kMsgResultOk) return false;
   lastSetting_ = setting;
   picked_ = picked;
@@ -534,7 +549,7 @@ QStringList FleetWindow::SelectedAddresses() const {
   QStringList out;
   for (const QModelIndex &index : view_->selectionModel()->selectedRows(kAddress))
     out << proxy_->mapToSource(index).data(kTargetRole).toString();
-  out.sort();
+  fleet::SortAddresses(out);
   return out;
 }
 
@@ -592,7 +607,7 @@ void FleetWindow::onBrokerClicked() {
 }
 
 void FleetWindow::onExportClicked() {
-  const QString path = QFileDialog::getSaveFileName(this, tr("Export the table"), QStringLiteral("boxes.csv"),
+  const QString path = QFileDialog::getSaveFileName(this, tr("Export the rows shown"), QStringLiteral("boxes.csv"),
                                                     tr("CSV (*.csv);;JSON (*.json)"));
   if (!path.isEmpty()) ExportTo(path);
 }

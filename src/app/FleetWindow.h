@@ -44,7 +44,8 @@ class FleetWindow : public QDialog {
   // The broker of the boxes by serial, for the runs from now on; kept in
   // the settings file (fleet/BrokerFile) when save.
   void SetBroker(const links::BrokerSettings& broker, bool save);
-  bool ExportTo(const QString& path);  // JSON for *.json, CSV otherwise
+  // The rows shown (a filter narrows it), in their order: JSON for *.json, CSV otherwise.
+  bool ExportTo(const QString& path);
   // Sends the chosen setting to the selected boxes after the user confirms
   // the preview; false when nothing was sent.
   bool ApplyToSelected();

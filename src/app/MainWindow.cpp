@@ -58,7 +58,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), boxes_(std::make_
   connect(requests_, &BoxRequests::BusyChanged, this, [this] { util::RunGuarded([this] { UpdateSendControls(); }); });
   BuildLayout();
   util::CentreOnScreen(this);
-  pages_ = std::make_unique<settings::SettingsPageWidgets>(this, [this] { page->layout()->activate(); });
+  pages_ = std::make_unique<settings::SettingsPageWidgets>(controls_, [this] { page->layout()->activate(); });
 
   // No dialog opens before there is a window to open it over: a timer that
   // ends while the window is hidden (a message box of the start-up) waits
@@ -77,21 +77,29 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), boxes_(std::make_
   connect(pageButtons_[1], &ClickPanel::clicked, this, Safe(this, &MainWindow::onEthPageClicked));
   connect(pageButtons_[2], &ClickPanel::clicked, this, Safe(this, &MainWindow::onWifiPageClicked));
   connect(pageButtons_[3], &ClickPanel::clicked, this, Safe(this, &MainWindow::onInstallPageClicked));
-  // The buttons by the names tests and translations know them by.
+  const settings::PageControls &c = controls_;
   const struct {
-    const char *name;
+    QPushButton *button;
     void (MainWindow::*handler)();
-  } buttons[] = {{"btn_connect", &MainWindow::onConnectClicked}, {"btn_refresh", &MainWindow::onRefreshClicked},
-                 {"btn3", &MainWindow::onInstallPrinterClicked}, {"btn2", &MainWindow::onSaveSystemClicked},
-                 {"btn6", &MainWindow::onRebootClicked},         {"btn21", &MainWindow::onSaveEth0Clicked},
-                 {"btn211", &MainWindow::onSaveEth1Clicked},     {"btn33", &MainWindow::onCheckEth0Clicked},
-                 {"btn331", &MainWindow::onCheckEth1Clicked},    {"btn3311", &MainWindow::onCheckWlanClicked},
-                 {"btn4", &MainWindow::onPingEth0Clicked},       {"btn41", &MainWindow::onPingEth1Clicked},
-                 {"btn42", &MainWindow::onPingWlanClicked},      {"btn1", &MainWindow::onScanWifiClicked},
-                 {"btn2111", &MainWindow::onSaveWifiClicked},    {"btn32", &MainWindow::onRestartWifiClicked},
-                 {"btn7", &MainWindow::onAdvancedClicked},       {"btn_fleet", &MainWindow::onFleetClicked}};
-  for (const auto &b : buttons)
-    connect(findChild<QPushButton *>(QString::fromLatin1(b.name)), &QPushButton::clicked, this, Safe(this, b.handler));
+  } buttons[] = {{c.connect, &MainWindow::onConnectClicked},
+                 {c.refresh, &MainWindow::onRefreshClicked},
+                 {c.installPrinter, &MainWindow::onInstallPrinterClicked},
+                 {c.saveSystem, &MainWindow::onSaveSystemClicked},
+                 {c.reboot, &MainWindow::onRebootClicked},
+                 {c.eth0.save, &MainWindow::onSaveEth0Clicked},
+                 {c.eth1.save, &MainWindow::onSaveEth1Clicked},
+                 {c.eth0.check, &MainWindow::onCheckEth0Clicked},
+                 {c.eth1.check, &MainWindow::onCheckEth1Clicked},
+                 {c.wlan.check, &MainWindow::onCheckWlanClicked},
+                 {c.eth0.ping, &MainWindow::onPingEth0Clicked},
+                 {c.eth1.ping, &MainWindow::onPingEth1Clicked},
+                 {c.wlan.ping, &MainWindow::onPingWlanClicked},
+                 {c.scanWifi, &MainWindow::onScanWifiClicked},
+                 {c.wlan.save, &MainWindow::onSaveWifiClicked},
+                 {c.restartWifi, &MainWindow::onRestartWifiClicked},
+                 {c.advanced, &MainWindow::onAdvancedClicked},
+                 {c.fleet, &MainWindow::onFleetClicked}};
+  for (const auto &b : buttons) connect(b.button, &QPushButton::clicked, this, Safe(this, b.handler));
   // The Advanced button stays hidden for ordinary users; administrators
   // reach the same window with this shortcut.
   auto *advanced = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")), this);
@@ -99,8 +107,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), boxes_(std::make_
   // F5 refreshes, as in other desktop tools; not while the box is busy.
   auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(refreshKey, &QShortcut::activated, this, [this] {
-    if (auto *refresh = findChild<QPushButton *>(QStringLiteral("btn_refresh")); refresh && refresh->isEnabled())
-      refresh->click();
+    if (controls_.refresh->isEnabled()) controls_.refresh->click();
   });
   auto *fleetKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")), this);
   connect(fleetKey, &QShortcut::activated, this, Safe(this, &MainWindow::onFleetClicked));
@@ -121,8 +128,7 @@ void MainWindow::StartUp() {
   links_ = std::make_unique<AppLinks>();
   linkKind_ = LinkKind::Usb;
   session_ = links_->Open(LinkKind::Usb, QString());
-  findChild<QPlainTextEdit *>(QStringLiteral("mmo_local_info"))
-      ->setPlainText(platform::LocalIPv4Addresses().join(QLatin1Char('\n')));
+  controls_.localAddresses->setPlainText(platform::LocalIPv4Addresses().join(QLatin1Char('\n')));
   scannedNetworks.clear();
   boxes_->Clear();
   listener_ = std::make_unique<discovery::DiscoveryListener>(*boxes_);
@@ -184,13 +190,13 @@ protocol::BoxSession &MainWindow::Session() { return *CurrentSession(); }
 
 void MainWindow::UpdateSendControls() {
   const bool busy = session_ && requests_->Busy(session_.get());
-  for (const char *name : {"btn_refresh", "btn2", "btn6", "btn21", "btn211", "btn1", "btn2111", "btn32", "btn7"}) {
-    if (auto *button = findChild<QPushButton *>(QString::fromLatin1(name))) button->setEnabled(!busy);
-  }
-  for (const char *name : {"btn33", "btn331", "btn3311"}) {
-    if (auto *button = findChild<QPushButton *>(QString::fromLatin1(name)))
-      button->setEnabled(!requests_->Busy(QString::fromLatin1(name)));
-  }
+  const settings::PageControls &c = controls_;
+  for (QPushButton *button : {c.refresh, c.saveSystem, c.reboot, c.eth0.save, c.eth1.save, c.scanWifi, c.wlan.save,
+                              c.restartWifi, c.advanced})
+    button->setEnabled(!busy);
+  // A ping runs by itself, known by its button's name.
+  for (QPushButton *button : {c.eth0.check, c.eth1.check, c.wlan.check})
+    button->setEnabled(!requests_->Busy(button->objectName()));
 }
 
 ProgressWindow *MainWindow::Progress() const { return requests_->Progress(); }
@@ -225,7 +231,7 @@ void MainWindow::onFirstConnectTimer() {
     firstConnectWaits_ = true;
     return;
   }
-  findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
+  controls_.connect->click();
 }
 
 void MainWindow::onUsbPollTimer() {
@@ -248,7 +254,7 @@ void MainWindow::onConnectClicked() {
   // What the pages show belongs to the box they were read from.
   if (!sameBox) ClearBoxValues();
   // A box with a request running is asked again once that has ended.
-  findChild<QPushButton *>(QStringLiteral("btn_refresh"))->click();
+  controls_.refresh->click();
 }
 
 void MainWindow::ClearBoxValues() {
@@ -417,27 +423,29 @@ void MainWindow::onSaveEth0Clicked() { SaveAddresses(Interface::Eth0, settings::
 // ETH1 saves without the progress window, as it always has.
 void MainWindow::onSaveEth1Clicked() { SaveAddresses(Interface::Eth1, QString(), &settings::SendEth1); }
 
-void MainWindow::CheckAddress(Interface iface, const QString &address, const char *button) {
+void MainWindow::CheckAddress(Interface iface, const QString &address, const QPushButton *button) {
   if (const auto refusal = settings::CheckPingAddress(address)) {
     settings::Tell({*refusal});
     return;
   }
   const auto answered = std::make_shared<bool>(false);
   requests_->StartFree(
-      QString::fromLatin1(button), QString(),
+      button->objectName(), QString(),
       [address, answered](const platform::Cancellation &) { *answered = settings::PingAnswered(address); },
       [iface, address, answered] { settings::Tell(settings::AddressInUseAnswer(iface, address, *answered)); });
 }
 
 void MainWindow::onCheckEth0Clicked() {
-  CheckAddress(Interface::Eth0, pages_->AddressesShown(Interface::Eth0).ip, "btn33");
+  CheckAddress(Interface::Eth0, pages_->AddressesShown(Interface::Eth0).ip, controls_.eth0.check);
 }
 
 void MainWindow::onCheckEth1Clicked() {
-  CheckAddress(Interface::Eth1, pages_->AddressesShown(Interface::Eth1).ip, "btn331");
+  CheckAddress(Interface::Eth1, pages_->AddressesShown(Interface::Eth1).ip, controls_.eth1.check);
 }
 
-void MainWindow::onCheckWlanClicked() { CheckAddress(Interface::Wlan, pages_->WlanShown().addresses.ip, "btn3311"); }
+void MainWindow::onCheckWlanClicked() {
+  CheckAddress(Interface::Wlan, pages_->WlanShown().addresses.ip, controls_.wlan.check);
+}
 
 void MainWindow::onPingEth0Clicked() {
   settings::Tell(settings::OpenPingConsole(pages_->AddressesShown(Interface::Eth0).ip));

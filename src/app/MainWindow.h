@@ -25,6 +25,7 @@
 #include "settings/AddressValues.h"
 #include "settings/PageNotice.h"
 #include "settings/WlanValues.h"
+#include "settings/ui/PageControls.h"
 
 namespace discovery {
 class BoxDirectory;
@@ -67,33 +68,8 @@ class MainWindow : public QMainWindow {
   // The progress window showing now (a request's, the wizard's included).
   ProgressWindow *Progress() const;
 
-  // Handlers (connected through Safe()).
-  void onConnectClicked();
-  void onRefreshClicked();
-  void onInstallPrinterClicked();
-  void onSystemPageClicked();
-  void onEthPageClicked();
-  void onWifiPageClicked();
-  void onInstallPageClicked();
-  void onFirstConnectTimer();
-  void onUsbPollTimer();
-  // The settings pages (their logic lives in settings/).
-  void onSaveSystemClicked();
-  void onRebootClicked();
-  void onSaveEth0Clicked();
-  void onSaveEth1Clicked();
-  void onCheckEth0Clicked();
-  void onCheckEth1Clicked();
-  void onCheckWlanClicked();
-  void onPingEth0Clicked();
-  void onPingEth1Clicked();
-  void onPingWlanClicked();
-  void onScanWifiClicked();
-  void onSaveWifiClicked();
-  void onRestartWifiClicked();
-  void onAdvancedClicked();
-  // Opens the fleet window (every box heard or added, at once).
-  void onFleetClicked();
+  // The page's controls, as the layout made them.
+  const settings::PageControls &Controls() const { return controls_; }
 
   // The networks the last WLAN scan found, as the list shows them.
   settings::WlanNetworks scannedNetworks;
@@ -121,6 +97,34 @@ class MainWindow : public QMainWindow {
   bool eventFilter(QObject *watched, QEvent *e) override;
 
  private:
+  // Handlers, connected through Safe() to their controls.
+  void onConnectClicked();
+  void onRefreshClicked();
+  void onInstallPrinterClicked();
+  void onSystemPageClicked();
+  void onEthPageClicked();
+  void onWifiPageClicked();
+  void onInstallPageClicked();
+  void onFirstConnectTimer();
+  void onUsbPollTimer();
+  // The settings pages (their logic lives in settings/).
+  void onSaveSystemClicked();
+  void onRebootClicked();
+  void onSaveEth0Clicked();
+  void onSaveEth1Clicked();
+  void onCheckEth0Clicked();
+  void onCheckEth1Clicked();
+  void onCheckWlanClicked();
+  void onPingEth0Clicked();
+  void onPingEth1Clicked();
+  void onPingWlanClicked();
+  void onScanWifiClicked();
+  void onSaveWifiClicked();
+  void onRestartWifiClicked();
+  void onAdvancedClicked();
+  // Opens the fleet window (every box heard or added, at once).
+  void onFleetClicked();
+
   // MainWindowLayout.cpp: the widgets, area by area.
   void BuildLayout();
   QWidget *BuildHeader(QWidget *central);
@@ -155,7 +159,7 @@ class MainWindow : public QMainWindow {
   void SaveAddresses(settings::Interface iface, const QString &progressText,
                      settings::SaveOutcome (*send)(const protocol::BoxRequest &, const settings::AddressSettings &));
   // Pings an address off this thread and says whether it is in use.
-  void CheckAddress(settings::Interface iface, const QString &address, const char *button);
+  void CheckAddress(settings::Interface iface, const QString &address, const QPushButton *button);
   // Boxes with the oldest software are set with the earlier tool.
   void OfferEarlierTool();
   // Empties what the pages show of a box.
@@ -163,6 +167,7 @@ class MainWindow : public QMainWindow {
 
   bool firstConnectWaits_ = false;  // the first connection waits for the window to show
   std::array<ClickPanel *, 4> pageButtons_{};
+  settings::PageControls controls_;
   PageButton activeButton_ = PageButton::System;
   std::array<QLabel *, 4> panels_{};
   QWidget *pageStrip_ = nullptr;  // the page buttons, above the page

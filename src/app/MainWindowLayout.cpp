@@ -108,50 +108,56 @@ QPixmap HeaderPicture() {
   return pm;
 }
 
-void AddEthSection(QWidget *page, QVBoxLayout *layout, const char *panel, const QString &title, const char *eth,
-                   const char *checkBtn, const char *cmdBtn, const char *saveBtn, const QString &saveCaption) {
+QWidget *AddEthSection(QWidget *page, QVBoxLayout *layout, const char *panel, const QString &title, const char *eth,
+                       const char *checkBtn, const char *cmdBtn, const char *saveBtn, const QString &saveCaption,
+                       settings::AddressControls &c) {
   SectionBuilder s(page, layout, panel, title, 192);
   const auto n = [eth](const char *field) {
     return QStringLiteral("%1_%2").arg(QString::fromLatin1(field), QString::fromLatin1(eth)).toLatin1();
   };
-  s.List(n("cbb").append("_dhcp").constData(), MainWindow::tr("How to obtain an IP address"), 0, DhcpItems(), 0);
-  s.Edit(n("edt").append("_ip").constData(), MainWindow::tr("IP Address"), 1);
-  s.Edit(n("edt").append("_mask").constData(), MainWindow::tr("Subnet mask"), 2);
-  s.Edit(n("edt").append("_gw").constData(), MainWindow::tr("Gateway"), 3);
-  s.Edit(n("edt").append("_dns").constData(), MainWindow::tr("DNS"), 4);
-  s.Button(checkBtn, MainWindow::tr("Check IP status"), kFieldX + kFieldW + 10, s.RowY(1), 110);
-  s.Button(cmdBtn, MainWindow::tr("CMD"), kFieldX + kFieldW + 125, s.RowY(1), 60);
-  s.Button(saveBtn, saveCaption, kFieldX, s.RowY(5) + 4, 180);
+  c.mode =
+      s.List(n("cbb").append("_dhcp").constData(), MainWindow::tr("How to obtain an IP address"), 0, DhcpItems(), 0);
+  c.ip = s.Edit(n("edt").append("_ip").constData(), MainWindow::tr("IP Address"), 1);
+  c.mask = s.Edit(n("edt").append("_mask").constData(), MainWindow::tr("Subnet mask"), 2);
+  c.gateway = s.Edit(n("edt").append("_gw").constData(), MainWindow::tr("Gateway"), 3);
+  c.dns = s.Edit(n("edt").append("_dns").constData(), MainWindow::tr("DNS"), 4);
+  c.check = s.Button(checkBtn, MainWindow::tr("Check IP status"), kFieldX + kFieldW + 10, s.RowY(1), 110);
+  c.ping = s.Button(cmdBtn, MainWindow::tr("CMD"), kFieldX + kFieldW + 125, s.RowY(1), 60);
+  c.save = s.Button(saveBtn, saveCaption, kFieldX, s.RowY(5) + 4, 180);
+  return s.section();
 }
 
-void AddSystemInfoSection(QWidget *page, QVBoxLayout *layout) {
+void AddSystemInfoSection(QWidget *page, QVBoxLayout *layout, settings::PageControls &c) {
   SectionBuilder s(page, layout, "pnl21", MainWindow::tr("System info"), 243);
-  s.Edit("edt_version", MainWindow::tr("Version"), 0, true);
-  auto *runTime = s.Edit("edt_runtime", MainWindow::tr("Run time"), 1, true);
+  c.version = s.Edit("edt_version", MainWindow::tr("Version"), 0, true);
+  auto *runTime = c.runTime = s.Edit("edt_runtime", MainWindow::tr("Run time"), 1, true);
   QFont bold = runTime->font();
   bold.setBold(true);
   runTime->setFont(bold);
-  s.Edit("edt_name", MainWindow::tr("Device Name"), 2);
-  s.Edit("edt_recv_timeout", MainWindow::tr("Receive data timeout"), 3)->setText(QStringLiteral("0"));
-  s.List("cbb_restart", MainWindow::tr("Auto restart"), 4,
-         {MainWindow::tr("never"), MainWindow::tr("1 day"), MainWindow::tr("2 days"), MainWindow::tr("3 days"),
-          MainWindow::tr("4 days"), MainWindow::tr("5 days"), MainWindow::tr("6 days"), MainWindow::tr("7 days")},
-         0);
-  s.List("cbb_mdns", MainWindow::tr("Mac Autodiscover"), 5, {MainWindow::tr("Disabled"), MainWindow::tr("Enable")}, 0);
+  c.name = s.Edit("edt_name", MainWindow::tr("Device Name"), 2);
+  c.receiveTimeout = s.Edit("edt_recv_timeout", MainWindow::tr("Receive data timeout"), 3);
+  c.receiveTimeout->setText(QStringLiteral("0"));
+  c.autoRestart =
+      s.List("cbb_restart", MainWindow::tr("Auto restart"), 4,
+             {MainWindow::tr("never"), MainWindow::tr("1 day"), MainWindow::tr("2 days"), MainWindow::tr("3 days"),
+              MainWindow::tr("4 days"), MainWindow::tr("5 days"), MainWindow::tr("6 days"), MainWindow::tr("7 days")},
+             0);
+  c.macDiscovery = s.List("cbb_mdns", MainWindow::tr("Mac Autodiscover"), 5,
+                          {MainWindow::tr("Disabled"), MainWindow::tr("Enable")}, 0);
   auto *note = s.Label(MainWindow::tr("After this function is turned on, the "
                                       "virtual USB service will be turned off"),
                        6, kFieldX, 500);
   note->setObjectName(QStringLiteral("lbl2"));
   note->setStyleSheet(QStringLiteral("color: grey;"));
-  s.Button("btn2", MainWindow::tr("Save"), kFieldX, s.RowY(7) + 2, 100);
+  c.saveSystem = s.Button("btn2", MainWindow::tr("Save"), kFieldX, s.RowY(7) + 2, 100);
 }
 
-void AddNetworkStatusSection(QWidget *page, QVBoxLayout *layout) {
+void AddNetworkStatusSection(QWidget *page, QVBoxLayout *layout, settings::PageControls &c) {
   SectionBuilder s(page, layout, "pnl23", MainWindow::tr("Network status information"), 166);
-  s.Edit("edt_eth0", MainWindow::tr("ETH0 information"), 0, true);
-  s.Edit("edt_eth1", MainWindow::tr("ETH1 information"), 1, true);
-  s.Edit("edt_wlan", MainWindow::tr("WLAN information"), 2, true);
-  s.Edit("edt_4g", MainWindow::tr("4G information"), 3, true);
+  c.eth0Line = s.Edit("edt_eth0", MainWindow::tr("ETH0 information"), 0, true);
+  c.eth1Line = s.Edit("edt_eth1", MainWindow::tr("ETH1 information"), 1, true);
+  c.wlanLine = s.Edit("edt_wlan", MainWindow::tr("WLAN information"), 2, true);
+  c.mobileLine = s.Edit("edt_4g", MainWindow::tr("4G information"), 3, true);
   s.Label(MainWindow::tr("IP list of computer:"), 0, 545, 150);
   auto *localAddresses = new QPlainTextEdit(s.section());
   localAddresses->setObjectName(QStringLiteral("mmo_local_info"));
@@ -159,35 +165,42 @@ void AddNetworkStatusSection(QWidget *page, QVBoxLayout *layout) {
   localAddresses->setFrameShape(QFrame::NoFrame);
   localAddresses->setStyleSheet(QStringLiteral("background: transparent;"));
   localAddresses->setGeometry(545, s.RowY(1), 230, 100);
+  c.localAddresses = localAddresses;
 }
 
-void AddUsbPrinterSection(QWidget *page, QVBoxLayout *layout) {
-  SectionBuilder s(page, layout, "pnl24", MainWindow::tr("USB printer information"), 136);
-  s.Edit("edt_usb1", MainWindow::tr("USB1 Port"), 0, true, 540);
-  s.Edit("edt_usb2", MainWindow::tr("USB2 Port"), 1, true, 540);
-  s.Edit("edt_usb3", MainWindow::tr("USB3 Port"), 2, true, 540);
+void AddUsbPrinterSection(QWidget *page, QVBoxLayout *layout, settings::PageControls &c) {
+  SectionBuilder s(page, layout, "pnl24", MainWindow::tr("USB printer information"), 161);
+  c.usbLines = {s.Edit("edt_usb0", MainWindow::tr("USB0 Port"), 0, true, 540),
+                s.Edit("edt_usb1", MainWindow::tr("USB1 Port"), 1, true, 540),
+                s.Edit("edt_usb2", MainWindow::tr("USB2 Port"), 2, true, 540),
+                s.Edit("edt_usb3", MainWindow::tr("USB3 Port"), 3, true, 540)};
 }
 
-void AddWifiSection(QWidget *page, QVBoxLayout *layout) {
+QWidget *AddWifiSection(QWidget *page, QVBoxLayout *layout, settings::PageControls &c) {
   SectionBuilder s(page, layout, "pnl_wlan_conf", MainWindow::tr("WIFI Configuration"), 248);
-  auto *networks = s.List("cbb_wlan_ap", MainWindow::tr("Select the WIFI name"), 0, {}, -1);
-  networks->setMaxVisibleItems(20);
-  s.Button("btn1", MainWindow::tr("Scan nearby WIFI"), kFieldX + kFieldW + 10, s.RowY(0), 130);
-  s.Edit("edt_wlan_pwd", MainWindow::tr("Please enter WIFI password"), 1);
-  s.Button("btn32", MainWindow::tr("Restart the WIFI connection"), kFieldX + kFieldW + 10, s.RowY(1), 180)->hide();
-  s.List("cbb_wlan_dhcp", MainWindow::tr("How to obtain an IP address"), 2, DhcpItems(), -1);
-  s.Edit("edt_wlan_ip", MainWindow::tr("IP Address"), 3);
-  s.Button("btn3311", MainWindow::tr("Check IP status"), kFieldX + kFieldW + 10, s.RowY(3), 110);
-  s.Button("btn42", MainWindow::tr("CMD"), kFieldX + kFieldW + 125, s.RowY(3), 60);
-  s.Edit("edt_wlan_mask", MainWindow::tr("Subnet mask"), 4);
-  s.Edit("edt_wlan_gw", MainWindow::tr("Gateway"), 5);
-  s.Edit("edt_wlan_dns", MainWindow::tr("DNS"), 6);
-  s.Button("btn2111", MainWindow::tr("Save WIFI parameters"), kFieldX, s.RowY(7) + 4, 180);
+  c.networks = s.List("cbb_wlan_ap", MainWindow::tr("Select the WIFI name"), 0, {}, -1);
+  c.networks->setMaxVisibleItems(20);
+  c.scanWifi = s.Button("btn1", MainWindow::tr("Scan nearby WIFI"), kFieldX + kFieldW + 10, s.RowY(0), 130);
+  c.password = s.Edit("edt_wlan_pwd", MainWindow::tr("Please enter WIFI password"), 1);
+  c.restartWifi =
+      s.Button("btn32", MainWindow::tr("Restart the WIFI connection"), kFieldX + kFieldW + 10, s.RowY(1), 180);
+  c.restartWifi->hide();
+  settings::AddressControls &w = c.wlan;
+  w.mode = s.List("cbb_wlan_dhcp", MainWindow::tr("How to obtain an IP address"), 2, DhcpItems(), -1);
+  w.ip = s.Edit("edt_wlan_ip", MainWindow::tr("IP Address"), 3);
+  w.check = s.Button("btn3311", MainWindow::tr("Check IP status"), kFieldX + kFieldW + 10, s.RowY(3), 110);
+  w.ping = s.Button("btn42", MainWindow::tr("CMD"), kFieldX + kFieldW + 125, s.RowY(3), 60);
+  w.mask = s.Edit("edt_wlan_mask", MainWindow::tr("Subnet mask"), 4);
+  w.gateway = s.Edit("edt_wlan_gw", MainWindow::tr("Gateway"), 5);
+  w.dns = s.Edit("edt_wlan_dns", MainWindow::tr("DNS"), 6);
+  w.save = s.Button("btn2111", MainWindow::tr("Save WIFI parameters"), kFieldX, s.RowY(7) + 4, 180);
+  return s.section();
 }
 
-void AddInstallSection(QWidget *page, QVBoxLayout *layout) {
+void AddInstallSection(QWidget *page, QVBoxLayout *layout, settings::PageControls &c) {
   SectionBuilder s(page, layout, "pnl_install", MainWindow::tr("Install the printer"), 136);
-  s.Button("btn3", MainWindow::tr("Open the printer installation wizard"), kFieldX, s.RowY(1), 260)->setFixedHeight(32);
+  c.installPrinter = s.Button("btn3", MainWindow::tr("Open the printer installation wizard"), kFieldX, s.RowY(1), 260);
+  c.installPrinter->setFixedHeight(32);
 }
 
 }  // namespace
@@ -247,6 +260,7 @@ QWidget *MainWindow::BuildHeader(QWidget *central) {
     strip->addWidget(b);
     pageButtons_[size_t(i)] = b;
   }
+  controls_.wifiPageButton = pageButtons_[2];
   strip->addStretch();
   auto *picture = new QLabel(header);
   picture->setObjectName(QStringLiteral("img1"));
@@ -287,15 +301,15 @@ void MainWindow::BuildPageSections() {
   sections->setContentsMargins(0, 0, 0, 0);
   sections->setSpacing(0);
   SectionBuilder(page, sections, "pnl22", QString(), 17);
-  AddSystemInfoSection(page, sections);
-  AddNetworkStatusSection(page, sections);
-  AddUsbPrinterSection(page, sections);
+  AddSystemInfoSection(page, sections, controls_);
+  AddNetworkStatusSection(page, sections, controls_);
+  AddUsbPrinterSection(page, sections, controls_);
   AddEthSection(page, sections, "pnl_eth_conf", tr("ETH0 Configuration"), "eth0", "btn33", "btn4", "btn21",
-                tr("Save ETH0 parameters"));
-  AddEthSection(page, sections, "pnl_eth1", tr("ETH1 Configuration"), "eth1", "btn331", "btn41", "btn211",
-                tr("Save ETH1 parameters"));
-  AddWifiSection(page, sections);
-  AddInstallSection(page, sections);
+                tr("Save ETH0 parameters"), controls_.eth0);
+  controls_.eth1Section = AddEthSection(page, sections, "pnl_eth1", tr("ETH1 Configuration"), "eth1", "btn331", "btn41",
+                                        "btn211", tr("Save ETH1 parameters"), controls_.eth1);
+  controls_.wlanSection = AddWifiSection(page, sections, controls_);
+  AddInstallSection(page, sections, controls_);
   sections->addStretch(1);
   // Tab goes through each section as it reads, not in the order built above.
   for (QWidget *section : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) util::SetReadingTabOrder(section);
@@ -315,15 +329,20 @@ QWidget *MainWindow::BuildButtonBar(QWidget *central) {
     const char *name;
     const char *caption;
     bool visible;
-  } buttons[] = {{"btn_connect", QT_TR_NOOP("Connect..."), true}, {"btn_refresh", QT_TR_NOOP("Refresh"), true},
-                 {"btn5", QT_TR_NOOP("Update"), false},           {"btn7", QT_TR_NOOP("Advanced"), false},
-                 {"btn6", QT_TR_NOOP("Reboot device"), true},     {"btn_fleet", QT_TR_NOOP("All boxes..."), true}};
+    QPushButton *&button;
+  } buttons[] = {{"btn_connect", QT_TR_NOOP("Connect..."), true, controls_.connect},
+                 {"btn_refresh", QT_TR_NOOP("Refresh"), true, controls_.refresh},
+                 {"btn5", QT_TR_NOOP("Update"), false, controls_.update},
+                 {"btn7", QT_TR_NOOP("Advanced"), false, controls_.advanced},
+                 {"btn6", QT_TR_NOOP("Reboot device"), true, controls_.reboot},
+                 {"btn_fleet", QT_TR_NOOP("All boxes..."), true, controls_.fleet}};
   for (const auto &b : buttons) {
     auto *w = new QPushButton(tr(b.caption), buttonBar);
     w->setObjectName(QString::fromLatin1(b.name));
     w->setMinimumWidth(100);
     w->setVisible(b.visible);
     bar->addWidget(w);
+    b.button = w;
   }
   bar->addStretch();
   return buttonBar;
@@ -335,11 +354,16 @@ void MainWindow::BuildStatusBar() {
   stat->setObjectName(QStringLiteral("stat_info"));
   stat->setSizeGripEnabled(false);
   const int widths[4] = {50, 150, 50, 50};
+  // Each panel says in its tool tip what it shows (the last one is a bare number).
+  const QString tips[4] = {tr("USB connection of a print server"), tr("The print server's address or serial number"),
+                           tr("How the tool reaches the print server"), tr("Scroll position of the page")};
   for (int i = 0; i < 4; ++i) {
     auto *p = new QLabel(stat);
     p->setObjectName(QStringLiteral("stat_info_panel%1").arg(i));
     p->setFixedWidth(widths[i]);
     p->setFrameShape(QFrame::StyledPanel);
+    p->setIndent(3);  // the text clear of the panel's border
+    p->setToolTip(tips[i]);
     stat->addWidget(p);
     panels_[size_t(i)] = p;
   }

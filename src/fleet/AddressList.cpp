@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace fleet {
 
@@ -110,6 +111,25 @@ QString DescribeBadLines(const std::vector<BadLine>& bad) {
   QStringList lines;
   for (const BadLine& b : bad) lines << Tr::tr("line %1: \"%2\": %3").arg(b.line).arg(b.text.trimmed(), b.why);
   return lines.join(QLatin1Char('\n'));
+}
+
+QString AddressOrderKey(const QString& address) {
+  const QStringList octets = address.split(QLatin1Char('.'));
+  bool dotted = octets.size() == 4;
+  QString key;
+  for (const QString& o : octets) {
+    bool ok = false;
+    const uint v = o.toUInt(&ok);
+    dotted = dotted && ok && v <= 255 && o.size() <= 3;
+    key += o.rightJustified(3, QLatin1Char('0'));
+  }
+  // Dotted addresses first ("0"), names after them ("1").
+  return dotted ? QLatin1Char('0') + key : QLatin1Char('1') + address.toLower();
+}
+
+void SortAddresses(QStringList& addresses) {
+  std::stable_sort(addresses.begin(), addresses.end(),
+                   [](const QString& a, const QString& b) { return AddressOrderKey(a) < AddressOrderKey(b); });
 }
 
 }  // namespace fleet

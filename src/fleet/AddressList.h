@@ -32,6 +32,11 @@ bool ReadAddressFile(const QString& path, AddressList& out, QString& error);
 constexpr qsizetype kMaxSerialLength = 64;
 AddressList ReadSerialList(const QString& text);
 bool ReadSerialFile(const QString& path, AddressList& out, QString& error);
+// A key that puts dotted addresses in numeric order (10.0.0.2 before
+// 10.0.0.10), host names after them as text.
+QString AddressOrderKey(const QString& address);
+// Addresses in that order.
+void SortAddresses(QStringList& addresses);
 
 // "line 3: \"10.0.0.300\": not an IPv4 address or host name", one per line.
 QString DescribeBadLines(const std::vector<BadLine>& bad);

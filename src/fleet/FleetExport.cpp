@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "protocol/SystemInfo.h"
+
 namespace fleet {
 
 namespace {
@@ -66,7 +68,8 @@ QString LinkWord(protocol::LinkKind link) {
 
 QString PrintersText(const std::vector<PrinterOnBox>& printers) {
   QStringList parts;
-  for (const PrinterOnBox& p : printers) parts << QStringLiteral("%1:%2:%3").arg(p.usb).arg(p.port, p.model);
+  for (const PrinterOnBox& p : printers)
+    parts << QStringLiteral("%1:%2:%3").arg(protocol::UsbPortName(p.usb), p.port, p.model);
   return parts.join(QStringLiteral("; "));
 }
 
@@ -109,8 +112,9 @@ QByteArray ToJson(const std::vector<BoxRow>& rows) {
                   {QStringLiteral("error"), r.error}};
     QJsonArray printers;
     for (const PrinterOnBox& p : r.printers)
-      printers.append(QJsonObject{
-          {QStringLiteral("usb"), p.usb}, {QStringLiteral("port"), p.port}, {QStringLiteral("model"), p.model}});
+      printers.append(QJsonObject{{QStringLiteral("usb"), protocol::UsbPortName(p.usb)},
+                                  {QStringLiteral("port"), p.port},
+                                  {QStringLiteral("model"), p.model}});
     o.insert(QStringLiteral("printers"), printers);
     if (row.applied) {
       o.insert(QStringLiteral("outcome"), r.outcome);

@@ -29,7 +29,7 @@ Record RecordOf(const BoxRow& row);
 QString OutcomeWord(ApplyOutcome outcome);
 QString StateWord(RowState state);
 QString LinkWord(protocol::LinkKind link);
-// "0:9100:HP LaserJet 1020; 1:9101:..." (USB port, TCP port, model)
+// "USB0:9100:HP LaserJet 1020; USB1:9101:..." (USB port, TCP port, model)
 QString PrintersText(const std::vector<PrinterOnBox>& printers);
 
 QByteArray ToJson(const std::vector<BoxRow>& rows);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "protocol/Commands.h"
+#include "protocol/SettingLimits.h"
 
 namespace fleet {
 
@@ -15,31 +16,18 @@ struct Tr {
 struct KindInfo {
   SettingKind kind;
   const char* command;
-  int32_t min, max;  // the values the box takes
 };
 
-// The ranges are the ones the windows offer: choices by index (automatic
-// restart: never or after 1..7 days), seconds, ports.
 constexpr KindInfo kKinds[] = {
-    {SettingKind::ReceiveTimeout, "set_recvtimeout", 0, 255},
-    {SettingKind::AutoRestart, "set_autoreboot", 0, 7},
-    {SettingKind::Mdns, "set_mDNS_enable", 0, 1},
-    {SettingKind::PrintMode, "set_printmode", 0, 2},
-    {SettingKind::Heartbeat, "set_heartbeat", 0, 1},
-    {SettingKind::UsbPorts, "set_usb_port", 1, 65535},
+    {SettingKind::ReceiveTimeout, "set_recvtimeout"}, {SettingKind::AutoRestart, "set_autoreboot"},
+    {SettingKind::Mdns, "set_mDNS_enable"},           {SettingKind::PrintMode, "set_printmode"},
+    {SettingKind::Heartbeat, "set_heartbeat"},        {SettingKind::UsbPorts, "set_usb_port"},
 };
 
 const KindInfo& InfoOf(SettingKind kind) {
   for (const KindInfo& k : kKinds)
     if (k.kind == kind) return k;
   return kKinds[0];
-}
-
-std::optional<int32_t> NumberIn(const QString& text, const KindInfo& k) {
-  bool ok = false;
-  const int v = text.toInt(&ok);
-  if (!ok || v < k.min || v > k.max) return std::nullopt;
-  return v;
 }
 
 }  // namespace
@@ -65,10 +53,11 @@ std::variant<FleetSetting, QString> ParseSetting(const QString& command, const Q
   FleetSetting s;
   s.kind = info->kind;
   const int wanted = s.kind == SettingKind::UsbPorts ? 4 : 1;
-  const QString range = QStringLiteral("%1..%2").arg(info->min).arg(info->max);
+  const protocol::SettingLimit limit = protocol::LimitOf(info->command).value_or(protocol::SettingLimit{});
+  const QString range = limit.Range();
   if (args.size() != wanted) return Tr::tr("%1 takes %2 number(s) from %3").arg(command).arg(wanted).arg(range);
   for (int i = 0; i < wanted; ++i) {
-    const std::optional<int32_t> v = NumberIn(args[i], *info);
+    const std::optional<int32_t> v = protocol::NumberWithin(args[i], limit);
     if (!v) return Tr::tr("%1: \"%2\" is not a number from %3").arg(command, args[i], range);
     if (s.kind == SettingKind::UsbPorts)
       s.ports[static_cast<std::size_t>(i)] = *v;

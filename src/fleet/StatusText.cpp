@@ -1,11 +1,11 @@
 #include "fleet/StatusText.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <cmath>
+#include <string_view>
 
 #include "protocol/DeviceId.h"
+#include "protocol/SystemInfo.h"
+#include "util/JsonRead.h"
 
 namespace fleet {
 
@@ -22,55 +22,59 @@ QString ModelOf(const QString &deviceId) {
   return id.manufacturer + QLatin1Char(' ') + id.model;
 }
 
-// Strings and numbers alike, as the box sends either for some members: a
-// whole number in all its digits (a serial 20230815004217 stays that).
-QString TextOf(const QJsonValue &v) {
-  if (v.isString()) return v.toString();
-  if (!v.isDouble()) return {};
-  const double d = v.toDouble();
-  if (d == std::floor(d) && std::fabs(d) < 9007199254740992.0) return QString::number(qint64(d));
-  return QString::number(d, 'g', 17);
+using util::json::JNode;
+
+// A number the box sent (not a numeric string), as a whole number.
+std::optional<int64_t> NumberAt(const JNode &node) {
+  if (node.IsAbsent() || node.IsObject() || node.IsList()) return std::nullopt;
+  const util::json::JValue v = node.Value();
+  if (v.kind() != util::json::JValue::Kind::Number) return std::nullopt;
+  try {
+    return v.ToInt64();
+  } catch (const util::json::JsonError &) {
+    return std::nullopt;
+  }
+}
+
+bool IsString(const JNode &node) {
+  return !node.IsAbsent() && !node.IsObject() && !node.IsList() && node.Value().IsString();
 }
 
 }  // namespace
 
 std::optional<QString> RefusalIn(const QByteArray &text) {
-  const QJsonObject doc = QJsonDocument::fromJson(text).object();
-  const QJsonValue ret = doc.value(QLatin1String("ret"));
-  if (!ret.isDouble() || ret.toInt() == 0) return std::nullopt;
-  const QString error = doc.value(QLatin1String("error")).toString();
-  return error.isEmpty() ? Tr::tr("the box refused (code %1)").arg(ret.toInt())
-                         : Tr::tr("the box refused: %1").arg(error);
+  const JNode doc = JNode::Parse(std::string_view(text.constData(), size_t(text.size())));
+  const std::optional<int64_t> ret = NumberAt(doc.FieldIfAny("ret"));
+  if (!ret || *ret == 0) return std::nullopt;
+  const QString error = doc.FieldIfAny("error").TextIfAny();
+  return error.isEmpty() ? Tr::tr("the box refused (code %1)").arg(*ret) : Tr::tr("the box refused: %1").arg(error);
 }
 
 std::optional<QString> ReadSystemInfo(const QByteArray &text, BoxStatus &out) {
   if (auto refusal = RefusalIn(text)) return refusal;
-  const QJsonDocument doc = QJsonDocument::fromJson(text);
-  if (!doc.isObject()) return Tr::tr("the box's status is not readable");
-  const QJsonObject o = doc.object();
-  if (!o.value(QLatin1String("name")).isString() || !o.value(QLatin1String("software")).isString())
-    return Tr::tr("the box's status lacks its name or firmware");
-  out.name = o.value(QLatin1String("name")).toString();
-  out.software = o.value(QLatin1String("software")).toString();
-  out.serial = TextOf(o.value(QLatin1String("mqtt")).toObject().value(QLatin1String("dvsno")));
+  const protocol::SystemInfo info = protocol::ReadSystemInfoFields(QString::fromUtf8(text));
+  if (!info.IsObject()) return Tr::tr("the box's status is not readable");
+  if (!IsString(info.name) || !IsString(info.software)) return Tr::tr("the box's status lacks its name or firmware");
+  out.name = info.name.TextIfAny();
+  out.software = info.software.TextIfAny();
+  out.serial = info.serial.TextIfAny();
   out.printers.clear();
-  for (int i = 0; i < 4; ++i) {
-    const QJsonObject usb = o.value(QStringLiteral("usb%1").arg(i)).toObject();
-    const QString info = TextOf(usb.value(QLatin1String("info")));
-    if (info.trimmed().isEmpty()) continue;
-    out.printers.push_back({i, ModelOf(info), TextOf(usb.value(QLatin1String("port")))});
+  for (int i = 0; i < protocol::kUsbPorts; ++i) {
+    if (!info.HasPrinter(i)) continue;
+    const protocol::SystemInfoPort &usb = info.usb[size_t(i)];
+    out.printers.push_back({i, ModelOf(usb.info.TextIfAny()), usb.port.TextIfAny()});
   }
   return std::nullopt;
 }
 
 QString ReadNetworkAddresses(const QByteArray &text) {
-  const QJsonObject o = QJsonDocument::fromJson(text).object();
+  const JNode doc = JNode::Parse(std::string_view(text.constData(), size_t(text.size())));
   QStringList parts;
   for (const char *name : {"eth0", "eth1", "wlan"}) {
-    const QJsonObject itf = o.value(QLatin1String(name)).toObject();
-    const QString ip = TextOf(itf.value(QLatin1String("ip")));
+    const JNode itf = doc.FieldIfAny(name);
+    const QString ip = itf.FieldIfAny("ip").TextIfAny();
     if (ip.isEmpty()) continue;
-    const bool dhcp = itf.value(QLatin1String("dhcp")).toInt() == 1;
+    const bool dhcp = NumberAt(itf.FieldIfAny("dhcp")) == 1;
     parts << QStringLiteral("%1 %2%3").arg(QLatin1String(name), ip, dhcp ? QStringLiteral(" (DHCP)") : QString());
   }
   return parts.join(QStringLiteral(", "));

@@ -1,6 +1,14 @@
 #include "Queues.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "install/CupsThread.h"
@@ -16,6 +24,37 @@ namespace {
 // The context these texts have always been translated in.
 struct Tr {
   Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
+};
+
+// Held while a free queue name is picked and the queue added, so that two
+// installs at once (the window and ruze3-cli, two users) never pick the same
+// name: the spooler's add would quietly change the other's queue. One lock
+// file for the computer, as the spooler is one; flock has no time-out, so
+// the wait is in short steps, and an install that cannot have the lock
+// within kWait goes on without it rather than hang.
+class QueueNameLock {
+ public:
+  QueueNameLock() {
+    fd_ = ::open(kPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0) return;
+    ::fchmod(fd_, 0666);  // another user's install uses it too; fails harmlessly when not ours
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      if (std::chrono::steady_clock::now() >= end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~QueueNameLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  QueueNameLock(const QueueNameLock&) = delete;
+  QueueNameLock& operator=(const QueueNameLock&) = delete;
+
+ private:
+  static constexpr const char* kPath = "/tmp/.ruze3-queue-names.lock";
+  static constexpr std::chrono::seconds kWait{10};
+  int fd_ = -1;
 };
 
 std::vector<install::spooler::QueueInfo> Queues() {
@@ -40,7 +79,9 @@ QString BoxLocation(const QString& boxName, const QString& address) {
 
 QueueResult MakeQueue(install::spooler::QueueRequest req) {
   QueueResult r;
-  // All spooler work in one go on its thread: pick a free name, then add.
+  // All spooler work in one go on its thread: pick a free name, then add,
+  // with no other install between the two.
+  const QueueNameLock lock;
   const QString base = req.name;
   const install::spooler::Status status = CupsThread::Instance().Run([&req, &r, base] {
     install::spooler::Status s;

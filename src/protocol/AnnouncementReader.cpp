@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "protocol/SystemInfo.h"
 #include "util/JsonRead.h"
 
 namespace protocol {
@@ -69,18 +70,15 @@ BoxAnnouncement ReadAnnouncement(const QByteArray& payload) {
 }
 
 BoxAnnouncement ReadSystemInfo(const QString& reply) {
-  const JNode doc = JNode::Parse(reply).AsObject();
+  const SystemInfo info = ReadSystemInfoFields(reply);
   BoxAnnouncement box;
-  box.name = doc.Text("name");
+  info.document.AsObject();
+  box.name = info.name.Value().ToText();
   box.isObject = true;
-  box.serial = SerialField(doc);
-  static const char* const kPorts[] = {"usb0", "usb1", "usb2", "usb3"};
-  for (const char* usb : kPorts) {
-    const JNode port = doc.Field(usb);
-    if (!port.IsObject()) continue;  // a box with fewer ports
-    const QString info = TextField(port, "info").value_or(QString());
-    if (info.isEmpty()) continue;
-    box.printers.push_back({info, TextField(port, "port").value_or(QString())});
+  box.serial = info.serial.TextIfAny();
+  for (int n = 0; n < kUsbPorts; ++n) {
+    if (!info.HasPrinter(n)) continue;
+    box.printers.push_back({info.usb[size_t(n)].info.TextIfAny(), info.usb[size_t(n)].port.TextIfAny()});
   }
   box.count = int(box.printers.size());
   return box;

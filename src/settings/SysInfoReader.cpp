@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "protocol/SystemInfo.h"
 #include "util/JsonRead.h"
 
 namespace settings {
@@ -15,7 +16,6 @@ struct Tr {
 
 }  // namespace
 
-using util::json::JNode;
 using util::json::JValue;
 
 QString SecToString(uint32_t v) {
@@ -30,11 +30,14 @@ QString SecToString(uint32_t v) {
 
 namespace {
 
-// ip, " | ", mac of one interface object; both must be strings.
-QString AddressLine(const JNode& iface) {
-  const JNode obj = iface.AsObject();
-  return util::json::Join(util::json::Join(obj.Field("ip").Value(), JValue::FromText(QStringLiteral(" | "))),
-                          obj.Field("mac").Value())
+// ip, " | ", mac of one interface object; both must be strings. An
+// interface with neither (a box without 4G) shows an empty line, not a lone "|".
+QString AddressLine(const protocol::SystemInfoInterface& iface) {
+  iface.section.AsObject();
+  const util::json::JValue ip = iface.ip.Value(), mac = iface.mac.Value();
+  if (ip.IsString() && mac.IsString() && ip.ToText().isEmpty() && mac.ToText().isEmpty()) return QString();
+  return util::json::Join(util::json::Join(iface.ip.Value(), JValue::FromText(QStringLiteral(" | "))),
+                          iface.mac.Value())
       .ToText();
 }
 
@@ -51,40 +54,43 @@ void Guarded(F&& step) {
 }  // namespace
 
 void ReadSystemStatus(const QString& text, SystemStatus& status) {
-  const JNode doc = JNode::Parse(text);
-  if (doc.IsNothing()) return;
-  const JNode root = doc.AsObject();
+  const protocol::SystemInfo info = protocol::ReadSystemInfoFields(text);
+  if (info.document.IsNothing()) return;
+  info.document.AsObject();
 
-  status.name = root.Field("name").Value().ToText();
-  status.version =
-      util::json::Join(util::json::Join(root.Field("software").Value(), JValue::FromText(QStringLiteral(" "))),
-                       root.Field("mqtt").AsObject().Field("dvsno").Value())
-          .ToText();
+  status.name = info.name.Value().ToText();
+  info.mqtt.AsObject();
+  status.version = util::json::Join(util::json::Join(info.software.Value(), JValue::FromText(QStringLiteral(" "))),
+                                    info.serial.Value())
+                       .ToText();
 
-  Guarded([&] { status.runTime = SecToString(uint32_t(uint64_t(root.Field("runtime").Value().ToInt64()))); });
-  Guarded([&] { status.receiveTimeout = root.Field("recvtimeout").Value().ToText(); });
-  Guarded([&] { status.autoRestart = root.Field("reboot").Value().ToInt(); });
-  Guarded([&] { status.macDiscovery = root.Field("mDNS").Value().ToInt(); });
+  Guarded([&] { status.runTime = SecToString(uint32_t(uint64_t(info.runtime.Value().ToInt64()))); });
+  Guarded([&] { status.receiveTimeout = info.receiveTimeout.Value().ToText(); });
+  Guarded([&] { status.autoRestart = info.autoRestart.Value().ToInt(); });
+  Guarded([&] { status.macDiscovery = info.macDiscovery.Value().ToInt(); });
 
-  status.eth0 = AddressLine(root.Field("eth0"));
+  status.eth0 = AddressLine(info.eth0);
 
-  const JNode eth1 = root.Field("eth1");
-  if (!eth1.IsAbsent()) status.eth1 = AddressLine(eth1);
-  status.hasEth1 = !eth1.IsAbsent();
+  if (!info.eth1.section.IsAbsent()) status.eth1 = AddressLine(info.eth1);
+  status.hasEth1 = !info.eth1.section.IsAbsent();
 
-  const JNode wlan = root.Field("wlan");
-  status.wlan = AddressLine(wlan);
-  status.hasWlan = !wlan.Field("mac").Value().ToText().isEmpty();
+  status.wlan = AddressLine(info.wlan);
+  status.hasWlan = !info.wlan.mac.Value().ToText().isEmpty();
 
-  status.mobile = AddressLine(root.Field("4g"));
+  status.mobile = AddressLine(info.mobile);
 
-  for (int n = 1; n <= 3; ++n) {
-    const JNode usb = root.Field("usb" + std::to_string(n)).AsObject();
-    QString info = usb.Field("info").Value().ToText();
-    if (info.isEmpty()) info = Tr::tr("Not connected");
-    const QString port = usb.Field("port").Value().ToText();
-    status.usb[size_t(n - 1)] = QStringLiteral("[%1] %2").arg(port, info);
-  }
+  const auto portLine = [&](int n) {
+    const protocol::SystemInfoPort& usb = info.usb[size_t(n)];
+    usb.section.AsObject();
+    QString usbInfo = usb.info.Value().ToText();
+    if (usbInfo.isEmpty()) usbInfo = Tr::tr("Not connected");
+    const QString port = usb.port.Value().ToText();
+    status.usb[size_t(n)] = QStringLiteral("[%1] %2").arg(port, usbInfo);
+  };
+  // The first port is shown too (a printer there is as real as on the
+  // others), but a box that leaves it out still has its other ports read.
+  Guarded([&] { portLine(0); });
+  for (int n = 1; n < protocol::kUsbPorts; ++n) portLine(n);
 }
 
 }  // namespace settings

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "protocol/Commands.h"
+#include "protocol/SettingLimits.h"
 
 namespace settings {
 
@@ -32,13 +33,13 @@ Notices SendSystemSettings(const protocol::BoxRequest& request, const SystemSett
   Notices notices;
   protocol::Reply reply = protocol::set_system_name(session, settings.name.toUtf8());
   if (!reply.Ok()) return {Notice::SettingFailure(reply, Tr::tr("Failed to set device name"))};
-  bool ok = false;
-  const int timeout = settings.receiveTimeout.toInt(&ok, 10);
-  if (!ok || timeout < 0 || timeout > 255)
+  const std::optional<int32_t> timeout =
+      protocol::NumberWithin(settings.receiveTimeout, protocol::kReceiveTimeoutSeconds);
+  if (!timeout)
     return {Notice::Refusal(
         Tr::tr("The timeout time of receiving data is input incorrectly, please enter a value between 0 and 255"))};
   if (!PauseBetweenCommands(request)) return {Notice::Failure(Cancelled())};
-  reply = protocol::set_recvtimeout(session, timeout);
+  reply = protocol::set_recvtimeout(session, *timeout);
   // A box that cannot be reached for one setting will not take the next.
   if (!reply.Ok())
     notices.push_back(Notice::SettingFailure(reply, Tr::tr("Failed to set the timeout time for receiving data")));

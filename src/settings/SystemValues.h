@@ -31,7 +31,7 @@ struct SystemStatus {
   std::optional<QString> wlan;
   std::optional<bool> hasWlan;
   std::optional<QString> mobile;              // the 4G interface
-  std::array<std::optional<QString>, 3> usb;  // "[port] device id" of USB1..USB3
+  std::array<std::optional<QString>, 4> usb;  // "[port] device id" of USB0..USB3
 
   // Every value of a box emptied (the sections stay as they are), so that
   // nothing of one box stays on the page under another's address.

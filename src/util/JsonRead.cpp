@@ -152,6 +152,19 @@ JNode JNode::Field(std::string_view name) const {
   return JNode(root_, &*it, childPath);
 }
 
+JNode JNode::FieldIfAny(std::string_view name) const {
+  if (IsObject()) return Field(name);
+  const QString childPath = path_.isEmpty()
+                                ? QString::fromUtf8(name.data(), int(name.size()))
+                                : path_ + QLatin1Char('.') + QString::fromUtf8(name.data(), int(name.size()));
+  return JNode(root_, nullptr, childPath);
+}
+
+QString JNode::TextIfAny() const {
+  if (!node_ || !(node_->is_string() || node_->is_number())) return {};
+  return Value().ToText();
+}
+
 int JNode::Count() const {
   if (!node_ || !node_->is_array()) Fail(Tr::tr("The reply's %1 is not a list").arg(Describe(path_)));
   return static_cast<int>(node_->size());

@@ -70,9 +70,15 @@ class JNode {
   JNode AsObject() const;                    // nothing stays nothing
   JNode AsList() const;                      // nothing stays nothing
   JNode Field(std::string_view name) const;  // on nothing: error; missing: nothing
+  // The same, but nothing (with the field's path, for a later error) on
+  // nothing and on a node that is not an object.
+  JNode FieldIfAny(std::string_view name) const;
   int Count() const;
   JNode Child(int index) const;
   JValue Value() const;  // on nothing, object or list: error
+  // A string, or a number in all its digits; empty for anything else. For
+  // readers that take what they can and never stop.
+  QString TextIfAny() const;
 
   // Shorthands for the common reads; each raises JsonError with the path.
   QString Text(std::string_view name) const { return Field(name).Value().ToText(); }

@@ -70,7 +70,7 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
   EXPECT_EQ(w.CellText(kFirst, FleetWindow::kState), QStringLiteral("answering"));
   EXPECT_EQ(w.CellText(kSecond, FleetWindow::kSerial), QStringLiteral("RZ3A230815004217-2"));
   EXPECT_TRUE(w.CellText(kSecond, FleetWindow::kPrinters)
-                  .contains(QLatin1String("USB1: Generic PostScript Printer (port 9100)")));
+                  .contains(QLatin1String("USB0: Generic PostScript Printer (port 9100)")));
   EXPECT_TRUE(w.CellText(kRefusing, FleetWindow::kState).startsWith(QLatin1String("not answering: the box refused")));
   EXPECT_FALSE(w.CellText(kFirst, FleetWindow::kLastHeard).isEmpty());
   EXPECT_EQ(w.SelectedAddresses(), (QStringList{kFirst, kRefusing}));
@@ -102,7 +102,8 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
   EXPECT_FALSE(w.ApplyToSelected());
   ASSERT_EQ(messages.messages().size(), 1u);
   const QString preview = messages.messages()[0].text;
-  EXPECT_TRUE(preview.contains(QLatin1String("set_recvtimeout 42"))) << preview;
+  // The setting as the window offers it, not the command it becomes.
+  EXPECT_TRUE(preview.contains(QLatin1String("Receive data timeout (seconds, 0..255): 42"))) << preview;
   EXPECT_TRUE(preview.contains(kFirst) && preview.contains(kRefusing)) << preview;
   EXPECT_FALSE(preview.contains(kSecond)) << preview;
   EXPECT_EQ(CountOf(sim.Requests(), "set_recvtimeout"), 0);
@@ -131,6 +132,16 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
   const QByteArray bytes = exported.readAll();
   EXPECT_TRUE(bytes.contains("\"outcome\": \"refused\"")) << bytes.toStdString();
   EXPECT_TRUE(bytes.contains("PrintServer-3F2A-2"));
+  // With a filter on, the export holds the rows shown and no others.
+  w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_filter"))->setText(QStringLiteral("3f2a-2"));
+  const QString csv = QString::fromStdString(dir.File("shown.csv"));
+  ASSERT_TRUE(w.ExportTo(csv));
+  QFile shown(csv);
+  ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+  const QList<QByteArray> shownLines = shown.readAll().trimmed().split('\n');
+  ASSERT_EQ(shownLines.size(), 2);  // the header and the one row shown
+  EXPECT_TRUE(shownLines[1].startsWith(kSecond.toLatin1())) << shownLines[1].toStdString();
+  w.findChild<QLineEdit *>(QStringLiteral("edt_fleet_filter"))->clear();
   const QString list = QString::fromStdString(dir.File("more.txt"));
   QFile file(list);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));

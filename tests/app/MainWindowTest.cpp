@@ -68,7 +68,7 @@ TEST(MainWindow, StartUpBuildsThePageInOrder) {
   } sections[] = {{"pnl22", nullptr, 17},
                   {"pnl21", "System info", 243},
                   {"pnl23", "Network status information", 166},
-                  {"pnl24", "USB printer information", 136},
+                  {"pnl24", "USB printer information", 161},  // four ports, usb0 included
                   {"pnl_eth_conf", "ETH0 Configuration", 192},
                   {"pnl_eth1", "ETH1 Configuration", 192},
                   {"pnl_wlan_conf", "WIFI Configuration", 248},
@@ -284,6 +284,9 @@ TEST(MainWindow, DiscoveredBoxesKeepOneEntryPerAddress) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg.addressBox->count() == 3; }, std::chrono::seconds(3)));
   EXPECT_EQ(dlg.addressBox->itemText(2), QStringLiteral("127.0.0.8"));
   EXPECT_EQ(dlg.addressBox->currentText(), QStringLiteral("127.0.0.5"));
+  // Each box's name stands beside its address in the list.
+  EXPECT_EQ(dlg.addressBox->model()->index(0, 1).data().toString(), QStringLiteral("A2"));
+  EXPECT_EQ(dlg.addressBox->model()->index(2, 1).data().toString(), QStringLiteral("C"));
 }
 
 TEST(MainWindow, DiscoveryPortInUseShowsOneInformationBox) {
@@ -314,11 +317,11 @@ TEST(ConnectDialog, UsbStateOkCheckAndInternetPage) {
 
   // OK on the network page with an empty address warns; other pages do not.
   dlg.methods->setCurrentIndex(0);
-  dlg.onOkClicked();
+  dlg.okButton->click();
   dlg.methods->setCurrentIndex(1);
-  dlg.onOkClicked();
+  dlg.okButton->click();
   dlg.addressBox->setEditText(QStringLiteral("10.1.1.1"));
-  dlg.onOkClicked();
+  dlg.okButton->click();
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:IP address is incorrect"));
 
   dlg.show();

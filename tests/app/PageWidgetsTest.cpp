@@ -18,7 +18,7 @@ struct Pages {
   Pages() { w.firstConnectTimer->stop(); }
   testsupport::MessageRecorder rec;
   app::MainWindow w;
-  settings::SettingsPageWidgets view{&w, {}};
+  settings::SettingsPageWidgets view{w.Controls(), {}};
 };
 
 QString Describe(const AddressSettings& a) {
@@ -90,9 +90,9 @@ TEST(PageWidgets, SystemValuesShownReadBackAndUnreadOnesStay) {
 TEST(PageWidgets, TheNetworkListedFirstIsChosen) {
   Pages p;
   p.view.ShowNetworks({QStringLiteral("Office (m1)"), QStringLiteral("Home (m2)")});
-  p.w.findChild<QComboBox*>(QStringLiteral("cbb_wlan_ap"))->hidePopup();
+  p.w.Controls().networks->hidePopup();
   EXPECT_EQ(p.view.WlanShown().network, 0);
   p.view.ShowNetworks({});
-  p.w.findChild<QComboBox*>(QStringLiteral("cbb_wlan_ap"))->hidePopup();
+  p.w.Controls().networks->hidePopup();
   EXPECT_EQ(p.view.WlanShown().network, -1);
 }

@@ -36,7 +36,7 @@ struct NetworkWindow {
 
 TEST(Refresh, FillsThePageFromTheBox) {
   Boxsim box("127.0.0.41", {"--name", "Office box", "--serial", "SN0041", "--software", "20230815.2", "--printer",
-                            "1:MFG:Acme;MDL:Laser 1;CMD:PCL;:9100"});
+                            "1:MFG:Acme;MDL:Laser 1;CMD:PCL;:9100", "--printer", "0:MFG:Acme;MDL:Laser 0;:9103"});
   ASSERT_TRUE(box.ready()) << box.Output();
   MessageRecorder rec;
   NetworkWindow win("127.0.0.41");
@@ -48,6 +48,8 @@ TEST(Refresh, FillsThePageFromTheBox) {
                   .match(win.Field("edt_runtime"))
                   .hasMatch())
       << win.Field("edt_runtime").toStdString();
+  // The first port's printer shows too, under the box's own number.
+  EXPECT_EQ(win.Field("edt_usb0"), QStringLiteral("[9103] MFG:Acme;MDL:Laser 0;"));
   EXPECT_EQ(win.Field("edt_usb1"), QStringLiteral("[9100] MFG:Acme;MDL:Laser 1;CMD:PCL;"));
   EXPECT_TRUE(win.Field("edt_usb2").endsWith(QStringLiteral("] Not connected")));
   EXPECT_FALSE(win.Field("edt_eth0").isEmpty());

@@ -8,7 +8,6 @@
 #include "Boxsim.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
-#include "PageFields.h"
 #include "WindowIdle.h"
 #include "app/MainWindow.h"
 #include "platform/DesktopShell.h"
@@ -31,16 +30,15 @@ struct Page {
     w.show();
     w.ConnectTo(protocol::LinkKind::Network, QString::fromStdString(address));
   }
-  void Set(const char *control, const QString &text) {
-    testsupport::SetFieldText(w, QString::fromLatin1(control), text);
+  void Set(QLineEdit *edit, const QString &text) { edit->setText(text); }
+  void Choose(QComboBox *list, int index) { list->setCurrentIndex(index); }
+  void Click(QPushButton *button) {
+    button->click();
+    EXPECT_TRUE(testsupport::WaitUntilIdle(w)) << button->objectName().toStdString();
   }
-  void Choose(const char *control, int index) { testsupport::Choose(w, QString::fromLatin1(control), index); }
-  void Click(const char *button) {
-    w.findChild<QPushButton *>(QString::fromLatin1(button))->click();
-    EXPECT_TRUE(testsupport::WaitUntilIdle(w)) << button;
-  }
-  QString Field(const char *control) { return testsupport::FieldText(w, QString::fromLatin1(control)); }
+  QString Field(const QLineEdit *edit) const { return edit->text(); }
   app::MainWindow w;
+  const settings::PageControls &c = w.Controls();
 };
 
 // Records what would have been started on the desktop.
@@ -68,23 +66,23 @@ TEST(SystemPage, SaveSendsTheFourSettingsAndRefreshShowsThem) {
   ASSERT_TRUE(box.ready()) << box.Output();
   MessageRecorder rec;
   Page page(box.address());
-  page.Set("edt_name", QStringLiteral("Front \"desk\""));
-  page.Set("edt_recv_timeout", QStringLiteral("45"));
-  page.Choose("cbb_restart", 3);
-  page.Choose("cbb_mdns", 1);
-  page.Click("btn2");
+  page.Set(page.c.name, QStringLiteral("Front \"desk\""));
+  page.Set(page.c.receiveTimeout, QStringLiteral("45"));
+  page.Choose(page.c.autoRestart, 3);
+  page.Choose(page.c.macDiscovery, 1);
+  page.Click(page.c.saveSystem);
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
   EXPECT_EQ(box.Requests(),
             (Requests{R"({"cmd":"set_system_name","name":"Front \"desk\""})",
                       R"({"cmd":"set_recvtimeout","recvtimeout":"45"})", R"({"cmd":"set_reboot","reboot":"3"})",
                       R"({"cmd":"set_mDNS_enable","mDNS":"1"})"}));
-  page.Set("edt_name", QString());
-  page.Choose("cbb_restart", 0);
-  page.Click("btn_refresh");
-  EXPECT_EQ(page.Field("edt_name"), QStringLiteral("Front \"desk\""));
-  EXPECT_EQ(page.Field("edt_recv_timeout"), QStringLiteral("45"));
-  EXPECT_EQ(testsupport::Chosen(page.w, QStringLiteral("cbb_restart")), 3);
-  EXPECT_EQ(testsupport::Chosen(page.w, QStringLiteral("cbb_mdns")), 1);
+  page.Set(page.c.name, QString());
+  page.Choose(page.c.autoRestart, 0);
+  page.Click(page.c.refresh);
+  EXPECT_EQ(page.Field(page.c.name), QStringLiteral("Front \"desk\""));
+  EXPECT_EQ(page.Field(page.c.receiveTimeout), QStringLiteral("45"));
+  EXPECT_EQ(page.c.autoRestart->currentIndex(), 3);
+  EXPECT_EQ(page.c.macDiscovery->currentIndex(), 1);
 }
 
 TEST(SystemPage, SaveValidation) {
@@ -111,9 +109,9 @@ TEST(SystemPage, SaveValidation) {
   for (const auto &c : cases) {
     MessageRecorder rec;
     Page page(box.address());
-    page.Set("edt_name", QString::fromLatin1(c.name));
-    page.Set("edt_recv_timeout", QString::fromLatin1(c.timeout));
-    page.Click("btn2");
+    page.Set(page.c.name, QString::fromLatin1(c.name));
+    page.Set(page.c.receiveTimeout, QString::fromLatin1(c.timeout));
+    page.Click(page.c.saveSystem);
     EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message)) << c.name << "/" << c.timeout;
     EXPECT_EQ(box.Requests().size() - before, c.sent) << c.timeout;
     before = box.Requests().size();
@@ -126,9 +124,9 @@ TEST(SystemPage, RebootAsksFirst) {
   MessageRecorder rec;
   Page page(box.address());
   rec.Answer({2, 1});
-  page.Click("btn6");
+  page.Click(page.c.reboot);
   EXPECT_TRUE(box.Requests().empty());
-  page.Click("btn6");
+  page.Click(page.c.reboot);
   EXPECT_EQ(box.Requests(), (Requests{R"({"cmd":"reboot"})"}));
   EXPECT_EQ(rec.Summary(), QStringLiteral("2:Are you sure you want to restart the print server?\n"
                                           "2:Are you sure you want to restart the print server?"));
@@ -140,28 +138,28 @@ TEST(NetworkPage, SavesValidateFixedAddressesOnly) {
   MessageRecorder rec;
   Page page(box.address());
   const auto fill = [&](const char *eth, int dhcp, const char *ip, const char *mask, const char *gw, const char *dns) {
-    const QString p = QString::fromLatin1(eth);
-    testsupport::Choose(page.w, QStringLiteral("cbb_%1_dhcp").arg(p), dhcp);
-    testsupport::SetFieldText(page.w, QStringLiteral("edt_%1_ip").arg(p), QString::fromLatin1(ip));
-    testsupport::SetFieldText(page.w, QStringLiteral("edt_%1_mask").arg(p), QString::fromLatin1(mask));
-    testsupport::SetFieldText(page.w, QStringLiteral("edt_%1_gw").arg(p), QString::fromLatin1(gw));
-    testsupport::SetFieldText(page.w, QStringLiteral("edt_%1_dns").arg(p), QString::fromLatin1(dns));
+    const settings::AddressControls &a = QByteArray(eth) == "eth0" ? page.c.eth0 : page.c.eth1;
+    a.mode->setCurrentIndex(dhcp);
+    a.ip->setText(QString::fromLatin1(ip));
+    a.mask->setText(QString::fromLatin1(mask));
+    a.gateway->setText(QString::fromLatin1(gw));
+    a.dns->setText(QString::fromLatin1(dns));
   };
   const QString refused = QStringLiteral("3:The entered IP/mask/gateway/DNS is incorrect, please re-enter");
 
   fill("eth0", 0, "192.168.1.20", "255.255.255.0", "192.168.1.1", "");
-  page.Click("btn21");
+  page.Click(page.c.eth0.save);
   EXPECT_EQ(rec.Summary(), refused);
   fill("eth1", 0, "192.168.2.20", "255.255.255.255", "192.168.2.1", "8.8.8.8");
-  page.Click("btn211");
+  page.Click(page.c.eth1.save);
   EXPECT_TRUE(box.Requests().empty());
 
   rec.Clear();
   rec.Answer({util::kMsgResultCancel, util::kMsgResultOk, util::kMsgResultCancel});  // no restarts
   fill("eth0", 1, "", "", "", "");
-  page.Click("btn21");  // DHCP: sent as it stands, success shown in the progress window
+  page.Click(page.c.eth0.save);  // DHCP: sent as it stands, success shown in the progress window
   fill("eth1", 0, "192.168.2.20", "255.255.255.0", "192.168.2.1", "192.168.2.1");
-  page.Click("btn211");
+  page.Click(page.c.eth1.save);
   // After each save the box is asked for its serial, to follow it after the
   // restart that is offered.
   EXPECT_EQ(rec.Summary(), kRestartQuestion +
@@ -180,8 +178,8 @@ TEST(NetworkPage, SavesValidateFixedAddressesOnly) {
 TEST(NetworkPage, SaveOverALinkThatCannotOpenFails) {
   MessageRecorder rec;
   Page page("127.0.0.59");  // nothing listens here
-  page.Choose("cbb_eth1_dhcp", 1);
-  page.Click("btn211");
+  page.Choose(page.c.eth1.mode, 1);
+  page.Click(page.c.eth1.save);
   // One warning, that the box cannot be reached.
   ASSERT_EQ(rec.messages().size(), 1u) << rec.Summary().toStdString();
   EXPECT_EQ(rec.messages()[0].text, QStringLiteral("The print server you want to connect to cannot be "
@@ -196,23 +194,22 @@ TEST(NetworkPage, CheckIpStatusAndPingConsole) {
   page.w.ConnectTo(protocol::LinkKind::Usb,
                    QString());  // neither needs a link to the box
   const struct {
-    const char *check;
-    const char *cmd;
-    const char *field;
+    const settings::AddressControls &iface;
     const char *address;
     const char *message;
   } cases[] = {
-      {"btn331", "btn41", "edt_eth1_ip", "192.168.1.300", "3:Please enter the correct IP address"},
-      {"btn3311", "btn42", "edt_wlan_ip", "", "3:Please enter the correct IP address"},
-      {"btn33", "btn4", "edt_eth0_ip", "127.0.0.1", "3:The [127.0.0.1] address you checked is active"},
-      {"btn331", "btn41", "edt_eth1_ip", "127.0.0.1", "3:The IP address is occupied, please re-enter a new IP"},
+      {page.c.eth1, "192.168.1.300", "3:Please enter the correct IP address"},
+      {page.c.wlan, "", "3:Please enter the correct IP address"},
+      {page.c.eth0, "127.0.0.1", "3:The [127.0.0.1] address you checked is active"},
+      {page.c.eth1, "127.0.0.1", "3:The IP address is occupied, please re-enter a new IP"},
   };
   for (const auto &c : cases) {
     rec.Clear();
-    page.Set(c.field, QString::fromLatin1(c.address));
-    page.Click(c.check);
-    EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message)) << c.check << " " << c.address;
-    page.Click(c.cmd);
+    page.Set(c.iface.ip, QString::fromLatin1(c.address));
+    page.Click(c.iface.check);
+    EXPECT_EQ(rec.Summary(), QString::fromLatin1(c.message))
+        << c.iface.check->objectName().toStdString() << " " << c.address;
+    page.Click(c.iface.ping);
   }
   EXPECT_EQ(shell.consoles, (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1")}));
 }
@@ -230,12 +227,12 @@ TEST(WifiPage, OldFirmwareIsOfferedTheEarlierToolAndNothingIsSent) {
   MessageRecorder rec;
   RecordingShell shell;
   Page page(box.address());
-  page.Click("btn_refresh");
-  ASSERT_TRUE(page.Field("edt_version").startsWith(QStringLiteral("20220331.1 ")));
+  page.Click(page.c.refresh);
+  ASSERT_TRUE(page.Field(page.c.version).startsWith(QStringLiteral("20220331.1 ")));
   rec.Clear();
   rec.Answer({2, 1});
-  page.Click("btn1");
-  page.Click("btn1");
+  page.Click(page.c.scanWifi);
+  page.Click(page.c.scanWifi);
   const QString q = QStringLiteral(
       "2:The product software version is relatively low, please use the veru2 "
       "configuration tool to set, \r Do you need to "
@@ -255,12 +252,12 @@ TEST(WifiPage, ScanListsNetworksAndSaveSendsTheChosenOne) {
   ASSERT_TRUE(box.ready()) << box.Output();
   MessageRecorder rec;
   Page page(box.address());
-  page.Click("btn2111");
+  page.Click(page.c.wlan.save);
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:Please click \"Scan nearby WIFI\" and select the "
                                           "name of the WIFI you need to connect to"));
   rec.Clear();
-  page.Click("btn1");
-  auto *list = page.w.findChild<QComboBox *>(QStringLiteral("cbb_wlan_ap"));
+  page.Click(page.c.scanWifi);
+  auto *list = page.c.networks;
   list->hidePopup();
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
   ASSERT_EQ(list->count(), 4);
@@ -274,14 +271,14 @@ TEST(WifiPage, ScanListsNetworksAndSaveSendsTheChosenOne) {
 
   // No Refresh yet: the address mode is unknown and nothing is sent.
   list->setCurrentIndex(1);
-  page.Set("edt_wlan_pwd", QStringLiteral("pa\"ss"));
-  page.Click("btn2111");
+  page.Set(page.c.password, QStringLiteral("pa\"ss"));
+  page.Click(page.c.wlan.save);
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:Please select how to obtain an IP "
                                           "address for the WIFI connection"));
   rec.Clear();
   rec.Answer({util::kMsgResultOk, util::kMsgResultCancel});
-  page.Choose("cbb_wlan_dhcp", 1);
-  page.Click("btn2111");
+  page.Choose(page.c.wlan.mode, 1);
+  page.Click(page.c.wlan.save);
   EXPECT_EQ(rec.Summary(), QStringLiteral("1:After the setting is completed, it will take "
                                           "effect after restarting the print server\n") +
                                kRestartQuestion);
@@ -298,9 +295,9 @@ TEST(WifiPage, AnEmptyScanSaysSoAndEmptiesTheList) {
   MessageRecorder rec;
   Page page(box.address());
   page.w.scannedNetworks = {{"41", "m", "-1", "A (m)"}};
-  page.Click("btn1");
+  page.Click(page.c.scanWifi);
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:No nearby WIFI hotspots found, please try again."));
-  auto *list = page.w.findChild<QComboBox *>(QStringLiteral("cbb_wlan_ap"));
+  auto *list = page.c.networks;
   list->hidePopup();
   EXPECT_EQ(list->count(), 0);
   EXPECT_TRUE(page.w.scannedNetworks.empty());
@@ -310,12 +307,12 @@ TEST(WifiPage, FailedScanKeepsTheEarlierNetworks) {
   MessageRecorder rec;
   Page page("127.0.0.58");  // nothing answers: the link cannot open
   page.w.scannedNetworks = {{"41", "m", "-1", "A (m)"}};
-  page.Click("btn1");
+  page.Click(page.c.scanWifi);
   ASSERT_EQ(rec.messages().size(), 1u) << rec.Summary().toStdString();
   EXPECT_EQ(rec.messages()[0].text, QStringLiteral("The print server you want to connect to cannot be "
                                                    "connected or is not in the same network "
                                                    "segment, please check and try again"));
-  auto *list = page.w.findChild<QComboBox *>(QStringLiteral("cbb_wlan_ap"));
+  auto *list = page.c.networks;
   list->hidePopup();
   EXPECT_EQ(list->count(), 1);
   EXPECT_EQ(list->itemText(0), QStringLiteral("A (m)"));
@@ -325,7 +322,7 @@ TEST(AdvancedSettings, ShortcutOpensThePromptForAdministrators) {
   MessageRecorder rec;
   testsupport::ModalDriver modal;
   Page page("");
-  EXPECT_TRUE(page.w.findChild<QPushButton *>(QStringLiteral("btn7"))->isHidden());
+  EXPECT_TRUE(page.c.advanced->isHidden());
   bool prompted = false;
   modal.Expect<QDialog>([&](QDialog *d) {
     prompted = d->windowTitle() == QStringLiteral("管理员认证");

@@ -1,10 +1,12 @@
 // Finding a box by its serial, with the boxes' answers made up and their
 // announcements real datagrams on the discovery port (loopback only).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <QHostAddress>
 #include <QMap>
-#include <QUdpSocket>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -29,6 +31,26 @@ SerialProbe WithMac(const char* s, const char* mac) {
   return {SerialProbe::Outcome::Serial, QString::fromLatin1(s), QString::fromLatin1(mac)};
 }
 
+// One datagram from address to the discovery port on 127.0.0.1. A plain
+// socket: Qt's network classes ask the proxy library on a thread of its own,
+// which ThreadSanitizer cannot see into.
+bool SendFrom(const QString& address, const QByteArray& datagram) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(5001);
+  const bool ok = ::inet_pton(AF_INET, address.toLatin1().constData(), &from.sin_addr) == 1 &&
+                  ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) == 1 &&
+                  ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) == 0 &&
+                  ::sendto(fd, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<const sockaddr*>(&to),
+                           sizeof to) == datagram.size();
+  ::close(fd);
+  return ok;
+}
+
 // Announces each address from itself to the discovery port, at most every
 // 50 ms; an address given as "ADDRESS=SERIAL" names its serial.
 struct Announcers {
@@ -39,12 +61,10 @@ struct Announcers {
     last = std::chrono::steady_clock::now();
     for (const QString& entry : addresses) {
       const QString a = entry.section(QLatin1Char('='), 0, 0), serial = entry.section(QLatin1Char('='), 1);
-      QUdpSocket s;
-      if (!s.bind(QHostAddress(a), 0)) ADD_FAILURE() << "cannot send from " << a.toStdString();
       const std::string text = serial.isEmpty() ? std::string(R"({"name":"box"})")
                                                 : R"({"name":"box","mqtt":{"dvsno":")" + serial.toStdString() + "\"}}";
-      s.writeDatagram(testframe::HandFrame(QByteArray::fromStdString(text), -1, testframe::Magic::Announcement),
-                      QHostAddress(QStringLiteral("127.0.0.1")), 5001);
+      if (!SendFrom(a, testframe::HandFrame(QByteArray::fromStdString(text), -1, testframe::Magic::Announcement)))
+        ADD_FAILURE() << "cannot send from " << a.toStdString();
     }
   }
 };

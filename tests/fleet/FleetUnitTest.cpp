@@ -145,6 +145,21 @@ TEST(FleetStatusText, ReadsSystemInfoAndTellsRefusalsAndJunkApart) {
   EXPECT_EQ(s.serial, QStringLiteral("20230815004217"));
   EXPECT_FALSE(RefusalIn(R"({"ret":0})"));
 
+  // Ports go by the box's own numbers in every record: the table's cell, CSV and JSON.
+  BoxStatus ends;
+  ASSERT_FALSE(ReadSystemInfo(R"({"name":"E","software":"1","usb0":{"info":"MDL:First;","port":"9100"},)"
+                              R"("usb3":{"info":"MDL:Last;","port":"9103"}})",
+                              ends));
+  BoxRow row;
+  row.printers = ends.printers;
+  EXPECT_EQ(PrintersText(row.printers), QStringLiteral("USB0:9100:First; USB3:9103:Last"));
+  EXPECT_TRUE(Cells(RecordOf(row), false).contains(QStringLiteral("USB0:9100:First; USB3:9103:Last")));
+  const QJsonArray printers =
+      QJsonDocument::fromJson(ToJson({row})).array()[0].toObject()[QLatin1String("printers")].toArray();
+  ASSERT_EQ(printers.size(), 2);
+  EXPECT_EQ(printers[0].toObject()[QLatin1String("usb")].toString(), QStringLiteral("USB0"));
+  EXPECT_EQ(printers[1].toObject()[QLatin1String("usb")].toString(), QStringLiteral("USB3"));
+
   EXPECT_EQ(ReadNetworkAddresses(R"({"eth0":{"dhcp":0,"ip":"10.0.0.5"},"wlan":{"dhcp":1,"ip":"10.1.0.9"}})"),
             QStringLiteral("eth0 10.0.0.5, wlan 10.1.0.9 (DHCP)"));
 }
@@ -172,7 +187,7 @@ TEST(FleetExport, RecordsInCsvAndJsonCarryStateOutcomeAndPrinters) {
   EXPECT_EQ(lines[0], QStringLiteral("address,ok,state,name,serial,software,link,addresses,printers,last_heard,error"));
   EXPECT_EQ(lines[1], QStringLiteral("10.0.0.1,false,not asked,\"Heard, \"\"quoted\"\"\",,,network,,,"
                                      "2026-01-02T03:04:05Z,not asked"));
-  EXPECT_EQ(lines[2], QStringLiteral("10.0.0.2,true,answering,Front,SN1,1.2,network,,0:9100:HP LaserJet,"
+  EXPECT_EQ(lines[2], QStringLiteral("10.0.0.2,true,answering,Front,SN1,1.2,network,,USB0:9100:HP LaserJet,"
                                      "2026-01-02T04:00:00Z,"));
   EXPECT_EQ(lines[3], QStringLiteral("10.0.0.3,false,not answering,,,,network,,,,did not answer within 5 s"));
 
@@ -191,6 +206,14 @@ TEST(FleetExport, RecordsInCsvAndJsonCarryStateOutcomeAndPrinters) {
   EXPECT_FALSE(third.value(QLatin1String("ok")).toBool());
   EXPECT_EQ(third.value(QLatin1String("error")).toString(), QStringLiteral("no reply"));
   EXPECT_EQ(third.value(QLatin1String("outcome")).toString(), QStringLiteral("not answered"));
+}
+
+TEST(AddressList, AddressesSortByNumberAndNamesAfterThem) {
+  QStringList addresses{QStringLiteral("10.0.0.10"), QStringLiteral("box.local"), QStringLiteral("10.0.0.2"),
+                        QStringLiteral("9.255.0.1"), QStringLiteral("10.0.0.1")};
+  SortAddresses(addresses);
+  EXPECT_EQ(addresses, (QStringList{QStringLiteral("9.255.0.1"), QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"),
+                                    QStringLiteral("10.0.0.10"), QStringLiteral("box.local")}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "QStringPrint.h"
 #include "protocol/AnnouncementReader.h"
+#include "protocol/SystemInfo.h"
 #include "util/JsonRead.h"
 
 using protocol::BoxAnnouncement;
@@ -114,4 +115,30 @@ TEST(AnnouncementReader, SystemInfoReadsAsTheSameRecord) {
   // Not a JSON object with a name: an error for the general report.
   for (const char* bad : {"{}", "nonsense", R"({"name":null})", "[]"})
     EXPECT_THROW(protocol::ReadSystemInfo(QString::fromUtf8(bad)), util::json::JsonError) << bad;
+}
+
+TEST(SystemInfo, EveryReaderTakesTextsAndNumbersAlike) {
+  // The same reply as the backend, the wizard and the fleet see it: a serial
+  // and a port sent as JSON numbers keep all their digits.
+  const QString reply = QStringLiteral(
+      R"({"name":"B","software":"1.0","mqtt":{"dvsno":20230815004217},"eth0":{"ip":"10.0.0.5","mac":"aa:bb"},)"
+      R"("usb0":{"info":"MFG:A;MDL:B;","port":9100},"usb3":{"info":" ","port":"9102"}})");
+  const protocol::SystemInfo info = protocol::ReadSystemInfoFields(reply);
+  EXPECT_EQ(info.serial.TextIfAny(), QStringLiteral("20230815004217"));
+  EXPECT_EQ(info.eth0.mac.TextIfAny(), QStringLiteral("aa:bb"));
+  EXPECT_TRUE(info.HasPrinter(0));
+  EXPECT_FALSE(info.HasPrinter(3));  // blank device id: nothing attached
+  EXPECT_FALSE(info.HasPrinter(1));  // a box that did not send the port
+  const BoxAnnouncement box = protocol::ReadSystemInfo(reply);
+  EXPECT_EQ(box.serial, QStringLiteral("20230815004217"));
+  EXPECT_EQ(Printers(box), QStringLiteral("MFG:A;MDL:B;@9100"));
+  // A field the box did not send names itself when a strict reader needs it.
+  try {
+    (void)info.usb[1].port.Value();
+    ADD_FAILURE() << "no error";
+  } catch (const util::json::JsonError& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("usb1.port"))) << e.what();
+  }
+  // Not JSON: every field nothing, and no error until one is needed.
+  EXPECT_FALSE(protocol::ReadSystemInfoFields(QStringLiteral("garbage")).IsObject());
 }

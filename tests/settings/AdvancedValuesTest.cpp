@@ -10,16 +10,16 @@ using settings::AdvancedSettings;
 using settings::ParseUsbPorts;
 using settings::ReadAdvancedSettings;
 
-TEST(AdvancedValues, PortNumbersMustBeDecimalIntegers) {
+TEST(AdvancedValues, PortNumbersMustBeDecimalIntegersTheBoxCanServe) {
   struct Case {
     const char *text;
     bool ok;
     int32_t value;
   } cases[] = {
-      {"9100", true, 9100}, {" 9100 ", true, 9100},           {"+7", true, 7},    {"-1", true, -1},
-      {"0", true, 0},       {"2147483647", true, 2147483647}, {"91a", false, 0},  {"", false, 0},
-      {" ", false, 0},      {"2147483648", false, 0},         {"0x10", false, 0}, {"9 100", false, 0},
-      {"+", false, 0},      {"９１００", false, 0},
+      {"9100", true, 9100},     {" 9100 ", true, 9100}, {"+7", true, 7},     {"1", true, 1},
+      {"65535", true, 65535},   {"91a", false, 0},      {"", false, 0},      {" ", false, 0},
+      {"2147483648", false, 0}, {"0x10", false, 0},     {"9 100", false, 0}, {"+", false, 0},
+      {"９１００", false, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -35,6 +35,16 @@ TEST(AdvancedValues, PortNumbersMustBeDecimalIntegers) {
         EXPECT_EQ(QString::fromStdString(e.what()),
                   QStringLiteral("USB2 port number '%1' is not a valid integer").arg(text));
       }
+    }
+  }
+  // Whole numbers outside the TCP ports: refused with the range the fleet and ruze3-cli give.
+  for (const char *outside : {"0", "-1", "65536", "2147483647"}) {
+    try {
+      ParseUsbPorts({"1", "2", QString::fromUtf8(outside), "4"});
+      ADD_FAILURE() << outside << " accepted";
+    } catch (const util::AppError &e) {
+      EXPECT_EQ(QString::fromStdString(e.what()),
+                QStringLiteral("USB2 port number %1 is outside 1..65535").arg(outside));
     }
   }
 }

@@ -41,10 +41,12 @@ TEST(SysInfoReader, ReadsEveryField) {
   EXPECT_EQ(s.eth1, QStringLiteral(" | 00:11:22:33:44:56"));
   EXPECT_EQ(s.hasEth1, true);
   EXPECT_EQ(s.hasWlan, false);
+  EXPECT_EQ(s.wlan, QString());  // neither address: an empty line, not a lone " | "
   EXPECT_EQ(s.mobile, QStringLiteral("10.0.0.2 | m4"));
-  EXPECT_EQ(s.usb[0], QStringLiteral("[9100] Not connected"));
-  EXPECT_EQ(s.usb[1], QStringLiteral("[9101] MFG:X;MDL:Y;"));
-  EXPECT_EQ(s.usb[2], QStringLiteral("[9102] Not connected"));  // a numeric port is taken as text
+  EXPECT_EQ(s.usb[0], QStringLiteral("[9103] Not connected"));
+  EXPECT_EQ(s.usb[1], QStringLiteral("[9100] Not connected"));
+  EXPECT_EQ(s.usb[2], QStringLiteral("[9101] MFG:X;MDL:Y;"));
+  EXPECT_EQ(s.usb[3], QStringLiteral("[9102] Not connected"));  // a numeric port is taken as text
 }
 
 TEST(SysInfoReader, StopsAndSkipsAsTheFieldsRequire) {
@@ -66,7 +68,14 @@ TEST(SysInfoReader, StopsAndSkipsAsTheFieldsRequire) {
   EXPECT_FALSE(skip.receiveTimeout);
   EXPECT_FALSE(skip.autoRestart);
   EXPECT_EQ(skip.macDiscovery, 9);  // outside the list: the page shows no choice
-  EXPECT_EQ(skip.usb[2], QStringLiteral("[9102] Not connected"));
+  EXPECT_EQ(skip.usb[3], QStringLiteral("[9102] Not connected"));
+  // A box without the first port still has the others read.
+  SystemStatus noUsb0;
+  ReadSystemStatus(
+      QString::fromUtf8(kFullInfo).replace(QStringLiteral("\"usb0\":{\"info\":\"\",\"port\":\"9103\"},"), QString()),
+      noUsb0);
+  EXPECT_FALSE(noUsb0.usb[0]);
+  EXPECT_EQ(noUsb0.usb[3], QStringLiteral("[9102] Not connected"));
 
   // A required field of the wrong kind stops the reading right there.
   SystemStatus stop;

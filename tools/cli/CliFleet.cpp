@@ -242,7 +242,8 @@ int Fleet(const std::vector<std::string>& args) {
     for (const QString& a : table.Targets()) table.SetApplied(a, {});
     run.StartApply(table.Targets(), *setting);
   } else {
-    run.StartStatus(table.Targets(), false);
+    // The interfaces' addresses too, so that every format holds what the window's export holds.
+    run.StartStatus(table.Targets(), true);
   }
   // Every box's exchanges are bounded, so the run ends by itself.
   if (run.Running()) loop.exec();

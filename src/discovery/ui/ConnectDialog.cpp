@@ -1,9 +1,11 @@
 #include "discovery/ui/ConnectDialog.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QTabBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "discovery/BoxDirectory.h"
@@ -62,6 +64,15 @@ ConnectDialog::ConnectDialog(QWidget *owner, std::function<bool()> usbPresent, c
     addressBox->setObjectName(QStringLiteral("cbb_ip"));
     addressBox->setEditable(true);
     addressBox->setInsertPolicy(QComboBox::NoInsert);
+    auto *list = new QTreeView(addressBox);
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setStretchLastSection(true);
+    addressBox->setView(list);
+    // Two columns from the start: the address (what the edit takes) and the box's name.
+    qobject_cast<QStandardItemModel *>(addressBox->model())->setColumnCount(2);
     QFont bold = addressBox->font();
     bold.setBold(true);
     addressBox->setFont(bold);
@@ -226,7 +237,12 @@ void ConnectDialog::ShowNews() {
 bool ConnectDialog::OfferBox(const QString &address) {
   if (offered_.contains(address)) return false;
   addressBox->addItem(address);
-  offered_.insert(address, qobject_cast<QStandardItemModel *>(addressBox->model())->item(addressBox->count() - 1));
+  auto *model = qobject_cast<QStandardItemModel *>(addressBox->model());
+  const int row = addressBox->count() - 1;
+  offered_.insert(address, model->item(row));
+  // The box's name beside its address in the list; the edit keeps the address alone.
+  const HeardBox *box = boxes_ ? boxes_->Find(address) : nullptr;
+  if (box && box->announced.name) model->setItem(row, 1, new QStandardItem(*box->announced.name));
   return true;
 }
 

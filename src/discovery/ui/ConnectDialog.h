@@ -41,7 +41,7 @@ class ConnectDialog : public QDialog {
   QPushButton *closeButton;
   QTimer *usbStateTimer;  // the USB state, every second
 
-  void onOkClicked();
+  // The USB state shown again (the timer's work, every second).
   void onUsbStateTick();
   // The administrators' chord: the Internet page gets its tab and is shown.
   void ShowInternetPage();
@@ -56,6 +56,8 @@ class ConnectDialog : public QDialog {
   QString ChosenTarget() const;
 
  private:
+  // OK: warns when the network page holds no valid address.
+  void onOkClicked();
   void PageShown(int index);
   // The directory's notices: the address list follows it, in the order the
   // boxes were first heard. News is gathered and shown at most every

@@ -5,26 +5,9 @@
 #include "links/net/NetLink.h"
 #include "protocol/BoxSession.h"
 #include "protocol/Commands.h"
-#include "util/JsonRead.h"
+#include "protocol/SystemInfo.h"
 
 namespace links {
-
-namespace {
-
-// A text field of an object in the reply; empty when missing or of another kind.
-QString TextAt(const util::json::JNode& doc, const char* object, const char* field) {
-  try {
-    const util::json::JNode o = doc.Field(object);
-    if (!o.IsObject()) return {};
-    const util::json::JNode f = o.Field(field);
-    if (f.IsAbsent() || f.IsObject() || f.IsList()) return {};
-    return f.Value().ToText();
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-}  // namespace
 
 SerialProbe AskBoxSerial(const QString& host, const SerialAsk& bounds) {
   auto link = std::make_shared<NetLink>(host);
@@ -37,10 +20,10 @@ SerialProbe AskBoxSerial(const QString& host, const SerialAsk& bounds) {
       reply.Ok() || reply.outcome == protocol::Outcome::ReplyTooLong || reply.outcome == protocol::Outcome::BadReply;
   if (!answered) return {};
   // A reply without the field, or not JSON at all: an answer all the same.
-  const util::json::JNode doc = util::json::JNode::Parse(reply.text.toStdString());
-  if (!doc.IsObject()) return {SerialProbe::Outcome::NoSerial, {}, {}, reply.text};
-  const QString serial = TextAt(doc, "mqtt", "dvsno");
-  const QString mac = TextAt(doc, "eth0", "mac").trimmed().toUpper();
+  const protocol::SystemInfo info = protocol::ReadSystemInfoFields(reply.text);
+  if (!info.IsObject()) return {SerialProbe::Outcome::NoSerial, {}, {}, reply.text};
+  const QString serial = info.serial.TextIfAny();
+  const QString mac = info.eth0.mac.TextIfAny().trimmed().toUpper();
   if (serial.isEmpty()) return {SerialProbe::Outcome::NoSerial, {}, mac, reply.text};
   return {SerialProbe::Outcome::Serial, serial, mac, reply.text};
 }

@@ -112,6 +112,12 @@ AdminWindow::AdminWindow(QWidget* owner, AdminContext context)
   usbPortGroup = usbGroup(tr("USB端口设置"), "grp_usb_port", "edt_usb%1", "btn2", usbPorts, saveUsbPorts);
   usbPathGroup = usbGroup(tr("USB打印机端口路径"), "grp_usb_path", "edt_usb%1_path", "btn21", usbPaths, saveUsbPaths);
   for (size_t n = 0; n < 4; ++n) usbPorts[n]->setText(QString::fromLatin1(kDefaultPorts[n]));
+  // The path rows carry the same row labels as the port rows; the tool tip
+  // says what the edit holds.
+  for (size_t n = 0; n < 4; ++n) {
+    usbPorts[n]->setToolTip(tr("The TCP port that serves the printer on USB%1").arg(n));
+    usbPaths[n]->setToolTip(tr("The device path of USB%1 on the box").arg(n));
+  }
 
   // The three groups line up: one width for every row label, one for every
   // save button.

@@ -66,6 +66,9 @@ TEST(CliFleet, StatusRecordsAreTheSameInJsonCsvAndTable) {
     if (e.ok) {
       EXPECT_FALSE(r.value("serial").toString().isEmpty());
       EXPECT_FALSE(r.value("software").toString().isEmpty());
+      // The interfaces' addresses, as the window's export has them.
+      EXPECT_TRUE(r.value("addresses").toString().startsWith(QLatin1String("eth0 "))) << e.address;
+      EXPECT_EQ(r.value("printers").toArray()[0].toObject().value("usb").toString(), QLatin1String("USB0"));
     }
   }
 
