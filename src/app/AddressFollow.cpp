@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
-#include <QThread>
 
 #include "discovery/FindBox.h"
 #include "install/QueueMoves.h"
@@ -56,11 +55,8 @@ bool GoneFrom(const QString &address, const AddressFollowServices &s) {
   since.start();
   while (since.elapsed() < s.goneWithin.count()) {
     if (!s.askSerial(address).Answered()) return true;
-    // Half a second between the questions, the window kept alive meanwhile.
-    for (int slice = 0; slice < 10; ++slice) {
-      if (s.carryOn && !s.carryOn()) return false;
-      QThread::msleep(50);
-    }
+    // Half a second between the questions, on the request's own thread.
+    if (!s.cancel->Pause(500)) return false;
   }
   return false;
 }

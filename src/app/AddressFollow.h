@@ -9,14 +9,17 @@
 #include <functional>
 
 #include "links/net/BoxSerial.h"
+#include "platform/Cancellation.h"
 
 namespace app {
 
 struct AddressFollowServices {
   std::function<bool(const QString&)> confirm;  // a yes/no question; true for yes
   std::function<void(const QString&)> tell;
-  std::function<void(const QString&)> progress;                 // what the progress window says now
-  std::function<bool()> carryOn;                                // called while waiting; keeps the window alive
+  std::function<void(const QString&)> progress;  // what the progress window says now
+  std::function<bool()> carryOn;                 // asked while listening; false ends the follow
+  // Ends the pauses between questions at once (Cancel, the window closing).
+  const platform::Cancellation* cancel = &platform::Cancellation::Never();
   std::function<links::SerialProbe(const QString&)> askSerial;  // the serial the box at an address reports
   std::function<bool()> reboot;                                 // sends the restart command
   std::function<void(const QString&)> connectTo;                // the tool's target address from now on

@@ -384,6 +384,7 @@ void MainWindow::AfterAddressSaved(const std::shared_ptr<protocol::BoxSession> &
                 };
                 s.progress = [&request](const QString &text) { request.Say(text); };
                 s.carryOn = [&request] { return !request.cancel.Cancelled(); };
+                s.cancel = &request.cancel;
                 s.askSerial = [&request](const QString &address) {
                   return links::AskBoxSerial(address, {.cancel = &request.cancel});
                 };
