@@ -89,6 +89,10 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>Press Enter to close this window...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is not an IP address</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DriverPreselect</name>
@@ -602,6 +606,10 @@ The system&apos;s printer administration service did not make it either: %1</sou
 The system&apos;s printer administration service did not move it either: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Another printer installation on this computer did not finish within %1 seconds. Try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Spooler</name>
@@ -918,6 +926,7 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>%1 cannot be written</source>
+        <translation></translation>
     </message>
     <message>
         <source>TCP ports of USB0..USB3 (four numbers)</source>
@@ -957,6 +966,7 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>Password:</source>
+        <translation></translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -1671,6 +1681,14 @@ and find the driver of your printer in the list on the right</source>
     </message>
     <message>
         <source>The printer &quot;%1&quot; is installed as the queue %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for another printer installation on this computer to finish...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The installation was cancelled; no queue was made.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

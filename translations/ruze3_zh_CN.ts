@@ -97,6 +97,10 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>Press Enter to close this window...</source>
         <translation>按回车键关闭此窗口...</translation>
     </message>
+    <message>
+        <source>%1 is not an IP address</source>
+        <translation>%1 不是 IP 地址</translation>
+    </message>
 </context>
 <context>
     <name>DriverPreselect</name>
@@ -615,6 +619,10 @@ The system&apos;s printer administration service did not make it either: %1</sou
 The system&apos;s printer administration service did not move it either: %1</source>
         <translation>
 系统的打印机管理服务也未能移动它：%1</translation>
+    </message>
+    <message>
+        <source>Another printer installation on this computer did not finish within %1 seconds. Try again.</source>
+        <translation>本机上的另一个打印机安装在 %1 秒内未完成。请重试。</translation>
     </message>
 </context>
 <context>
@@ -1696,6 +1704,14 @@ and find the driver of your printer in the list on the right</source>
     <message>
         <source>The printer &quot;%1&quot; is installed as the queue %2.</source>
         <translation>打印机“%1”已安装为队列 %2。</translation>
+    </message>
+    <message>
+        <source>Waiting for another printer installation on this computer to finish...</source>
+        <translation>正在等待本机上的另一个打印机安装完成...</translation>
+    </message>
+    <message>
+        <source>The installation was cancelled; no queue was made.</source>
+        <translation>安装已取消；未创建队列。</translation>
     </message>
 </context>
 <context>

@@ -157,7 +157,11 @@ InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& q
     if (queue.deviceUri.isEmpty()) return Refused(Refusal::BadAddress);
     questions.Begins(InstallQuestions::Step::MakingQueue);
     // The spooler's answer is the outcome: the queue is there when it says so.
-    const QueueResult made = MakeQueue(queue);
+    const QueueResult made = MakeQueue(queue, cancel, [&questions](bool waiting) {
+      questions.Begins(waiting ? InstallQuestions::Step::WaitingForAnotherInstall
+                               : InstallQuestions::Step::MakingQueue);
+    });
+    if (made.cancelled) return Stopped(cancel);
     if (!made.ok) return Refused(Refusal::Spooler, made.reason);
     out.result = Result::Installed;
     out.queueName = made.queueName;

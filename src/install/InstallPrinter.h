@@ -53,7 +53,9 @@ class InstallQuestions {
   // anyway (its jobs fail until they are installed).
   virtual Answer DriverLacksPrograms(const QString& driverName, const QStringList& missing) = 0;
   // A step that takes a while begins (for a progress window).
-  enum class Step { MakingQueue, PrintingTestPage };
+  // WaitingForAnotherInstall: another install on this computer is picking
+  // its queue name; MakingQueue follows when it is done.
+  enum class Step { MakingQueue, WaitingForAnotherInstall, PrintingTestPage };
   virtual void Begins(Step) {}
 };
 

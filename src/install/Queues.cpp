@@ -1,18 +1,11 @@
 #include "Queues.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <cerrno>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "install/CupsThread.h"
 #include "install/DeviceUris.h"
+#include "install/QueueNameReservation.h"
 #include "install/SpoolerRefusal.h"
 #include "links/net/DeviceUri.h"
 #include "platform/PrinterAdminBus.h"
@@ -24,37 +17,6 @@ namespace {
 // The context these texts have always been translated in.
 struct Tr {
   Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
-};
-
-// Held while a free queue name is picked and the queue added, so that two
-// installs at once (the window and ruze3-cli, two users) never pick the same
-// name: the spooler's add would quietly change the other's queue. One lock
-// file for the computer, as the spooler is one; flock has no time-out, so
-// the wait is in short steps, and an install that cannot have the lock
-// within kWait goes on without it rather than hang.
-class QueueNameLock {
- public:
-  QueueNameLock() {
-    fd_ = ::open(kPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ < 0) return;
-    ::fchmod(fd_, 0666);  // another user's install uses it too; fails harmlessly when not ours
-    const auto end = std::chrono::steady_clock::now() + kWait;
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) break;
-      if (std::chrono::steady_clock::now() >= end) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~QueueNameLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  QueueNameLock(const QueueNameLock&) = delete;
-  QueueNameLock& operator=(const QueueNameLock&) = delete;
-
- private:
-  static constexpr const char* kPath = "/tmp/.ruze3-queue-names.lock";
-  static constexpr std::chrono::seconds kWait{10};
-  int fd_ = -1;
 };
 
 std::vector<install::spooler::QueueInfo> Queues() {
@@ -77,29 +39,51 @@ QString BoxLocation(const QString& boxName, const QString& address) {
                                      : QStringLiteral("%1 (%2)").arg(boxName.trimmed(), address);
 }
 
-QueueResult MakeQueue(install::spooler::QueueRequest req) {
+QueueResult MakeQueue(install::spooler::QueueRequest req, const platform::Cancellation& cancel,
+                      const std::function<void(bool)>& waiting) {
   QueueResult r;
-  // All spooler work in one go on its thread: pick a free name, then add,
-  // with no other install between the two.
-  const QueueNameLock lock;
+  const QString server = CupsThread::Instance().Run([] { return install::spooler::ServerAddress(); });
+  install::spooler::Status listed;
   const QString base = req.name;
-  const install::spooler::Status status = CupsThread::Instance().Run([&req, &r, base] {
-    install::spooler::Status s;
-    const std::vector<install::spooler::QueueInfo> queues = install::spooler::GetQueues(&s);
-    if (!s.ok) return s;
-    QString name = base;
-    for (int n = 2;; ++n) {
-      bool taken = false;
-      for (const install::spooler::QueueInfo& q : queues)
-        taken = taken || q.name.compare(name, Qt::CaseInsensitive) == 0;
-      if (!taken) break;
-      const QString suffix = QStringLiteral("_%1").arg(n);
-      name = base.left(127 - suffix.size()) + suffix;
-    }
-    req.name = name;
-    r.queueName = name;
-    return install::spooler::AddQueue(req);
-  });
+  const QueueNameReservation reservation(
+      QueueNameLockPath(server),
+      [&listed, &base](const QStringList& reserved) {
+        return CupsThread::Instance().Run([&listed, &base, &reserved] {
+          const std::vector<install::spooler::QueueInfo> queues = install::spooler::GetQueues(&listed);
+          if (!listed.ok) return QString();
+          QString name = base;
+          for (int n = 2;; ++n) {
+            bool taken = reserved.contains(name, Qt::CaseInsensitive);
+            for (const install::spooler::QueueInfo& q : queues)
+              taken = taken || q.name.compare(name, Qt::CaseInsensitive) == 0;
+            if (!taken) return name;
+            const QString suffix = QStringLiteral("_%1").arg(n);
+            name = base.left(127 - suffix.size()) + suffix;
+          }
+        });
+      },
+      cancel, waiting);
+  switch (reservation.outcome()) {
+    case QueueNameReservation::Outcome::Reserved:
+      break;
+    case QueueNameReservation::Outcome::Cancelled:
+      r.cancelled = true;
+      return r;
+    case QueueNameReservation::Outcome::Busy:
+      r.reason = Tr::tr("Another printer installation on this computer did not finish within %1 seconds. Try again.")
+                     .arg(QueueNameReservation::kLockWaitMs / 1000);
+      return r;
+    case QueueNameReservation::Outcome::NoName:
+      r.denied = listed.denied;
+      r.reason = RefusalText(listed);
+      return r;
+  }
+  req.name = reservation.name();
+  r.queueName = req.name;
+  // Others' installs leave this name alone until the add has its answer,
+  // the administration service's below included.
+  const install::spooler::Status status =
+      CupsThread::Instance().Run([&req] { return install::spooler::AddQueue(req); });
   r.ok = status.ok;
   r.denied = status.denied;
   if (!status.ok) r.reason = RefusalText(status);

@@ -6,10 +6,12 @@
 // Every function runs its libcups calls on the spooler thread and waits for
 // them: call it off the window's thread (a request's, or a command line's).
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "install/Spooler.h"
+#include "platform/Cancellation.h"
 
 namespace install {
 
@@ -21,14 +23,21 @@ struct QueueResult {
   // The spooler refused this user, and the desktop's printer administration
   // service was asked (it made the queue when ok).
   bool throughAdminService = false;
+  // Cancelled while another install on this computer was picking its
+  // name: nothing was asked of the spooler.
+  bool cancelled = false;
 };
 
 // Makes the queue request.name asks for, as lpadmin -E makes one: the
 // device URI, the driver (ppd-name, "raw", or a PPD file), the description
 // and the location; accepting, idle, not shared, retrying jobs. An existing
 // queue is never changed: the name gets a "_2", "_3"... suffix. Returns at
-// once with the spooler's reason when it refuses.
-QueueResult MakeQueue(install::spooler::QueueRequest request);
+// once with the spooler's reason when it refuses. While another install on
+// this computer picks its name, waits (waiting(true), then waiting(false))
+// until cancel; once the spooler is asked, its answer is waited for.
+QueueResult MakeQueue(install::spooler::QueueRequest request,
+                      const platform::Cancellation& cancel = platform::Cancellation::Never(),
+                      const std::function<void(bool waiting)>& waiting = {});
 
 // The location text of a printer on a box: "NAME (ADDRESS)", or
 // "Print server ADDRESS" when the box's name is not known.

@@ -86,6 +86,11 @@ QByteArray PrinterUri(const QString &name) {
 
 }  // namespace
 
+QString ServerAddress() {
+  assert(CupsThread::Instance().IsCurrent());
+  return QStringLiteral("%1:%2").arg(QString::fromUtf8(cupsServer())).arg(ippPort());
+}
+
 std::vector<PrinterModel> GetDrivers(Status *status) {
   std::vector<PrinterModel> out;
   Http http = Connect(status);

@@ -40,6 +40,10 @@ struct QueueRequest {
   QString location;  // where the printer is: the box's name and address
 };
 
+// The spooler the calls go to, as "server:port" (the server may be a
+// socket's path).
+QString ServerAddress();
+
 // CUPS-Get-PPDs: one entry per driver (company = ppd-make, name and
 // displayName = ppd-make-and-model, driverRef = ppd-name, deviceId =
 // ppd-device-id). Drivers that only serve IPP printers are left out.

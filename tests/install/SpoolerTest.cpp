@@ -1,9 +1,15 @@
 // Ports, queues and the driver list against a private cupsd on loopback.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "CupsFixture.h"
@@ -13,6 +19,7 @@
 #include "install/DeviceUris.h"
 #include "install/DriverMatch.h"
 #include "install/InstallPrinter.h"
+#include "install/QueueNameReservation.h"
 #include "install/QueueNames.h"
 #include "install/Queues.h"
 #include "install/SpoolerDrivers.h"
@@ -313,4 +320,82 @@ TEST(Spooler, NamesAndPrintersAreAskedAfresh) {
   EXPECT_EQ(r.queueName, QStringLiteral("HP_LaserJet_2"));
   EXPECT_EQ(Queue(QStringLiteral("HP_LaserJet"))->info, QStringLiteral("HP LaserJet"));
   EXPECT_EQ(Queue(QStringLiteral("HP_LaserJet_2"))->deviceUri, QStringLiteral("socket://127.0.0.1:9100/?snmp=false"));
+}
+
+// Two installs at once never pick the same name: the other install here is
+// the test, holding the lock and a reservation the way another process does.
+TEST(Spooler, AQueueNameIsPickedAndAddedAsOneAgainstOtherInstalls) {
+  testsupport::CupsFixture cups;
+  ASSERT_TRUE(cups.Start()) << cups.Log();
+  const QString path = QueueNameLockPath(CupsThread::Instance().Run([] { return install::spooler::ServerAddress(); }));
+  QFile lockFile(path);
+  ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) << path.toStdString();
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  // Ours (still running), and one of a process that ended mid-install.
+  lockFile.write(QByteArray::number(getpid()) + " Front_Desk\n" + QByteArray::number(ended) + " Back_Office\n");
+  lockFile.flush();
+  ASSERT_EQ(flock(lockFile.handle(), LOCK_EX), 0);
+
+  struct Run {
+    std::mutex m;
+    std::vector<bool> said;
+    std::promise<void> waits;
+    platform::Cancellation cancel;
+    std::future<QueueResult> result;
+  };
+  const auto start = [](Run &run, const char *name) {
+    install::spooler::QueueRequest request;
+    request.name = QString::fromUtf8(name);
+    request.deviceUri = SocketUri(QStringLiteral("127.0.0.1"), 9100);
+    request.ppdName = kRawPpdName;
+    run.result = std::async(std::launch::async, [&run, request] {
+      return MakeQueue(request, run.cancel, [&run](bool waiting) {
+        const std::lock_guard<std::mutex> hold(run.m);
+        run.said.push_back(waiting);
+        if (waiting) run.waits.set_value();
+      });
+    });
+  };
+
+  // Cancelled while the other install holds the lock: nothing is made.
+  Run cancelled;
+  start(cancelled, "Front_Desk");
+  ASSERT_EQ(cancelled.waits.get_future().wait_for(60s), std::future_status::ready);
+  cancelled.cancel.Cancel();
+  ASSERT_EQ(cancelled.result.wait_for(60s), std::future_status::ready);
+  const QueueResult stopped = cancelled.result.get();
+  EXPECT_TRUE(stopped.cancelled);
+  EXPECT_FALSE(stopped.ok);
+  EXPECT_FALSE(Queue(QStringLiteral("Front_Desk")));
+
+  // It goes on once the lock is let go, and leaves the name another
+  // install is still adding alone.
+  Run waited;
+  start(waited, "Front_Desk");
+  ASSERT_EQ(waited.waits.get_future().wait_for(60s), std::future_status::ready);
+  ASSERT_EQ(flock(lockFile.handle(), LOCK_UN), 0);
+  ASSERT_EQ(waited.result.wait_for(60s), std::future_status::ready);
+  const QueueResult made = waited.result.get();
+  ASSERT_TRUE(made.ok) << made.reason.toStdString();
+  EXPECT_EQ(made.queueName, QStringLiteral("Front_Desk_2"));
+  EXPECT_EQ(waited.said, (std::vector<bool>{true, false}));
+
+  // A reservation whose process ended does not count, and goes.
+  const QueueResult office = MakeQueue([] {
+    install::spooler::QueueRequest request;
+    request.name = QStringLiteral("Back_Office");
+    request.deviceUri = SocketUri(QStringLiteral("127.0.0.1"), 9101);
+    request.ppdName = kRawPpdName;
+    return request;
+  }());
+  ASSERT_TRUE(office.ok) << office.reason.toStdString();
+  EXPECT_EQ(office.queueName, QStringLiteral("Back_Office"));
+  // What stays is the reservation of the install still going on.
+  lockFile.seek(0);
+  EXPECT_EQ(lockFile.readAll(), QByteArray::number(getpid()) + " Front_Desk\n");
+  lockFile.close();
+  QFile::remove(path);
 }

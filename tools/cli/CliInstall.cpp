@@ -95,7 +95,17 @@ class FlagAnswers final : public install::InstallQuestions {
     return Answer::Yes;
   }
   void Begins(Step step) override {
-    out_ << (step == Step::MakingQueue ? "installing printer...\n" : "Printing the test page...\n");
+    switch (step) {
+      case Step::MakingQueue:
+        out_ << "installing printer...\n";
+        break;
+      case Step::WaitingForAnotherInstall:
+        out_ << "Waiting for another printer installation on this computer to finish...\n";
+        break;
+      case Step::PrintingTestPage:
+        out_ << "Printing the test page...\n";
+        break;
+    }
     out_.flush();
   }
 

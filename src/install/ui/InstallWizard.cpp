@@ -619,6 +619,8 @@ class MessageBoxAnswers final : public install::InstallQuestions {
   }
   void Begins(Step step) override {
     if (step == Step::MakingQueue) request_.Say(InstallWizard::tr("installing printer..."));
+    if (step == Step::WaitingForAnotherInstall)
+      request_.Say(InstallWizard::tr("Waiting for another printer installation on this computer to finish..."));
   }
 
  private:
