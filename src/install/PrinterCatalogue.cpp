@@ -18,10 +18,6 @@ void ModelList::Append(PrinterModel entry) {
 
 void ModelList::AppendAll(std::vector<PrinterModel> &&entries) {
   QMutexLocker hold(&lock_);
-  if (items_.empty()) {
-    items_ = std::move(entries);
-    return;
-  }
   items_.insert(items_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
 }
 
@@ -37,7 +33,7 @@ int ModelList::Count() const {
 
 std::vector<PrinterModel> ModelList::Snapshot() const {
   QMutexLocker hold(&lock_);
-  return items_;
+  return {items_.begin(), items_.end()};
 }
 
 QStringList ModelList::Manufacturers() const {

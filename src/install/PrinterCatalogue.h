@@ -7,6 +7,7 @@
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -51,7 +52,9 @@ class ModelList {
 
  private:
   mutable QRecursiveMutex lock_;
-  std::vector<PrinterModel> items_;
+  // Tens of thousands of entries arrive a file at a time: a deque takes
+  // them without moving those already there.
+  std::deque<PrinterModel> items_;
 };
 
 namespace install {
