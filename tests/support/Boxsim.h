@@ -16,7 +16,8 @@ class Boxsim {
   // Starts boxsim on address (no announcements) with extra options; ready()
   // tells whether it came up.
   explicit Boxsim(std::string address, std::vector<std::string> extra = {}) : address_(std::move(address)) {
-    std::vector<std::string> args = {"--address", address_, "--announce-to", "off", "--log", dir_.File("requests.log")};
+    std::vector<std::string> args = {
+        "--address", address_, "--announce-to", "off", "--log", dir_.File("requests.log"), "--exit-with-parent"};
     args.insert(args.end(), extra.begin(), extra.end());
     ready_ = process_.Start(BinPath("boxsim"), args) &&
              WaitUntil([this] { return process_.Log().find("boxsim ready") != std::string::npos; },

@@ -54,6 +54,7 @@ Misbehaviour (repeatable, combined):
                             request with {"ret":-1} and change nothing
 
   --log FILE                each request payload as received, one per line
+  --exit-with-parent        end when the process that started it ends (tests)
   --help
 
 Prints "boxsim ready" once everything serves; SIGTERM or SIGINT end it.
@@ -127,6 +128,10 @@ ParseResult ParseOptions(int argc, char** argv, Options& o, std::string& err) {
     }
     if (opt == "--no-wlan") {
       if (!flag(o.noWlan)) return ParseResult::Error;
+      continue;
+    }
+    if (opt == "--exit-with-parent") {
+      if (!flag(o.exitWithParent)) return ParseResult::Error;
       continue;
     }
     static const char* const kWithValue[] = {"--address",

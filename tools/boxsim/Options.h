@@ -26,6 +26,9 @@ struct Options {
   std::optional<std::string> name, serial, software;
   bool noEth1 = false;
   bool noWlan = false;
+  // Ends when the process that started it has gone, so that a test that
+  // dies leaves no box holding its addresses.
+  bool exitWithParent = false;
   std::vector<PrinterOption> printers;
   std::vector<std::pair<std::string, std::string>> replies;
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -144,6 +145,16 @@ int main(int argc, char** argv) {
 
   EventLoop loop;
   loop.Watch(sigFd, POLLIN, [&loop](short) { loop.Stop(); });
+  // A parent that dies hands us to another (init or a subreaper): the
+  // address is then freed for the next run.
+  std::function<void()> watchParent;
+  if (o.exitWithParent) {
+    watchParent = [&loop, &watchParent, parent = ::getppid()] {
+      if (::getppid() != parent) return loop.Stop();
+      loop.After(std::chrono::milliseconds(250), watchParent);
+    };
+    watchParent();
+  }
 
   RequestLog log;
   if (!o.logFile.empty() && !log.Open(o.logFile, err)) return Fail("--log: " + err);

@@ -259,8 +259,9 @@ TEST(MqttLink, BoxSimulatorAnswersThroughTheBroker) {
   LinkOnBroker t("127.0.0.40");
   ASSERT_TRUE(t.started) << t.broker.Log();
   testsupport::ChildProcess box;
-  ASSERT_TRUE(box.Start(testsupport::BinPath("boxsim"), {"--address", "127.0.0.41", "--announce-to", "off", "--serial",
-                                                         kSerial, "--broker", "127.0.0.40"}));
+  ASSERT_TRUE(
+      box.Start(testsupport::BinPath("boxsim"), {"--exit-with-parent", "--address", "127.0.0.41", "--announce-to",
+                                                 "off", "--serial", kSerial, "--broker", "127.0.0.40"}));
   ASSERT_TRUE(WaitUntil([&] { return box.Log().find("boxsim ready") != std::string::npos; }, 5000ms)) << box.Log();
   ASSERT_TRUE(t.broker.WaitForSubscription(kSerial)) << box.Log() << t.broker.Log();
   const QString ret = protocol::get_system_info(t.session).Text();

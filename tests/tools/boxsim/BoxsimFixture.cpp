@@ -20,7 +20,9 @@ std::string Frame(const std::string& payload) {
 }
 
 bool Box::Start(const std::vector<std::string>& args) {
-  if (!proc_.Start(testsupport::BinPath("boxsim"), args)) return false;
+  std::vector<std::string> all = args;
+  all.push_back("--exit-with-parent");
+  if (!proc_.Start(testsupport::BinPath("boxsim"), all)) return false;
   return testsupport::WaitUntil(
              [this] { return proc_.Log().find("boxsim ready\n") != std::string::npos || !proc_.Running(); },
              std::chrono::seconds(5)) &&

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -284,3 +285,32 @@ TEST(BoxsimProcess, ManyBoxesOnCountingAddressesSomeDeafSomeRefusing) {
 }
 
 }  // namespace
+
+// A test that dies leaves no box behind to hold its addresses: the next run
+// binds them again.
+TEST(BoxsimProcess, EndsWithTheProcessThatStartedIt) {
+  testsupport::TempDir dir;
+  const std::string boxsim = testsupport::BinPath("boxsim");
+  testsupport::ChildProcess shell;
+  ASSERT_TRUE(shell.Start("/bin/sh", {"-c", boxsim + " --exit-with-parent --address 127.0.7.71 --announce-to off & "
+                                                     "wait"}));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return shell.Log().find("boxsim ready") != std::string::npos; }, 30s))
+      << shell.Log();
+  ASSERT_EQ(json::parse(Ask("127.0.7.71", R"({"cmd":"get_system_info"})")).at("name").is_string(), true);
+  // As a test that aborts: no chance to stop its children.
+  ::kill(shell.pid(), SIGKILL);
+  shell.Stop();
+  const auto commandPortFree = [] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(5000);
+    ::inet_pton(AF_INET, "127.0.7.71", &a.sin_addr);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return bound;
+  };
+  EXPECT_TRUE(testsupport::WaitUntil(commandPortFree, 30s));
+}
