@@ -26,6 +26,13 @@ struct WorkRequest {
   // for its answer or for the cancellation; false when cancelled first
   // (Cancel, or the window closed). Never answers for the user.
   bool Ask(std::function<bool()> ask) const;
+
+  // Work run right here, with nothing to cancel it and no window thread to
+  // reach: for a window used without the main window's requests (its
+  // tests), where nothing else runs meanwhile.
+  static WorkRequest Here() {
+    return WorkRequest{{}, platform::Cancellation::Never(), [](const std::function<void()> &call) { call(); }};
+  }
 };
 
 struct BoxRequest : WorkRequest {

@@ -99,7 +99,7 @@ InstallWizard::~InstallWizard() {
 
 void InstallWizard::Run(const QString &text, WizardContext::Work work, std::function<void()> done) {
   if (!context_.start) {
-    work(protocol::WorkRequest{{}, platform::Cancellation::Never(), [](const std::function<void()> &call) { call(); }});
+    work(protocol::WorkRequest::Here());
     if (done) util::RunGuarded(done);
     return;
   }

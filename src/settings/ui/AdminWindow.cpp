@@ -184,8 +184,7 @@ void AdminWindow::Run(std::function<void(const protocol::BoxRequest&)> work, std
     context_.start(std::move(work), std::move(finish));
     return;
   }
-  work(protocol::BoxRequest{{{}, platform::Cancellation::Never(), [](const std::function<void()>& call) { call(); }},
-                            Session()});
+  work(protocol::BoxRequest{protocol::WorkRequest::Here(), Session()});
   finish();
 }
 
