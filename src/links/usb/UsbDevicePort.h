@@ -62,7 +62,7 @@ class UsbDevicePort {
   enum class Io {
     Done,       // every byte went out
     TimedOut,   // the device took no more within kWriteWaitMs
-    Cancelled,  // cancelFd became readable first
+    Cancelled,  // cancel was signalled first
     Failed,     // the port is closed, or the device refused (gone)
   };
   // Writes all of bytes unless the device refuses, the wait runs out or
