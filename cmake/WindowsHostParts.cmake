@@ -13,3 +13,6 @@ if(RUZE_BUILD_TESTS)
   # Its own CMake file names the targets GTest::gtest and GTest::gmock.
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
+
+# The Linux build's programs (boxsim) that the tests under Wine talk to.
+set(RUZE_HOST_BIN "${PROJECT_SOURCE_DIR}/build/bin" CACHE PATH "The Linux build's bin folder, for the Linux peers of the tests under Wine")

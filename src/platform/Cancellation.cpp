@@ -1,17 +1,6 @@
 #include "platform/Cancellation.h"
 
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <sys/eventfd.h>
-#include <unistd.h>
-#endif
-
 #include <atomic>
-#include <cerrno>
-#include <cstdint>
-#include <stdexcept>
 
 #include "platform/SocketApi.h"
 
@@ -30,62 +19,23 @@ struct Cancellation::Hook::Entry {
   std::list<std::function<void()>>::iterator at;
 };
 
-namespace {
+Cancellation::Cancellation() : hooks_(std::make_shared<Hooks>()) {}
 
-#ifdef _WIN32
-// Winsock waits on sockets only: a loopback datagram socket connected to
-// itself, which a datagram to itself makes readable.
-int OpenWake() {
-  const int fd = sock::Open(AF_INET, SOCK_DGRAM);
-  if (fd < 0) return -1;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int n = sizeof a;
-  if (::bind(SOCKET(fd), reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-      ::getsockname(SOCKET(fd), reinterpret_cast<sockaddr *>(&a), &n) != 0 ||
-      ::connect(SOCKET(fd), reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-    sock::Close(fd);
-    return -1;
-  }
-  return fd;
-}
-void SignalWake(int fd) {
-  const char one = 1;
-  sock::Send(fd, &one, 1);
-}
-void CloseWake(int fd) { sock::Close(fd); }
-#else
-int OpenWake() { return ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
-void SignalWake(int fd) {
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
-}
-void CloseWake(int fd) { ::close(fd); }
-#endif
-
-}  // namespace
-
-Cancellation::Cancellation() : hooks_(std::make_shared<Hooks>()) {
-  fd_ = OpenWake();
-  if (fd_ < 0) throw std::runtime_error("cannot make a wake-up descriptor");
-}
-
-Cancellation::~Cancellation() { CloseWake(fd_); }
+Cancellation::~Cancellation() = default;
 
 void Cancellation::Cancel() {
   std::lock_guard<std::mutex> hold(hooks_->m);
   if (hooks_->cancelled) return;
   hooks_->cancelled = true;
   // Never read back: the descriptor stays readable for good.
-  SignalWake(fd_);
+  wake_.Signal();
   for (const auto &wake : hooks_->wakes) wake();
 }
 
 bool Cancellation::Cancelled() const { return hooks_->cancelled.load(); }
 
 bool Cancellation::Pause(int ms) const {
-  sock::PollFd p{fd_, POLLIN, 0};
+  sock::PollFd p{wake_.Fd(), POLLIN, 0};
   const int r = sock::Poll(&p, 1, ms < 0 ? 0 : ms);
   if (r > 0) return false;
   return !Cancelled();

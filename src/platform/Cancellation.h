@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/Wakeup.h"
+
 namespace platform {
 
 class Cancellation {
@@ -21,7 +23,7 @@ class Cancellation {
   void Cancel();
   bool Cancelled() const;
   // Readable once cancelled.
-  int Fd() const { return fd_; }
+  int Fd() const { return wake_.Fd(); }
   // Waits up to ms (a pause between two commands): false when cancelled
   // meanwhile.
   bool Pause(int ms) const;
@@ -48,7 +50,7 @@ class Cancellation {
   static const Cancellation &Never();
 
  private:
-  int fd_ = -1;
+  Wakeup wake_;  // signalled once, never cleared
   struct Hooks;
   std::shared_ptr<Hooks> hooks_;
 };

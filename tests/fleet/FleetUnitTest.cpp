@@ -109,7 +109,11 @@ TEST(FleetBrokerFile, KeepsTheBrokerAndFallsBackToTheBuiltInOne) {
   EXPECT_EQ(read.port, 8883);
   EXPECT_EQ(read.user, QByteArray("shop"));
   EXPECT_EQ(read.password, QByteArray("pa=ss;#word"));
+#ifndef _WIN32
+  // Windows keeps a user's application data private through the folder's
+  // access list; Qt's permission bits there only mirror the read-only flag.
   EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+#endif
 
   // A user without a password is no account: the built-in one stays.
   QFile half(dir.filePath(QStringLiteral("half.conf")));

@@ -17,6 +17,7 @@
 #include "platform/SocketApi.h"
 #include "platform/TcpSocket.h"
 #include "platform/UdpSocket.h"
+#include "platform/Wakeup.h"
 
 namespace {
 
@@ -123,6 +124,30 @@ TEST(Cancellation, PauseEndsEarlyOnlyWhenCancelled) {
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
   platform::sock::PollFd p{cancel.Fd(), POLLIN, 0};
   EXPECT_EQ(platform::sock::Poll(&p, 1, 0), 1) << "stays readable for every later wait";
+}
+
+// A wake-up is woken and cleared over and over: each Clear() takes every
+// Signal() before it, so the next wait sleeps until the next Signal().
+TEST(Wakeup, EndsAWaitingReadEachTimeItIsSignalledAndNotAfterItIsCleared) {
+  Connected c;
+  platform::Wakeup wake;
+  platform::sock::PollFd p{wake.Fd(), POLLIN, 0};
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(c.ours.WaitReadable(wake.Fd(), 0), TcpSocket::Wake::TimedOut) << round;
+    std::thread waker([&] {
+      for (int i = 0; i <= round; ++i) wake.Signal();
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(c.ours.WaitReadable(wake.Fd(), 20000), TcpSocket::Wake::Woken) << round;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    waker.join();
+    wake.Clear();
+    EXPECT_EQ(platform::sock::Poll(&p, 1, 0), 0) << "a signal outlived Clear() in round " << round;
+  }
+  // Data on the socket is not taken for a wake-up.
+  c.theirs->write("x", 1);
+  c.theirs->waitForBytesWritten(3000);
+  EXPECT_EQ(c.ours.WaitReadable(wake.Fd(), 5000), TcpSocket::Wake::Readable);
 }
 
 // Waits until the socket has a datagram, within a bound.

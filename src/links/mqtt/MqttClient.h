@@ -47,7 +47,7 @@ class MqttClient {
   static constexpr uint32_t kMaxPacketBody = protocol::kMaxReplyPayload + 2 + 1024;
   static constexpr int kSendTimeoutMs = 5000;
 
-  // No network activity until Connect. wakeFd: a descriptor (an eventfd)
+  // No network activity until Connect. wakeFd: a descriptor (a platform::Wakeup)
   // owned by the caller; once readable, every wait ends with Cancelled.
   MqttClient(QString host, uint16_t port, int wakeFd = -1);
   ~MqttClient();  // closes the connection without DISCONNECT

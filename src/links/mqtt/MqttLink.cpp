@@ -1,12 +1,8 @@
 #include "MqttLink.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "protocol/Frame.h"
@@ -49,14 +45,9 @@ Status AwaitPacket(MqttClient &client, Clock::time_point deadline, Wanted wanted
 QString MqttLinkConfig::DefaultBrokerHost() { return QStringLiteral(RUZE_MQTT_BROKER_HOST); }
 
 MqttLink::MqttLink(QString deviceId, QString brokerHost)
-    : deviceId_(std::move(deviceId)),
-      brokerHost_(std::move(brokerHost)),
-      capacity_(protocol::kMaxReplyPayload),
-      wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : deviceId_(std::move(deviceId)), brokerHost_(std::move(brokerHost)), capacity_(protocol::kMaxReplyPayload) {}
 
-MqttLink::~MqttLink() {
-  if (wakeFd_ >= 0) ::close(wakeFd_);
-}
+MqttLink::~MqttLink() = default;
 
 QByteArray MqttLink::NewClientId() {
   static constexpr char kChars[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -75,10 +66,7 @@ void MqttLink::Cancel() {
   const std::lock_guard<std::mutex> hold(state_);
   if (!running_) return;
   cancelled_ = true;
-  const uint64_t one = 1;
-  if (wakeFd_ >= 0)
-    while (::write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+  wake_.Signal();
 }
 
 bool MqttLink::ExchangeRunning() {
@@ -97,10 +85,7 @@ LinkAnswer MqttLink::Exchange(const QByteArray &text, std::chrono::milliseconds)
     const std::lock_guard<std::mutex> hold(state_);
     running_ = true;
     cancelled_ = false;
-    uint64_t count = 0;
-    if (wakeFd_ >= 0)
-      while (::read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
-      }
+    wake_.Clear();
   }
   struct EndRun {
     MqttLink &link;
@@ -114,7 +99,7 @@ LinkAnswer MqttLink::Exchange(const QByteArray &text, std::chrono::milliseconds)
   if (Watching().Cancelled())
     return {Outcome::Cancelled, {}, Tr::tr("Cancelled; nothing was sent to the print server")};
 
-  MqttClient client(brokerHost_, MqttLinkConfig::kBrokerPort, wakeFd_);
+  MqttClient client(brokerHost_, MqttLinkConfig::kBrokerPort, wake_.Fd());
   switch (Open(client)) {
     case Opened::Yes:
       break;

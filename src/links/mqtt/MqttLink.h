@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "MqttClient.h"
+#include "platform/Wakeup.h"
 #include "protocol/Link.h"
 
 namespace links {
@@ -88,7 +89,7 @@ class MqttLink : public protocol::Link {
   std::mutex state_;     // guards running_ and cancelled_
   bool running_ = false;
   bool cancelled_ = false;
-  int wakeFd_ = -1;  // eventfd: Cancel makes the client's waits end
+  platform::Wakeup wake_;  // Cancel makes the client's waits end
 };
 
 }  // namespace links

@@ -1,13 +1,7 @@
 #include "links/usb/UsbLink.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace links {
 
@@ -21,13 +15,9 @@ struct Tr {
 }  // namespace
 
 UsbLink::UsbLink(UsbPaths paths)
-    : cancelFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      port_(std::move(paths), [this](const uint8_t *bytes, std::size_t length) { Received(bytes, length); }) {}
+    : port_(std::move(paths), [this](const uint8_t *bytes, std::size_t length) { Received(bytes, length); }) {}
 
-UsbLink::~UsbLink() {
-  port_.Close();
-  if (cancelFd_ >= 0) ::close(cancelFd_);
-}
+UsbLink::~UsbLink() { port_.Close(); }
 
 void UsbLink::Received(const uint8_t *bytes, std::size_t length) {
   {
@@ -48,10 +38,7 @@ void UsbLink::Cancel() {
     const std::lock_guard<std::mutex> hold(recvMutex_);
     if (!running_) return;
     cancelled_ = true;
-    const uint64_t one = 1;
-    if (cancelFd_ >= 0)
-      while (::write(cancelFd_, &one, sizeof one) < 0 && errno == EINTR) {
-      }
+    cancel_.Signal();
   }
   recvChanged_.notify_all();
 }
@@ -90,10 +77,7 @@ protocol::LinkAnswer UsbLink::Exchange(const QByteArray &frame, std::chrono::mil
   std::unique_lock<std::mutex> hold(recvMutex_);
   running_ = true;
   cancelled_ = false;
-  uint64_t count = 0;
-  if (cancelFd_ >= 0)
-    while (::read(cancelFd_, &count, sizeof count) < 0 && errno == EINTR) {
-    }
+  cancel_.Clear();
   struct EndRun {
     bool &running;
     ~EndRun() { running = false; }
@@ -115,7 +99,7 @@ protocol::LinkAnswer UsbLink::Exchange(const QByteArray &frame, std::chrono::mil
   // Nothing from before this request counts.
   recv_.Clear();
   hold.unlock();
-  const UsbDevicePort::Io sent = port_.Write(frame, cancelFd_);
+  const UsbDevicePort::Io sent = port_.Write(frame, &cancel_);
   hold.lock();
   if (sent != UsbDevicePort::Io::Done) {
     // A frame cut short may still make the box answer something.
@@ -162,7 +146,7 @@ UsbLink::Presence UsbLink::PresencePoll() {
   // A reader that ended on a device error leaves a dead link behind.
   if (port_.IsOpen() && !port_.ReaderAlive()) port_.Close();
   const QString node = port_.Node();
-  if (!port_.IsOpen() && (node.isEmpty() || !QFileInfo::exists(node))) {
+  if (!port_.IsOpen() && !port_.NodeExists()) {
     if (++notReadyPolls_ == kNotReadyPolls) problem = FirstTime(DeviceMissingText(node));
     return {statusText_, problem};
   }

@@ -92,7 +92,7 @@ class UsbLink : public protocol::Link {
   uint64_t receivedBytes_ = 0;  // every byte the reader handed over
   bool running_ = false;        // an exchange runs (Cancel applies to it)
   bool cancelled_ = false;
-  int cancelFd_ = -1;  // eventfd: wakes a write that waits for the device
+  platform::Wakeup cancel_;  // wakes a write that waits for the device
   // Set when a request went out and no whole reply came: until when its
   // late reply is waited for (the time-out plus kLateReplyGrace).
   bool replyOwed_ = false;

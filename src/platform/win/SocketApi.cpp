@@ -6,6 +6,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "platform/SystemError.h"
+
 namespace platform::sock {
 namespace {
 
@@ -159,14 +161,6 @@ int PendingError(int fd) {
   return ToPosix(err);
 }
 
-QString ErrorText(int err) {
-  wchar_t* text = nullptr;
-  const DWORD n =
-      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, DWORD(ToWsa(err)), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  QString out = n ? QString::fromWCharArray(text, int(n)).trimmed() : QStringLiteral("error %1").arg(err);
-  if (text) ::LocalFree(text);
-  return out;
-}
+QString ErrorText(int err) { return SystemErrorText(DWORD(ToWsa(err))); }
 
 }  // namespace platform::sock

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The setup program under Wine, in a Wine prefix made for this run only:
+# installed silently (/S); its files, Start-menu entry and uninstall entry
+# checked; the installed ruze3-cli.exe asked by get_system_info and fleet
+# status about a boxsim on loopback; then uninstalled silently (/S) and
+# every file checked gone. The installed programs run with nothing of the
+# build's on their path: what they load must come from the setup.
+# Run by scripts/test-windows.sh after the cross build.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+ROOT=$PWD
+BOX=127.0.28.1
+SERIAL=SNSETUP28
+TITLE="DaviridUzaved uvirar ovod"
+
+SKIP_BUILD=1 bash scripts/build-windows-setup.sh >/dev/null
+VERSION=$(sed -n 's/^project(ruze3 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+SETUP=$ROOT/build-win/ruze3-setup-$VERSION-x64.exe
+STAGE=$ROOT/build-win/setup/stage
+
+work=$(mktemp -d /tmp/ruze3-setup-test-XXXXXX)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH
+box=""
+cleanup() {
+  [ -n "$box" ] && kill "$box" 2>/dev/null
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "setup test: $*" >&2
+  exit 1
+}
+# Wine's own notes about a missing 32-bit part are not the programs' output.
+quiet_wine() { "$@" 2> >(grep -a -v -e 'wine32 is missing' -e 'multiarch' -e 'dpkg --add-arch' -e 'wine32:i386' >&2); }
+
+timeout 300 wineboot -i >/dev/null 2>&1
+dir="$WINEPREFIX/drive_c/Program Files/ruze3"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$TITLE"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ruze3'
+
+echo "-- installing $(basename "$SETUP") silently"
+quiet_wine timeout 120 wine "$SETUP" /S
+# The setup's process may outlive the command: every process of the prefix
+# has ended once the Wine server has nothing left to run.
+timeout 120 wineserver -w
+for f in $(cd "$STAGE" && find . -type f | sed 's|^\./||') uninstall.exe; do
+  [ -f "$dir/$f" ] || fail "not installed: $f"
+done
+for f in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll Qt6Core.dll platforms/qwindows.dll \
+  translations/qtbase_zh_CN.qm; do
+  [ -f "$dir/$f" ] || fail "the setup program lacks $f"
+done
+if [ -f "$STAGE/ruze3.exe" ]; then
+  [ -f "$menu/$TITLE.lnk" ] || fail "no Start-menu entry"
+fi
+uninstall=$(quiet_wine timeout 60 wine reg query "$key" /v UninstallString | tr -d '\r' |
+  sed -n 's/.*UninstallString *REG_SZ *//p')
+[ "$uninstall" = '"C:\Program Files\ruze3\uninstall.exe"' ] || fail "no uninstall entry (UninstallString: $uninstall)"
+version=$(quiet_wine timeout 60 wine reg query "$key" /v DisplayVersion | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+[ "$version" = "$VERSION" ] || fail "the uninstall entry says version $version"
+
+if [ -f "$dir/ruze3-cli.exe" ] || [ -f "$dir/ruze3.exe" ]; then
+  log=$work/boxsim.log
+  build/bin/boxsim --address "$BOX" --announce-to off --serial "$SERIAL" >"$log" 2>&1 &
+  box=$!
+  for _ in $(seq 100); do grep -q "boxsim ready" "$log" && break; sleep 0.1; done
+  grep -q "boxsim ready" "$log" || fail "boxsim did not start: $(cat "$log")"
+fi
+
+if [ -f "$dir/ruze3-cli.exe" ]; then
+  echo "-- the installed ruze3-cli.exe against boxsim on $BOX"
+  cli="C:\\Program Files\\ruze3\\ruze3-cli.exe"
+  out=$(quiet_wine timeout 60 wine "$cli" --host "$BOX" get_system_info | tr -d '\r')
+  grep -q "\"dvsno\": *\"$SERIAL\"" <<<"$out" || fail "get_system_info: $out"
+  echo "$BOX" >"$work/hosts"
+  out=$(quiet_wine timeout 60 wine "$cli" fleet status --hosts "$(winepath -w "$work/hosts")" --format csv | tr -d '\r')
+  grep -q "^$BOX,true,.*$SERIAL" <<<"$out" || fail "fleet status: $out"
+else
+  echo "-- no ruze3-cli.exe in the setup program: not started"
+fi
+
+if [ -f "$dir/ruze3.exe" ]; then
+  echo "-- ruze3.exe is installed; its window is not started by this test yet"
+else
+  echo "-- no ruze3.exe in the setup program: not started"
+fi
+
+echo "-- uninstalling silently"
+quiet_wine timeout 120 wine "C:\\Program Files\\ruze3\\uninstall.exe" /S
+timeout 120 wineserver -w
+[ ! -e "$dir" ] || fail "left after uninstalling: $(cd "$dir" && find . | head -20)"
+[ ! -e "$menu" ] || fail "the Start-menu entry is left after uninstalling"
+if quiet_wine timeout 60 wine reg query "$key" >/dev/null 2>&1; then fail "the uninstall entry is left"; fi
+echo "setup test: passed"
