@@ -26,7 +26,7 @@ class TlsSession {
   virtual ~TlsSession() = default;
   virtual Io Write(const void* data, size_t len, int timeoutMs) = 0;
   virtual Io Read(void* buf, size_t cap, size_t& got, int timeoutMs) = 0;
-  // Decrypted bytes (or a record's rest) are held and can be read at once.
+  // Decrypted bytes are held and can be read at once.
   virtual bool HasPending() const = 0;
   // The close_notify, if it can leave without waiting.
   virtual void SayGoodbye() = 0;

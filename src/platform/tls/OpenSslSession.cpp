@@ -144,7 +144,9 @@ class OpenSslSession final : public TlsSession {
 
   Io Write(const void* data, size_t len, int timeoutMs) override;
   Io Read(void* buf, size_t cap, size_t& got, int timeoutMs) override;
-  bool HasPending() const override { return SSL_has_pending(ssl_.get()) == 1; }
+  // Decrypted bytes only: a record still arriving is the socket's to wait
+  // for (SSL_has_pending would count it, and the reader would spin).
+  bool HasPending() const override { return SSL_pending(ssl_.get()) > 0; }
   void SayGoodbye() override;
   QString ErrorText() const override { return error_; }
 

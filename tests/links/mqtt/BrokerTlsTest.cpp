@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <future>
+#include <string>
 
 #include "BrokerSession.h"
 #include "DroppingListener.h"
@@ -113,6 +114,20 @@ TEST(BrokerTls, TheBrokersCertificateDecidesAndEveryFailureIsBoundedAndSaid) {
     EXPECT_LT(clock.elapsed(), times.connectWait + times.subAckWait) << "bounded by the session's own waits";
   }
   EXPECT_EQ(box.Requests(), 1) << "only the trusted connection carried the request";
+
+  // A reply longer than one TLS record (16 KB) comes whole, as do the next
+  // ones on the same connection.
+  const std::string longReply = "{\"log\":\"" + std::string(60000, 'x') + "\"}";
+  Responder talkative;
+  ASSERT_TRUE(talkative.Start("127.0.38.1", "TLSLONG", {longReply}));
+  links::BrokerSession session(
+      {QStringLiteral("127.0.38.1"), 0, kToolUser, kToolPassword, QString::fromStdString(files.ca)}, {"TLSLONG"},
+      links::kDefaultInFlight, times);
+  for (int i = 0; i < 3; ++i) {
+    const protocol::LinkAnswer answer = session.Exchange("TLSLONG", "{}");
+    ASSERT_EQ(answer.outcome, Outcome::Ok) << answer.message;
+    EXPECT_EQ(answer.bytes.toStdString(), longReply);
+  }
 }
 
 TEST(BrokerTls, ClosingEndsAHandshakeThatWaits) {
