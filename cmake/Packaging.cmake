@@ -84,6 +84,7 @@ and boxsim, a simulated box to try the tool without one.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# From the linked libraries: Qt, libcups, libssl3 (TLS to the broker) and the rest.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # qt6-translations-l10n: Qt's own buttons and dialogs in the Chinese translation.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups, cups-client, cups-filters, qt6-translations-l10n")

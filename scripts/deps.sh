@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools nlohmann-json3-dev
   # Qt's own translations of its standard buttons and dialogs
   qt6-translations-l10n
+  # TLS to the MQTT broker (the packaged tool links libssl3)
+  libssl-dev openssl
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the real peers the tests start on loopback

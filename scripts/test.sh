@@ -36,7 +36,7 @@ stage "ThreadSanitizer build and tests"
 THREADED_TESTS=(boxsim util_tests protocol_tests install_spooler_tests boxsim_tests netlink_tests
   boxsim_exchange_tests mqtt_client_test mqtt_link_test usb_link_test usb_boxsim_test app_liveness_tests
   fleet_engine_tests app_fleet_tests cli_install_tests platform_thread_tests app_requests_tests
-  mqtt_broker_session_test discovery_find_tests platform_socket_tests)
+  mqtt_broker_session_test mqtt_broker_tls_test discovery_find_tests platform_socket_tests)
 TSAN=1 scripts/build.sh "${THREADED_TESTS[@]}"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/tsan.supp" ctest --output-on-failure -j2 --timeout 300)
 stage "done"

@@ -286,6 +286,30 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>The Internet service was not asked for the print server %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>TLS to the broker is not available in this build</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The CA file %1 cannot be used: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Internet service %1 cannot be reached securely: certificate not trusted (not signed by a certificate authority in %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Internet service %1 cannot be reached securely: host name mismatch (the certificate is not made out to %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Internet service %1 cannot be reached securely: its certificate was refused (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Internet service %1 cannot be reached securely: the TLS handshake failed (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NetLink</name>
@@ -978,6 +1002,30 @@ The system&apos;s printer administration service did not move it either: %1</sou
     </message>
     <message>
         <source>Export the rows shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None: no TLS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS to the broker: the certificate authorities (PEM) its certificate must be signed by</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CA file:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CA file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Certificates (*.pem *.crt);;All files (*)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1684,11 +1732,11 @@ and find the driver of your printer in the list on the right</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Waiting for another printer installation on this computer to finish...</source>
+        <source>The installation was cancelled; no queue was made.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The installation was cancelled; no queue was made.</source>
+        <source>Waiting for another printer installation on this computer to finish...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

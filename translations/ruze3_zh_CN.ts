@@ -294,6 +294,30 @@ Printer queues made for %3 print there until they are moved.</source>
         <source>The Internet service was not asked for the print server %1</source>
         <translation>未向互联网服务请求打印服务器 %1</translation>
     </message>
+    <message>
+        <source>TLS to the broker is not available in this build</source>
+        <translation>此版本不支持与代理服务器的 TLS 连接</translation>
+    </message>
+    <message>
+        <source>The CA file %1 cannot be used: %2</source>
+        <translation>无法使用 CA 文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The Internet service %1 cannot be reached securely: certificate not trusted (not signed by a certificate authority in %2)</source>
+        <translation>无法安全连接互联网服务 %1：证书不受信任（不是由 %2 中的证书颁发机构签发）</translation>
+    </message>
+    <message>
+        <source>The Internet service %1 cannot be reached securely: host name mismatch (the certificate is not made out to %1)</source>
+        <translation>无法安全连接互联网服务 %1：主机名不匹配（证书不是颁发给 %1 的）</translation>
+    </message>
+    <message>
+        <source>The Internet service %1 cannot be reached securely: its certificate was refused (%2)</source>
+        <translation>无法安全连接互联网服务 %1：其证书被拒绝（%2）</translation>
+    </message>
+    <message>
+        <source>The Internet service %1 cannot be reached securely: the TLS handshake failed (%2)</source>
+        <translation>无法安全连接互联网服务 %1：TLS 握手失败（%2）</translation>
+    </message>
 </context>
 <context>
     <name>NetLink</name>
@@ -993,6 +1017,30 @@ The system&apos;s printer administration service did not move it either: %1</sou
     <message>
         <source>Export the rows shown</source>
         <translation>导出显示的行</translation>
+    </message>
+    <message>
+        <source>None: no TLS</source>
+        <translation>无：不使用 TLS</translation>
+    </message>
+    <message>
+        <source>TLS to the broker: the certificate authorities (PEM) its certificate must be signed by</source>
+        <translation>与代理服务器的 TLS 连接：其证书必须由这些证书颁发机构（PEM）签发</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
+        <source>CA file:</source>
+        <translation>CA 文件：</translation>
+    </message>
+    <message>
+        <source>CA file</source>
+        <translation>CA 文件</translation>
+    </message>
+    <message>
+        <source>Certificates (*.pem *.crt);;All files (*)</source>
+        <translation>证书 (*.pem *.crt);;所有文件 (*)</translation>
     </message>
 </context>
 <context>
@@ -1706,12 +1754,12 @@ and find the driver of your printer in the list on the right</source>
         <translation>打印机“%1”已安装为队列 %2。</translation>
     </message>
     <message>
-        <source>Waiting for another printer installation on this computer to finish...</source>
-        <translation>正在等待本机上的另一个打印机安装完成...</translation>
+        <source>The installation was cancelled; no queue was made.</source>
+        <translation>安装已取消；未创建打印队列。</translation>
     </message>
     <message>
-        <source>The installation was cancelled; no queue was made.</source>
-        <translation>安装已取消；未创建队列。</translation>
+        <source>Waiting for another printer installation on this computer to finish...</source>
+        <translation>正在等待本机上的另一个打印机安装完成...</translation>
     </message>
 </context>
 <context>

@@ -579,8 +579,8 @@ void FleetWindow::onImportSerialsClicked() {
 }
 
 void FleetWindow::onBrokerClicked() {
-  // The broker of the boxes by serial: host, port and account, kept for
-  // the next time and for ruze3-cli.
+  // The broker of the boxes by serial: host, port, account and, for TLS,
+  // the CA file, kept for the next time and for ruze3-cli.
   const links::BrokerSettings now = run_.Broker();
   QDialog dialog(this);
   dialog.setWindowTitle(tr("Broker"));
@@ -588,22 +588,47 @@ void FleetWindow::onBrokerClicked() {
   auto *host = new QLineEdit(now.host, &dialog);
   auto *port = new QSpinBox(&dialog);
   port->setRange(1, 65535);
-  port->setValue(now.port);
+  port->setValue(now.PortToUse());
   auto *user = new QLineEdit(QString::fromUtf8(now.user), &dialog);
   auto *password = new QLineEdit(QString::fromUtf8(now.password), &dialog);
   password->setEchoMode(QLineEdit::Password);
+  auto *caFile = new QLineEdit(now.caFile, &dialog);
+  caFile->setObjectName(QStringLiteral("edt_broker_ca"));
+  caFile->setPlaceholderText(tr("None: no TLS"));
+  caFile->setToolTip(tr("TLS to the broker: the certificate authorities (PEM) its certificate must be signed by"));
+  auto *browse = new QPushButton(tr("Browse..."), &dialog);
+  auto *caRow = new QHBoxLayout;
+  caRow->addWidget(caFile, 1);
+  caRow->addWidget(browse);
   form->addRow(tr("Host:"), host);
   form->addRow(tr("Port:"), port);
   form->addRow(tr("User name:"), user);
   form->addRow(tr("Password:"), password);
+  form->addRow(tr("CA file:"), caRow);
+  // Turning TLS on or off moves a port left at the usual one to the other
+  // usual one; a port of the user's own stays.
+  connect(caFile, &QLineEdit::textChanged, &dialog, [port](const QString &text) {
+    links::BrokerSettings usual;
+    const uint16_t plain = usual.PortToUse();
+    usual.caFile = QStringLiteral("tls");
+    const uint16_t secure = usual.PortToUse();
+    const bool tls = !text.trimmed().isEmpty();
+    if (tls && port->value() == plain) port->setValue(secure);
+    if (!tls && port->value() == secure) port->setValue(plain);
+  });
+  connect(browse, &QPushButton::clicked, &dialog, [&dialog, caFile] {
+    const QString path = QFileDialog::getOpenFileName(&dialog, tr("CA file"), caFile->text(),
+                                                      tr("Certificates (*.pem *.crt);;All files (*)"));
+    if (!path.isEmpty()) caFile->setText(path);
+  });
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   if (dialog.exec() != QDialog::Accepted || host->text().trimmed().isEmpty()) return;
-  SetBroker(
-      {host->text().trimmed(), static_cast<uint16_t>(port->value()), user->text().toUtf8(), password->text().toUtf8()},
-      true);
+  SetBroker({host->text().trimmed(), static_cast<uint16_t>(port->value()), user->text().toUtf8(),
+             password->text().toUtf8(), caFile->text().trimmed()},
+            true);
 }
 
 void FleetWindow::onExportClicked() {

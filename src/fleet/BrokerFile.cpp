@@ -19,6 +19,7 @@ links::BrokerSettings ReadBrokerFile(const QString& path) {
   out.host = file.value(QStringLiteral("host"), out.host).toString();
   const uint port = file.value(QStringLiteral("port"), out.port).toUInt();
   if (port >= 1 && port <= 65535) out.port = static_cast<uint16_t>(port);
+  out.caFile = file.value(QStringLiteral("ca_file")).toString();
   // A user without a password, or the other way round, is no account:
   // the two come from the file together or not at all.
   if (file.contains(QStringLiteral("user")) && file.contains(QStringLiteral("password"))) {
@@ -33,9 +34,16 @@ bool WriteBrokerFile(const QString& path, const links::BrokerSettings& settings)
   QSettings file(path, QSettings::IniFormat);
   file.beginGroup(QStringLiteral("broker"));
   file.setValue(QStringLiteral("host"), settings.host);
-  file.setValue(QStringLiteral("port"), settings.port);
+  if (settings.port != 0)
+    file.setValue(QStringLiteral("port"), settings.port);
+  else
+    file.remove(QStringLiteral("port"));
   file.setValue(QStringLiteral("user"), QString::fromUtf8(settings.user));
   file.setValue(QStringLiteral("password"), QString::fromUtf8(settings.password));
+  if (settings.UsesTls())
+    file.setValue(QStringLiteral("ca_file"), settings.caFile);
+  else
+    file.remove(QStringLiteral("ca_file"));
   file.endGroup();
   file.sync();
   // The password is in there: for its owner's eyes only.

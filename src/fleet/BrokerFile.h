@@ -1,8 +1,9 @@
 #pragma once
 // The broker the fleet reaches boxes by serial through, kept in a settings
-// file of its own (INI: host, port, user, password under [broker]), which
-// the fleet window writes and ruze3-cli reads. What the file does not say
-// is the built-in broker's.
+// file of its own (INI: host, port, user, password and, for TLS, ca_file
+// under [broker]), which the fleet window writes and ruze3-cli reads. What
+// the file does not say is the built-in broker's; without a port, the port
+// is the usual one for the connection (8883 with TLS).
 #include <QString>
 
 #include "links/mqtt/BrokerSession.h"

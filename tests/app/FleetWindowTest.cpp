@@ -12,15 +12,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <functional>
 
 #include "Boxsim.h"
 #include "MessageRecorder.h"
+#include "ModalDriver.h"
 #include "MosquittoBroker.h"
 #include "QStringPrint.h"
+#include "TempDir.h"
 #include "app/FleetWindow.h"
+#include "fleet/BrokerFile.h"
 
 using app::FleetWindow;
 
@@ -271,4 +275,43 @@ TEST(FleetWindow, BoxesBySerialThroughTheBrokerStandBesideBoxesByAddress) {
   EXPECT_EQ(w.Table().Find(one)->applied->outcome, fleet::ApplyOutcome::Answered);
   EXPECT_EQ(w.Table().Find(tcp)->applied->outcome, fleet::ApplyOutcome::Answered);
   EXPECT_FALSE(w.Table().Find(two)->applied.has_value()) << "not picked, not sent";
+}
+
+TEST(FleetWindow, TheBrokerDialogTakesACaFileAndMovesAPortLeftAtTheUsualOne) {
+  // The dialog keeps what it took in the settings file: one of the test's own.
+  const testsupport::TempDir config;
+  const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path()));
+  {
+    FleetWindow w(nullptr, {});
+    links::BrokerSettings plain = links::DefaultBrokerSettings();
+    plain.host = QStringLiteral("broker.example.net");
+    w.SetBroker(plain, false);
+    testsupport::ModalDriver modal;
+    std::vector<int> ports;
+    modal.Expect<QDialog>([&](QDialog *d) {
+      auto *port = d->findChild<QSpinBox *>();
+      auto *ca = d->findChild<QLineEdit *>(QStringLiteral("edt_broker_ca"));
+      ports.push_back(port->value());
+      ca->setText(QStringLiteral("/etc/ssl/shop-ca.pem"));
+      ports.push_back(port->value());
+      ca->clear();
+      ports.push_back(port->value());
+      port->setValue(9883);  // a port of the user's own stays when TLS is turned on
+      ca->setText(QStringLiteral("/etc/ssl/shop-ca.pem"));
+      ports.push_back(port->value());
+      d->accept();
+    });
+    w.findChild<QPushButton *>(QStringLiteral("btn_fleet_broker"))->click();
+    EXPECT_EQ(modal.handled(), 1);
+    EXPECT_EQ(ports, (std::vector<int>{61613, 8883, 61613, 9883}));
+    const links::BrokerSettings kept = fleet::ReadBrokerFile(fleet::DefaultBrokerFile());
+    EXPECT_EQ(kept.host, QStringLiteral("broker.example.net"));
+    EXPECT_EQ(kept.caFile, QStringLiteral("/etc/ssl/shop-ca.pem"));
+    EXPECT_EQ(kept.PortToUse(), 9883);
+  }
+  if (configBefore.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", configBefore);
 }

@@ -16,6 +16,7 @@
 #include "fleet/FleetSetting.h"
 #include "fleet/FleetTable.h"
 #include "fleet/StatusText.h"
+#include "links/mqtt/MqttLink.h"
 
 using namespace fleet;
 
@@ -103,12 +104,20 @@ TEST(FleetBrokerFile, KeepsTheBrokerAndFallsBackToTheBuiltInOne) {
   const QString path = dir.filePath(QStringLiteral("sub/broker.conf"));
   const links::BrokerSettings builtIn = links::DefaultBrokerSettings();
   EXPECT_EQ(ReadBrokerFile(path).host, builtIn.host) << "no file: the built-in broker";
-  ASSERT_TRUE(WriteBrokerFile(path, {QStringLiteral("broker.example.net"), 8883, "shop", "pa=ss;#word"}));
+  ASSERT_TRUE(WriteBrokerFile(path, {QStringLiteral("broker.example.net"), 9883, "shop", "pa=ss;#word",
+                                     QStringLiteral("/etc/ssl/shop ca.pem")}));
   const links::BrokerSettings read = ReadBrokerFile(path);
   EXPECT_EQ(read.host, QStringLiteral("broker.example.net"));
-  EXPECT_EQ(read.port, 8883);
+  EXPECT_EQ(read.PortToUse(), 9883);
   EXPECT_EQ(read.user, QByteArray("shop"));
   EXPECT_EQ(read.password, QByteArray("pa=ss;#word"));
+  EXPECT_EQ(read.caFile, QStringLiteral("/etc/ssl/shop ca.pem"));
+  // Without a port, the usual one: TLS's with a CA file, the plain one without.
+  ASSERT_TRUE(WriteBrokerFile(path, {QStringLiteral("broker.example.net"), 0, "shop", "pw", QStringLiteral("ca.pem")}));
+  EXPECT_EQ(ReadBrokerFile(path).PortToUse(), links::kBrokerTlsPort);
+  ASSERT_TRUE(WriteBrokerFile(path, {QStringLiteral("broker.example.net"), 0, "shop", "pw"}));
+  EXPECT_EQ(ReadBrokerFile(path).caFile, QString()) << "TLS off again";
+  EXPECT_EQ(ReadBrokerFile(path).PortToUse(), links::MqttLinkConfig::kBrokerPort);
 #ifndef _WIN32
   // Windows keeps a user's application data private through the folder's
   // access list; Qt's permission bits there only mirror the read-only flag.

@@ -28,7 +28,9 @@ const char* const kUsage =
     "usage: ruze3-cli fleet status [--hosts FILE] [--seconds N] [--parallel K] [--format table|csv|json]\n"
     "       ruze3-cli fleet apply COMMAND [ARGS...] (--hosts FILE | --seconds N) [--parallel K] [--format ...]\n"
     "  boxes through the broker, alone or beside the others:\n"
-    "       --serials FILE [--broker HOST[:PORT]] [--broker-user U --broker-password-file F]\n";
+    "       --serials FILE [--broker HOST[:PORT]] [--broker-user U --broker-password-file F] [--tls-ca FILE]\n"
+    "  (--tls-ca: TLS to the broker, trusting the certificate authorities in FILE; the port is then 8883\n"
+    "   unless given)\n";
 
 enum class Format { Table, Csv, Json };
 
@@ -44,6 +46,7 @@ struct FleetOptions {
   std::optional<std::string> broker;  // HOST or HOST:PORT
   std::optional<std::string> brokerUser;
   std::optional<std::string> brokerPasswordFile;
+  std::optional<std::string> tlsCa;
 };
 
 int Usage(const std::string& why) {
@@ -82,6 +85,8 @@ std::optional<std::string> ParseFleetArgs(const std::vector<std::string>& args, 
       o.brokerUser = args[++i];
     } else if (a == "--broker-password-file" && hasValue) {
       o.brokerPasswordFile = args[++i];
+    } else if (a == "--tls-ca" && hasValue) {
+      o.tlsCa = args[++i];
     } else if (a == "--format" && hasValue) {
       const std::string f = args[++i];
       if (f == "table")
@@ -103,8 +108,8 @@ std::optional<std::string> ParseFleetArgs(const std::vector<std::string>& args, 
   if (o.hostsFile && o.seconds) return "--hosts and --seconds: give one";
   if (o.apply && !o.hostsFile && !o.seconds && !o.serialsFile)
     return "fleet apply needs --hosts FILE or --seconds N (or --serials FILE)";
-  if (!o.serialsFile && (o.broker || o.brokerUser || o.brokerPasswordFile))
-    return "--broker, --broker-user and --broker-password-file go with --serials FILE";
+  if (!o.serialsFile && (o.broker || o.brokerUser || o.brokerPasswordFile || o.tlsCa))
+    return "--broker, --broker-user, --broker-password-file and --tls-ca go with --serials FILE";
   if (o.brokerUser.has_value() != o.brokerPasswordFile.has_value())
     return "--broker-user and --broker-password-file go together";
   return std::nullopt;
@@ -112,11 +117,13 @@ std::optional<std::string> ParseFleetArgs(const std::vector<std::string>& args, 
 
 // The broker from the options over the settings file's (which the fleet
 // window writes) over the built-in one; an error text for a bad port or an
-// unreadable password file.
+// unreadable password or CA file. A broker named without a port gets the
+// usual one for its connection (8883 with TLS), not the file's.
 std::optional<std::string> BrokerFrom(const FleetOptions& o, links::BrokerSettings& out) {
   out = fleet::ReadBrokerFile(fleet::DefaultBrokerFile());
   if (o.broker) {
     QString host = QString::fromStdString(*o.broker);
+    out.port = 0;
     if (const qsizetype colon = host.lastIndexOf(QLatin1Char(':')); colon >= 0) {
       bool ok = false;
       const uint port = host.mid(colon + 1).toUInt(&ok);
@@ -136,6 +143,12 @@ std::optional<std::string> BrokerFrom(const FleetOptions& o, links::BrokerSettin
     if (password.endsWith('\r')) password.chop(1);
     out.user = QByteArray::fromStdString(*o.brokerUser);
     out.password = password;
+  }
+  if (o.tlsCa) {
+    // Unreadable is a mistake in the command, not the broker's failure.
+    QFile file(QString::fromStdString(*o.tlsCa));
+    if (!file.open(QIODevice::ReadOnly)) return *o.tlsCa + ": " + file.errorString().toStdString();
+    out.caFile = file.fileName();
   }
   return std::nullopt;
 }

@@ -44,11 +44,46 @@ QList<QList<QByteArray>> Batches(const QList<QByteArray> &serials) {
   return out;
 }
 
+// Why a TLS connection to host was not made, for the person who set it up.
+QString TlsFailureText(const MqttClient &client, const BrokerSettings &settings) {
+  using Failure = platform::TlsStream::Failure;
+  const QString &host = settings.host;
+  switch (client.TlsFailure()) {
+    case Failure::None:
+      break;
+    case Failure::Unavailable:
+      return Tr::tr("TLS to the broker is not available in this build");
+    case Failure::CaFileUnusable:
+      return Tr::tr("The CA file %1 cannot be used: %2").arg(settings.caFile, client.ErrorText());
+    case Failure::NotTrusted:
+      return Tr::tr(
+                 "The Internet service %1 cannot be reached securely: certificate not trusted (not signed by a "
+                 "certificate authority in %2)")
+          .arg(host, settings.caFile);
+    case Failure::HostMismatch:
+      return Tr::tr(
+                 "The Internet service %1 cannot be reached securely: host name mismatch (the certificate is not "
+                 "made out to %1)")
+          .arg(host);
+    case Failure::Certificate:
+      return Tr::tr("The Internet service %1 cannot be reached securely: its certificate was refused (%2)")
+          .arg(host, client.ErrorText());
+    case Failure::Handshake:
+      return Tr::tr("The Internet service %1 cannot be reached securely: the TLS handshake failed (%2)")
+          .arg(host, client.ErrorText());
+  }
+  return {};
+}
+
 }  // namespace
 
+uint16_t BrokerSettings::PortToUse() const {
+  if (port != 0) return port;
+  return UsesTls() ? kBrokerTlsPort : MqttLinkConfig::kBrokerPort;
+}
+
 BrokerSettings DefaultBrokerSettings() {
-  return {MqttLinkConfig::DefaultBrokerHost(), MqttLinkConfig::kBrokerPort, MqttLinkConfig::kUser,
-          MqttLinkConfig::kPassword};
+  return {MqttLinkConfig::DefaultBrokerHost(), 0, MqttLinkConfig::kUser, MqttLinkConfig::kPassword, {}};
 }
 
 struct BrokerSession::Pending {
@@ -184,10 +219,12 @@ void BrokerSession::Run() {
   bool everSubscribed = false;
   for (;;) {
     Opened opened = Opened::Unreachable;
+    QString insecure;
     {
-      MqttClient client(settings_.host, settings_.port, wake_.Fd());
+      MqttClient client(settings_.host, settings_.PortToUse(), wake_.Fd());
       client.CutWith(&abort_);
-      opened = ConnectAndSubscribe(client);
+      client.UseTls(settings_.caFile);
+      opened = ConnectAndSubscribe(client, insecure);
       if (opened == Opened::Subscribed) {
         everSubscribed = true;
         retryMs = 0;
@@ -204,13 +241,14 @@ void BrokerSession::Run() {
       }
     }
     if (Closing()) break;
-    // A broker that refuses us, or one never reached, fails what waits and
-    // what comes at once: no box of the run would fare better. One that
-    // dropped us after taking us is given the requests' own bounds to come
-    // back.
-    if (opened == Opened::Refused || (opened == Opened::Unreachable && !everSubscribed)) {
+    // A broker that refuses us, one whose TLS we cannot trust, or one never
+    // reached, fails what waits and what comes at once: no box of the run
+    // would fare better. One that dropped us after taking us is given the
+    // requests' own bounds to come back.
+    if (opened == Opened::Refused || opened == Opened::Insecure || (opened == Opened::Unreachable && !everSubscribed)) {
       const LinkAnswer answer =
-          opened == Opened::Refused
+          opened == Opened::Insecure ? LinkAnswer{Outcome::NotConnected, {}, insecure}
+          : opened == Opened::Refused
               ? LinkAnswer{Outcome::NotConnected,
                            {},
                            Tr::tr("The Internet service %1 did not accept the connection; please try again later")
@@ -241,9 +279,12 @@ void BrokerSession::Run() {
   FailWaiting(false, {Outcome::Cancelled, {}, protocol::CancelledText(true)});
 }
 
-BrokerSession::Opened BrokerSession::ConnectAndSubscribe(MqttClient &client) {
+BrokerSession::Opened BrokerSession::ConnectAndSubscribe(MqttClient &client, QString &why) {
   const MqttClient::Identity who{MqttLink::NewClientId(), settings_.user, settings_.password};
-  if (client.Connect(who, times_.connectWait) != Status::Done) return Opened::Unreachable;
+  if (client.Connect(who, times_.connectWait) != Status::Done) {
+    why = TlsFailureText(client, settings_);
+    return why.isEmpty() ? Opened::Unreachable : Opened::Insecure;
+  }
   // The SUBSCRIBEs follow the CONNECT without waiting for the CONNACK: the
   // broker takes packets in order, and one that refuses us hangs up.
   QSet<int> unconfirmed;

@@ -32,12 +32,21 @@
 
 namespace links {
 
+// The broker's port for TLS when none is given.
+inline constexpr uint16_t kBrokerTlsPort = 8883;
+
 // Where the broker is and who we are to it.
 struct BrokerSettings {
   QString host;
-  uint16_t port = 61613;
+  uint16_t port = 0;  // 0: none given, the usual one for the connection (PortToUse)
   QByteArray user;
   QByteArray password;
+  // TLS to the broker when set: its certificate must chain to a
+  // certificate authority in this PEM file and name the host.
+  QString caFile;
+
+  bool UsesTls() const { return !caFile.isEmpty(); }
+  uint16_t PortToUse() const;
 };
 
 // The tool's own broker and credentials.
@@ -86,8 +95,9 @@ class BrokerSession {
  private:
   struct Pending;
   void Run();
-  enum class Opened { Subscribed, Unreachable, Refused };
-  Opened ConnectAndSubscribe(class MqttClient &client);
+  enum class Opened { Subscribed, Unreachable, Refused, Insecure };
+  // Insecure: the TLS handshake failed, why says how.
+  Opened ConnectAndSubscribe(class MqttClient &client, QString &why);
   void Serve(class MqttClient &client);
   void Unsubscribe(class MqttClient &client);
   void FailWaiting(bool sentOnly, const protocol::LinkAnswer &answer);

@@ -16,13 +16,13 @@ constexpr uint16_t kLastPacketId = 0xFFFE;
 MqttClient::MqttClient(QString host, uint16_t port, int wakeFd)
     : host_(std::move(host)), port_(port), wakeFd_(wakeFd) {}
 
-MqttClient::~MqttClient() { socket_.Close(); }
+MqttClient::~MqttClient() { stream_.Close(); }
 
 MqttClient::Status MqttClient::Connect(const Identity &who, int timeoutMs) {
-  if (socket_.IsOpen()) return Status::Failed;
+  if (stream_.IsOpen()) return Status::Failed;
   peerClosed_ = false;
   decoder_ = mqtt::PacketDecoder(kMaxPacketBody);
-  if (!socket_.Connect(host_, port_, timeoutMs)) return Status::Failed;
+  if (!stream_.Connect(host_, port_, timeoutMs)) return Status::Failed;
   return Send(mqtt::BuildConnect(who.clientId, who.user, who.password));
 }
 
@@ -54,7 +54,7 @@ MqttClient::Status MqttClient::PingReq() { return Send(mqtt::BuildPingReq()); }
 
 MqttClient::Status MqttClient::Disconnect() {
   const Status sent = Send(mqtt::BuildDisconnect());
-  socket_.Close();
+  stream_.Close();
   return sent;
 }
 
@@ -65,23 +65,23 @@ uint16_t MqttClient::NextPacketId() {
 }
 
 MqttClient::Status MqttClient::Send(const QByteArray &packet) {
-  if (!socket_.IsOpen()) return Status::Failed;
-  switch (socket_.WriteAll(packet.constData(), size_t(packet.size()), kSendTimeoutMs)) {
-    case platform::TcpSocket::Io::Done:
+  if (!stream_.IsOpen()) return Status::Failed;
+  switch (stream_.WriteAll(packet.constData(), size_t(packet.size()), kSendTimeoutMs)) {
+    case platform::TlsStream::Io::Done:
       return Status::Done;
-    case platform::TcpSocket::Io::TimedOut:
+    case platform::TlsStream::Io::TimedOut:
       return Status::TimedOut;
-    case platform::TcpSocket::Io::Closed:
+    case platform::TlsStream::Io::Closed:
       return Status::Closed;
-    case platform::TcpSocket::Io::Failed:
+    case platform::TlsStream::Io::Failed:
       break;
   }
   return Status::Failed;
 }
 
 MqttClient::Status MqttClient::Receive(Incoming &packet, int timeoutMs) {
-  using platform::TcpSocket;
-  if (!socket_.IsOpen()) return Status::Failed;
+  using platform::TlsStream;
+  if (!stream_.IsOpen()) return Status::Failed;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   char buf[4096];
   for (;;) {
@@ -89,7 +89,7 @@ MqttClient::Status MqttClient::Receive(Incoming &packet, int timeoutMs) {
     const mqtt::DecodeStatus st = decoder_.Next(next);
     if (st == mqtt::DecodeStatus::Malformed) {
       // The stream cannot be framed any more: nothing after this is trusted.
-      socket_.Shutdown();
+      stream_.Shutdown();
       return Status::Failed;
     }
     if (st == mqtt::DecodeStatus::Ok) {
@@ -106,27 +106,27 @@ MqttClient::Status MqttClient::Receive(Incoming &packet, int timeoutMs) {
     if (peerClosed_) return Status::Closed;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    switch (socket_.WaitReadable(wakeFd_, int(std::max<long long>(left.count(), 0)))) {
-      case TcpSocket::Wake::Readable:
+    switch (stream_.WaitReadable(wakeFd_, int(std::max<long long>(left.count(), 0)))) {
+      case TlsStream::Wake::Readable:
         break;
-      case TcpSocket::Wake::Woken:
+      case TlsStream::Wake::Woken:
         return Status::Cancelled;
-      case TcpSocket::Wake::TimedOut:
+      case TlsStream::Wake::TimedOut:
         return Status::TimedOut;
-      case TcpSocket::Wake::Failed:
+      case TlsStream::Wake::Failed:
         return Status::Failed;
     }
     size_t got = 0;
-    switch (socket_.ReadSome(buf, sizeof buf, got, 0)) {
-      case TcpSocket::Io::Done:
+    switch (stream_.ReadSome(buf, sizeof buf, got, 0)) {
+      case TlsStream::Io::Done:
         decoder_.Feed(buf, got);
         break;
-      case TcpSocket::Io::Closed:
+      case TlsStream::Io::Closed:
         peerClosed_ = true;  // what came before the end is still handed out
         break;
-      case TcpSocket::Io::TimedOut:
+      case TlsStream::Io::TimedOut:
         break;
-      case TcpSocket::Io::Failed:
+      case TlsStream::Io::Failed:
         return Status::Failed;
     }
   }

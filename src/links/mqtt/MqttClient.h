@@ -1,5 +1,6 @@
 #pragma once
-// A small MQTT 3.1.1 client: one TCP connection to a broker, QoS 0 publish,
+// A small MQTT 3.1.1 client: one TCP connection to a broker (TLS when a CA
+// file is given), QoS 0 publish,
 // single-topic subscribe and unsubscribe. It runs on the calling thread and
 // nothing runs behind the caller's back: the broker's packets are read when
 // the caller waits for the next one, every wait is bounded, and the wake
@@ -10,7 +11,7 @@
 #include <cstdint>
 
 #include "MqttCodec.h"
-#include "platform/TcpSocket.h"
+#include "platform/TlsStream.h"
 #include "protocol/Frame.h"
 
 namespace links {
@@ -54,6 +55,11 @@ class MqttClient {
   MqttClient(const MqttClient &) = delete;
   MqttClient &operator=(const MqttClient &) = delete;
 
+  // TLS on the connections from now on, the broker's certificate checked
+  // against the certificate authorities in caFile and the host name; empty:
+  // plain TCP.
+  void UseTls(const QString &caFile) { stream_.UseTls(caFile); }
+
   // Looks the broker up and connects (the two within timeoutMs), then sends
   // CONNECT. The broker's CONNACK is read with Receive. Failed when the
   // client is connected already.
@@ -74,11 +80,14 @@ class MqttClient {
   // Once cancel is cancelled, a connect or a send under way fails at once
   // (Failed); cancel must outlive the client. Receive keeps its wake
   // descriptor.
-  void CutWith(const platform::Cancellation *cancel) { socket_.WatchCancel(cancel); }
+  void CutWith(const platform::Cancellation *cancel) { stream_.WatchCancel(cancel); }
 
-  bool IsConnected() const { return socket_.IsOpen(); }
-  // The socket's reason for the last failure, for people.
-  QString ErrorText() const { return socket_.ErrorText(); }
+  bool IsConnected() const { return stream_.IsOpen(); }
+  // The reason for the last failure, for people: the TLS handshake's, or
+  // the socket's.
+  QString ErrorText() const { return stream_.ErrorText(); }
+  // Why the last Connect failed on TLS's side (None: it did not).
+  platform::TlsStream::Failure TlsFailure() const { return stream_.LastFailure(); }
 
  private:
   Status Send(const QByteArray &packet);
@@ -87,7 +96,7 @@ class MqttClient {
   QString host_;
   uint16_t port_;
   int wakeFd_;
-  platform::TcpSocket socket_;
+  platform::TlsStream stream_;
   mqtt::PacketDecoder decoder_{kMaxPacketBody};
   bool peerClosed_ = false;
   uint16_t nextPacketId_ = 1;

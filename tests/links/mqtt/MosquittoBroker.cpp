@@ -39,6 +39,39 @@ void GiveToBrokerUser(const std::string& path, mode_t mode) {
 
 }  // namespace
 
+bool MakeTlsFiles(const testsupport::TempDir& dir, const std::string& altNames, TlsFiles& out, std::string& why) {
+  out = {dir.File("ca.pem"), dir.File("other-ca.pem"), dir.File("broker.pem"), dir.File("broker.key")};
+  // P-256 keys: made in milliseconds, where RSA keys take a while.
+  const std::vector<std::string> newKey{"-newkey", "ec",    "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                        "-nodes",  "-days", "2"};
+  const auto req = [&](std::vector<std::string> args) {
+    std::vector<std::string> all{"openssl", "req", "-x509", "-batch"};
+    all.insert(all.end(), newKey.begin(), newKey.end());
+    all.insert(all.end(), args.begin(), args.end());
+    return RunTool(all);
+  };
+  const bool ok = req({"-keyout", dir.File("ca.key"), "-out", out.ca, "-subj", "/CN=ruze3 test CA"}) &&
+                  req({"-keyout", dir.File("other-ca.key"), "-out", out.otherCa, "-subj", "/CN=ruze3 other CA"}) &&
+                  req({"-CA", out.ca, "-CAkey", dir.File("ca.key"), "-keyout", out.key, "-out", out.cert, "-subj",
+                       "/CN=ruze3 test broker", "-addext", "subjectAltName=" + altNames, "-addext",
+                       "basicConstraints=critical,CA:FALSE"});
+  if (!ok) why = "openssl req failed\n";
+  return ok;
+}
+
+bool MosquittoBroker::StartWithTls(const std::string& address, const TlsFiles& files,
+                                   const std::vector<std::string>& tlsAddresses) {
+  // mosquitto, started as root, reads them as its own user.
+  GiveToBrokerUser(files.key, 0600);
+  GiveToBrokerUser(files.cert, 0644);
+  std::string listeners;
+  for (const std::string& a : tlsAddresses)
+    listeners +=
+        "listener " + std::to_string(kTlsPort) + " " + a + "\ncertfile " + files.cert + "\nkeyfile " + files.key + "\n";
+  tlsAddresses_ = tlsAddresses;
+  return Start(address, {{kToolUser, kToolPassword}}, listeners);
+}
+
 bool MosquittoBroker::Start(const std::string& address, const Users& users, const std::string& extraConfig) {
   address_ = address;
   const std::string passwd = dir_.File("passwd");
@@ -82,6 +115,12 @@ bool MosquittoBroker::Launch() {
   if (!testsupport::WaitForTcpPort(address, 61613, std::chrono::milliseconds(5000))) {
     error_ = "mosquitto does not listen on " + address + ":61613\n";
     return false;
+  }
+  for (const std::string& a : tlsAddresses_) {
+    if (!testsupport::WaitForTcpPort(a, kTlsPort, std::chrono::milliseconds(5000))) {
+      error_ = "mosquitto does not listen on " + a + ":" + std::to_string(kTlsPort) + "\n";
+      return false;
+    }
   }
   return true;
 }

@@ -12,6 +12,17 @@ namespace mqtttest {
 
 inline constexpr char kToolUser[] = "xyr";
 inline constexpr char kToolPassword[] = "xyr@mqtt-password-00001";
+inline constexpr int kTlsPort = 8883;
+
+// What a broker's TLS listener and its clients need, made at run time by
+// the openssl command in a folder of the test's own (keys live nowhere
+// else): a CA, a broker certificate it signed for altNames (as in
+// "IP:127.0.38.1"), and a second CA that signed nothing.
+struct TlsFiles {
+  std::string ca, otherCa, cert, key;
+};
+// False with the reason in why.
+bool MakeTlsFiles(const testsupport::TempDir& dir, const std::string& altNames, TlsFiles& out, std::string& why);
 
 class MosquittoBroker {
  public:
@@ -20,6 +31,9 @@ class MosquittoBroker {
   // extraConfig: more lines for mosquitto.conf (a bridge, a TLS listener).
   bool Start(const std::string& address, const Users& users = {{kToolUser, kToolPassword}},
              const std::string& extraConfig = {});
+  // As Start, and a TLS listener on kTlsPort of each of tlsAddresses (the
+  // broker's own address among them or not) with the certificate in files.
+  bool StartWithTls(const std::string& address, const TlsFiles& files, const std::vector<std::string>& tlsAddresses);
   // Ends the broker, as a crash or a restart would: its clients see the
   // connection drop.
   void Stop();
@@ -38,6 +52,7 @@ class MosquittoBroker {
   bool Launch();
 
   std::string address_;
+  std::vector<std::string> tlsAddresses_;
   std::string error_;
   std::string logSoFar_;  // what earlier runs wrote, before a restart
 };

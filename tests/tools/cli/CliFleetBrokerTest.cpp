@@ -1,5 +1,5 @@
 // ruze3-cli fleet with boxes through private mosquittos (127.0.30.20-29,
-// 127.0.30.50-55): the
+// 127.0.30.50-55, 127.0.38.10-11 with TLS): the
 // same records and exit statuses as with addresses, rows by serial beside
 // rows by address, and the broker's options.
 #include <gtest/gtest.h>
@@ -153,5 +153,63 @@ TEST(CliFleetBroker, BrokerOptionsAndTheirErrors) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
     EXPECT_TRUE((r.out + r.err).contains(c.inOutput)) << c.args.join(' ').toStdString() << "\n"
                                                       << r.out.toStdString() << r.err.toStdString();
+  }
+}
+
+TEST(CliFleetBroker, TlsToTheBrokerWithItsRecordsAndItsErrors) {
+  testsupport::TempDir dir;
+  mqtttest::TlsFiles tls;
+  std::string why;
+  ASSERT_TRUE(mqtttest::MakeTlsFiles(dir, "IP:127.0.38.10", tls, why)) << why;
+  mqtttest::MosquittoBroker broker;
+  ASSERT_TRUE(broker.StartWithTls("127.0.38.10", tls, {"127.0.38.10"})) << broker.Log();
+  // The box keeps to the broker's plain listener, as boxes do.
+  testsupport::Boxsim sim("127.0.38.11", {"--boxes", "1", "--serial", "CT", "--broker", "127.0.38.10"});
+  ASSERT_TRUE(sim.ready()) << sim.Output();
+  ASSERT_TRUE(broker.WaitForSubscription("CT")) << broker.Log();
+  const QString one = QString::fromStdString(FileWith(dir, "one.txt", "CT\n"));
+  const QString ca = QString::fromStdString(tls.ca);
+  const QString otherCa = QString::fromStdString(tls.otherCa);
+  const struct {
+    QStringList args;
+    int exitCode;
+    const char* state;    // the record's state or, for apply, outcome; nullptr: no record
+    const char* inError;  // in the record's error, or on stderr for a usage error
+  } cases[] = {
+      // No port: 8883, TLS's own.
+      {{"fleet", "status", "--serials", one, "--broker", "127.0.38.10", "--tls-ca", ca, "--format", "json"},
+       0,
+       "answering",
+       ""},
+      {{"fleet", "status", "--serials", one, "--broker", "127.0.38.10", "--tls-ca", otherCa, "--format", "json"},
+       1,
+       "not answering",
+       "certificate not trusted"},
+      {{"fleet", "apply", "set_heartbeat", "1", "--serials", one, "--broker", "127.0.38.10:61613", "--tls-ca", ca,
+        "--format", "json"},
+       1,
+       "not answered",
+       "TLS handshake failed"},
+      {{"fleet", "status", "--serials", one, "--broker", "127.0.38.10", "--tls-ca",
+        QString::fromStdString(dir.File("none.pem"))},
+       2,
+       nullptr,
+       "none.pem"},
+      {{"fleet", "status", "--hosts", one, "--tls-ca", ca}, 2, nullptr, "go with --serials"},
+  };
+  for (const auto& c : cases) {
+    const auto r = RunCli(c.args);
+    SCOPED_TRACE(c.args.join(' ').toStdString() + "\n" + r.out.toStdString() + r.err.toStdString());
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    if (!c.state) {
+      EXPECT_TRUE(r.err.contains(c.inError));
+      continue;
+    }
+    const QJsonArray records = Records(r);
+    ASSERT_EQ(records.size(), 1);
+    const QJsonObject o = records[0].toObject();
+    EXPECT_EQ(o.value("serial").toString(), QStringLiteral("CT"));
+    EXPECT_EQ(o.value(o.contains("outcome") ? "outcome" : "state").toString(), QLatin1String(c.state));
+    EXPECT_TRUE(o.value("error").toString().contains(QLatin1String(c.inError)));
   }
 }
