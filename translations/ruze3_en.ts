@@ -634,6 +634,28 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <source>Another printer installation on this computer did not finish within %1 seconds. Try again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The printer&apos;s properties could not be opened: %1 did not start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The printers folder could not be opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The driver &quot;%1&quot; is a PPD file, which Windows cannot use. A raw queue would pass jobs to the printer unchanged: only programs that send the printer&apos;s own language could print to it. Make a raw queue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The print spooler is not running, or cannot be reached: %1
+Start the Print Spooler service and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+Adding printers needs an administrator&apos;s rights: start ruze3 as an administrator.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Spooler</name>
@@ -1737,6 +1759,14 @@ and find the driver of your printer in the list on the right</source>
     </message>
     <message>
         <source>Waiting for another printer installation on this computer to finish...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Follow the box when its address changes (only on Linux)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queues that find their box by its serial number are made on Linux only</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -648,6 +648,30 @@ The system&apos;s printer administration service did not move it either: %1</sou
         <source>Another printer installation on this computer did not finish within %1 seconds. Try again.</source>
         <translation>本机上的另一个打印机安装在 %1 秒内未完成。请重试。</translation>
     </message>
+    <message>
+        <source>The printer&apos;s properties could not be opened: %1 did not start.</source>
+        <translation>无法打开打印机属性：%1 未能启动。</translation>
+    </message>
+    <message>
+        <source>The printers folder could not be opened.</source>
+        <translation>无法打开打印机文件夹。</translation>
+    </message>
+    <message>
+        <source>The driver &quot;%1&quot; is a PPD file, which Windows cannot use. A raw queue would pass jobs to the printer unchanged: only programs that send the printer&apos;s own language could print to it. Make a raw queue?</source>
+        <translation>驱动程序“%1”是 PPD 文件，Windows 无法使用。原始队列会将作业原样传给打印机：只有发送打印机自身语言的程序才能通过它打印。要创建原始队列吗？</translation>
+    </message>
+    <message>
+        <source>The print spooler is not running, or cannot be reached: %1
+Start the Print Spooler service and try again.</source>
+        <translation>打印后台程序未运行或无法连接：%1
+请启动 Print Spooler 服务后重试。</translation>
+    </message>
+    <message>
+        <source>
+Adding printers needs an administrator&apos;s rights: start ruze3 as an administrator.</source>
+        <translation>
+添加打印机需要管理员权限：请以管理员身份启动 ruze3。</translation>
+    </message>
 </context>
 <context>
     <name>Spooler</name>
@@ -1760,6 +1784,14 @@ and find the driver of your printer in the list on the right</source>
     <message>
         <source>Waiting for another printer installation on this computer to finish...</source>
         <translation>正在等待本机上的另一个打印机安装完成...</translation>
+    </message>
+    <message>
+        <source>Follow the box when its address changes (only on Linux)</source>
+        <translation>地址变化时跟随打印服务器（仅限 Linux）</translation>
+    </message>
+    <message>
+        <source>Queues that find their box by its serial number are made on Linux only</source>
+        <translation>按序列号查找打印服务器的队列只能在 Linux 上创建</translation>
     </message>
 </context>
 <context>

@@ -1,13 +1,10 @@
 #include "CupsThread.h"
 
-#include <cups/cups.h>
-
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
-#include <cstdlib>
-#include <string>
 
+#include "install/Spooler.h"
 #include "util/HandOff.h"
 
 namespace cupscall_detail {
@@ -66,14 +63,6 @@ void StateBase::OnDone(std::function<void()> fn) {
 
 }  // namespace cupscall_detail
 
-namespace {
-
-// Never ask anyone for a password: an operation that needs one fails with
-// the spooler's reason instead of waiting for a terminal that is not there.
-const char *NoPassword(const char *, http_t *, const char *, const char *, void *) { return nullptr; }
-
-}  // namespace
-
 void CupsThread::SetWindowThread(std::thread::id id) { cupscall_detail::WindowThread().store(id); }
 
 CupsThread &CupsThread::Instance() {
@@ -101,9 +90,7 @@ void CupsThread::Enqueue(std::function<void()> job) {
 }
 
 void CupsThread::Loop() {
-  cupsSetPasswordCB2(NoPassword, nullptr);
-  std::string server;  // what CUPS_SERVER said when we last told libcups
-  bool serverSet = false;
+  install::spooler::ThreadStarts();
   for (;;) {
     std::function<void()> job;
     {
@@ -113,14 +100,7 @@ void CupsThread::Loop() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    // The spooler is the one CUPS_SERVER names when the call runs.
-    const char *env = std::getenv("CUPS_SERVER");
-    const std::string now = env ? env : "";
-    if (!serverSet || now != server) {
-      cupsSetServer(now.empty() ? nullptr : now.c_str());
-      server = now;
-      serverSet = true;
-    }
+    install::spooler::BeforeEachCall();
     job();
   }
 }

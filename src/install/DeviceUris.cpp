@@ -1,6 +1,10 @@
 #include "DeviceUris.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
+#endif
 
 #include <QFileInfo>
 
@@ -12,9 +16,10 @@ namespace install {
 namespace {
 
 QString DottedDecimal(const QString& ip) {
-  in_addr a{};
-  a.s_addr = inet_addr(ip.toLatin1().constData());
-  return QString::fromLatin1(inet_ntoa(a));
+  // The address as inet_addr reads it (octal and hex parts too), in network order.
+  const auto a = inet_addr(ip.toLatin1().constData());
+  const auto* b = reinterpret_cast<const unsigned char*>(&a);
+  return QStringLiteral("%1.%2.%3.%4").arg(b[0]).arg(b[1]).arg(b[2]).arg(b[3]);
 }
 
 bool UsablePort(int port) { return port >= 1 && port <= 65535; }
@@ -39,6 +44,7 @@ QString DeviceUriFor(const QString& ip, int port, const QString& followSerial, c
 }
 
 bool FollowBackendInstalled() {
+  if (!kFollowQueuesHere) return false;
   const QString serverBin = qEnvironmentVariable("CUPS_SERVERBIN", QStringLiteral("/usr/lib/cups"));
   return QFileInfo(serverBin + QStringLiteral("/backend/ruze3")).isExecutable();
 }

@@ -19,6 +19,13 @@ QString FollowUri(const QString& serial, const QString& ip, int port, const QStr
 // that is not IPv4 or a port outside 1..65535.
 QString DeviceUriFor(const QString& ip, int port, const QString& followSerial = {},
                      const QString& hardwareAddress = {});
+// Queues that follow their box are CUPS queues with the ruze3 backend:
+// Windows has no port monitor for them.
+#ifdef _WIN32
+constexpr bool kFollowQueuesHere = false;
+#else
+constexpr bool kFollowQueuesHere = true;
+#endif
 // Whether the spooler here has the ruze3 backend ($CUPS_SERVERBIN/backend,
 // /usr/lib/cups/backend): without it the spooler refuses ruze3:// queues.
 bool FollowBackendInstalled();

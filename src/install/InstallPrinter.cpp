@@ -3,11 +3,10 @@
 #include <QCoreApplication>
 
 #include "install/DeviceUris.h"
-#include "install/DriverPrograms.h"
 #include "install/PortCheck.h"
+#include "install/QueueDriver.h"
 #include "install/QueueNames.h"
 #include "install/Queues.h"
-#include "install/SpoolerDrivers.h"
 #include "install/TestPage.h"
 #include "links/net/BoxSerial.h"
 #include "util/Ipv4Text.h"
@@ -36,68 +35,6 @@ InstallOutcome Stopped(const platform::Cancellation& cancel) {
   InstallOutcome out;
   out.result = Result::Stopped;
   out.cancelled = cancel.Cancelled();
-  return out;
-}
-
-QString RawQueueNote() {
-  return Tr::tr(
-      "The queue was made as a raw queue: jobs reach the printer unchanged, so only programs that send the "
-      "printer's own language (labels, receipts) can print to it.");
-}
-
-// The driver the queue is made with, decided with the user: the spooler's
-// own driver for an INF model, raw only when the user agrees; a driver that
-// lacks programs only when the user agrees. nullopt: the user said no.
-struct QueueDriver {
-  QString ppdName;
-  QString ppdFile;
-  QString name;
-  QString note;
-  bool raw = false;
-};
-
-std::optional<QueueDriver> ChooseQueueDriver(const PrinterModel& driver, InstallQuestions& questions) {
-  QueueDriver out;
-  out.name = driver.name;
-  if (driver.source == DriverSource::InfFile) {
-    // The model as its file describes it, hardware ids and all, when the
-    // caller named it only.
-    PrinterModel model = driver;
-    if (model.deviceId.isEmpty()) {
-      ModelList models;
-      LoadDriverFile(driver.driverRef, models);
-      if (const std::optional<PrinterModel> read = models.FindByName(driver.name)) model = *read;
-    }
-    if (const std::optional<PrinterModel> own = SpoolerDriverForInfModel(model)) {
-      out.ppdName = own->driverRef;
-      out.name = own->name;
-      out.note = Tr::tr(
-                     "The driver \"%1\" comes from a Windows INF file, which this computer cannot run; "
-                     "the spooler's driver \"%2\" for the same printer was used instead.")
-                     .arg(driver.name, own->name);
-      return out;
-    }
-    const QString question = Tr::tr(
-                                 "The driver \"%1\" comes from a Windows INF file, which this computer cannot run, "
-                                 "and the spooler has no driver for this printer. A raw queue would pass jobs to the "
-                                 "printer unchanged: only programs that send the printer's own language could print "
-                                 "to it. Make a raw queue?")
-                                 .arg(driver.name);
-    if (questions.OnlyRawQueue(question) != Answer::Yes) return std::nullopt;
-    out.ppdName = kRawPpdName;
-  } else if (driver.source == DriverSource::PpdFile) {
-    out.ppdFile = driver.driverRef;
-  } else {
-    out.ppdName = driver.driverRef;
-  }
-  out.raw = out.ppdName == kRawPpdName;
-  if (out.raw) {
-    out.name = RawDriverName();
-    out.note = RawQueueNote();
-    return out;
-  }
-  const QStringList missing = MissingDriverPrograms(driver);
-  if (!missing.isEmpty() && questions.DriverLacksPrograms(driver.name, missing) != Answer::Yes) return std::nullopt;
   return out;
 }
 
@@ -153,6 +90,7 @@ InstallOutcome InstallPrinter(const InstallRequest& request, InstallQuestions& q
     queue.deviceUri = DeviceUriFor(request.address, request.port, serial, hardwareAddress);
     queue.ppdName = driver->ppdName;
     queue.ppdFile = driver->ppdFile;
+    queue.infFile = driver->infFile;
     queue.location = request.location;
     if (queue.deviceUri.isEmpty()) return Refused(Refusal::BadAddress);
     questions.Begins(InstallQuestions::Step::MakingQueue);

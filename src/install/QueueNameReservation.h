@@ -8,6 +8,8 @@
 // The computer keeps one file per spooler: its lock is held only while a
 // name is picked, and its lines are the names still being added, each with
 // the process adding it. A line whose process is gone no longer counts.
+// Windows (win/QueueNameReservation.cpp) holds a named mutex of the
+// computer's instead, from the pick until the end of the reservation.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -48,9 +50,10 @@ class QueueNameReservation {
   Outcome outcome_ = Outcome::NoName;
   QString name_;
   bool written_ = false;
+  void *mutex_ = nullptr;  // Windows: the named mutex held until the end
 };
 
-// The lock file for the spooler at server (as libcups names it, with its
+// The lock file (Windows: the mutex's name) for the spooler at server (as libcups names it, with its
 // port): one per spooler, as queue names are.
 QString QueueNameLockPath(const QString &server);
 

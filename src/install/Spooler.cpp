@@ -5,12 +5,15 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <cassert>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include "install/CupsThread.h"
 
@@ -84,7 +87,32 @@ QByteArray PrinterUri(const QString &name) {
   return QByteArray(uri);
 }
 
+// Never ask anyone for a password: an operation that needs one fails with
+// the spooler's reason instead of waiting for a terminal that is not there.
+const char *NoPassword(const char *, http_t *, const char *, const char *, void *) { return nullptr; }
+
 }  // namespace
+
+void ThreadStarts() { cupsSetPasswordCB2(NoPassword, nullptr); }
+
+void BeforeEachCall() {
+  // The spooler is the one CUPS_SERVER names when the call runs.
+  static std::string server;  // what CUPS_SERVER said when we last told libcups
+  static bool serverSet = false;
+  const char *env = std::getenv("CUPS_SERVER");
+  const std::string now = env ? env : "";
+  if (!serverSet || now != server) {
+    cupsSetServer(now.empty() ? nullptr : now.c_str());
+    server = now;
+    serverSet = true;
+  }
+}
+
+QString OwnTestPage() {
+  const QString dataDir = qEnvironmentVariable("CUPS_DATADIR", QStringLiteral("/usr/share/cups"));
+  const QString testprint = dataDir + QStringLiteral("/data/testprint");
+  return QFileInfo(testprint).isReadable() ? testprint : QString();
+}
 
 QString ServerAddress() {
   assert(CupsThread::Instance().IsCurrent());
@@ -190,6 +218,7 @@ std::vector<QueueInfo> GetQueues(Status *status) {
   }
   QueueInfo q;
   auto flush = [&] {
+    q.raw = q.makeAndModel.isEmpty() || q.makeAndModel == QLatin1String("Local Raw Printer");
     if (!q.name.isEmpty()) out.push_back(q);
     q = QueueInfo();
   };
@@ -302,7 +331,7 @@ QByteArray GetPpdText(const QString &ppdName, Status *status) {
   return file.read(8 * 1024 * 1024);
 }
 
-JobInfo GetJob(int jobId, Status *status) {
+JobInfo GetJob(const QString &, int jobId, Status *status) {
   JobInfo job;
   Http http = Connect(status);
   if (!http) return job;

@@ -1,7 +1,8 @@
 #pragma once
-// The print spooler (CUPS) requests the installation needs. Every function
-// here must run on the spooler thread (CupsThread); the functions of
-// install/ take them there.
+// The print spooler requests the installation needs: CUPS (Spooler.cpp) on
+// Linux, the Windows spooler (win/) on Windows. Every function here must
+// run on the spooler thread (CupsThread); the functions of install/ take
+// them there.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@ namespace install::spooler {
 
 struct Status {
   bool ok = true;
-  int ipp = 0;               // the IPP status code of the failed request
+  int ipp = 0;               // the IPP status code of the failed request; Windows: the system's error code
   QString reason;            // the spooler's own words when it refused
   bool denied = false;       // refused for want of rights
   bool unreachable = false;  // no spooler answered at all: not running, or elsewhere
@@ -22,13 +23,14 @@ struct Status {
 struct QueueInfo {
   QString name;          // printer-name
   QString info;          // printer-info, the description
-  QString deviceUri;     // device-uri
+  QString deviceUri;     // device-uri; Windows: socket://IP:PORT for a standard TCP/IP port, else the port's name
   QString makeAndModel;  // printer-make-and-model
   bool accepting = false;
   int state = 0;        // printer-state: 3 idle, 4 processing, 5 stopped
   QString location;     // printer-location
   bool shared = false;  // printer-is-shared
   QString errorPolicy;  // printer-error-policy
+  bool raw = false;     // no driver: jobs reach the printer as they are
 };
 
 struct QueueRequest {
@@ -37,8 +39,14 @@ struct QueueRequest {
   QString deviceUri;
   QString ppdName;   // a driver of the spooler's list, or "raw"
   QString ppdFile;   // a PPD file to upload instead of ppdName
+  QString infFile;   // Windows: the INF file the driver ppdName is installed from first
   QString location;  // where the printer is: the box's name and address
 };
+
+// The spooler thread's own set-up: once when it starts, and before each
+// call it runs.
+void ThreadStarts();
+void BeforeEachCall();
 
 // The spooler the calls go to, as "server:port" (the server may be a
 // socket's path).
@@ -72,6 +80,10 @@ Status SetDeviceUri(const QString &queue, const QString &deviceUri);
 // bytes to the printer unchanged.
 int PrintFile(const QString &queue, const QString &path, const QString &title, const QString &format, Status *status);
 
+// The spooler's own test page (CUPS: its testprint file), empty when it has
+// none readable: a text page goes instead.
+QString OwnTestPage();
+
 // The PPD text of one of the spooler's drivers (CUPS-Get-PPD by ppd-name).
 QByteArray GetPpdText(const QString &ppdName, Status *status);
 
@@ -83,6 +95,7 @@ struct JobInfo {
   QStringList reasons;   // job-state-reasons
   bool Ended() const { return state >= 7; }
 };
-JobInfo GetJob(int jobId, Status *status);
+// Windows numbers jobs per queue: queue names the one the job was sent to.
+JobInfo GetJob(const QString &queue, int jobId, Status *status);
 
 }  // namespace install::spooler

@@ -16,6 +16,11 @@ struct Tr {
 
 QString RawDriverName() { return Tr::tr("Raw queue (no driver)"); }
 QString RawDriverCompany() { return Tr::tr("Raw queue"); }
+QString RawQueueNote() {
+  return Tr::tr(
+      "The queue was made as a raw queue: jobs reach the printer unchanged, so only programs that send the "
+      "printer's own language (labels, receipts) can print to it.");
+}
 
 CupsCall<std::pair<std::vector<PrinterModel>, install::spooler::Status>> RequestSystemDrivers() {
   return CupsThread::Instance().Post([] {

@@ -22,6 +22,8 @@ namespace install {
 // Its name and maker are shown, so they are in the user's language.
 QString RawDriverName();
 QString RawDriverCompany();
+// What the user is told about a raw queue once it is made.
+QString RawQueueNote();
 
 // Appends the spooler's drivers (CUPS-Get-PPDs) to the run-long catalogue.
 install::spooler::Status LoadSystemDrivers();

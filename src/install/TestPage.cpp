@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include "install/CupsThread.h"
@@ -33,12 +32,11 @@ ActionResult PrintTestPage(const QString& printerName, int waitMs, const platfor
     }
   if (!queue) return {false, Tr::tr("There is no printer named %1").arg(printerName)};
 
-  const bool raw = queue->makeAndModel.isEmpty() || queue->makeAndModel == QLatin1String("Local Raw Printer");
-  const QString dataDir = qEnvironmentVariable("CUPS_DATADIR", QStringLiteral("/usr/share/cups"));
-  const QString testprint = dataDir + QStringLiteral("/data/testprint");
+  const bool raw = queue->raw;
+  const QString testprint = install::spooler::OwnTestPage();
   QString path, format;
   QTemporaryFile page(QDir::tempPath() + QStringLiteral("/ruze-testpage-XXXXXX"));
-  if (!raw && QFileInfo(testprint).isReadable()) {
+  if (!raw && !testprint.isEmpty()) {
     path = testprint;
   } else {
     // Plain text ending in a form feed: PCL and most other printers print
@@ -70,7 +68,7 @@ ActionResult FollowTestPage(int job, const QString& queue, int waitMs, const pla
   install::spooler::JobInfo info;
   for (;;) {
     install::spooler::Status status;
-    info = CupsThread::Instance().Run([&] { return install::spooler::GetJob(job, &status); });
+    info = CupsThread::Instance().Run([&] { return install::spooler::GetJob(queue, job, &status); });
     if (!status.ok) return {false, RefusalText(status)};
     if (info.Ended() || info.state == kStopped || clock.elapsed() >= waitMs) break;
     if (!cancel.Pause(kJobPollMs)) break;

@@ -12,7 +12,8 @@ namespace testsupport {
 
 class JobSink : public QObject {
  public:
-  bool Listen(const QString& address) {
+  // port 0: any free one.
+  bool Listen(const QString& address, quint16 port = 0) {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* s = server_.nextPendingConnection()) {
         const size_t slot = open_.size();
@@ -25,7 +26,7 @@ class JobSink : public QObject {
         });
       }
     });
-    return server_.listen(QHostAddress(address), 0);
+    return server_.listen(QHostAddress(address), port);
   }
   int Port() const { return server_.serverPort(); }
   const std::vector<QByteArray>& Jobs() const { return jobs_; }  // finished ones, in order

@@ -524,6 +524,11 @@ void InstallWizard::ShowDeviceUri() {
 void InstallWizard::UpdateFollowChoice() {
   followCheck->setChecked(false);
   followCheck->setEnabled(false);
+  if (!install::kFollowQueuesHere) {
+    followCheck->setText(tr("Follow the box when its address changes (only on Linux)"));
+    followCheck->setToolTip(tr("Queues that find their box by its serial number are made on Linux only"));
+    return;
+  }
   if (!install::FollowBackendInstalled()) {
     followCheck->setToolTip(
         tr("The spooler's ruze3 backend, which finds a box "

@@ -39,7 +39,7 @@ int Print(const QString &queue, const QString &path) {
 }
 
 install::spooler::JobInfo Job(int id) {
-  return CupsThread::Instance().Run([id] { return install::spooler::GetJob(id, nullptr); });
+  return CupsThread::Instance().Run([id] { return install::spooler::GetJob(QString(), id, nullptr); });
 }
 
 }  // namespace
