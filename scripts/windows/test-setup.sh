@@ -82,7 +82,37 @@ else
 fi
 
 if [ -f "$dir/ruze3.exe" ]; then
-  echo "-- ruze3.exe is installed; its window is not started by this test yet"
+  # The installed window on a private display, in both languages: it must
+  # come up (its main window and the connection dialog it opens with) and
+  # is kept as a picture to look at.
+  shots=$ROOT/build-win/screenshots
+  mkdir -p "$shots"
+  cat >"$work/shot.sh" <<'SHOT'
+#!/bin/bash
+# $1 LANG, $2 picture; Wine takes the program's language from LANG.
+export LANG=$1
+# Wine's desktop process of the earlier, display-less steps would take the
+# windows: this display gets a Wine server of its own.
+wineserver -k 2>/dev/null
+wine "C:\\Program Files\\ruze3\\ruze3.exe" >/dev/null 2>&1 &
+windows=0
+for _ in $(seq 240); do
+  windows=$(xwininfo -root -tree 2>/dev/null | grep -c '("ruze3.exe" "ruze3.exe")  [0-9]\{3\}x')
+  [ "$windows" -ge 2 ] && break
+  sleep 0.25
+done
+# What is drawn comes a moment after the window is mapped.
+sleep 2
+import -window root "$2"
+wineserver -k
+[ "$windows" -ge 2 ]
+SHOT
+  chmod +x "$work/shot.sh"
+  for lang in en_US zh_CN; do
+    echo "-- the installed ruze3.exe in $lang: $shots/ruze3-$lang.png"
+    timeout 180 xvfb-run -a -s "-screen 0 1280x900x24 -nolisten tcp" "$work/shot.sh" "$lang.UTF-8" \
+      "$shots/ruze3-$lang.png" 2>/dev/null || fail "ruze3.exe showed no window in $lang"
+  done
 else
   echo "-- no ruze3.exe in the setup program: not started"
 fi

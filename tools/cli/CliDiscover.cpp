@@ -18,8 +18,15 @@ std::string Describe(const discovery::AnnouncedBox& box) {
   if (!a.name) return box.address + "\t(unreadable announcement) " + box.payload.toStdString() + "\n";
   std::string out = box.address + "\t" + protocol::SentBytes(*a.name).toStdString() + "\n";
   for (const protocol::AnnouncedPrinter& p : a.printers) {
-    if (const std::optional<uint16_t> port = p.PortNumber())
-      out += "\t" + std::to_string(*port) + "\t" + protocol::SentBytes(p.ieee1284).toStdString() + "\n";
+    // Appended piece by piece: GCC 12 warns (wrongly) about the overlap of
+    // a chain of std::string sums starting with a literal.
+    if (const std::optional<uint16_t> port = p.PortNumber()) {
+      out += '\t';
+      out += std::to_string(*port);
+      out += '\t';
+      out += protocol::SentBytes(p.ieee1284).toStdString();
+      out += '\n';
+    }
   }
   return out;
 }
