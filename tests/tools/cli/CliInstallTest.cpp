@@ -168,9 +168,10 @@ TEST(CliInstall, InstallPrinterTestPageReportsHowThePageEnded) {
                               {"Failing", ppd.fileName(), "127.0.0.1", QString::number(other.Port()), "--test-page"});
   EXPECT_EQ(stopped.code, 1) << stopped.out.toStdString() << stopped.err.toStdString();
   EXPECT_TRUE(stopped.out.contains(QLatin1String("Installed \"Failing\""))) << stopped.out.toStdString();
-  EXPECT_TRUE(
-      stopped.err.contains(QLatin1String("was not printed: No pages were found. The spooler stopped it and "
-                                         "does not try it again")))
+  // The spooler's own words are the last filter's, and which filter of the
+  // chain speaks last ("No pages were found", "Filter failed") is a race.
+  EXPECT_TRUE(stopped.err.contains(QLatin1String("was not printed: ")) &&
+              stopped.err.contains(QLatin1String(". The spooler stopped it and does not try it again")))
       << stopped.err.toStdString() << cups.Log();
   EXPECT_LT(clock.elapsed(), install::kTestPageWaitMs / 2);
 }
