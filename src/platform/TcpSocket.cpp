@@ -57,7 +57,10 @@ bool ResolveIPv4(const QString& host, sockaddr_in& out, int timeoutMs) {
 }
 
 TcpSocket::TcpSocket(TcpSocket&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), cutFd_(other.cutFd_), error_(other.error_.exchange(0)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      cutFd_(other.cutFd_),
+      error_(other.error_.exchange(0)),
+      broken_(other.broken_.exchange(0)) {}
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
   if (this != &other) {
@@ -65,6 +68,7 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     cutFd_ = other.cutFd_;
     error_ = other.error_.exchange(0);
+    broken_ = other.broken_.exchange(0);
   }
   return *this;
 }
@@ -72,6 +76,7 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
 bool TcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs) {
   Close();
   error_ = 0;
+  broken_ = 0;
   const auto deadline = DeadlineIn(timeoutMs);
   if (IsCut(cutFd_)) {
     error_ = ECANCELED;
@@ -120,6 +125,10 @@ TcpSocket::Io TcpSocket::WriteAll(const void* data, size_t len, int timeoutMs, s
     error_ = ENOTCONN;
     return Io::Failed;
   }
+  if (const int err = broken_) {
+    error_ = err;
+    return Io::Failed;
+  }
   const auto deadline = DeadlineIn(timeoutMs);
   const auto* bytes = static_cast<const uint8_t*>(data);
   while (done < len) {
@@ -139,7 +148,7 @@ TcpSocket::Io TcpSocket::WriteAll(const void* data, size_t len, int timeoutMs, s
       }
       continue;
     }
-    error_ = n < 0 ? err : EPIPE;
+    error_ = broken_ = n < 0 ? err : EPIPE;
     return Io::Failed;
   }
   return Io::Done;
@@ -149,6 +158,10 @@ TcpSocket::Io TcpSocket::ReadSome(void* buf, size_t cap, size_t& got, int timeou
   got = 0;
   if (fd_ < 0) {
     error_ = ENOTCONN;
+    return Io::Failed;
+  }
+  if (const int err = broken_) {
+    error_ = err;
     return Io::Failed;
   }
   const auto deadline = DeadlineIn(timeoutMs);
@@ -162,7 +175,7 @@ TcpSocket::Io TcpSocket::ReadSome(void* buf, size_t cap, size_t& got, int timeou
     const int err = sock::LastError();
     if (err == EINTR) continue;
     if (err != EAGAIN && err != EWOULDBLOCK) {
-      error_ = err;
+      error_ = broken_ = err;
       return Io::Failed;
     }
     if (RemainingMs(deadline) == 0) return Io::TimedOut;

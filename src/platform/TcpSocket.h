@@ -84,6 +84,11 @@ class TcpSocket {
   // Written by whichever thread saw the failure (a reader thread and a
   // writer may share one socket).
   std::atomic<int> error_{0};
+  // The kernel tells a reset once, to the first call that asks; kept here so
+  // that every later read or write fails with it too. A look for data
+  // between two writes must not swallow it and leave the next read an
+  // orderly end of stream.
+  std::atomic<int> broken_{0};
 };
 
 }  // namespace platform

@@ -67,6 +67,26 @@ TEST(TcpSocket, BytesTravelBothWaysAndTheEndOfTheStreamIsSeen) {
   EXPECT_EQ(c.ours.ReadSome(buf, sizeof buf, got, 3000), TcpSocket::Io::Closed);
 }
 
+// The kernel reports a reset once; a quick look for data that met it must
+// not leave the next read believing the peer closed in order.
+TEST(TcpSocket, AResetStaysAFailureForEveryLaterReadAndWrite) {
+  Connected c;
+  ASSERT_NE(c.theirs, nullptr);
+  const linger hard{1, 0};
+  ASSERT_EQ(::setsockopt(c.theirs->socketDescriptor(), SOL_SOCKET, SO_LINGER,
+                         reinterpret_cast<const char*>(&hard), sizeof hard),
+            0);
+  c.theirs->abort();
+  char buf[8];
+  size_t got = 0;
+  ASSERT_EQ(c.ours.ReadSome(buf, sizeof buf, got, 3000), TcpSocket::Io::Failed);
+  const int reset = c.ours.error();
+  EXPECT_EQ(c.ours.ReadSome(buf, sizeof buf, got, 0), TcpSocket::Io::Failed);
+  EXPECT_EQ(c.ours.error(), reset);
+  EXPECT_EQ(c.ours.WriteAll("x", 1, 1000), TcpSocket::Io::Failed);
+  EXPECT_EQ(c.ours.error(), reset);
+}
+
 TEST(TcpSocket, AReadWithNothingComingEndsAtItsBound) {
   Connected c;
   char buf[8];

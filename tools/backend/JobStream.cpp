@@ -179,7 +179,8 @@ StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::st
   std::fprintf(stderr, "DEBUG: Sent %lld bytes; waiting for the printer to take the last of them\n", sent);
   bool allTaken = false;
   Clock::time_point allTakenAt;
-  long unacknowledged = -1;
+  // Known before the first read: a reset already seen while writing fails it at once.
+  long unacknowledged = socket.UnacknowledgedBytes();
   for (;;) {
     if (gTerminate) return StreamResult::Ended;
     char back[4096];

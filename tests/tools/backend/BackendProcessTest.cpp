@@ -39,10 +39,12 @@ class BackendRun {
     if (pid_ == 0) {
       if (pipeInput) ::dup2(in[0], 0);
       // Descriptors 3 and 4 are the back and side channels, as the spooler
-      // gives them: never whatever the test runner left open there.
+      // gives them: never whatever the test runner left open there. The
+      // side channel moves out of their way first, for it may be 3 itself.
+      const int side = sideChannel >= 0 ? ::fcntl(sideChannel, F_DUPFD, 10) : -1;
       const int none = ::open("/dev/null", O_RDWR);
       ::dup2(none, 3);
-      ::dup2(sideChannel >= 0 ? sideChannel : none, 4);
+      ::dup2(side >= 0 ? side : none, 4);
       const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(log, 1);
       ::dup2(log, 2);
@@ -182,7 +184,7 @@ TEST(BackendProcess, AConnectionThatBreaksFailsTheJob) {
     BackendRun run({"ruze3", "13", "ann", "t", "1", "", WriteFile(files, "job", bytes)},
                    Environment("ruze3://RZPROC2/9100?host=127.0.9.81", cache.path()), false);
     const std::optional<int> status = run.Ended(30s);
-    EXPECT_TRUE(ExitedWith(status, 1)) << resetAfter << "\n" << run.Said();
+    EXPECT_TRUE(ExitedWith(status, 1)) << resetAfter << "\n" << run.Said() << box.Output();
     EXPECT_NE(run.Said().find("ERROR: "), std::string::npos) << run.Said();
     EXPECT_EQ(run.Said().find("Ready to print"), std::string::npos) << run.Said();
     EXPECT_TRUE(Received(jobs).empty());

@@ -19,9 +19,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const auto command = commands.find(argv[i]);
     if (command == commands.end()) return 2;
-    char data[2048];
+    char data[2048] = {};
     int length = sizeof data;
     const cups_sc_status_t status = cupsSideChannelDoRequest(command->second, data, &length, 10.0);
+    // A failed request may leave the length as it was: no data came.
+    if (status != CUPS_SC_STATUS_OK && length == int(sizeof data)) length = 0;
     std::printf("%s %d ", argv[i], int(status));
     for (int j = 0; j < length; ++j) {
       const unsigned char c = static_cast<unsigned char>(data[j]);
