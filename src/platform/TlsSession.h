@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/TcpSocket.h"
-#include "platform/TlsStream.h"
+#include "platform/TlsFailure.h"
 
 namespace platform {
 
@@ -21,7 +21,7 @@ class TlsSession {
   // cutFd (-1: none). nullptr on failure, with failure and text set (None
   // when the socket failed or was cut: its error() tells).
   static std::unique_ptr<TlsSession> Open(TcpSocket& socket, int cutFd, const QString& caFile, const QString& host,
-                                          int timeoutMs, TlsStream::Failure& failure, QString& text);
+                                          int timeoutMs, TlsFailure& failure, QString& text);
 
   virtual ~TlsSession() = default;
   virtual Io Write(const void* data, size_t len, int timeoutMs) = 0;

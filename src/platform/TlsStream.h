@@ -19,6 +19,7 @@
 
 #include "platform/Cancellation.h"
 #include "platform/TcpSocket.h"
+#include "platform/TlsFailure.h"
 
 namespace platform {
 
@@ -29,17 +30,8 @@ class TlsStream {
   using Io = TcpSocket::Io;
   using Wake = TcpSocket::Wake;
 
-  // Why the last Connect failed on TLS's side; None when it did not (the
-  // socket's own failure is in ErrorText()).
-  enum class Failure {
-    None,
-    Unavailable,     // this build has no TLS
-    CaFileUnusable,  // the CA file cannot be read or holds no certificate
-    NotTrusted,      // the certificate does not chain to the CA file
-    HostMismatch,    // the certificate is not made out to the host
-    Certificate,     // refused for another reason (expired, not yet valid...)
-    Handshake,       // no TLS from the peer: closed, timed out, not TLS at all
-  };
+  // Why the last Connect failed on TLS's side.
+  using Failure = TlsFailure;
 
   // Whether this build can make TLS connections at all.
   static bool Available();

@@ -1,6 +1,5 @@
 #include "util/Requests.h"
 
-#include <QEventLoop>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -55,9 +54,9 @@ void Requests::StartThread(std::function<void(const ToOwner &)> body, std::funct
   std::thread([shared = shared_, body = std::move(body), ended = std::move(ended)]() mutable {
     std::exception_ptr thrown;
     {
-      // A thread Qt did not start gets its event dispatcher with its first
-      // event loop: made here, before the work makes socket notifiers.
-      const QEventLoop dispatcherFirst;
+      // The work makes no Qt object that needs an event dispatcher here: its
+      // waits are the platform layer's own, and a QProcess on a thread
+      // without one reads its pipes by polling.
       const ToOwner toOwner = [shared](std::function<void()> call) { shared->queue.Push(std::move(call)); };
       try {
         body(toOwner);

@@ -73,8 +73,8 @@ TEST(TcpSocket, AResetStaysAFailureForEveryLaterReadAndWrite) {
   Connected c;
   ASSERT_NE(c.theirs, nullptr);
   const linger hard{1, 0};
-  ASSERT_EQ(::setsockopt(c.theirs->socketDescriptor(), SOL_SOCKET, SO_LINGER,
-                         reinterpret_cast<const char*>(&hard), sizeof hard),
+  ASSERT_EQ(::setsockopt(c.theirs->socketDescriptor(), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard),
+                         sizeof hard),
             0);
   c.theirs->abort();
   char buf[8];

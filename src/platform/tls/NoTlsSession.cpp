@@ -7,8 +7,8 @@ namespace platform {
 bool TlsSession::Available() { return false; }
 
 std::unique_ptr<TlsSession> TlsSession::Open(TcpSocket&, int, const QString&, const QString&, int,
-                                             TlsStream::Failure& failure, QString& text) {
-  failure = TlsStream::Failure::Unavailable;
+                                             TlsFailure& failure, QString& text) {
+  failure = TlsFailure::Unavailable;
   text.clear();
   return nullptr;
 }

@@ -110,12 +110,12 @@ QString OpenSslText() {
   return QString::fromUtf8(reason);
 }
 
-TlsStream::Failure FailureOfVerify(long result) {
+TlsFailure FailureOfVerify(long result) {
   switch (result) {
     case X509_V_ERR_HOSTNAME_MISMATCH:
     case X509_V_ERR_IP_ADDRESS_MISMATCH:
     case X509_V_ERR_EMAIL_MISMATCH:
-      return TlsStream::Failure::HostMismatch;
+      return TlsFailure::HostMismatch;
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
@@ -123,9 +123,9 @@ TlsStream::Failure FailureOfVerify(long result) {
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
     case X509_V_ERR_CERT_UNTRUSTED:
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
-      return TlsStream::Failure::NotTrusted;
+      return TlsFailure::NotTrusted;
     default:
-      return TlsStream::Failure::Certificate;
+      return TlsFailure::Certificate;
   }
 }
 
@@ -140,7 +140,7 @@ class OpenSslSession final : public TlsSession {
  public:
   OpenSslSession(TcpSocket& socket, int cutFd) : cutFd_(cutFd) { wire_.socket = &socket; }
 
-  bool Shake(const QString& caFile, const QString& host, int timeoutMs, TlsStream::Failure& failure, QString& text);
+  bool Shake(const QString& caFile, const QString& host, int timeoutMs, TlsFailure& failure, QString& text);
 
   Io Write(const void* data, size_t len, int timeoutMs) override;
   Io Read(void* buf, size_t cap, size_t& got, int timeoutMs) override;
@@ -171,9 +171,9 @@ bool OpenSslSession::AwaitBytes(Clock::time_point deadline) const {
   return left > 0 && wire_.socket->WaitReadable(cutFd_, left) == TcpSocket::Wake::Readable;
 }
 
-bool OpenSslSession::Shake(const QString& caFile, const QString& host, int timeoutMs, TlsStream::Failure& failure,
+bool OpenSslSession::Shake(const QString& caFile, const QString& host, int timeoutMs, TlsFailure& failure,
                            QString& text) {
-  using Failure = TlsStream::Failure;
+  using Failure = TlsFailure;
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   ERR_clear_error();
   ctx_.reset(SSL_CTX_new(TLS_client_method()));
@@ -323,7 +323,7 @@ void OpenSslSession::SayGoodbye() {
 bool TlsSession::Available() { return true; }
 
 std::unique_ptr<TlsSession> TlsSession::Open(TcpSocket& socket, int cutFd, const QString& caFile, const QString& host,
-                                             int timeoutMs, TlsStream::Failure& failure, QString& text) {
+                                             int timeoutMs, TlsFailure& failure, QString& text) {
   auto session = std::make_unique<OpenSslSession>(socket, cutFd);
   if (!session->Shake(caFile, host, timeoutMs, failure, text)) return nullptr;
   return session;
