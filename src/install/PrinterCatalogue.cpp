@@ -167,11 +167,17 @@ QString DeviceIdText(QStringView maker, QStringView model) {
 
 }  // namespace
 
-QString DeviceIdOfInfModel(const QString &company, const QString &model, const QStringList &hardwareIds) {
-  const QString companySimple = Simplified(company);
+namespace {
+
+// The device id of one model: companySimple is the file's maker, simplified
+// once for all its models; nextId gives the hardware ids one at a time
+// (false when none is left), asked only until one tells maker and model.
+template <typename NextId>
+QString DeviceIdOfModel(const QString &companySimple, const QString &model, NextId nextId) {
   QString maker = companySimple;
   QString name = Simplified(model);
-  for (const QString &id : hardwareIds) {
+  QString id;
+  while (nextId(id)) {
     // USBPRINT\MAKERMODEL1A2B, LPTENUM\...: the device id's maker and model
     // run together, blanks as "_", cut to a few characters, and a checksum
     // of four hex digits after them.
@@ -206,6 +212,17 @@ QString DeviceIdOfInfModel(const QString &company, const QString &model, const Q
   return DeviceIdText(maker, name);
 }
 
+}  // namespace
+
+QString DeviceIdOfInfModel(const QString &company, const QString &model, const QStringList &hardwareIds) {
+  qsizetype next = 0;
+  return DeviceIdOfModel(Simplified(company), model, [&](QString &id) {
+    if (next >= hardwareIds.size()) return false;
+    id = hardwareIds[next++];
+    return true;
+  });
+}
+
 void MakeCatalogue() {
   if (!Global()) Global() = std::make_unique<ModelList>();
 }
@@ -228,17 +245,17 @@ bool LoadDriverFile(const QString &filename, ModelList &list, InfError *error) {
   if (!file.Open(filename, InfFile::kMaxFileSize, &err)) return false;
   // Most files of a driver folder are of other classes, and [Version]
   // stands at the top: its first kilobyte decides for nearly all of them,
-  // and the rest of such a file is never read. A file it does not decide
-  // for is read whole.
-  constexpr qint64 kHead = 4096;
-  constexpr qsizetype kDecide = 1024;
+  // and the rest of such a file is never read (nor copied: the copy is most
+  // of what reading costs). A file it does not decide for is read whole.
+  constexpr qint64 kHead = 1024;
   QByteArray bytes;
   if (!file.ReadMore(&bytes, kHead)) return fail(0, QString::fromLocal8Bit(std::strerror(errno)));
   const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
   if (!file.AtEnd() && !utf16) {
     InfFile head;
-    const qsizetype cut = bytes.lastIndexOf('\n', std::min(kDecide, bytes.size()) - 1);
-    if (cut > 0 && head.Index(bytes.left(cut + 1), filename, nullptr) && head.Load("Version", nullptr)) {
+    const qsizetype cut = bytes.lastIndexOf('\n');
+    if (cut > 0 && head.Index(QByteArray::fromRawData(bytes.constData(), cut + 1), filename, nullptr) &&
+        head.Load("Version", nullptr)) {
       const InfFile::Line *cls = head.FindLine("Version", "Class");
       if (cls) {
         const std::string text = head.LineText(*cls);
@@ -294,8 +311,8 @@ bool LoadDriverFile(const QString &filename, ModelList &list, InfError *error) {
       return fail(inf.LineNumber(*maker),
                   Tr::tr("models section [%1] %2").arg(models, count < 0 ? Tr::tr("missing") : Tr::tr("empty")));
     if (found.empty()) found.reserve(size_t(count));  // most files have one maker
+    const QString companySimple = Simplified(companyCut);
     std::string scratch, idScratch;
-    QStringList hardwareIds;
     for (int j = 0; j < count; ++j) {
       const InfFile::Line *line = inf.LineAt(modelsKey, j);
       const std::optional<std::string_view> model = inf.Field(*line, 0, scratch);
@@ -308,14 +325,15 @@ bool LoadDriverFile(const QString &filename, ModelList &list, InfError *error) {
       entry.company = companyCut;
       // What the spooler's drivers are matched by: the printer's own maker
       // and model where its hardware ids tell them, else the file's words.
-      hardwareIds.clear();
       constexpr int kIdsRead = 16;
-      for (int f = 2; f < 2 + kIdsRead; ++f) {
-        const std::optional<std::string_view> id = inf.Field(*line, f, idScratch);
-        if (!id) break;
-        hardwareIds << InfText(*id);
-      }
-      entry.deviceId = DeviceIdOfInfModel(companyCut, entry.name, hardwareIds);
+      int field = 2;
+      entry.deviceId = DeviceIdOfModel(companySimple, entry.name, [&](QString &id) {
+        if (field >= 2 + kIdsRead) return false;
+        const std::optional<std::string_view> text = inf.Field(*line, field++, idScratch);
+        if (!text) return false;
+        id = InfText(*text);
+        return true;
+      });
       entry.source = DriverSource::InfFile;
     }
   }
