@@ -25,6 +25,7 @@ const char kUsage[] =
     "      --version          print the version and exit\n"
     "\n"
     "Exit status 2: the command line is wrong (said on standard error).\n"
+    "\n"
     "The same operations from a shell: ruze3-cli --help.\n";
 
 constexpr int kExitUsage = 2;
