@@ -226,12 +226,17 @@ bool MainWindow::CheckConnection() {
   return false;
 }
 
+void MainWindow::ConnectOnStart(const QString &address) { startAddress_ = address; }
+
 void MainWindow::onFirstConnectTimer() {
   if (!isVisible()) {
     firstConnectWaits_ = true;
     return;
   }
-  controls_.connect->click();
+  if (startAddress_.isEmpty())
+    controls_.connect->click();
+  else
+    UseChosenConnection(LinkKind::Network, startAddress_);
 }
 
 void MainWindow::onUsbPollTimer() {
@@ -248,7 +253,10 @@ void MainWindow::onConnectClicked() {
   const bool accepted = dlg.exec() == QDialog::Accepted;
   // Close means USB, whatever page was shown.
   const LinkKind kind = accepted ? dlg.ChosenMethod() : LinkKind::Usb;
-  const QString target = kind == LinkKind::Usb ? target_ : dlg.ChosenTarget();
+  UseChosenConnection(kind, kind == LinkKind::Usb ? target_ : dlg.ChosenTarget());
+}
+
+void MainWindow::UseChosenConnection(LinkKind kind, const QString &target) {
   const bool sameBox = kind == linkKind_ && target == target_;
   ConnectTo(kind, target);
   // What the pages show belongs to the box they were read from.

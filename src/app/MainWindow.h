@@ -56,6 +56,11 @@ class MainWindow : public QMainWindow {
   // the broker with the serial number target (Internet) from now on; the
   // status bar names it.
   void ConnectTo(protocol::LinkKind kind, const QString &target);
+  // The box at address, over the network, is the one the window starts
+  // with: when it first shows it connects there and reads the box, as when
+  // that address is chosen in the connection dialog, which then does not
+  // open. Called before the window shows.
+  void ConnectOnStart(const QString &address);
   // The session with the box of the moment.
   protocol::BoxSession &Session();
   // The requests running for boxes; none when the window is idle.
@@ -85,7 +90,8 @@ class MainWindow : public QMainWindow {
   QScrollArea *pageScroll = nullptr;  // the long page's scroll box
   QWidget *page = nullptr;            // the long page of sections
 
-  // Opens the connection dialog once, 500 ms after creation, once the window shows.
+  // Opens the connection dialog (or connects to the box given at start)
+  // once, 500 ms after creation, once the window shows.
   QTimer *firstConnectTimer = nullptr;
   // The USB presence poll, every 1000 ms once shown.
   QTimer *usbPollTimer = nullptr;
@@ -106,6 +112,9 @@ class MainWindow : public QMainWindow {
   void onWifiPageClicked();
   void onInstallPageClicked();
   void onFirstConnectTimer();
+  // Talks to the box chosen from now on and reads it, as the connection
+  // dialog's OK or Close leaves it.
+  void UseChosenConnection(protocol::LinkKind kind, const QString &target);
   void onUsbPollTimer();
   // The settings pages (their logic lives in settings/).
   void onSaveSystemClicked();
@@ -166,6 +175,7 @@ class MainWindow : public QMainWindow {
   void ClearBoxValues();
 
   bool firstConnectWaits_ = false;  // the first connection waits for the window to show
+  QString startAddress_;            // the box to connect to at start, without the dialog
   std::array<ClickPanel *, 4> pageButtons_{};
   settings::PageControls controls_;
   PageButton activeButton_ = PageButton::System;

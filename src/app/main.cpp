@@ -11,7 +11,8 @@
 
 int main(int argc, char **argv) {
   // Before the application object: it would need a display.
-  if (const std::optional<int> rc = app::AnswerCommandLine(argc, argv, stdout)) return *rc;
+  const app::CommandLineAnswer commandLine = app::ReadCommandLine(argc, argv, stdout, stderr);
+  if (commandLine.exitStatus) return *commandLine.exitStatus;
   app::RuzeApplication application(argc, argv);
   // No display name: the platform would add it to every window title.
   QApplication::setApplicationName(util::AppTitle());
@@ -22,6 +23,8 @@ int main(int argc, char **argv) {
   // Spooler calls are waited for on requests' threads, never here.
   CupsThread::SetWindowThread(std::this_thread::get_id());
   app::MainWindow window;
+  if (!commandLine.connectAddress.empty())
+    window.ConnectOnStart(QString::fromLocal8Bit(commandLine.connectAddress.c_str()));
   window.show();
   const int rc = QApplication::exec();
   util::SetMessagePresenter(nullptr);

@@ -17,6 +17,7 @@
 #include "HandFrame.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
+#include "PageFields.h"
 #include "WindowIdle.h"
 #include "app/FleetWindow.h"
 #include "app/MainWindow.h"
@@ -420,4 +421,61 @@ TEST(MainWindow, F5RefreshesHereAndInTheFleetWindow) {
   QTest::keyClick(&fleet, Qt::Key_F5);
   EXPECT_TRUE(testsupport::WaitUntil([&] { return asked() == 2 && !fleet.Run().Running(); }, std::chrono::seconds(30)));
   EXPECT_TRUE(rec.messages().empty()) << rec.Summary().toStdString();
+}
+
+// Started for one box (ruze3 --connect ADDRESS), the window reads that box
+// over the network once it shows, and no connection dialog opens; a box
+// that does not answer is said to be out of reach, as after the dialog.
+TEST(MainWindow, StartedForABoxReadsItWithoutTheDialog) {
+  testsupport::Boxsim box("127.0.17.1", {"--name", "Front desk", "--serial", "SN1701"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  // Every connection dialog that shows, whoever opens it; closed at once,
+  // so that a window that opens it anyway fails here instead of hanging.
+  struct DialogsShown : QObject {
+    int count = 0;
+    bool eventFilter(QObject *watched, QEvent *e) override {
+      auto *dialog = qobject_cast<discovery::ConnectDialog *>(watched);
+      if (e->type() == QEvent::Show && dialog) {
+        ++count;
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+      }
+      return false;
+    }
+  } dialogs;
+  qApp->installEventFilter(&dialogs);
+  const struct {
+    const char *address;
+    const char *name;  // what the page shows when read
+    const char *told;
+  } cases[] = {
+      {"127.0.17.1", "Front desk", ""},
+      // Nothing listens on port 5000 of this loopback address.
+      {"127.0.17.2", "",
+       "3:The print server you want to connect to cannot be connected or is not in the same "
+       "network segment, please check and try again"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.address);
+    MessageRecorder rec;
+    MainWindow w;
+    w.ConnectOnStart(QString::fromLatin1(c.address));
+    w.show();
+    const auto name = [&w] { return testsupport::FieldText(w, QStringLiteral("edt_name")); };
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return *c.name ? name() == QString::fromUtf8(c.name) : !rec.messages().empty(); },
+                               std::chrono::seconds(20)));
+    EXPECT_TRUE(testsupport::WaitUntilIdle(w));
+    EXPECT_EQ(rec.Summary(), QString::fromUtf8(c.told));
+    EXPECT_EQ(w.Kind(), protocol::LinkKind::Network);
+    EXPECT_EQ(w.PanelText(1), QString::fromLatin1(c.address));
+    EXPECT_EQ(w.PanelText(2), QStringLiteral("Network"));
+    if (*c.name) {
+      EXPECT_TRUE(testsupport::FieldText(w, QStringLiteral("edt_version")).endsWith(QStringLiteral(" SN1701")));
+      EXPECT_FALSE(testsupport::FieldText(w, QStringLiteral("edt_eth0_ip")).isEmpty());
+    }
+  }
+  qApp->removeEventFilter(&dialogs);
+  EXPECT_EQ(dialogs.count, 0);
+  EXPECT_EQ(box.Requests(),
+            (std::vector<std::string>{R"({"cmd":"get_system_info"})", R"({"cmd":"get_network_info"})"}));
 }
