@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "install/InstallPrinter.h"
+#include "install/InstallQuestions.h"
 #include "install/PrinterCatalogue.h"
 
 namespace install {
