@@ -42,6 +42,20 @@ std::function<QueueNameReservation::Try()> TryLock(int fd) {
   };
 }
 
+// Runs a positioned read or write until size bytes are through, the call
+// fails or it moves nothing; returns how many went through.
+template <class Io>
+qsizetype Through(qsizetype size, Io io) {
+  qsizetype done = 0;
+  while (done < size) {
+    const ssize_t n = io(done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
 struct Line {
   qint64 pid = 0;
   QString name;
@@ -52,14 +66,9 @@ bool Alive(qint64 pid) { return pid > 0 && pid <= INT32_MAX && (::kill(pid_t(pid
 // The lines of processes still running; anything unreadable is dropped.
 std::vector<Line> ReadLines(int fd) {
   QByteArray bytes(kMaxFileBytes, Qt::Uninitialized);
-  qsizetype got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), off_t(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += n;
-  }
-  bytes.truncate(got);
+  bytes.truncate(Through(bytes.size(), [&](qsizetype at) {
+    return ::pread(fd, bytes.data() + at, size_t(bytes.size() - at), off_t(at));
+  }));
   std::vector<Line> lines;
   for (const QByteArray &text : bytes.split('\n')) {
     const qsizetype space = text.indexOf(' ');
@@ -76,13 +85,8 @@ void WriteLines(int fd, const std::vector<Line> &lines) {
   QByteArray bytes;
   for (const Line &l : lines) bytes += QByteArray::number(l.pid) + ' ' + QUrl::toPercentEncoding(l.name) + '\n';
   if (::ftruncate(fd, 0) != 0) return;
-  qsizetype put = 0;
-  while (put < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.constData() + put, size_t(bytes.size() - put), off_t(put));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    put += n;
-  }
+  Through(bytes.size(),
+          [&](qsizetype at) { return ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), off_t(at)); });
 }
 
 }  // namespace
