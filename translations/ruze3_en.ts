@@ -1516,6 +1516,70 @@ this computer and use the computer to supply power</source>
     </message>
 </context>
 <context>
+    <name>install::DriverPage</name>
+    <message>
+        <source>Select the printer manufacturer and driver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the manufacturer of the printer, 
+and find the driver of your printer in the list on the right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reload the driver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Printer manufacturer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Printer Driver List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install from disk (*.inf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading driver list...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printer manufacturer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The driver list could not be read. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The printer&apos;s model is not known; please pick its driver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install from disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Driver info file (*.inf *.ppd)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No printer driver was found in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>install::InstallWizard</name>
     <message>
         <source>The IP address entered is incorrect, please try again</source>
@@ -1536,34 +1600,6 @@ this computer and use the computer to supply power</source>
     <message>
         <source>
 Use it anyway?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Loading driver list...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The driver list could not be read. %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>printer manufacturer</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The printer&apos;s model is not known; please pick its driver</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Install from disk</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Driver info file (*.inf *.ppd)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No printer driver was found in %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1649,31 +1685,6 @@ Make the queue anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Select the printer manufacturer and driver</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Select the manufacturer of the printer, 
-and find the driver of your printer in the list on the right</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Reload the driver</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Printer manufacturer</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Printer Driver List</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Install from disk (*.inf)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Printer port information</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1735,14 +1746,6 @@ and find the driver of your printer in the list on the right</source>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>loading...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Loading...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

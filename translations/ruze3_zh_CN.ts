@@ -1536,6 +1536,71 @@ this computer and use the computer to supply power</source>
     </message>
 </context>
 <context>
+    <name>install::DriverPage</name>
+    <message>
+        <source>Select the printer manufacturer and driver</source>
+        <translation>选择打印机制造商和驱动程序</translation>
+    </message>
+    <message>
+        <source>Select the manufacturer of the printer, 
+and find the driver of your printer in the list on the right</source>
+        <translation>请选择打印机制造商，
+然后在右侧列表中找到您的打印机的驱动程序</translation>
+    </message>
+    <message>
+        <source>Reload the driver</source>
+        <translation>重新加载驱动程序</translation>
+    </message>
+    <message>
+        <source>Printer manufacturer</source>
+        <translation>打印机制造商</translation>
+    </message>
+    <message>
+        <source>Printer Driver List</source>
+        <translation>打印机驱动程序列表</translation>
+    </message>
+    <message>
+        <source>Install from disk (*.inf)</source>
+        <translation>从磁盘安装(*.inf)</translation>
+    </message>
+    <message>
+        <source>loading...</source>
+        <translation>正在加载...</translation>
+    </message>
+    <message>
+        <source>Loading driver list...</source>
+        <translation>正在加载驱动程序列表...</translation>
+    </message>
+    <message>
+        <source>printer manufacturer</source>
+        <translation>打印机制造商</translation>
+    </message>
+    <message>
+        <source>The driver list could not be read. %1</source>
+        <translation>无法读取驱动程序列表。%1</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s model is not known; please pick its driver</source>
+        <translation>无法确定打印机型号，请为其选择驱动程序</translation>
+    </message>
+    <message>
+        <source>Install from disk</source>
+        <translation>从磁盘安装</translation>
+    </message>
+    <message>
+        <source>Driver info file (*.inf *.ppd)</source>
+        <translation>驱动程序信息文件 (*.inf *.ppd)</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载...</translation>
+    </message>
+    <message>
+        <source>No printer driver was found in %1</source>
+        <translation>在%1中未找到打印机驱动程序</translation>
+    </message>
+</context>
+<context>
     <name>install::InstallWizard</name>
     <message>
         <source>The IP address entered is incorrect, please try again</source>
@@ -1558,34 +1623,6 @@ this computer and use the computer to supply power</source>
 Use it anyway?</source>
         <translation>
 仍要使用吗？</translation>
-    </message>
-    <message>
-        <source>Loading driver list...</source>
-        <translation>正在加载驱动程序列表...</translation>
-    </message>
-    <message>
-        <source>The driver list could not be read. %1</source>
-        <translation>无法读取驱动程序列表。%1</translation>
-    </message>
-    <message>
-        <source>printer manufacturer</source>
-        <translation>打印机制造商</translation>
-    </message>
-    <message>
-        <source>The printer&apos;s model is not known; please pick its driver</source>
-        <translation>无法确定打印机型号，请为其选择驱动程序</translation>
-    </message>
-    <message>
-        <source>Install from disk</source>
-        <translation>从磁盘安装</translation>
-    </message>
-    <message>
-        <source>Driver info file (*.inf *.ppd)</source>
-        <translation>驱动程序信息文件 (*.inf *.ppd)</translation>
-    </message>
-    <message>
-        <source>No printer driver was found in %1</source>
-        <translation>在%1中未找到打印机驱动程序</translation>
     </message>
     <message>
         <source>The spooler&apos;s ruze3 backend, which finds a box by its serial number, is not installed here (it comes with the ruze3 package)</source>
@@ -1672,32 +1709,6 @@ Make the queue anyway?</source>
         <translation>端口</translation>
     </message>
     <message>
-        <source>Select the printer manufacturer and driver</source>
-        <translation>选择打印机制造商和驱动程序</translation>
-    </message>
-    <message>
-        <source>Select the manufacturer of the printer, 
-and find the driver of your printer in the list on the right</source>
-        <translation>请选择打印机制造商，
-然后在右侧列表中找到您的打印机的驱动程序</translation>
-    </message>
-    <message>
-        <source>Reload the driver</source>
-        <translation>重新加载驱动程序</translation>
-    </message>
-    <message>
-        <source>Printer manufacturer</source>
-        <translation>打印机制造商</translation>
-    </message>
-    <message>
-        <source>Printer Driver List</source>
-        <translation>打印机驱动程序列表</translation>
-    </message>
-    <message>
-        <source>Install from disk (*.inf)</source>
-        <translation>从磁盘安装(*.inf)</translation>
-    </message>
-    <message>
         <source>Printer port information</source>
         <translation>打印机端口信息</translation>
     </message>
@@ -1760,14 +1771,6 @@ and find the driver of your printer in the list on the right</source>
     <message>
         <source>Connecting...</source>
         <translation>正在连接...</translation>
-    </message>
-    <message>
-        <source>loading...</source>
-        <translation>正在加载...</translation>
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation>正在加载...</translation>
     </message>
     <message>
         <source>The box at %1 did not answer</source>

@@ -9,7 +9,9 @@
 // name is picked, and its lines are the names still being added, each with
 // the process adding it. A line whose process is gone no longer counts.
 // Windows (win/QueueNameReservation.cpp) holds a named mutex of the
-// computer's instead, from the pick until the end of the reservation.
+// computer's instead, from the pick until the end of the reservation. The
+// wait for the lock and the pick are the same on both
+// (QueueNameReservation.cpp); the lock is each system's own (linux/, win/).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -45,7 +47,21 @@ class QueueNameReservation {
 
   static constexpr int kLockWaitMs = 60'000;
 
+  // What one try at the computer's lock found (another install: Taken).
+  enum class Try { Held, Taken, Unusable };
+
  private:
+  enum class Lock { Held, Unusable, Cancelled, Busy };
+  // Tries in short steps until tryOnce holds the lock, cancel ends the
+  // wait or boundMs have passed. waiting(true) once another install holds
+  // it, waiting(false) when the wait is over and the pick goes on.
+  static Lock WaitForLock(const std::function<Try()> &tryOnce, int boundMs, const platform::Cancellation &cancel,
+                          const std::function<void(bool waiting)> &waiting);
+  // True, with the outcome Cancelled or Busy, when the wait ended so: the
+  // reservation goes no further.
+  bool Stopped(Lock lock);
+  void Pick(const std::function<QString(const QStringList &reserved)> &pick, const QStringList &reserved);
+
   QString lockPath_;
   Outcome outcome_ = Outcome::NoName;
   QString name_;

@@ -15,8 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "install/CupsThread.h"
-
 namespace install::spooler {
 
 namespace {
@@ -54,9 +52,13 @@ Status LastStatus() {
   return s;
 }
 
+// Set by ThreadStarts: libcups keeps its server and last error per thread,
+// so every call must come from the one thread that was set up.
+thread_local bool tSpoolerThread = false;
+
 // A connection of our own for each request: bounded connect and reply waits.
 Http Connect(Status *status) {
-  assert(CupsThread::Instance().IsCurrent());
+  assert(tSpoolerThread);
   http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
   if (!http) {
     const int err = errno;
@@ -93,7 +95,10 @@ const char *NoPassword(const char *, http_t *, const char *, const char *, void 
 
 }  // namespace
 
-void ThreadStarts() { cupsSetPasswordCB2(NoPassword, nullptr); }
+void ThreadStarts() {
+  tSpoolerThread = true;
+  cupsSetPasswordCB2(NoPassword, nullptr);
+}
 
 void BeforeEachCall() {
   // The spooler is the one CUPS_SERVER names when the call runs.
@@ -115,7 +120,7 @@ QString OwnTestPage() {
 }
 
 QString ServerAddress() {
-  assert(CupsThread::Instance().IsCurrent());
+  assert(tSpoolerThread);
   return QStringLiteral("%1:%2").arg(QString::fromUtf8(cupsServer())).arg(ippPort());
 }
 

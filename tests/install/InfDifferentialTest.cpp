@@ -8,7 +8,7 @@
 #include "InfCorpus.h"
 #include "TempDir.h"
 #include "install/PrinterCatalogue.h"
-#include "install/inf/SetupApiCatalogue.h"
+#include "install/SetupApiCatalogue.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QShowEvent>
 
 #include "discovery/BoxDirectory.h"
@@ -13,11 +12,10 @@
 #include "install/PrinterCatalogue.h"
 #include "install/QueueNames.h"
 #include "install/Queues.h"
-#include "install/SpoolerDrivers.h"
-#include "install/SpoolerRefusal.h"
 #include "install/TestPage.h"
 #include "install/ui/DriverPreselect.h"
 #include "install/ui/WizardPictures.h"
+#include "install/ui/WizardWidgets.h"
 #include "links/net/NetLink.h"
 #include "protocol/Commands.h"
 #include "util/Ipv4Text.h"
@@ -36,27 +34,7 @@ using util::MSGDLG;
 
 constexpr int kIdRole = Qt::UserRole;           // printerList: the printer's IEEE 1284 id
 constexpr int kUnknownRole = Qt::UserRole + 1;  // printerList: the row stands for an unknown model
-constexpr int kSourceRole = Qt::UserRole + 2;   // driverList: where the driver comes from (DriverSource)
-constexpr int kNameRole = Qt::UserRole + 3;     // driverList: the driver's name when the row shows more
-constexpr int kNeedsRole = Qt::UserRole + 4;    // driverList: "needs hpijs" once checked, "" when nothing lacks
 constexpr int kBoxRole = Qt::UserRole + 5;      // serverList: what the server announced (BoxAnnouncement)
-
-QTreeWidgetItem *Selected(const QTreeWidget *list) {
-  const QList<QTreeWidgetItem *> items = list->selectedItems();
-  return items.isEmpty() ? nullptr : items.first();
-}
-
-void Select(QTreeWidget *list, QTreeWidgetItem *item) {
-  list->setCurrentItem(item);
-  item->setSelected(true);
-  list->scrollToItem(item);
-}
-
-// The driver's own name: a row that lacks programs says so after it.
-QString DriverName(const QTreeWidgetItem *driver) {
-  const QVariant name = driver->data(0, kNameRole);
-  return name.isValid() ? name.toString() : driver->text(0);
-}
 
 QString PrinterKey(const QTreeWidgetItem *item) {
   if (!item) return {};
@@ -210,6 +188,13 @@ void InstallWizard::ServerAnswered(const QString &ip, const protocol::Reply &rep
 
 QTreeWidgetItem *InstallWizard::SelectedPrinter() const { return Selected(printerList); }
 
+std::optional<PrinterForDriver> InstallWizard::PrinterForDrivers() const {
+  const QTreeWidgetItem *printer = SelectedPrinter();
+  if (!printer) return std::nullopt;
+  return PrinterForDriver{printer->text(0), printer->data(0, kIdRole).toString(),
+                          printer->data(0, kUnknownRole).toBool(), PrinterKey(printer)};
+}
+
 // ---- moving between pages
 // ----------------------------------------------------
 
@@ -219,18 +204,18 @@ void InstallWizard::onNextClicked() {
     MSGDLG(util::kMsgWarning, QString(), tr("Please select the printer to be installed in the printer list"));
     return;
   }
-  if (page == 1 && !Selected(driverList)) {
+  const std::optional<PickedDriver> driver = page == 1 ? driverPage->Picked() : std::nullopt;
+  if (page == 1 && !driver) {
     MSGDLG(util::kMsgWarning, QString(), tr("Please select the correct printer driver in the driver list"));
     return;
   }
   if (page == 1) {
-    const QTreeWidgetItem *driver = Selected(driverList);
-    const QString needs = driver->data(0, kNeedsRole).toString();
+    const QString &needs = driver->needs;
     if (!needs.isEmpty() &&
-        MSGDLG(util::kMsgConfirm, QString(), MissingProgramsText(DriverName(driver), needs) + tr("\nUse it anyway?")) !=
+        MSGDLG(util::kMsgConfirm, QString(), MissingProgramsText(driver->name, needs) + tr("\nUse it anyway?")) !=
             util::kMsgResultOk)
       return;
-    acceptedLacking_ = needs.isEmpty() ? QString() : driver->text(1);
+    acceptedLacking_ = needs.isEmpty() ? QString() : driver->driverRef;
   }
   if (page < 2) pages->setCurrentIndex(page + 1);
 }
@@ -256,233 +241,7 @@ void InstallWizard::ServerPageShown() {
 void InstallWizard::DriverPageShown() {
   previousButton->setEnabled(true);
   nextButton->setEnabled(true);
-  driverListTimer->start();
-}
-
-// ---- page 2: the driver catalogue
-// ---------------------------------------------
-
-void InstallWizard::FillDriverPage() {
-  driverListTimer->stop();
-  if (loading_) return;  // a load running further up the stack fills the lists
-  const ModelList *list = install::Catalogue();
-  if (list->Count() == 0) {
-    LoadSystemDrivers();
-  } else if (makerList->topLevelItemCount() == 0) {
-    // The catalogue outlives the window: a wizard opened again shows it
-    // without reading it again.
-    FillManufacturers();
-    Preselect();
-  } else if (PrinterKey(SelectedPrinter()) != preselectedFor_) {
-    Preselect();
-  }
-}
-
-void InstallWizard::LoadSystemDrivers() {
-  loading_ = true;
-  makerList->clear();
-  driverList->clear();
-  makerList->headerItem()->setText(0, tr("loading..."));
-  struct Loaded {
-    std::vector<PrinterModel> drivers;
-    QString failure;
-    bool cancelled = false;
-  };
-  auto loaded = std::make_shared<Loaded>();
-  Run(
-      tr("Loading driver list..."),
-      [loaded](const protocol::WorkRequest &request) {
-        // On this system the spooler's driver list stands for the system's
-        // driver files.
-        auto answer = install::RequestSystemDrivers().WaitUnless(request.cancel);
-        if (!answer) {
-          loaded->cancelled = true;
-          return;
-        }
-        loaded->drivers = std::move(answer->first);
-        if (!answer->second.ok) loaded->failure = install::RefusalText(answer->second);
-      },
-      [this, loaded] {
-        loading_ = false;
-        if (loaded->cancelled) {
-          // Nothing came: the page says so, and Reload asks again.
-          makerList->headerItem()->setText(0, tr("printer manufacturer"));
-          return;
-        }
-        DriversLoaded(std::move(loaded->drivers), loaded->failure);
-      });
-}
-
-void InstallWizard::DriversLoaded(std::vector<PrinterModel> drivers, const QString &failure) {
-  install::Catalogue()->AppendAll(std::move(drivers));
-  FillManufacturers();
-  if (!failure.isEmpty())
-    MSGDLG(util::kMsgWarning, QString(), tr("The driver list could not be read. %1").arg(failure));
-  Preselect();
-}
-
-void InstallWizard::FillManufacturers() {
-  makerList->clear();
-  driverList->clear();
-  for (const QString &company : install::Catalogue()->Manufacturers()) new QTreeWidgetItem(makerList, {company});
-  makerList->headerItem()->setText(0, tr("printer manufacturer"));
-}
-
-void InstallWizard::SelectManufacturer(const QString &company) {
-  for (int i = 0; i < makerList->topLevelItemCount(); ++i)
-    if (makerList->topLevelItem(i)->text(0) == company) {
-      Select(makerList, makerList->topLevelItem(i));
-      return;
-    }
-}
-
-void InstallWizard::Preselect(bool firstMakerOtherwise) {
-  const QTreeWidgetItem *printer = SelectedPrinter();
-  const QString key = PrinterKey(printer);
-  preselectedFor_ = key;
-  const int asked = ++preselections_;
-  fitLabel->clear();
-  if (!printer) return;
-  const QString model = printer->text(0);
-  if (printer->data(0, kUnknownRole).toBool()) {
-    fitLabel->setText(tr("The printer's model is not known; please pick its driver"));
-    return;
-  }
-  // The choice asks the spooler which of its drivers suit the printer and
-  // what each lacks: off this thread, without a progress window; the lists
-  // stay usable meanwhile.
-  auto choice = std::make_shared<Preselection>();
-  Run(
-      QString(),
-      [choice, catalogue = install::Catalogue()->Snapshot(), model, id = printer->data(0, kIdRole).toString()](
-          const protocol::WorkRequest &) { *choice = ChooseDriver(catalogue, model, id); },
-      [this, choice, key, model, asked, firstMakerOtherwise] {
-        // Only the latest choice counts: an older one may end after it.
-        if (asked == preselections_) ShowPreselection(*choice, key, model, firstMakerOtherwise);
-      });
-}
-
-void InstallWizard::ShowPreselection(const Preselection &choice, const QString &printerKey, const QString &model,
-                                     bool firstMakerOtherwise) {
-  // A choice for a printer no longer selected, or for an older list, is of no use.
-  if (printerKey != preselectedFor_ || printerKey != PrinterKey(SelectedPrinter())) return;
-  QString driverName;
-  if (choice.company.isEmpty() && firstMakerOtherwise && makerList->topLevelItemCount() > 0) {
-    Select(makerList, makerList->topLevelItem(0));
-  } else if (choice.company.isEmpty()) {
-    makerList->clearSelection();  // what suited the printer before does not
-                                  // suit this one
-  } else {
-    SelectManufacturer(choice.company);
-    makerList->setFocus();
-    if (QTreeWidgetItem *driver = driverList->topLevelItem(choice.driverRow)) {
-      Select(driverList, driver);
-      driverName = DriverName(driver);
-    }
-  }
-  fitLabel->setText(PreselectionText(choice, model, driverName));
-}
-
-void InstallWizard::onReloadDriversClicked() {
-  if (loading_) return;
-  install::Catalogue()->Clear();
-  FillDriverPage();
-}
-
-void InstallWizard::onFromDiskClicked() {
-  QString picked;
-  {
-    QFileDialog fileDialog(this, tr("Install from disk"), QString(), tr("Driver info file (*.inf *.ppd)"));
-    fileDialog.setObjectName(QStringLiteral("dlgOpenInf"));
-    fileDialog.setOption(QFileDialog::DontUseNativeDialog);
-    fileDialog.setFileMode(QFileDialog::ExistingFile);
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty()) return;
-    picked = fileDialog.selectedFiles().first();
-  }
-  // The files picked replace whatever the page was about to load.
-  driverListTimer->stop();
-  if (loading_) return;
-  loading_ = true;
-  makerList->headerItem()->setText(0, tr("Loading..."));
-  makerList->clear();
-  driverList->clear();
-  struct Read {
-    ModelList list;
-    QStringList unreadable;
-    bool cancelled = false;
-  };
-  auto read = std::make_shared<Read>();
-  const QString folder = QFileInfo(picked).absolutePath();
-  Run(
-      tr("Loading driver list..."),
-      [read, folder](const protocol::WorkRequest &request) {
-        install::LoadDriverFilesFromFolder(
-            folder, read->list, [&read](const install::InfError &e) { read->unreadable << e.ToString(); },
-            [&request] { return !request.cancel.Cancelled(); });
-        read->cancelled = request.cancel.Cancelled();
-      },
-      [this, read, folder] {
-        loading_ = false;
-        if (read->cancelled) {
-          // The catalogue stays as it was.
-          FillManufacturers();
-          Preselect();
-          return;
-        }
-        DriversFromDisk(read->list.Snapshot(), folder, read->unreadable);
-      });
-}
-
-void InstallWizard::DriversFromDisk(std::vector<PrinterModel> read, const QString &folder,
-                                    const QStringList &unreadable) {
-  ModelList *list = install::Catalogue();
-  list->Clear();
-  list->AppendAll(std::move(read));
-  FillManufacturers();
-  Preselect(/*firstMakerOtherwise=*/true);
-  if (list->Count() == 0) {
-    QString text = tr("No printer driver was found in %1").arg(folder);
-    if (!unreadable.isEmpty()) text += QStringLiteral("\n") + unreadable.mid(0, 5).join(QLatin1Char('\n'));
-    MSGDLG(util::kMsgWarning, QString(), text);
-  }
-}
-
-void InstallWizard::onMakerSelected() {
-  driverList->clear();
-  driverList->setToolTip(QString());
-  const QTreeWidgetItem *company = Selected(makerList);
-  if (!company) return;
-  ++driverRows_;
-  for (const PrinterModel &m : install::Catalogue()->ModelsOf(company->text(0))) {
-    auto *item = new QTreeWidgetItem(driverList, {m.name, m.driverRef});
-    item->setData(0, kSourceRole, int(m.source));
-  }
-}
-
-void InstallWizard::onDriverSelected() {
-  QTreeWidgetItem *driver = Selected(driverList);
-  if (!driver) return;
-  driverList->setToolTip(driver->text(1));
-  if (driver->data(0, kNeedsRole).isValid()) return;  // checked before
-  driver->setData(0, kNeedsRole, QString());
-  // Checking every driver of a maker would ask the spooler for hundreds of
-  // PPDs; the one picked is checked, off this thread, and marked.
-  PrinterModel m;
-  m.name = DriverName(driver);
-  m.driverRef = driver->text(1);
-  m.source = DriverSource(driver->data(0, kSourceRole).toInt());
-  const int row = driverList->indexOfTopLevelItem(driver);
-  const int rows = driverRows_;
-  install::RequestMissingDriverPrograms(m).Then(this, [this, row, rows, name = m.name](const QStringList &missing) {
-    if (rows != driverRows_ || missing.isEmpty()) return;  // the list was filled anew meanwhile
-    QTreeWidgetItem *item = driverList->topLevelItem(row);
-    if (!item || DriverName(item) != name) return;
-    const QString needs = install::DriverNeedsText(missing);
-    item->setData(0, kNameRole, name);
-    item->setData(0, kNeedsRole, needs);
-    item->setText(0, QStringLiteral("%1 (%2)").arg(name, needs));
-    if (Selected(driverList) == item) fitLabel->setText(MissingProgramsText(name, needs));
-  });
+  driverPage->Shown();
 }
 
 // ---- page 3: names and installation
@@ -494,16 +253,14 @@ void InstallWizard::InstallPageShown() {
     addressEdit->setText(printer->text(1));
     portEdit->setText(printer->text(2));
   }
-  if (const QTreeWidgetItem *driver = Selected(driverList)) {
+  if (const std::optional<PickedDriver> driver = driverPage->Picked()) {
     // Named after the printer, not after its driver's words ("Postscript",
     // "(recommended)", "using brlaser v6"): the queue's name comes from it.
     const bool modelKnown =
         printer && !printer->data(0, kUnknownRole).toBool() && !printer->text(0).trimmed().isEmpty();
-    printerNameEdit->setText(modelKnown ? printer->text(0).simplified()
-                                        : install::PrinterNameOfDriver(DriverName(driver)));
-    // The picked entry itself: with two drivers of one name, the one chosen.
-    driverRefEdit->setText(driver->text(1));
-    driverNameEdit->setText(DriverName(driver));
+    printerNameEdit->setText(modelKnown ? printer->text(0).simplified() : install::PrinterNameOfDriver(driver->name));
+    driverRefEdit->setText(driver->driverRef);
+    driverNameEdit->setText(driver->name);
   }
   previousButton->setEnabled(true);
   nextButton->setEnabled(false);

@@ -6,22 +6,21 @@
 // a WizardContext.
 #include <QCheckBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "install/InstallPrinter.h"
 #include "install/PrinterTools.h"
-#include "install/ui/DriverPreselect.h"
+#include "install/ui/DriverPage.h"
 #include "install/ui/PrinterRows.h"
 #include "protocol/AnnouncementReader.h"
 #include "protocol/BoxRequest.h"
@@ -76,14 +75,7 @@ class InstallWizard : public QDialog {
   QProgressBar *listeningBar;
 
   // Page 2: manufacturer and driver.
-  QWidget *driverPage;
-  QLabel *driverTitle;
-  QLabel *driverHint;
-  QPushButton *reloadDriversButton;  // reload the driver list
-  QTreeWidget *makerList;
-  QTreeWidget *driverList;      // caption name; hidden column: driver file
-  QLabel *fitLabel;             // the driver chosen for the printer and its fit
-  QPushButton *fromDiskButton;  // install from disk
+  DriverPage *driverPage;
 
   // Page 3: names and installation.
   QWidget *installPage;
@@ -106,23 +98,13 @@ class InstallWizard : public QDialog {
   QPushButton *installButton;   // installs
   QPushButton *testPageButton;  // enabled after a successful installation
 
-  QTimer *driverListTimer;  // loads the driver list once page 2 shows
-
   // Fills the printer list from what a server announced and its address.
   void AddPrinter(const protocol::BoxAnnouncement &box, const QString &ip);
 
-  // Loads the driver list, or fills the lists from the catalogue, and
-  // preselects the driver for the printer (driverListTimer runs it once page
-  // 2 shows).
-  void FillDriverPage();
   void onServerSelected();
   void onAddServerClicked();
   void onNextClicked();
   void onPreviousClicked();
-  void onReloadDriversClicked();
-  void onFromDiskClicked();
-  void onMakerSelected();
-  void onDriverSelected();
   void onInstallClicked();
   void onTestPageClicked();
 
@@ -131,7 +113,6 @@ class InstallWizard : public QDialog {
 
  private:
   void BuildServerPage();
-  void BuildDriverPage();
   void BuildInstallPage();
   void Start();
   void ListServersAnew();
@@ -154,15 +135,6 @@ class InstallWizard : public QDialog {
   void BoxHeard(const QString &address);
   void BoxDropped(const QString &address);
   void HeardBoxesDropped();
-  void LoadSystemDrivers();
-  void FillManufacturers();
-  // Chooses the driver for the selected printer (off this thread); with
-  // firstMakerOtherwise, the first maker is selected when none suits.
-  void Preselect(bool firstMakerOtherwise = false);
-  // Shows the driver chosen for the printer whose key it was chosen for.
-  void ShowPreselection(const Preselection &choice, const QString &printerKey, const QString &model,
-                        bool firstMakerOtherwise);
-  void SelectManufacturer(const QString &company);
   // The device URI the queue would print to, as page 3 stands now.
   void ShowDeviceUri();
   // The request page 3 stands for (port already checked to be a number).
@@ -172,28 +144,23 @@ class InstallWizard : public QDialog {
   // Runs work as a request (WizardContext::start); done runs only while
   // this window lives.
   void Run(const QString &text, WizardContext::Work work, std::function<void()> done);
-  // The driver list read from the spooler comes into the catalogue.
-  void DriversLoaded(std::vector<PrinterModel> drivers, const QString &failure);
-  // Drivers read from a folder the user picked replace the catalogue's.
-  void DriversFromDisk(std::vector<PrinterModel> read, const QString &folder, const QStringList &unreadable);
   // What the box at a typed address said to get_system_info.
   void ServerAnswered(const QString &ip, const protocol::Reply &reply);
   // What the box at ip said when asked for its serial number.
   void SerialAnswered(const QString &ip, const QString &serial, bool unanswered);
   void ShowFollowChoice();
   QTreeWidgetItem *SelectedPrinter() const;
+  // The selected printer as the driver page needs it.
+  std::optional<PrinterForDriver> PrinterForDrivers() const;
 
   WizardContext context_;
-  QString preselectedFor_;  // the printer row the current preselection was made for
   QString installedQueue_;  // the queue the test page goes to
   // The driver (its driverRef) the user took at Next although it lacks
   // programs: the installation does not ask again.
   QString acceptedLacking_;
-  bool loading_ = false;                          // a driver load is running
   bool askingSerial_ = false;                     // the box at serialIp_ is being asked
   std::map<int, std::function<void()>> cancels_;  // of the work running, by number
   int nextWork_ = 1;
-  int preselections_ = 0;                        // counts the driver choices asked for
   QString boxSerial_;                            // the serial number the box at serialIp_ reported; empty:
                                                  // none
   QString serialIp_;                             // the address boxSerial_ was asked at
@@ -201,8 +168,6 @@ class InstallWizard : public QDialog {
   QHash<QString, QTreeWidgetItem *> heardRows_;  // serverList's entries of the boxes heard, by address
   QString typedAddress_;                         // the address of the server reached by typed address,
                                                  // listed first
-  int driverRows_ = 0;                           // counts fillings of the driver list: a late check of a
-                                                 // row of an older one is dropped
 };
 
 }  // namespace install

@@ -6,50 +6,13 @@
 #include <QVBoxLayout>
 
 #include "install/ui/InstallWizard.h"
+#include "install/ui/WizardWidgets.h"
 #include "util/SafeSlot.h"
 #include "util/ui/DialogPlacement.h"
 
 namespace install {
 
 namespace {
-
-template <typename W>
-W *Named(W *widget, const char *name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-QLabel *Title(QWidget *parent, const char *name, const QString &text) {
-  auto *l = Named(new QLabel(text, parent), name);
-  QFont f = l->font();
-  f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() * 1.15);
-  l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: maroon;"));
-  return l;
-}
-
-QLabel *Grey(QWidget *parent, const char *name, const QString &text) {
-  auto *l = Named(new QLabel(text, parent), name);
-  l->setStyleSheet(QStringLiteral("color: grey;"));
-  return l;
-}
-
-// A read-only report list; columns past `visible` hold the entry's
-// sub-items without showing them.
-QTreeWidget *List(QWidget *parent, const char *name, const QStringList &headers, int columns, int iconSize) {
-  auto *l = Named(new QTreeWidget(parent), name);
-  l->setColumnCount(columns);
-  l->setHeaderLabels(headers);
-  for (int c = int(headers.size()); c < columns; ++c) l->setColumnHidden(c, true);
-  l->setRootIsDecorated(false);
-  l->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  l->setSelectionMode(QAbstractItemView::SingleSelection);
-  l->setSelectionBehavior(QAbstractItemView::SelectRows);
-  l->setUniformRowHeights(true);
-  l->setIconSize(QSize(iconSize, iconSize));
-  return l;
-}
 
 // A field that reads like a label but can be edited.
 QLineEdit *FlatEdit(QWidget *parent, const char *name) {
@@ -59,17 +22,6 @@ QLineEdit *FlatEdit(QWidget *parent, const char *name) {
   p.setColor(QPalette::Base, p.color(QPalette::Button));
   e->setPalette(p);
   return e;
-}
-
-QHBoxLayout *Header(QLabel *title, QLabel *hint, QPushButton *button) {
-  auto *texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  texts->addWidget(title);
-  texts->addWidget(hint);
-  auto *row = new QHBoxLayout;
-  row->addLayout(texts, 1);
-  row->addWidget(button, 0, Qt::AlignBottom);
-  return row;
 }
 
 }  // namespace
@@ -99,31 +51,6 @@ void InstallWizard::BuildServerPage() {
   page->addLayout(Header(serverTitle, serverHint, addServerButton));
   page->addLayout(lists, 1);
   page->addWidget(listeningBar);
-}
-
-void InstallWizard::BuildDriverPage() {
-  driverPage = Named(new QWidget, "ts2");
-  driverTitle = Title(driverPage, "lbl12", tr("Select the printer manufacturer and driver"));
-  driverHint = Grey(driverPage, "lbl111",
-                    tr("Select the manufacturer of the printer, \n"
-                       "and find the driver of your printer in the list on the right"));
-  reloadDriversButton = Named(new QPushButton(tr("Reload the driver"), driverPage), "btn2");
-  makerList = List(driverPage, "lv_company", {tr("Printer manufacturer")}, 1, 16);
-  driverList = List(driverPage, "lv_PrinterDriver", {tr("Printer Driver List")}, 2, 16);
-  fitLabel = Named(new QLabel(driverPage), "lbl_fit");
-  fitLabel->setWordWrap(true);
-  fromDiskButton = Named(new QPushButton(tr("Install from disk (*.inf)"), driverPage), "btn4");
-
-  auto *lists = new QHBoxLayout;
-  lists->addWidget(makerList, 2);
-  lists->addWidget(driverList, 5);
-  auto *foot = new QHBoxLayout;
-  foot->addWidget(fitLabel, 1);
-  foot->addWidget(fromDiskButton, 0, Qt::AlignTop);
-  auto *page = new QVBoxLayout(driverPage);
-  page->addLayout(Header(driverTitle, driverHint, reloadDriversButton));
-  page->addLayout(lists, 1);
-  page->addLayout(foot);
 }
 
 void InstallWizard::BuildInstallPage() {
@@ -198,7 +125,9 @@ InstallWizard::InstallWizard(QWidget *owner, WizardContext context)
 
   pages = Named(new QTabWidget(this), "pgc_step");
   BuildServerPage();
-  BuildDriverPage();
+  driverPage = new DriverPage([this](const QString &text, DriverPage::Work work,
+                                     std::function<void()> done) { Run(text, std::move(work), std::move(done)); },
+                              [this] { return PrinterForDrivers(); });
   BuildInstallPage();
   pages->addTab(serverPage, QString());
   pages->addTab(driverPage, QString());
@@ -231,15 +160,10 @@ InstallWizard::InstallWizard(QWidget *owner, WizardContext context)
   column->addWidget(frame);
   column->addLayout(bar);
 
-  driverListTimer = Named(new QTimer(this), "tmr2");
-  driverListTimer->setInterval(100);
-
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(previousButton, &QPushButton::clicked, this, Safe(this, &InstallWizard::onPreviousClicked));
   connect(nextButton, &QPushButton::clicked, this, Safe(this, &InstallWizard::onNextClicked));
   connect(addServerButton, &QPushButton::clicked, this, Safe(this, &InstallWizard::onAddServerClicked));
-  connect(reloadDriversButton, &QPushButton::clicked, this, Safe(this, &InstallWizard::onReloadDriversClicked));
-  connect(fromDiskButton, &QPushButton::clicked, this, Safe(this, &InstallWizard::onFromDiskClicked));
   connect(installButton, &QPushButton::clicked, this, Safe(this, &InstallWizard::onInstallClicked));
   // A typed address is another box: ask it for its serial in turn.
   connect(addressEdit, &QLineEdit::editingFinished, this, [this] {
@@ -252,9 +176,6 @@ InstallWizard::InstallWizard(QWidget *owner, WizardContext context)
   connect(followCheck, &QCheckBox::toggled, this, [this](bool) { util::RunGuarded([this] { ShowDeviceUri(); }); });
   connect(testPageButton, &QPushButton::clicked, this, Safe(this, &InstallWizard::onTestPageClicked));
   connect(serverList, &QTreeWidget::itemSelectionChanged, this, Safe(this, &InstallWizard::onServerSelected));
-  connect(makerList, &QTreeWidget::itemSelectionChanged, this, Safe(this, &InstallWizard::onMakerSelected));
-  connect(driverList, &QTreeWidget::itemSelectionChanged, this, Safe(this, &InstallWizard::onDriverSelected));
-  connect(driverListTimer, &QTimer::timeout, this, Safe(this, &InstallWizard::FillDriverPage));
   connect(pages, &QTabWidget::currentChanged, this, [this](int index) { util::RunGuarded([&] { PageShown(index); }); });
 
   setFixedSize(700, 470);

@@ -3,16 +3,8 @@
 #include <windows.h>
 
 #include <QCryptographicHash>
-#include <chrono>
 
 namespace install {
-
-namespace {
-
-// The wait for another install is in short steps, so a cancellation ends it.
-constexpr DWORD kStepMs = 25;
-
-}  // namespace
 
 // Windows keeps no names in a file: a named mutex of the computer's is held
 // from the pick until the add has its answer (no prompt comes between them
@@ -26,33 +18,21 @@ QueueNameReservation::QueueNameReservation(const QString &lockPath,
     : lockPath_(lockPath) {
   const std::wstring name = lockPath.toStdWString();
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
-  bool held = false;
-  if (mutex) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
-    bool waited = false;
-    for (;;) {
-      const DWORD got = ::WaitForSingleObject(mutex, waited ? kStepMs : 0);
-      // An install that died holding it left it abandoned: ours now.
-      if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
-        held = true;
-        break;
-      }
-      if (got != WAIT_TIMEOUT) break;
-      if (!waited && waiting) waiting(true);
-      waited = true;
-      if (cancel.Cancelled() || std::chrono::steady_clock::now() >= end) {
-        outcome_ = cancel.Cancelled() ? Outcome::Cancelled : Outcome::Busy;
-        ::CloseHandle(mutex);
-        return;
-      }
-    }
-    if (waited && waiting) waiting(false);
+  // An install that died holding it left it abandoned: ours now.
+  const auto tryOnce = [mutex] {
+    const DWORD got = ::WaitForSingleObject(mutex, 0);
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return Try::Held;
+    return got == WAIT_TIMEOUT ? Try::Taken : Try::Unusable;
+  };
+  const Lock lock = mutex ? WaitForLock(tryOnce, kLockWaitMs, cancel, waiting) : Lock::Unusable;
+  if (Stopped(lock)) {
+    ::CloseHandle(mutex);
+    return;
   }
   // A mutex that cannot be had (another user's, other rights) gives the
   // pick without it rather than no install at all.
-  name_ = pick({});
-  outcome_ = name_.isEmpty() ? Outcome::NoName : Outcome::Reserved;
-  if (held) {
+  Pick(pick, {});
+  if (lock == Lock::Held) {
     mutex_ = mutex;
     written_ = true;
   } else if (mutex) {

@@ -56,7 +56,7 @@ void ToPage3(wizardtest::FakeMain &main, install::InstallWizard &wizard, const Q
   ASSERT_TRUE(Pick(wizard.printerList, model));
   wizard.nextButton->click();
   ASSERT_TRUE(main.Settle());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverList).isEmpty(); }, 30s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverPage->driverList).isEmpty(); }, 30s));
   wizard.nextButton->click();
   ASSERT_TRUE(main.Settle());
   ASSERT_EQ(wizard.pages->currentIndex(), 2);
@@ -89,16 +89,16 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
   ASSERT_TRUE(Pick(wizard.printerList, kPostScript));
   wizard.nextButton->click();
   ASSERT_TRUE(main.Settle());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverList).isEmpty(); }, 30s))
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverPage->driverList).isEmpty(); }, 30s))
       << messages.Summary().toStdString();
-  EXPECT_EQ(SelectedText(wizard.makerList), QStringLiteral("Generic"));
-  EXPECT_EQ(SelectedText(wizard.driverList), kPostScript);
-  EXPECT_TRUE(wizard.fitLabel->text().contains(QLatin1String("exact")));
-  wizard.driverList->clearSelection();
-  wizard.reloadDriversButton->click();
+  EXPECT_EQ(SelectedText(wizard.driverPage->makerList), QStringLiteral("Generic"));
+  EXPECT_EQ(SelectedText(wizard.driverPage->driverList), kPostScript);
+  EXPECT_TRUE(wizard.driverPage->fitLabel->text().contains(QLatin1String("exact")));
+  wizard.driverPage->driverList->clearSelection();
+  wizard.driverPage->reloadDriversButton->click();
   ASSERT_TRUE(main.Settle());
   EXPECT_EQ(main.progress.count(QStringLiteral("Loading driver list...")), 2);
-  EXPECT_EQ(SelectedText(wizard.driverList), kPostScript);
+  EXPECT_EQ(SelectedText(wizard.driverPage->driverList), kPostScript);
   wizard.nextButton->click();
   ASSERT_TRUE(main.Settle());
   EXPECT_EQ(wizard.deviceUriEdit->text(), QStringLiteral("socket://127.0.0.72:9100/?snmp=false"));
@@ -263,17 +263,17 @@ TEST(WizardInstall, ADriverLackingAProgramIsMarkedAndAskedAbout) {
   ASSERT_TRUE(Pick(wizard.printerList, QStringLiteral("Laser 5")));
   wizard.nextButton->click();
   ASSERT_TRUE(main.Settle());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverList).isEmpty(); }, 60s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverPage->driverList).isEmpty(); }, 60s));
   // Of the generic PCL 5 drivers, one this computer can run.
-  EXPECT_EQ(SelectedText(wizard.makerList), QStringLiteral("Generic"));
-  EXPECT_FALSE(SelectedText(wizard.driverList).contains(QLatin1String("hpijs")));
+  EXPECT_EQ(SelectedText(wizard.driverPage->makerList), QStringLiteral("Generic"));
+  EXPECT_FALSE(SelectedText(wizard.driverPage->driverList).contains(QLatin1String("hpijs")));
 
   const QString hpijs = QStringLiteral("Generic PCL 5c Printer Foomatic/hpijs-pcl5c (recommended)");
-  ASSERT_TRUE(Pick(wizard.driverList, hpijs));
+  ASSERT_TRUE(Pick(wizard.driverPage->driverList, hpijs));
   const QString marked = hpijs + QStringLiteral(" (needs hpijs)");
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return SelectedText(wizard.driverList) == marked; }, 30s));
-  EXPECT_TRUE(wizard.fitLabel->text().contains(QLatin1String("needs hpijs, which this computer lacks")))
-      << wizard.fitLabel->text().toStdString();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return SelectedText(wizard.driverPage->driverList) == marked; }, 30s));
+  EXPECT_TRUE(wizard.driverPage->fitLabel->text().contains(QLatin1String("needs hpijs, which this computer lacks")))
+      << wizard.driverPage->fitLabel->text().toStdString();
 
   messages.Clear();
   messages.Answer({util::kMsgResultCancel});

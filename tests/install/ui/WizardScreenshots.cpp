@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
   bool ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page1.png")));
 
   wizard.nextButton->click();
-  wizard.FillDriverPage();
+  wizard.driverPage->Fill();
   ok = wizard.grab().save(out.filePath(QStringLiteral("wizard-page2.png"))) && ok;
 
   wizard.nextButton->click();

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 
@@ -189,20 +190,21 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
   ASSERT_TRUE(main.Settle());
   EXPECT_EQ(wizard.pages->currentIndex(), 1);
   EXPECT_TRUE(wizard.previousButton->isEnabled() && wizard.nextButton->isEnabled());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverList).isEmpty(); }, 3s));
-  EXPECT_EQ(Column(wizard.makerList), QStringLiteral("HP|Generic"));
-  EXPECT_EQ(wizard.makerList->headerItem()->text(0), QStringLiteral("printer manufacturer"));
-  EXPECT_EQ(SelectedText(wizard.makerList), QStringLiteral("HP"));
-  EXPECT_EQ(SelectedText(wizard.driverList), QStringLiteral("HP LaserJet 1020"));
-  EXPECT_EQ(wizard.driverList->toolTip(), QStringLiteral("hp-1020.ppd"));
-  EXPECT_TRUE(wizard.fitLabel->text().contains(QLatin1String("exact"))) << wizard.fitLabel->text().toStdString();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !SelectedText(wizard.driverPage->driverList).isEmpty(); }, 3s));
+  EXPECT_EQ(Column(wizard.driverPage->makerList), QStringLiteral("HP|Generic"));
+  EXPECT_EQ(wizard.driverPage->makerList->headerItem()->text(0), QStringLiteral("printer manufacturer"));
+  EXPECT_EQ(SelectedText(wizard.driverPage->makerList), QStringLiteral("HP"));
+  EXPECT_EQ(SelectedText(wizard.driverPage->driverList), QStringLiteral("HP LaserJet 1020"));
+  EXPECT_EQ(wizard.driverPage->driverList->toolTip(), QStringLiteral("hp-1020.ppd"));
+  EXPECT_TRUE(wizard.driverPage->fitLabel->text().contains(QLatin1String("exact")))
+      << wizard.driverPage->fitLabel->text().toStdString();
 
   messages.Clear();
-  wizard.driverList->clearSelection();
+  wizard.driverPage->driverList->clearSelection();
   wizard.nextButton->click();
   ASSERT_TRUE(main.Settle());
   EXPECT_EQ(messages.Summary(), QStringLiteral("3:Please select the correct printer driver in the driver list"));
-  ASSERT_TRUE(Pick(wizard.driverList, QStringLiteral("HP LaserJet 1020")));
+  ASSERT_TRUE(Pick(wizard.driverPage->driverList, QStringLiteral("HP LaserJet 1020")));
   wizard.nextButton->click();
   ASSERT_TRUE(main.Settle());
 
@@ -238,8 +240,9 @@ TEST(Wizard, PageChecksPreselectionAndInstallationFields) {
   ASSERT_TRUE(Pick(wizard.printerList, QStringLiteral("Label 80")));
   wizard.nextButton->click();
   ASSERT_TRUE(main.Settle());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.fitLabel->text().contains(QLatin1String("Label 80")); }, 3s));
-  EXPECT_EQ(SelectedText(wizard.driverList), QString());
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return wizard.driverPage->fitLabel->text().contains(QLatin1String("Label 80")); }, 3s));
+  EXPECT_EQ(SelectedText(wizard.driverPage->driverList), QString());
   EXPECT_EQ(install::Catalogue()->Count(), 3);
 }
 
@@ -274,18 +277,18 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
       d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);  // as if typed
       static_cast<QDialog *>(d)->accept();  // checks the name as a click on Open does
     });
-    wizard.fromDiskButton->click();
+    wizard.driverPage->fromDiskButton->click();
     ASSERT_TRUE(main.Settle());
     EXPECT_EQ(driver.handled(), 1);
   };
   pick(root + QStringLiteral("/a.inf"));
   // Files in the order the folder lists them; the first maker is selected.
-  QStringList makers = Column(wizard.makerList).split(QLatin1Char('|'));
-  EXPECT_EQ(SelectedText(wizard.makerList), makers.first());
+  QStringList makers = Column(wizard.driverPage->makerList).split(QLatin1Char('|'));
+  EXPECT_EQ(SelectedText(wizard.driverPage->makerList), makers.first());
   makers.sort();
   EXPECT_EQ(makers.join(QLatin1Char('|')), QStringLiteral("Acme|Bolt|Cone"));
-  ASSERT_TRUE(Pick(wizard.makerList, QStringLiteral("Acme")));
-  EXPECT_EQ(Rows(wizard.driverList), QStringLiteral("Acme L80,%1/a.inf|Acme L90,%1/a.inf").arg(root));
+  ASSERT_TRUE(Pick(wizard.driverPage->makerList, QStringLiteral("Acme")));
+  EXPECT_EQ(Rows(wizard.driverPage->driverList), QStringLiteral("Acme L80,%1/a.inf|Acme L90,%1/a.inf").arg(root));
   EXPECT_EQ(install::Catalogue()->Count(), 4);
   EXPECT_TRUE(messages.messages().empty()) << messages.Summary().toStdString();
 
@@ -293,7 +296,7 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
   const QString empty = root + QStringLiteral("/empty");
   WriteFile(empty + QStringLiteral("/image.inf"), "[Version]\nSignature=\"$Windows NT$\"\nClass=Image\n");
   pick(empty + QStringLiteral("/image.inf"));
-  EXPECT_EQ(wizard.makerList->topLevelItemCount(), 0);
+  EXPECT_EQ(wizard.driverPage->makerList->topLevelItemCount(), 0);
   EXPECT_EQ(messages.Summary(), QStringLiteral("3:No printer driver was found in %1").arg(empty));
 }
 

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <vector>
 
-#include "install/inf/SetupApiCatalogue.h"
+#include "install/SetupApiCatalogue.h"
 #include "util/TextConvert.h"
 
 namespace install {
