@@ -5,18 +5,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "install/PrinterSetupTexts.h"
 #include "install/Spooler.h"
 
 namespace install {
-
-namespace {
-
-// The context these texts have always been translated in.
-struct Tr {
-  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
-};
-
-}  // namespace
 
 DriverPrograms ProgramsOfPpd(const QByteArray& ppdText) {
   DriverPrograms out;
@@ -114,7 +106,7 @@ CupsCall<QStringList> RequestMissingDriverPrograms(const PrinterModel& driver) {
 }
 
 QString DriverNeedsText(const QStringList& missing) {
-  return missing.isEmpty() ? QString() : Tr::tr("needs %1").arg(missing.join(QStringLiteral(", ")));
+  return missing.isEmpty() ? QString() : PrinterSetupTexts::tr("needs %1").arg(missing.join(QStringLiteral(", ")));
 }
 
 }  // namespace install

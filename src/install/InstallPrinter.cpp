@@ -4,6 +4,7 @@
 
 #include "install/DeviceUris.h"
 #include "install/PortCheck.h"
+#include "install/PrinterSetupTexts.h"
 #include "install/QueueDriver.h"
 #include "install/QueueNames.h"
 #include "install/Queues.h"
@@ -14,11 +15,6 @@
 namespace install {
 
 namespace {
-
-// The context these texts have always been translated in.
-struct Tr {
-  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
-};
 
 using Result = InstallOutcome::Result;
 using Refusal = InstallOutcome::Refusal;

@@ -2,28 +2,21 @@
 
 #include <QCoreApplication>
 
+#include "install/PrinterSetupTexts.h"
 #include "platform/TcpSocket.h"
 
 namespace install {
-
-namespace {
-
-// The context these texts have always been translated in.
-struct Tr {
-  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
-};
-
-}  // namespace
 
 ActionResult CheckPrinterPort(const QString& ip, int port, int timeoutMs, const platform::Cancellation* cancel) {
   platform::TcpSocket socket;
   socket.WatchCancel(cancel);
   if (socket.Connect(ip, uint16_t(port), timeoutMs)) return {true, {}};
-  return {false, Tr::tr("The printer's port %1:%2 on the print server does not answer (%3). Check that the "
-                        "print server is on and reachable, and that a printer is connected to that port.")
-                     .arg(ip)
-                     .arg(port)
-                     .arg(socket.ErrorText())};
+  return {false,
+          PrinterSetupTexts::tr("The printer's port %1:%2 on the print server does not answer (%3). Check that the "
+                                "print server is on and reachable, and that a printer is connected to that port.")
+              .arg(ip)
+              .arg(port)
+              .arg(socket.ErrorText())};
 }
 
 }  // namespace install

@@ -33,6 +33,7 @@ std::optional<QueueDriver> ChooseQueueDriver(const PrinterModel& driver, Install
     out.note = RawQueueNote();
     return out;
   }
+  if (driver.source == DriverSource::Spooler && !SpoolerDriversNeedPrograms()) return out;
   const QStringList missing = MissingDriverPrograms(driver);
   if (!missing.isEmpty() && questions.DriverLacksPrograms(driver.name, missing) != Answer::Yes) return std::nullopt;
   return out;

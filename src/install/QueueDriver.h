@@ -39,5 +39,8 @@ struct DriverFromFile {
   QString rawQuestion;  // AskForRawQueue: why, and what a raw queue means
 };
 DriverFromFile QueueDriverFromFile(const PrinterModel& driver);
+// Whether a driver of this spooler's own list may need programs that are
+// not installed (CUPS's filters); Windows' drivers carry what they need.
+bool SpoolerDriversNeedPrograms();
 
 }  // namespace install

@@ -6,6 +6,7 @@
 
 #include "install/CupsThread.h"
 #include "install/DeviceUris.h"
+#include "install/PrinterSetupTexts.h"
 #include "install/Spooler.h"
 #include "install/SpoolerRefusal.h"
 #include "links/net/DeviceUri.h"
@@ -15,11 +16,6 @@
 namespace install {
 
 namespace {
-
-// The context these texts have always been translated in.
-struct Tr {
-  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
-};
 
 std::vector<install::spooler::QueueInfo> Queues() {
   return CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); });
@@ -56,7 +52,7 @@ std::vector<QueueAtAddress> QueuesPrintingTo(const QString& ip) {
 }
 
 ActionResult MoveQueues(const QString& oldIp, const QString& newIp) {
-  if (!util::IsLegalIP(oldIp) || !util::IsLegalIP(newIp)) return {false, Tr::tr("Not an IPv4 address")};
+  if (!util::IsLegalIP(oldIp) || !util::IsLegalIP(newIp)) return {false, PrinterSetupTexts::tr("Not an IPv4 address")};
   QStringList failed;
   std::optional<install::spooler::Status> refusal;  // the spooler's refusal of this user, once heard
   std::optional<bool> serviceThere;
@@ -91,11 +87,12 @@ ActionResult MoveQueues(const QString& oldIp, const QString& newIp) {
               : platform::AdminResult{false, true, QString()};
       if (through.ok) continue;
       if (!through.unavailable)
-        why += Tr::tr("\nThe system's printer administration service did not move it either: %1").arg(through.error);
+        why += PrinterSetupTexts::tr("\nThe system's printer administration service did not move it either: %1")
+                   .arg(through.error);
     }
     failed << QStringLiteral("%1: %2").arg(q.name, why);
   }
-  if (!failed.isEmpty()) return {false, Tr::tr("Not moved:\n") + failed.join(QLatin1Char('\n'))};
+  if (!failed.isEmpty()) return {false, PrinterSetupTexts::tr("Not moved:\n") + failed.join(QLatin1Char('\n'))};
   return {true, {}};
 }
 

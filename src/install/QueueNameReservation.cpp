@@ -16,18 +16,27 @@ QueueNameReservation::Lock QueueNameReservation::WaitForLock(const std::function
                                                              const platform::Cancellation &cancel,
                                                              const std::function<void(bool)> &waiting) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-  bool waited = false;
+  // However the wait ends, whoever was told of it hears that it is over: a
+  // lock that breaks after a wait still lets the installation go on.
+  struct Waited {
+    const std::function<void(bool)> &waiting;
+    bool told = false;
+    void Tell() {
+      if (!told && waiting) waiting(true);
+      told = true;
+    }
+    ~Waited() {
+      if (told && waiting) waiting(false);
+    }
+  } waited{waiting};
   for (;;) {
     const Try got = tryOnce();
-    if (got == Try::Held) break;
+    if (got == Try::Held) return Lock::Held;
     if (got == Try::Unusable) return Lock::Unusable;
-    if (!waited && waiting) waiting(true);
-    waited = true;
+    waited.Tell();
     if (std::chrono::steady_clock::now() >= end) return Lock::Busy;
     if (!cancel.Pause(kStepMs)) return Lock::Cancelled;
   }
-  if (waited && waiting) waiting(false);
-  return Lock::Held;
 }
 
 bool QueueNameReservation::Stopped(Lock lock) {

@@ -54,7 +54,7 @@ class QueueNameReservation {
   enum class Lock { Held, Unusable, Cancelled, Busy };
   // Tries in short steps until tryOnce holds the lock, cancel ends the
   // wait or boundMs have passed. waiting(true) once another install holds
-  // it, waiting(false) when the wait is over and the pick goes on.
+  // it, waiting(false) when the wait is over, however it ended.
   static Lock WaitForLock(const std::function<Try()> &tryOnce, int boundMs, const platform::Cancellation &cancel,
                           const std::function<void(bool waiting)> &waiting);
   // True, with the outcome Cancelled or Busy, when the wait ended so: the

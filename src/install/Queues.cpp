@@ -5,6 +5,7 @@
 
 #include "install/CupsThread.h"
 #include "install/DeviceUris.h"
+#include "install/PrinterSetupTexts.h"
 #include "install/QueueNameReservation.h"
 #include "install/SpoolerRefusal.h"
 #include "links/net/DeviceUri.h"
@@ -13,11 +14,6 @@
 namespace install {
 
 namespace {
-
-// The context these texts have always been translated in.
-struct Tr {
-  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
-};
 
 std::vector<install::spooler::QueueInfo> Queues() {
   return CupsThread::Instance().Run([] { return install::spooler::GetQueues(nullptr); });
@@ -35,7 +31,7 @@ std::optional<platform::AdminQueueState> StateHere(const QString& queue) {
 }  // namespace
 
 QString BoxLocation(const QString& boxName, const QString& address) {
-  return boxName.trimmed().isEmpty() ? Tr::tr("Print server %1").arg(address)
+  return boxName.trimmed().isEmpty() ? PrinterSetupTexts::tr("Print server %1").arg(address)
                                      : QStringLiteral("%1 (%2)").arg(boxName.trimmed(), address);
 }
 
@@ -70,7 +66,8 @@ QueueResult MakeQueue(install::spooler::QueueRequest req, const platform::Cancel
       r.cancelled = true;
       return r;
     case QueueNameReservation::Outcome::Busy:
-      r.reason = Tr::tr("Another printer installation on this computer did not finish within %1 seconds. Try again.")
+      r.reason = PrinterSetupTexts::tr(
+                     "Another printer installation on this computer did not finish within %1 seconds. Try again.")
                      .arg(QueueNameReservation::kLockWaitMs / 1000);
       return r;
     case QueueNameReservation::Outcome::NoName:
@@ -103,7 +100,8 @@ QueueResult MakeQueue(install::spooler::QueueRequest req, const platform::Cancel
       r.denied = false;
       r.reason.clear();
     } else if (!through.unavailable) {
-      r.reason += Tr::tr("\nThe system's printer administration service did not make it either: %1").arg(through.error);
+      r.reason += PrinterSetupTexts::tr("\nThe system's printer administration service did not make it either: %1")
+                      .arg(through.error);
     }
   }
   return r;

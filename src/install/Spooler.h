@@ -1,5 +1,5 @@
 #pragma once
-// The print spooler requests the installation needs: CUPS (Spooler.cpp) on
+// The print spooler requests the installation needs: CUPS (linux/) on
 // Linux, the Windows spooler (win/) on Windows. Every function here must
 // run on the spooler thread (CupsThread); the functions of install/ take
 // them there.

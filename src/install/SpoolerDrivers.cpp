@@ -3,21 +3,14 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "install/PrinterSetupTexts.h"
+
 namespace install {
 
-namespace {
-
-// The context these texts have always been translated in.
-struct Tr {
-  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
-};
-
-}  // namespace
-
-QString RawDriverName() { return Tr::tr("Raw queue (no driver)"); }
-QString RawDriverCompany() { return Tr::tr("Raw queue"); }
+QString RawDriverName() { return PrinterSetupTexts::tr("Raw queue (no driver)"); }
+QString RawDriverCompany() { return PrinterSetupTexts::tr("Raw queue"); }
 QString RawQueueNote() {
-  return Tr::tr(
+  return PrinterSetupTexts::tr(
       "The queue was made as a raw queue: jobs reach the printer unchanged, so only programs that send the "
       "printer's own language (labels, receipts) can print to it.");
 }

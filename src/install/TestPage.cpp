@@ -6,18 +6,10 @@
 #include <QTemporaryFile>
 
 #include "install/CupsThread.h"
+#include "install/PrinterSetupTexts.h"
 #include "install/SpoolerRefusal.h"
 
 namespace install {
-
-namespace {
-
-// The context these texts have always been translated in.
-struct Tr {
-  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
-};
-
-}  // namespace
 
 ActionResult PrintTestPage(const QString& printerName, int waitMs, const platform::Cancellation& cancel) {
   install::spooler::Status status;
@@ -30,7 +22,7 @@ ActionResult PrintTestPage(const QString& printerName, int waitMs, const platfor
       queue = &q;
       break;
     }
-  if (!queue) return {false, Tr::tr("There is no printer named %1").arg(printerName)};
+  if (!queue) return {false, PrinterSetupTexts::tr("There is no printer named %1").arg(printerName)};
 
   const bool raw = queue->raw;
   const QString testprint = install::spooler::OwnTestPage();
@@ -41,7 +33,7 @@ ActionResult PrintTestPage(const QString& printerName, int waitMs, const platfor
   } else {
     // Plain text ending in a form feed: PCL and most other printers print
     // it as it is; with a driver the spooler converts it.
-    if (!page.open()) return {false, Tr::tr("Cannot write the test page: %1").arg(page.errorString())};
+    if (!page.open()) return {false, PrinterSetupTexts::tr("Cannot write the test page: %1").arg(page.errorString())};
     const QString text = QStringLiteral("Test page\r\n\r\nPrinter: %1\r\nQueue: %2\r\nPort: %3\r\n\f")
                              .arg(queue->info, queue->name, queue->deviceUri);
     page.write(text.toUtf8());
@@ -82,37 +74,37 @@ QString TestPageOutcomeText(const install::spooler::JobInfo& info, int job, cons
   while (why.endsWith(QLatin1Char('.'))) why.chop(1);
   switch (info.state) {
     case 9:
-      return Tr::tr("The test page was printed (job %1 on %2).").arg(job).arg(queue);
+      return PrinterSetupTexts::tr("The test page was printed (job %1 on %2).").arg(job).arg(queue);
     case 7:
-      return Tr::tr("The test page (job %1 on %2) was canceled%3.")
+      return PrinterSetupTexts::tr("The test page (job %1 on %2) was canceled%3.")
           .arg(job)
-          .arg(queue, why.isEmpty() ? QString() : Tr::tr(": %1").arg(why));
+          .arg(queue, why.isEmpty() ? QString() : PrinterSetupTexts::tr(": %1").arg(why));
     case 8:
-      return Tr::tr(
+      return PrinterSetupTexts::tr(
                  "The test page (job %1 on %2) was not printed: %3. Check that the driver suits "
                  "the printer (choose another one in the wizard), and that the printer is on "
                  "and connected to the print server.")
           .arg(job)
-          .arg(queue, why.isEmpty() ? Tr::tr("the spooler gave up on it") : why);
+          .arg(queue, why.isEmpty() ? PrinterSetupTexts::tr("the spooler gave up on it") : why);
     case 6:
-      return Tr::tr(
+      return PrinterSetupTexts::tr(
                  "The test page (job %1 on %2) was not printed: %3. The spooler stopped it and does not try "
                  "it again. Usually the driver does not suit this printer or its documents: choose another "
                  "driver in the wizard, then cancel the page in the printer settings.")
           .arg(job)
-          .arg(queue, why.isEmpty() ? Tr::tr("the spooler stopped it") : why);
+          .arg(queue, why.isEmpty() ? PrinterSetupTexts::tr("the spooler stopped it") : why);
     case 4:
-      return Tr::tr(
+      return PrinterSetupTexts::tr(
                  "The test page (job %1 on %2) is held by the spooler%3; it prints when it is released in "
                  "the printer settings, or when the spooler tries it again.")
           .arg(job)
-          .arg(queue, why.isEmpty() ? QString() : Tr::tr(" (%1)").arg(why));
+          .arg(queue, why.isEmpty() ? QString() : PrinterSetupTexts::tr(" (%1)").arg(why));
     default:
-      return Tr::tr(
+      return PrinterSetupTexts::tr(
                  "The test page (job %1 on %2) is not printed yet%3. The printer may be off or "
                  "busy; the spooler keeps trying.")
           .arg(job)
-          .arg(queue, why.isEmpty() ? QString() : Tr::tr(" (%1)").arg(why));
+          .arg(queue, why.isEmpty() ? QString() : PrinterSetupTexts::tr(" (%1)").arg(why));
   }
 }
 

@@ -54,9 +54,9 @@ void Requests::StartThread(std::function<void(const ToOwner &)> body, std::funct
   std::thread([shared = shared_, body = std::move(body), ended = std::move(ended)]() mutable {
     std::exception_ptr thrown;
     {
-      // The work makes no Qt object that needs an event dispatcher here: its
-      // waits are the platform layer's own, and a QProcess on a thread
-      // without one reads its pipes by polling.
+      // No event dispatcher is made for this thread: the work waits in the
+      // platform layer's own bounded calls and makes no timers, notifiers or
+      // queued objects here (a QProcess started here would want one).
       const ToOwner toOwner = [shared](std::function<void()> call) { shared->queue.Push(std::move(call)); };
       try {
         body(toOwner);

@@ -34,4 +34,6 @@ DriverFromFile QueueDriverFromFile(const PrinterModel& driver) {
   return {.next = DriverFromFile::Next::AskForRawQueue, .rawQuestion = question};
 }
 
+bool SpoolerDriversNeedPrograms() { return true; }
+
 }  // namespace install

@@ -14,6 +14,8 @@
 
 namespace install {
 
+using namespace wizard;  // the pages' own widgets
+
 namespace {
 
 using util::MSGDLG;

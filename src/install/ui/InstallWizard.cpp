@@ -26,6 +26,8 @@ Q_DECLARE_METATYPE(protocol::BoxAnnouncement)
 
 namespace install {
 
+using namespace wizard;  // the pages' own widgets
+
 namespace {
 
 using util::MSGDLG;

@@ -12,6 +12,8 @@
 
 namespace install {
 
+using namespace wizard;  // the pages' own widgets
+
 namespace {
 
 // A field that reads like a label but can be edited.

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-namespace install {
+namespace install::wizard {
 
 QLabel *Title(QWidget *parent, const char *name, const QString &text) {
   auto *l = Named(new QLabel(text, parent), name);
@@ -56,4 +56,4 @@ void Select(QTreeWidget *list, QTreeWidgetItem *item) {
   list->scrollToItem(item);
 }
 
-}  // namespace install
+}  // namespace install::wizard

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-namespace install {
+namespace install::wizard {
 
 template <typename W>
 W *Named(W *widget, const char *name) {
@@ -30,4 +30,4 @@ QHBoxLayout *Header(QLabel *title, QLabel *hint, QPushButton *button);
 QTreeWidgetItem *Selected(const QTreeWidget *list);
 void Select(QTreeWidget *list, QTreeWidgetItem *item);
 
-}  // namespace install
+}  // namespace install::wizard

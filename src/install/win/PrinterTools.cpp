@@ -6,14 +6,11 @@
 #include <QDir>
 #include <QProcess>
 
+#include "install/PrinterSetupTexts.h"
+
 namespace install {
 
 namespace {
-
-// The context these texts have always been translated in.
-struct Tr {
-  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
-};
 
 QString SystemProgram(const QString& name) {
   wchar_t system[MAX_PATH] = {};
@@ -34,14 +31,14 @@ ActionResult OpenPrinterProperties(const QString& queue, const UrlOpener&) {
   const QString rundll = SystemProgram(QStringLiteral("rundll32.exe"));
   if (QProcess::startDetached(
           rundll, {QStringLiteral("printui.dll,PrintUIEntry"), QStringLiteral("/p"), QStringLiteral("/n"), queue}))
-    return {true, Tr::tr("Opened %1").arg(queue)};
-  return {false, Tr::tr("The printer's properties could not be opened: %1 did not start.").arg(rundll)};
+    return {true, PrinterSetupTexts::tr("Opened %1").arg(queue)};
+  return {false, PrinterSetupTexts::tr("The printer's properties could not be opened: %1 did not start.").arg(rundll)};
 }
 
 ActionResult OpenSystemPrinterWindow(const UrlOpener& openUrl) {
   const QUrl folder(QStringLiteral("shell:PrintersFolder"));
-  if (openUrl && openUrl(folder)) return {true, Tr::tr("Opened %1").arg(folder.toString())};
-  return {false, Tr::tr("The printers folder could not be opened.")};
+  if (openUrl && openUrl(folder)) return {true, PrinterSetupTexts::tr("Opened %1").arg(folder.toString())};
+  return {false, PrinterSetupTexts::tr("The printers folder could not be opened.")};
 }
 
 }  // namespace install

@@ -18,4 +18,6 @@ DriverFromFile QueueDriverFromFile(const PrinterModel& driver) {
   return {.next = DriverFromFile::Next::AskForRawQueue, .rawQuestion = question};
 }
 
+bool SpoolerDriversNeedPrograms() { return false; }
+
 }  // namespace install

@@ -6,8 +6,8 @@ namespace platform {
 
 bool TlsSession::Available() { return false; }
 
-std::unique_ptr<TlsSession> TlsSession::Open(TcpSocket&, int, const QString&, const QString&, int,
-                                             TlsFailure& failure, QString& text) {
+std::unique_ptr<TlsSession> TlsSession::Open(TcpSocket&, int, const QString&, const QString&, int, TlsFailure& failure,
+                                             QString& text) {
   failure = TlsFailure::Unavailable;
   text.clear();
   return nullptr;

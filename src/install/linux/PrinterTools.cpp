@@ -1,19 +1,12 @@
-#include "PrinterTools.h"
+#include "install/PrinterTools.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "install/PrinterSetupTexts.h"
+
 namespace install {
-
-namespace {
-
-// The context these texts have always been translated in.
-struct Tr {
-  Q_DECLARE_TR_FUNCTIONS(PrinterSetup)
-};
-
-}  // namespace
 
 QString SpoolerWebBase() {
   const QString server = QString::fromLocal8Bit(qgetenv("CUPS_SERVER"));
@@ -27,10 +20,11 @@ const QString kPrinterTool = QStringLiteral("system-config-printer");
 
 ActionResult OpenToolOrPage(const QStringList& toolArgs, const QUrl& page, const UrlOpener& openUrl) {
   const QString tool = QStandardPaths::findExecutable(kPrinterTool);
-  if (!tool.isEmpty() && QProcess::startDetached(tool, toolArgs)) return {true, Tr::tr("Opened %1").arg(kPrinterTool)};
-  if (openUrl && openUrl(page)) return {true, Tr::tr("Opened %1").arg(page.toString())};
-  return {false, Tr::tr("No printer settings tool (%1) is installed and the web page %2 could not be "
-                        "opened. Install %1, or open that page in a web browser.")
+  if (!tool.isEmpty() && QProcess::startDetached(tool, toolArgs))
+    return {true, PrinterSetupTexts::tr("Opened %1").arg(kPrinterTool)};
+  if (openUrl && openUrl(page)) return {true, PrinterSetupTexts::tr("Opened %1").arg(page.toString())};
+  return {false, PrinterSetupTexts::tr("No printer settings tool (%1) is installed and the web page %2 could not be "
+                                       "opened. Install %1, or open that page in a web browser.")
                      .arg(kPrinterTool, page.toString())};
 }
 

@@ -1,4 +1,4 @@
-#include "Spooler.h"
+#include "install/Spooler.h"
 
 #include <cups/cups.h>
 
