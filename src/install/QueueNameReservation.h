@@ -49,14 +49,15 @@ class QueueNameReservation {
 
   // What one try at the computer's lock found (another install: Taken).
   enum class Try { Held, Taken, Unusable };
-
- private:
   enum class Lock { Held, Unusable, Cancelled, Busy };
   // Tries in short steps until tryOnce holds the lock, cancel ends the
   // wait or boundMs have passed. waiting(true) once another install holds
-  // it, waiting(false) when the wait is over, however it ended.
+  // it, waiting(false) when the wait is over, however it ended. Each
+  // system's reservation waits for its own lock through it.
   static Lock WaitForLock(const std::function<Try()> &tryOnce, int boundMs, const platform::Cancellation &cancel,
                           const std::function<void(bool waiting)> &waiting);
+
+ private:
   // True, with the outcome Cancelled or Busy, when the wait ended so: the
   // reservation goes no further.
   bool Stopped(Lock lock);

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +16,7 @@
 #include "install/DriverPrograms.h"
 #include "install/PrinterCatalogue.h"
 #include "install/PrinterTools.h"
+#include "install/QueueNameReservation.h"
 #include "install/QueueNames.h"
 #include "install/Queues.h"
 #include "install/SpoolerDrivers.h"
@@ -132,6 +134,40 @@ TEST(PrinterSetup, InfModelsDeviceIdFromItsHardwareIds) {
   ASSERT_TRUE(LoadDriverFile(inf.fileName(), models));
   ASSERT_EQ(models.Count(), 1);
   EXPECT_EQ(models.Snapshot()[0].deviceId, QStringLiteral("MFG:Hewlett-Packard;MDL:HP LaserJet 1020;"));
+}
+
+// The wait for the computer's queue-name lock: whoever was told that another
+// install holds it also hears that the wait is over, however it ends (a lock
+// that breaks after a wait still lets the installation go on).
+TEST(PrinterSetup, TheQueueNameLocksWaitSaysWhenItIsOver) {
+  using R = QueueNameReservation;
+  const struct {
+    const char *what;
+    std::deque<R::Try> tries;
+    int boundMs;
+    R::Lock lock;
+    std::vector<bool> said;
+  } cases[] = {
+      {"free at once", {R::Try::Held}, 60000, R::Lock::Held, {}},
+      {"let go after a wait", {R::Try::Taken, R::Try::Taken, R::Try::Held}, 60000, R::Lock::Held, {true, false}},
+      {"unusable at once", {R::Try::Unusable}, 60000, R::Lock::Unusable, {}},
+      {"broken after a wait", {R::Try::Taken, R::Try::Unusable}, 60000, R::Lock::Unusable, {true, false}},
+      {"held past the bound", {R::Try::Taken}, 0, R::Lock::Busy, {true, false}},
+  };
+  for (const auto &c : cases) {
+    std::deque<R::Try> tries = c.tries;
+    std::vector<bool> said;
+    const platform::Cancellation cancel;
+    const R::Lock lock = R::WaitForLock(
+        [&] {
+          const R::Try next = tries.front();
+          if (tries.size() > 1) tries.pop_front();
+          return next;
+        },
+        c.boundMs, cancel, [&](bool waiting) { said.push_back(waiting); });
+    EXPECT_EQ(lock, c.lock) << c.what;
+    EXPECT_EQ(said, c.said) << c.what;
+  }
 }
 
 TEST(PrinterSetup, DeviceUrisFromAddressPortAndSerial) {
