@@ -151,9 +151,11 @@ class OpenSslSession final : public TlsSession {
   QString ErrorText() const override { return error_; }
 
  private:
-  // Waits for the socket's next bytes within deadline: false when the time
-  // ran out or the cut descriptor woke it.
-  bool AwaitBytes(Clock::time_point deadline) const;
+  // Waits for the socket's next bytes within deadline: Readable, TimedOut,
+  // or Woken by the cut descriptor (Failed: the wait itself failed). The
+  // wait says which: the time left after it cannot, for each wait in
+  // between rounds it to whole milliseconds and may end one early.
+  TcpSocket::Wake AwaitBytes(Clock::time_point deadline) const;
   // After a failed TLS call: Closed, TimedOut or Failed, with error_ set
   // when TLS itself failed.
   Io Failed(int sslError);
@@ -166,9 +168,10 @@ class OpenSslSession final : public TlsSession {
   QString error_;
 };
 
-bool OpenSslSession::AwaitBytes(Clock::time_point deadline) const {
+TcpSocket::Wake OpenSslSession::AwaitBytes(Clock::time_point deadline) const {
   const int left = MsLeft(deadline);
-  return left > 0 && wire_.socket->WaitReadable(cutFd_, left) == TcpSocket::Wake::Readable;
+  if (left == 0) return TcpSocket::Wake::TimedOut;
+  return wire_.socket->WaitReadable(cutFd_, left);
 }
 
 bool OpenSslSession::Shake(const QString& caFile, const QString& host, int timeoutMs, TlsFailure& failure,
@@ -237,10 +240,11 @@ bool OpenSslSession::Shake(const QString& caFile, const QString& host, int timeo
     const int r = SSL_connect(ssl_.get());
     if (r == 1) return true;
     const int e = SSL_get_error(ssl_.get(), r);
-    if (e == SSL_ERROR_WANT_READ && AwaitBytes(deadline)) continue;
+    const TcpSocket::Wake wake = e == SSL_ERROR_WANT_READ ? AwaitBytes(deadline) : TcpSocket::Wake::Failed;
+    if (wake == TcpSocket::Wake::Readable) continue;
     broken_ = true;
     // Cut (in a wait, or in a write the socket ended): no failure of TLS's.
-    if (wire_.socket->Cancelled() || (e == SSL_ERROR_WANT_READ && MsLeft(deadline) > 0)) {
+    if (wire_.socket->Cancelled() || (e == SSL_ERROR_WANT_READ && wake != TcpSocket::Wake::TimedOut)) {
       failure = Failure::None;
       return false;
     }
@@ -282,8 +286,11 @@ Io OpenSslSession::Write(const void* data, size_t len, int timeoutMs) {
     }
     const int e = SSL_get_error(ssl_.get(), r);
     // A write that meets a renegotiation's record waits for it like a read.
-    if (e == SSL_ERROR_WANT_READ && AwaitBytes(deadline)) continue;
-    if (e == SSL_ERROR_WANT_READ && MsLeft(deadline) == 0) return Io::TimedOut;
+    if (e == SSL_ERROR_WANT_READ) {
+      const TcpSocket::Wake wake = AwaitBytes(deadline);
+      if (wake == TcpSocket::Wake::Readable) continue;
+      if (wake == TcpSocket::Wake::TimedOut) return Io::TimedOut;
+    }
     if (e == SSL_ERROR_SYSCALL && wire_.socket->error() == 0 && MsLeft(deadline) == 0) return Io::TimedOut;
     return Failed(e);
   }
@@ -300,9 +307,9 @@ Io OpenSslSession::Read(void* buf, size_t cap, size_t& got, int timeoutMs) {
     if (r == 1) return Io::Done;
     const int e = SSL_get_error(ssl_.get(), r);
     if (e == SSL_ERROR_WANT_READ) {
-      if (MsLeft(deadline) == 0) return Io::TimedOut;
-      if (AwaitBytes(deadline)) continue;
-      if (MsLeft(deadline) == 0) return Io::TimedOut;
+      const TcpSocket::Wake wake = AwaitBytes(deadline);
+      if (wake == TcpSocket::Wake::Readable) continue;
+      if (wake == TcpSocket::Wake::TimedOut) return Io::TimedOut;
       error_ = QString::fromUtf8(std::strerror(ECANCELED));
       return Io::Failed;
     }
