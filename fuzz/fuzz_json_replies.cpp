@@ -20,7 +20,9 @@
 namespace {
 
 struct Quiet : util::MessagePresenter {
-  int Show(int, const QString &, const QString &) override { return util::kMsgResultOk; }
+  void Show(int, const QString &, const QString &, util::MsgAnswered answered) override {
+    if (answered) answered(util::kMsgResultOk);
+  }
 };
 
 template <class F>

@@ -31,6 +31,7 @@
 #include "protocol/SystemInfo.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
+#include "util/ui/FileDialogs.h"
 
 namespace app {
 
@@ -428,12 +429,20 @@ bool FleetWindow::ApplyToSelected() {
       tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.").arg(SettingText(*setting)).arg(picked.size()) +
       QLatin1String("\n\n") + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n") +
       tr("The setting takes effect after each box restarts.");
-  if (util::MSGDLG(util::kMsgConfirm, QString(), preview) != util::kMsgResultOk) return false;
-  lastSetting_ = setting;
-  picked_ = picked;
-  table_.ClearApplied();
-  for (const fleet::BoxRow &row : table_.Rows()) ShowRow(row);
-  return StartApply(picked);
+  // The run starts once the user says OK; true when it has started by the
+  // time this returns (a presenter that answers at once).
+  const auto started = std::make_shared<bool>(false);
+  util::IfConfirmed(this, preview, [this, started, setting, picked] {
+    util::RunGuarded([&] {
+      if (run_.Running()) return;
+      lastSetting_ = setting;
+      picked_ = picked;
+      table_.ClearApplied();
+      for (const fleet::BoxRow &row : table_.Rows()) ShowRow(row);
+      *started = StartApply(picked);
+    });
+  });
+  return *started;
 }
 
 bool FleetWindow::RetryFailed() {
@@ -563,9 +572,9 @@ void FleetWindow::onAddClicked() {
 }
 
 void FleetWindow::onImportClicked() {
-  const QString path = QFileDialog::getOpenFileName(this, tr("Import addresses"), QString(),
-                                                    tr("Address lists (*.txt *.list);;All files (*)"));
-  if (!path.isEmpty()) ImportFrom(path);
+  util::OpenFileDialog(
+      new QFileDialog(this, tr("Import addresses"), QString(), tr("Address lists (*.txt *.list);;All files (*)")),
+      [this](const QString &path) { ImportFrom(path); });
 }
 
 void FleetWindow::onAddSerialClicked() {
@@ -573,16 +582,18 @@ void FleetWindow::onAddSerialClicked() {
 }
 
 void FleetWindow::onImportSerialsClicked() {
-  const QString path = QFileDialog::getOpenFileName(this, tr("Import serial numbers"), QString(),
-                                                    tr("Serial number lists (*.txt *.list);;All files (*)"));
-  if (!path.isEmpty()) ImportSerialsFrom(path);
+  util::OpenFileDialog(new QFileDialog(this, tr("Import serial numbers"), QString(),
+                                       tr("Serial number lists (*.txt *.list);;All files (*)")),
+                       [this](const QString &path) { ImportSerialsFrom(path); });
 }
 
 void FleetWindow::onBrokerClicked() {
   // The broker of the boxes by serial: host, port, account and, for TLS,
   // the CA file, kept for the next time and for ruze3-cli.
   const links::BrokerSettings now = run_.Broker();
-  QDialog dialog(this);
+  auto *dialogPointer = new QDialog(this);
+  QDialog &dialog = *dialogPointer;
+  dialog.setAttribute(Qt::WA_DeleteOnClose);
   dialog.setWindowTitle(tr("Broker"));
   auto *form = new QFormLayout(&dialog);
   auto *host = new QLineEdit(now.host, &dialog);
@@ -616,25 +627,31 @@ void FleetWindow::onBrokerClicked() {
     if (tls && port->value() == plain) port->setValue(secure);
     if (!tls && port->value() == secure) port->setValue(plain);
   });
-  connect(browse, &QPushButton::clicked, &dialog, [&dialog, caFile] {
-    const QString path = QFileDialog::getOpenFileName(&dialog, tr("CA file"), caFile->text(),
-                                                      tr("Certificates (*.pem *.crt);;All files (*)"));
-    if (!path.isEmpty()) caFile->setText(path);
+  connect(browse, &QPushButton::clicked, &dialog, [dialogPointer, caFile] {
+    util::OpenFileDialog(
+        new QFileDialog(dialogPointer, tr("CA file"), caFile->text(), tr("Certificates (*.pem *.crt);;All files (*)")),
+        [caFile](const QString &path) { caFile->setText(path); });
   });
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  if (dialog.exec() != QDialog::Accepted || host->text().trimmed().isEmpty()) return;
-  SetBroker({host->text().trimmed(), static_cast<uint16_t>(port->value()), user->text().toUtf8(),
-             password->text().toUtf8(), caFile->text().trimmed()},
-            true);
+  connect(&dialog, &QDialog::accepted, this, [this, host, port, user, password, caFile] {
+    if (host->text().trimmed().isEmpty()) return;
+    util::RunGuarded([&] {
+      SetBroker({host->text().trimmed(), static_cast<uint16_t>(port->value()), user->text().toUtf8(),
+                 password->text().toUtf8(), caFile->text().trimmed()},
+                true);
+    });
+  });
+  dialog.open();
 }
 
 void FleetWindow::onExportClicked() {
-  const QString path = QFileDialog::getSaveFileName(this, tr("Export the rows shown"), QStringLiteral("boxes.csv"),
-                                                    tr("CSV (*.csv);;JSON (*.json)"));
-  if (!path.isEmpty()) ExportTo(path);
+  auto *dialog =
+      new QFileDialog(this, tr("Export the rows shown"), QStringLiteral("boxes.csv"), tr("CSV (*.csv);;JSON (*.json)"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  util::OpenFileDialog(dialog, [this](const QString &path) { ExportTo(path); });
 }
 
 void FleetWindow::onFilterChanged() {

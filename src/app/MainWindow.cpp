@@ -45,14 +45,6 @@ using protocol::LinkKind;
 using settings::Interface;
 using util::Safe;
 
-namespace {
-
-bool Confirmed(const QString &question) {
-  return util::MSGDLG(util::kMsgConfirm, QString(), question) == util::kMsgResultOk;
-}
-
-}  // namespace
-
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), boxes_(std::make_unique<discovery::BoxDirectory>()) {
   requests_ = new BoxRequests(this);
   connect(requests_, &BoxRequests::BusyChanged, this, [this] { util::RunGuarded([this] { UpdateSendControls(); }); });
@@ -207,7 +199,9 @@ void MainWindow::StartForBox(const std::shared_ptr<protocol::BoxSession> &sessio
 }
 
 void MainWindow::TellFor(const std::shared_ptr<protocol::BoxSession> &session, const settings::Notices &notices) {
-  if (settings::Tell(notices) && session == session_ && !requests_->Busy(session.get())) RefreshFrom(session);
+  settings::Tell(notices, [self = QPointer<MainWindow>(this), session] {
+    if (self && session == self->session_ && !self->requests_->Busy(session.get())) self->RefreshFrom(session);
+  });
 }
 
 bool MainWindow::CheckConnection() {
@@ -247,13 +241,23 @@ void MainWindow::onUsbPollTimer() {
 }
 
 void MainWindow::onConnectClicked() {
-  discovery::ConnectDialog dlg(
+  if (connectDialog_) {
+    connectDialog_->raise();
+    return;
+  }
+  auto *dlg = new discovery::ConnectDialog(
       this, [this] { return UsbPresent(); }, boxes_.get());
-  dlg.ShowMethod(linkKind_);
-  const bool accepted = dlg.exec() == QDialog::Accepted;
-  // Close means USB, whatever page was shown.
-  const LinkKind kind = accepted ? dlg.ChosenMethod() : LinkKind::Usb;
-  UseChosenConnection(kind, kind == LinkKind::Usb ? target_ : dlg.ChosenTarget());
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  dlg->ShowMethod(linkKind_);
+  connect(dlg, &QDialog::finished, this, [this, dlg](int result) {
+    util::RunGuarded([&] {
+      // Close means USB, whatever page was shown.
+      const LinkKind kind = result == QDialog::Accepted ? dlg->ChosenMethod() : LinkKind::Usb;
+      UseChosenConnection(kind, kind == LinkKind::Usb ? target_ : dlg->ChosenTarget());
+    });
+  });
+  connectDialog_ = dlg;
+  dlg->open();
 }
 
 void MainWindow::UseChosenConnection(LinkKind kind, const QString &target) {
@@ -320,6 +324,10 @@ void MainWindow::RefreshFrom(const std::shared_ptr<protocol::BoxSession> &sessio
 }
 
 void MainWindow::onInstallPrinterClicked() {
+  if (wizard_) {
+    wizard_->raise();
+    return;
+  }
   // The wizard lists only boxes that announce themselves while it is open.
   boxes_->Clear();
   install::WizardContext context;
@@ -332,8 +340,10 @@ void MainWindow::onInstallPrinterClicked() {
     return requests_->StartOver(over, QStringLiteral("wizard"), text, std::move(work), std::move(done));
   };
   context.openUrl = [](const QUrl &url) { return platform::Shell().OpenUrl(url); };
-  install::InstallWizard wizard(this, context);
-  wizard.exec();
+  auto *wizard = new install::InstallWizard(this, context);
+  wizard->setAttribute(Qt::WA_DeleteOnClose);
+  wizard_ = wizard;
+  wizard->open();
 }
 
 // --- settings pages ---------------------------------------------------------
@@ -359,7 +369,10 @@ void MainWindow::onSaveSystemClicked() {
 }
 
 void MainWindow::onRebootClicked() {
-  if (!Confirmed(settings::RebootQuestion())) return;
+  util::IfConfirmed(this, settings::RebootQuestion(), [this] { util::RunGuarded([this] { RebootConfirmed(); }); });
+}
+
+void MainWindow::RebootConfirmed() {
   if (!CheckConnection()) return;
   const auto session = CurrentSession();
   const auto notices = std::make_shared<settings::Notices>();
@@ -384,9 +397,7 @@ void MainWindow::AfterAddressSaved(const std::shared_ptr<protocol::BoxSession> &
                 // go to the window and it waits for their answers; Cancel or the
                 // window closing ends every wait.
                 AddressFollowServices s;
-                s.confirm = [&request](const QString &question) {
-                  return request.Ask([question] { return Confirmed(question); });
-                };
+                s.confirm = [&request](const QString &question) { return request.Confirm(question); };
                 s.tell = [&request](const QString &text) {
                   request.onWindow([text] { util::MSGDLG(util::kMsgInfo, QString(), text); });
                 };
@@ -467,7 +478,11 @@ void MainWindow::onPingEth1Clicked() {
 void MainWindow::onPingWlanClicked() { settings::Tell(settings::OpenPingConsole(pages_->WlanShown().addresses.ip)); }
 
 void MainWindow::onRestartWifiClicked() {
-  if (!Confirmed(settings::RestartWifiQuestion())) return;
+  util::IfConfirmed(this, settings::RestartWifiQuestion(),
+                    [this] { util::RunGuarded([this] { RestartWifiConfirmed(); }); });
+}
+
+void MainWindow::RestartWifiConfirmed() {
   if (!CheckConnection()) return;
   const auto session = CurrentSession();
   const auto notices = std::make_shared<settings::Notices>();
@@ -484,7 +499,7 @@ void MainWindow::OfferEarlierTool() {
     util::MSGDLG(util::kMsgWarning, QString(), settings::EarlierToolText());
     return;
   }
-  if (Confirmed(settings::EarlierToolQuestion())) platform::Shell().OpenUrl(QUrl(url));
+  util::IfConfirmed(this, settings::EarlierToolQuestion(), [url] { platform::Shell().OpenUrl(QUrl(url)); });
 }
 
 void MainWindow::onScanWifiClicked() {

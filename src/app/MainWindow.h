@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
@@ -119,6 +120,7 @@ class MainWindow : public QMainWindow {
   // The settings pages (their logic lives in settings/).
   void onSaveSystemClicked();
   void onRebootClicked();
+  void RebootConfirmed();
   void onSaveEth0Clicked();
   void onSaveEth1Clicked();
   void onCheckEth0Clicked();
@@ -130,6 +132,7 @@ class MainWindow : public QMainWindow {
   void onScanWifiClicked();
   void onSaveWifiClicked();
   void onRestartWifiClicked();
+  void RestartWifiConfirmed();
   void onAdvancedClicked();
   // Opens the fleet window (every box heard or added, at once).
   void onFleetClicked();
@@ -174,6 +177,10 @@ class MainWindow : public QMainWindow {
   // Empties what the pages show of a box.
   void ClearBoxValues();
 
+  // The connection dialog and the wizard while they are open: each is shown
+  // once, over this window, and tells its outcome when it closes.
+  QPointer<QDialog> connectDialog_;
+  QPointer<QDialog> wizard_;
   bool firstConnectWaits_ = false;  // the first connection waits for the window to show
   QString startAddress_;            // the box to connect to at start, without the dialog
   std::array<ClickPanel *, 4> pageButtons_{};

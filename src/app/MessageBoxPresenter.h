@@ -1,13 +1,38 @@
 #pragma once
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <deque>
+
 #include "util/MsgDlg.h"
 
 namespace app {
 
 // Shows message boxes with the icon, buttons and default button of each
-// kind; the box stands over the active window.
-class MessageBoxPresenter : public util::MessagePresenter {
+// kind, over the window that is active when the box comes up. The boxes
+// come one at a time, in the order they were raised, so notices read in
+// their order and never pile up; nobody waits for one.
+class MessageBoxPresenter : public QObject, public util::MessagePresenter {
+  Q_OBJECT
  public:
-  int Show(int kind, const QString &caption, const QString &text) override;
+  explicit MessageBoxPresenter(QObject *parent = nullptr) : QObject(parent) {}
+  ~MessageBoxPresenter() override;
+
+  void Show(int kind, const QString &caption, const QString &text, util::MsgAnswered answered) override;
+  // Boxes raised and not yet answered, the one shown included.
+  int Waiting() const { return int(waiting_.size()) + (shown_ ? 1 : 0); }
+
+ private:
+  struct Box {
+    int kind;
+    QString caption;
+    QString text;
+    util::MsgAnswered answered;
+  };
+  void ShowNext();
+
+  std::deque<Box> waiting_;
+  QPointer<QMessageBox> shown_;
 };
 
 }  // namespace app

@@ -5,9 +5,11 @@
 #include <mutex>
 #include <optional>
 
+#include "util/MsgDlg.h"
+
 namespace protocol {
 
-bool WorkRequest::Ask(std::function<bool()> ask) const {
+bool WorkRequest::Ask(std::function<void(std::function<void(bool)> give)> ask) const {
   struct Answer {
     std::mutex m;
     std::condition_variable given;
@@ -19,7 +21,7 @@ bool WorkRequest::Ask(std::function<bool()> ask) const {
     }
   };
   const auto answer = std::make_shared<Answer>();
-  onWindow([answer, ask = std::move(ask)] { answer->Give(ask()); });
+  onWindow([answer, ask = std::move(ask)] { ask([answer](bool value) { answer->Give(value); }); });
   const platform::Cancellation::Hook wake = cancel.OnCancel([answer] {
     const std::lock_guard<std::mutex> hold(answer->m);
     answer->given.notify_all();
@@ -27,6 +29,12 @@ bool WorkRequest::Ask(std::function<bool()> ask) const {
   std::unique_lock<std::mutex> hold(answer->m);
   answer->given.wait(hold, [&] { return answer->value.has_value() || cancel.Cancelled(); });
   return answer->value.value_or(false) && !cancel.Cancelled();
+}
+
+bool WorkRequest::Confirm(const QString &question) const {
+  return Ask([question](const std::function<void(bool)> &give) {
+    util::MSGDLG(util::kMsgConfirm, QString(), question, [give](int result) { give(result == util::kMsgResultOk); });
+  });
 }
 
 }  // namespace protocol

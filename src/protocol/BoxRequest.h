@@ -22,10 +22,13 @@ struct WorkRequest {
   void Say(const QString &text) const {
     if (progress) progress(text);
   }
-  // Runs ask on the window's thread (a message box) while this thread waits
-  // for its answer or for the cancellation; false when cancelled first
-  // (Cancel, or the window closed). Never answers for the user.
-  bool Ask(std::function<bool()> ask) const;
+  // Runs ask on the window's thread, where it puts a question to the user
+  // and hands the answer to the function it is given, while this thread
+  // waits for that answer or for the cancellation; false when cancelled
+  // first (Cancel, or the window closed). Never answers for the user.
+  bool Ask(std::function<void(std::function<void(bool)> give)> ask) const;
+  // A yes-or-no question in a message box, asked that way.
+  bool Confirm(const QString &question) const;
 
   // Work run right here, with nothing to cancel it and no window thread to
   // reach: for a window used without the main window's requests (its

@@ -8,12 +8,12 @@ namespace util {
 namespace {
 
 // Without a window system (the CLI, early start-up) a message still reaches
-// the user.
+// the user; a question is answered Cancel, since nobody can say OK.
 class StderrPresenter final : public MessagePresenter {
  public:
-  int Show(int kind, const QString &caption, const QString &text) override {
+  void Show(int kind, const QString &caption, const QString &text, MsgAnswered answered) override {
     std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
-    return kind == kMsgConfirm ? kMsgResultCancel : kMsgResultOk;
+    if (answered) answered(kind == kMsgConfirm ? kMsgResultCancel : kMsgResultOk);
   }
 };
 
@@ -30,14 +30,33 @@ MessagePresenter *SetMessagePresenter(MessagePresenter *presenter) {
 
 MessagePresenter *CurrentMessagePresenter() { return g_presenter; }
 
-int MSGDLG(int kind, const QString &caption, const QString &text) {
-  if (kind < kMsgPlain || kind > kMsgErrorCancel) return -1;
+bool MSGDLG(int kind, const QString &caption, const QString &text) {
+  if (kind < kMsgPlain || kind > kMsgErrorCancel) return false;
+  try {
+    g_presenter->Show(kind, caption.isEmpty() ? util::AppTitle() : caption, text, {});
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void MSGDLG(int kind, const QString &caption, const QString &text, MsgAnswered answered) {
+  if (kind < kMsgPlain || kind > kMsgErrorCancel) {
+    if (answered) answered(-1);
+    return;
+  }
   const QString shownCaption = caption.isEmpty() ? util::AppTitle() : caption;
   try {
-    return g_presenter->Show(kind, shownCaption, text);
+    g_presenter->Show(kind, shownCaption, text, answered);
   } catch (...) {
-    return -1;
+    if (answered) answered(-1);
   }
+}
+
+void IfConfirmed(const QObject *context, const QString &question, std::function<void()> then) {
+  MSGDLG(kMsgConfirm, QString(), question, [guard = QPointer<const QObject>(context), then = std::move(then)](int r) {
+    if (r == kMsgResultOk && guard) then();
+  });
 }
 
 }  // namespace util

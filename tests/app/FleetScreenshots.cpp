@@ -20,7 +20,9 @@ namespace {
 // The preview is confirmed without showing a box.
 class ConfirmAll : public util::MessagePresenter {
  public:
-  int Show(int, const QString &, const QString &) override { return util::kMsgResultOk; }
+  void Show(int, const QString &, const QString &, util::MsgAnswered answered) override {
+    if (answered) answered(util::kMsgResultOk);
+  }
 };
 
 void WaitFinished(app::FleetWindow &w) {

@@ -23,6 +23,7 @@
 #include "MosquittoBroker.h"
 #include "QStringPrint.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 #include "app/FleetWindow.h"
 #include "fleet/BrokerFile.h"
 
@@ -303,6 +304,7 @@ TEST(FleetWindow, TheBrokerDialogTakesACaFileAndMovesAPortLeftAtTheUsualOne) {
       d->accept();
     });
     w.findChild<QPushButton *>(QStringLiteral("btn_fleet_broker"))->click();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(10)));
     EXPECT_EQ(modal.handled(), 1);
     EXPECT_EQ(ports, (std::vector<int>{61613, 8883, 61613, 9883}));
     const links::BrokerSettings kept = fleet::ReadBrokerFile(fleet::DefaultBrokerFile());

@@ -9,6 +9,7 @@
 #include "MosquittoBroker.h"
 #include "PageFields.h"
 #include "UsbFixture.h"
+#include "WaitUntil.h"
 #include "WindowIdle.h"
 #include "app/AppLinks.h"
 #include "app/MainWindow.h"
@@ -42,6 +43,7 @@ TEST(UsbWindow, PlugInTurnsTheDialogGreenAndRefreshFillsThePage) {
     d->okButton->click();
   });
   w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(10)));
   EXPECT_TRUE(testsupport::WaitUntilIdle(w));
   EXPECT_TRUE(green);
   EXPECT_EQ(w.PanelText(0), QStringLiteral("USB"));
@@ -75,6 +77,7 @@ TEST(InternetWindow, RefreshThroughTheBrokerFillsThePage) {
     d->okButton->click();
   });
   w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(10)));
   EXPECT_TRUE(testsupport::WaitUntilIdle(w));
   EXPECT_EQ(w.Kind(), protocol::LinkKind::Internet);
   EXPECT_EQ(w.PanelText(1), QStringLiteral("SN0047"));

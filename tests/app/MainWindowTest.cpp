@@ -181,6 +181,7 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
     d->okButton->click();
   });
   win.Get<QPushButton>("btn_connect")->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(10)));
   EXPECT_TRUE(testsupport::WaitUntilIdle(win.w));
   EXPECT_EQ(modal.handled(), 1);
   EXPECT_EQ(win.w.Kind(), protocol::LinkKind::Network);
@@ -200,6 +201,7 @@ TEST(MainWindow, ConnectOverNetworkHandsBackTheAddressAndRefreshWarnsOnce) {
     d->okButton->click();
   });
   win.Get<QPushButton>("btn_connect")->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(10)));
   EXPECT_TRUE(testsupport::WaitUntilIdle(win.w));
   EXPECT_EQ(win.w.PanelText(1), QStringLiteral("127.0.0.97"));
   EXPECT_EQ(win.w.PanelText(2), QStringLiteral("USB"));
@@ -364,6 +366,7 @@ TEST(MainWindow, InstallButtonEmptiesTheBoxListAndOpensTheWizard) {
     d->reject();
   });
   win.Get<QPushButton>("btn3")->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(10)));
   EXPECT_EQ(title, QStringLiteral("Printer Setup Wizard"));
   EXPECT_EQ(listed, 0);
 }

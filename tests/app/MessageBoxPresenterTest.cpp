@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include "ModalDriver.h"
+#include "WaitUntil.h"
 #include "app/MessageBoxPresenter.h"
 #include "util/MsgDlg.h"
 
@@ -29,7 +31,9 @@ int ShowAndAnswer(int kind, Qt::Key key, Seen &seen) {
     seen.defaultButton = box->standardButton(box->defaultButton());
     QTest::keyClick(box, key);
   });
-  const int result = util::MSGDLG(kind, QString(), QStringLiteral("text"));
+  int result = 0;
+  util::MSGDLG(kind, QString(), QStringLiteral("text"), [&](int r) { result = r; });
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return result != 0; }, std::chrono::seconds(10)));
   util::SetMessagePresenter(previous);
   EXPECT_EQ(modal.handled(), 1);
   return result;
@@ -63,4 +67,33 @@ TEST(MessageBoxPresenter, KindsShowTheirIconButtonsAndDefault) {
     EXPECT_EQ(seen.defaultButton, c.defaultButton) << "kind " << c.kind;
     EXPECT_EQ(seen.title, QStringLiteral("DaviridUzaved uvirar ovod"));
   }
+}
+
+// Nobody waits for a box: the call returns while it is up. Boxes raised
+// together come one at a time, in their order, and an answer may raise
+// another, which comes after those already waiting.
+TEST(MessageBoxPresenter, BoxesComeOneAtATimeInTheirOrderAndNobodyWaits) {
+  app::MessageBoxPresenter presenter;
+  util::MessagePresenter *previous = util::SetMessagePresenter(&presenter);
+  QStringList seen;
+  util::MSGDLG(util::kMsgConfirm, QString(), QStringLiteral("first"), [&](int r) {
+    seen << QStringLiteral("answered %1").arg(r);
+    util::MSGDLG(util::kMsgInfo, QString(), QStringLiteral("raised by the answer"));
+  });
+  util::MSGDLG(util::kMsgWarning, QString(), QStringLiteral("second"));
+  EXPECT_EQ(presenter.Waiting(), 2);  // both raised, the first one shown
+  for (int i = 0; i < 3; ++i) {
+    QPointer<QMessageBox> box;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+          box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+          return box && box->isVisible() && !seen.contains(box->text());
+        },
+        std::chrono::seconds(10)));
+    seen << box->text();
+    box->button(QMessageBox::Ok)->click();
+  }
+  EXPECT_EQ(presenter.Waiting(), 0);
+  EXPECT_EQ(seen.join(QLatin1Char('|')), QStringLiteral("first|answered 1|second|raised by the answer"));
+  util::SetMessagePresenter(previous);
 }

@@ -9,6 +9,7 @@
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
 #include "PageFields.h"
+#include "WaitUntil.h"
 #include "WindowIdle.h"
 #include "app/MainWindow.h"
 #include "discovery/ui/ConnectDialog.h"
@@ -127,6 +128,7 @@ TEST(Refresh, ANewAddressThatDoesNotAnswerLeavesNoDataOfTheOldBox) {
     d->okButton->click();
   });
   win.w.findChild<QPushButton *>(QStringLiteral("btn_connect"))->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return modal.idle(); }, std::chrono::seconds(10)));
   EXPECT_TRUE(testsupport::WaitUntilIdle(win.w));
   EXPECT_EQ(rec.Summary(), QStringLiteral("3:The print server you want to connect to cannot "
                                           "be connected or is not in the same "

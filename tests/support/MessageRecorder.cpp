@@ -12,13 +12,15 @@ void MessageRecorder::Answer(std::initializer_list<int> results) {
   for (int r : results) script_.push_back(r);
 }
 
-int MessageRecorder::Show(int kind, const QString &caption, const QString &text) {
+void MessageRecorder::Show(int kind, const QString &caption, const QString &text, util::MsgAnswered answered) {
   messages_.push_back({kind, caption, text});
   if (hook_) hook_(messages_.back());
-  if (script_.empty()) return util::kMsgResultOk;
-  const int r = script_.front();
-  script_.pop_front();
-  return r;
+  int r = util::kMsgResultOk;
+  if (!script_.empty()) {
+    r = script_.front();
+    script_.pop_front();
+  }
+  if (answered) answered(r);
 }
 
 std::vector<QString> MessageRecorder::texts() const {

@@ -1,6 +1,6 @@
 #pragma once
 // Stands in for the message boxes in tests: records every (kind, text) and
-// answers from a script, so no test can hang on a modal box.
+// answers from a script at once, so no test can hang on a modal box.
 #include <QString>
 #include <deque>
 #include <functional>
@@ -27,7 +27,7 @@ class MessageRecorder : public util::MessagePresenter {
   // Called for each box after recording it (e.g. to look at the screen).
   void OnShow(std::function<void(const RecordedMessage &)> hook) { hook_ = std::move(hook); }
 
-  int Show(int kind, const QString &caption, const QString &text) override;
+  void Show(int kind, const QString &caption, const QString &text, util::MsgAnswered answered) override;
 
   const std::vector<RecordedMessage> &messages() const { return messages_; }
   std::vector<QString> texts() const;

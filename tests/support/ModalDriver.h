@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -25,16 +26,18 @@ class ModalDriver {
   // expected before it have been handled).
   template <typename T>
   void Expect(std::function<void(T*)> fn, int timeoutMs = 8000) {
-    steps_.push_back({[fn](QWidget* w) {
+    steps_.push_back({[fn, unfinished = unfinished_](QWidget* w) {
                         auto* t = qobject_cast<T*>(w);
                         if (!t) return false;
                         // Run from the event queue, not inside this timer's
                         // slot: the handler may open further modals.
                         QPointer<T> guard(t);
+                        ++*unfinished;
                         QMetaObject::invokeMethod(
                             qApp,
-                            [fn, guard] {
+                            [fn, guard, unfinished] {
                               if (guard) fn(guard.data());
+                              --*unfinished;
                             },
                             Qt::QueuedConnection);
                         return true;
@@ -48,7 +51,9 @@ class ModalDriver {
 
   int handled() const { return handled_; }
   int missed() const { return missed_; }
-  bool idle() const { return steps_.empty(); }
+  // Every step taken and its code run: what the code's answer to the
+  // dialog set off has begun by then.
+  bool idle() const { return steps_.empty() && *unfinished_ == 0; }
 
  private:
   struct Step {
@@ -78,6 +83,7 @@ class ModalDriver {
 
   QTimer timer_;
   QElapsedTimer clock_;
+  std::shared_ptr<int> unfinished_ = std::make_shared<int>(0);  // steps taken whose code has not run yet
   std::deque<Step> steps_;
   int handled_ = 0;
   int missed_ = 0;

@@ -81,9 +81,9 @@ class LogPresenter final : public util::MessagePresenter {
  public:
   LogPresenter() : previous_(util::SetMessagePresenter(this)) {}
   ~LogPresenter() override { util::SetMessagePresenter(previous_); }
-  int Show(int, const QString &, const QString &text) override {
+  void Show(int, const QString &, const QString &text, util::MsgAnswered answered) override {
     std::fprintf(stderr, "DEBUG: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-    return util::kMsgResultOk;
+    if (answered) answered(util::kMsgResultOk);
   }
 
  private:

@@ -11,6 +11,7 @@
 #include "install/ui/WizardWidgets.h"
 #include "util/MsgDlg.h"
 #include "util/SafeSlot.h"
+#include "util/ui/FileDialogs.h"
 
 namespace install {
 
@@ -211,15 +212,13 @@ void DriverPage::onReloadDriversClicked() {
 }
 
 void DriverPage::onFromDiskClicked() {
-  QString picked;
-  {
-    QFileDialog fileDialog(this, tr("Install from disk"), QString(), tr("Driver info file (*.inf *.ppd)"));
-    fileDialog.setObjectName(QStringLiteral("dlgOpenInf"));
-    fileDialog.setOption(QFileDialog::DontUseNativeDialog);
-    fileDialog.setFileMode(QFileDialog::ExistingFile);
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty()) return;
-    picked = fileDialog.selectedFiles().first();
-  }
+  auto *fileDialog = new QFileDialog(this, tr("Install from disk"), QString(), tr("Driver info file (*.inf *.ppd)"));
+  fileDialog->setObjectName(QStringLiteral("dlgOpenInf"));
+  fileDialog->setOption(QFileDialog::DontUseNativeDialog);
+  util::OpenFileDialog(fileDialog, [this](const QString &picked) { LoadFromDisk(picked); });
+}
+
+void DriverPage::LoadFromDisk(const QString &picked) {
   // The files picked replace whatever the page was about to load.
   driverListTimer->stop();
   if (loading_) return;

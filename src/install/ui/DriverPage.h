@@ -66,6 +66,8 @@ class DriverPage : public QWidget {
   void Build();
   void onReloadDriversClicked();
   void onFromDiskClicked();
+  // Lists the drivers in the folder of a driver file the user picked.
+  void LoadFromDisk(const QString &picked);
   void onMakerSelected();
   void onDriverSelected();
   void LoadSystemDrivers();

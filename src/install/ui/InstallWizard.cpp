@@ -150,12 +150,14 @@ void InstallWizard::AddPrinter(const protocol::BoxAnnouncement &box, const QStri
 }
 
 void InstallWizard::onAddServerClicked() {
-  QString ip;
-  {
-    discovery::AddressDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    ip = dialog.addressEdit->text();
-  }
+  auto *dialog = new discovery::AddressDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this,
+          [this, dialog] { util::RunGuarded([&] { AskServer(dialog->addressEdit->text()); }); });
+  dialog->open();
+}
+
+void InstallWizard::AskServer(const QString &ip) {
   if (!util::IsLegalIP(ip)) {
     MSGDLG(util::kMsgWarning, QString(), tr("The IP address entered is incorrect, please try again"));
     return;
@@ -211,14 +213,17 @@ void InstallWizard::onNextClicked() {
     MSGDLG(util::kMsgWarning, QString(), tr("Please select the correct printer driver in the driver list"));
     return;
   }
-  if (page == 1) {
-    const QString &needs = driver->needs;
-    if (!needs.isEmpty() &&
-        MSGDLG(util::kMsgConfirm, QString(), MissingProgramsText(driver->name, needs) + tr("\nUse it anyway?")) !=
-            util::kMsgResultOk)
-      return;
-    acceptedLacking_ = needs.isEmpty() ? QString() : driver->driverRef;
+  if (page == 1 && !driver->needs.isEmpty()) {
+    // Moves on only once the user takes the driver as it is.
+    util::IfConfirmed(this, MissingProgramsText(driver->name, driver->needs) + tr("\nUse it anyway?"),
+                      [this, ref = driver->driverRef] {
+                        if (pages->currentIndex() != 1) return;
+                        acceptedLacking_ = ref;
+                        pages->setCurrentIndex(2);
+                      });
+    return;
   }
+  if (page == 1) acceptedLacking_.clear();
   if (page < 2) pages->setCurrentIndex(page + 1);
 }
 
@@ -388,9 +393,7 @@ class MessageBoxAnswers final : public install::InstallQuestions {
   }
 
  private:
-  bool Confirmed(const QString &text) const {
-    return request_.Ask([text] { return MSGDLG(util::kMsgConfirm, QString(), text) == util::kMsgResultOk; });
-  }
+  bool Confirmed(const QString &text) const { return request_.Confirm(text); }
   const protocol::WorkRequest &request_;
   QString acceptedLacking_;
 };
@@ -418,7 +421,11 @@ install::InstallRequest InstallWizard::Request(int port) const {
 }
 
 void InstallWizard::onInstallClicked() {
-  if (MSGDLG(util::kMsgConfirm, QString(), tr("Do you want to install the printer now?")) != util::kMsgResultOk) return;
+  util::IfConfirmed(this, tr("Do you want to install the printer now?"),
+                    [this] { util::RunGuarded([this] { InstallConfirmed(); }); });
+}
+
+void InstallWizard::InstallConfirmed() {
   if (printerNameEdit->text().trimmed().isEmpty()) {
     printerNameEdit->setFocus();
     MSGDLG(util::kMsgWarning, QString(), tr("Please enter the printer name"));

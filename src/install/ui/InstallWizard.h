@@ -103,9 +103,13 @@ class InstallWizard : public QDialog {
 
   void onServerSelected();
   void onAddServerClicked();
+  // Asks the box at a typed address for its printers.
+  void AskServer(const QString &ip);
   void onNextClicked();
   void onPreviousClicked();
   void onInstallClicked();
+  // Installs, once the user has said to.
+  void InstallConfirmed();
   void onTestPageClicked();
 
  protected:

@@ -302,17 +302,17 @@ void AdminWindow::onSaveUsbPathsClicked() {
 }
 
 void OpenAdvancedSettings(QWidget* owner, const AdminContext& context) {
-  QString typed;
-  {
-    PasswordDialog prompt(owner);
-    util::CentreOver(&prompt, owner);
-    prompt.exec();
-    typed = prompt.password->text();
-  }
-  if (typed != kAdminAccessCode) return;
-  AdminWindow window(owner, context);
-  util::CentreOver(&window, owner);
-  window.exec();
+  auto* prompt = new PasswordDialog(owner);
+  prompt->setAttribute(Qt::WA_DeleteOnClose);
+  util::CentreOver(prompt, owner);
+  QObject::connect(prompt, &QDialog::finished, prompt, [owner, prompt, context] {
+    if (prompt->password->text() != kAdminAccessCode) return;
+    auto* window = new AdminWindow(owner, context);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    util::CentreOver(window, owner);
+    window->open();
+  });
+  prompt->open();
 }
 
 }  // namespace settings

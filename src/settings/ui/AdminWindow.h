@@ -30,9 +30,9 @@ struct AdminContext {
 // The access code the password prompt must be given.
 inline const QString kAdminAccessCode = QStringLiteral("531904");
 
-// Shows the password prompt modally; whenever it closes (OK, Enter, close
-// box, Escape) with the access code typed, shows the advanced window
-// modally. A wrong code does nothing.
+// Opens the password prompt over owner and returns; whenever it closes (OK,
+// Enter, close box, Escape) with the access code typed, the advanced window
+// opens over owner. A wrong code does nothing.
 void OpenAdvancedSettings(QWidget* owner, const AdminContext& context);
 
 class AdminWindow : public QDialog {

@@ -1,6 +1,7 @@
 #include "settings/ui/Tell.h"
 
 #include <QCoreApplication>
+#include <memory>
 
 #include "util/ErrorReport.h"
 #include "util/MsgDlg.h"
@@ -48,8 +49,9 @@ QString UnconfirmedText(const protocol::Reply& reply) {
       .arg(reply.message);
 }
 
-bool Tell(const Notices& notices) {
-  bool refresh = false;
+void Tell(const Notices& notices, std::function<void()> refresh) {
+  // One refresh at most, however many settings went unanswered.
+  auto wanted = std::make_shared<std::function<void()>>(std::move(refresh));
   for (const Notice& n : notices) {
     switch (n.kind) {
       case Notice::Kind::Refused:
@@ -65,11 +67,15 @@ bool Tell(const Notices& notices) {
         util::MSGDLG(util::kMsgPlain, QString(), n.text);
         break;
       case Notice::Kind::Unconfirmed:
-        refresh = util::MSGDLG(util::kMsgConfirm, QString(), UnconfirmedText(n.reply)) == util::kMsgResultOk;
+        util::MSGDLG(util::kMsgConfirm, QString(), UnconfirmedText(n.reply), [wanted](int result) {
+          if (result != util::kMsgResultOk || !*wanted) return;
+          const std::function<void()> once = std::move(*wanted);
+          *wanted = nullptr;
+          once();
+        });
         break;
     }
   }
-  return refresh;
 }
 
 }  // namespace settings

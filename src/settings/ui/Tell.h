@@ -1,6 +1,7 @@
 #pragma once
 // Saying to the user what a command or a page action came to.
 #include <QString>
+#include <functional>
 
 #include "protocol/BoxSession.h"
 #include "settings/PageNotice.h"
@@ -14,9 +15,10 @@ namespace settings {
 // for a reply that is Ok.
 void TellFailure(const protocol::Reply& reply, const QString& pageText = {});
 
-// Each notice in its turn, with the box its kind calls for. True when the
-// user asked, after a setting went unanswered, to see what the box has now.
-bool Tell(const Notices& notices);
+// Each notice in its turn, with the box its kind calls for. refresh runs,
+// once, when the user asks, after a setting went unanswered, to see what the
+// box has now.
+void Tell(const Notices& notices, std::function<void()> refresh = {});
 // What the user is asked after a setting went out unanswered.
 QString UnconfirmedText(const protocol::Reply& reply);
 

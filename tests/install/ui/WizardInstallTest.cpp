@@ -81,6 +81,7 @@ TEST(WizardInstall, FromTypedAddressToAQueueThatReachesTheBox) {
     d->okButton->click();
   });
   wizard.addServerButton->click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return dialogs.idle(); }, 10s));
   ASSERT_TRUE(main.Settle());
   ASSERT_EQ(Column(wizard.printerList), kPostScript + QStringLiteral("|Office 7"));
 

@@ -118,6 +118,7 @@ TEST(Wizard, ConnectsByTypedAddress) {
       ok ? d->okButton->click() : d->cancelButton->click();
     });
     wizard.addServerButton->click();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return driver.idle(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(main.Settle());
     EXPECT_EQ(driver.handled(), 1) << address.toStdString();
   };
@@ -278,6 +279,7 @@ TEST(Wizard, InstallFromDiskReadsTheWholeFolder) {
       static_cast<QDialog *>(d)->accept();  // checks the name as a click on Open does
     });
     wizard.driverPage->fromDiskButton->click();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return driver.idle(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(main.Settle());
     EXPECT_EQ(driver.handled(), 1);
   };

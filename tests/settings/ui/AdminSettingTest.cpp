@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QTest>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "Boxsim.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
+#include "WaitUntil.h"
 #include "links/net/NetLink.h"
 #include "protocol/BoxSession.h"
 #include "settings/ui/AdminWindow.h"
@@ -101,7 +103,9 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
     ModalDriver driver;
     bool opened = false;
     QString portsShown;
+    QPointer<PasswordDialog> prompt;
     driver.Expect<PasswordDialog>([&](PasswordDialog *d) {
+      prompt = d;
       QTest::keyClicks(d->password, QString::fromLatin1(c.typed));
       switch (c.how) {
         case Close::OkButton:
@@ -128,6 +132,14 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
     bool linkTested = false;
     // No usable link: the window stays open with its starting values.
     settings::OpenAdvancedSettings(nullptr, {[&] { return linkTested = true, false; }, NoSession});
+    // The window comes, if at all, as the prompt closes.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return driver.handled() >= 1 && (!prompt || !prompt->isVisible()); },
+                                       std::chrono::seconds(10)));
+    if (c.opens) {
+      EXPECT_TRUE(testsupport::WaitUntil([&] { return driver.idle(); }, std::chrono::seconds(10)));
+    } else {
+      EXPECT_FALSE(qobject_cast<AdminWindow *>(QApplication::activeModalWidget()));
+    }
     EXPECT_EQ(opened, c.opens);
     EXPECT_EQ(linkTested, c.opens);
     if (c.opens) {
