@@ -62,7 +62,9 @@ class Search {
   void Take(const QString& address, const Probe& probe) {
     if (Decided()) return;
     const bool matches = probe.outcome == Probe::Outcome::Serial && probe.serial == wanted_.serial;
-    if (address == wanted_.askFirst && firstPending_) {
+    if (address == wanted_.askFirst) {
+      // Where the queue says the box is, its serial alone is enough: at the
+      // first answer, or at a later one after a restart announced it.
       firstPending_ = false;
       if (matches) {
         decided_ = Found(address, probe);

@@ -22,7 +22,8 @@ struct BoxSearch {
   // box at askFirst (which serial it reports, if any).
   QString serial;
   // Asked first (where the box is expected): when it reports the serial it
-  // is the one found, even when a box elsewhere answered sooner. Empty: none.
+  // is the one found, even when a box elsewhere answered sooner, and so it is
+  // when it answers later, after announcing itself again. Empty: none.
   QString askFirst;
   // How long the whole search may take (with a serial only).
   std::chrono::milliseconds listen{0};

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -106,17 +107,11 @@ std::optional<CacheEntry> CachedEntry(const std::string& path, const std::string
   return std::nullopt;
 }
 
-bool Remember(const std::string& path, const CacheEntry& entry) {
-  if (path.empty() || !Usable(entry)) return false;
-  const CacheLock lock(path);
-  if (!lock.Held()) return false;
-  std::string text = Line(entry);
-  size_t kept = 1;
-  for (const CacheEntry& e : ReadEntries(path)) {
-    if ((e.serial == entry.serial && e.uriHost == entry.uriHost) || kept == kMostBoxes) continue;
-    text += Line(e);
-    ++kept;
-  }
+namespace {
+
+// The file made anew from its lines under the lock, by a write under
+// another name and a rename.
+bool WriteWhole(const std::string& path, const std::string& text) {
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
@@ -132,6 +127,36 @@ bool Remember(const std::string& path, const CacheEntry& entry) {
   if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(temporary.c_str());
   return ok;
+}
+
+}  // namespace
+
+bool Remember(const std::string& path, const CacheEntry& entry) {
+  if (path.empty() || !Usable(entry)) return false;
+  const CacheLock lock(path);
+  if (!lock.Held()) return false;
+  std::string text = Line(entry);
+  size_t kept = 1;
+  for (const CacheEntry& e : ReadEntries(path)) {
+    if ((e.serial == entry.serial && e.uriHost == entry.uriHost) || kept == kMostBoxes) continue;
+    text += Line(e);
+    ++kept;
+  }
+  return WriteWhole(path, text);
+}
+
+bool ForgetOtherHosts(const std::string& path, const std::string& serial, const std::string& uriHost) {
+  if (path.empty()) return true;
+  const auto stale = [&](const CacheEntry& e) { return e.serial == serial && e.uriHost != uriHost; };
+  // Most jobs find nothing to drop: they neither lock nor write.
+  std::vector<CacheEntry> entries = ReadEntries(path);
+  if (std::none_of(entries.begin(), entries.end(), stale)) return true;
+  const CacheLock lock(path);
+  if (!lock.Held()) return false;
+  std::string text;
+  for (const CacheEntry& e : ReadEntries(path))
+    if (!stale(e)) text += Line(e);
+  return WriteWhole(path, text);
 }
 
 }  // namespace backend

@@ -2,7 +2,7 @@
 // Where each box was last found, kept between jobs in the spooler's cache
 // folder, one line per queue's box: "SERIAL URI-HOST ADDRESS [MAC]". An
 // entry counts only for a URI with that host: after `lpadmin -v` names
-// another host it is passed over. MAC is the hardware address the box
+// another host it is passed over, and dropped at the next job. MAC is the hardware address the box
 // reported at the URI's host, for queues whose URI does not hold one. The
 // file is only a hint: missing, unreadable or damaged, it costs the search.
 // Concurrent jobs change it one at a time (a lock beside it), so none loses
@@ -32,5 +32,11 @@ std::optional<CacheEntry> CachedEntry(const std::string& path, const std::string
 // reading at the same time sees the old file or the new one, and one
 // writing waits its turn. False when the file could not be written.
 bool Remember(const std::string& path, const CacheEntry& entry);
+
+// Drops the entries for serial made for a URI with another host than
+// uriHost: the queue's address has changed since, and what was found or
+// learned for the old one must not come back if the queue is pointed there
+// again. True when nothing had to go or it went.
+bool ForgetOtherHosts(const std::string& path, const std::string& serial, const std::string& uriHost);
 
 }  // namespace backend

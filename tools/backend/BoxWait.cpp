@@ -2,7 +2,9 @@
 
 #include <time.h>
 
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "AddressCache.h"
 #include "discovery/FindBox.h"
@@ -10,6 +12,21 @@
 namespace backend {
 
 namespace {
+
+// The status line and the spooler's log: a move or a refused box is said
+// where the user looks and kept where the administrator looks, at the
+// spooler's usual log level (which leaves out INFO lines).
+void SayAndLog(const std::string& text) { std::fprintf(stderr, "INFO: %s\nWARNING: %s\n", text.c_str(), text.c_str()); }
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  return line;
+}
 
 void Pause(std::chrono::milliseconds time) {
   if (time.count() <= 0) return;
@@ -37,15 +54,15 @@ std::optional<BoxAt> SearchOnce(const links::DeviceUri& uri, const std::string& 
   for (const QString& passed : found.passedOver) {
     const QString address = passed.section(QLatin1Char(' '), 0, 0), mac = passed.section(QLatin1Char(' '), 1);
     if (recorded.empty())
-      std::fprintf(stderr,
-                   "INFO: Not printing to %s: it reports the serial %s, but no hardware address is recorded for "
-                   "this queue to check it against (its box has not answered at %s yet)\n",
-                   qPrintable(address), uri.serial.c_str(), uri.host.empty() ? "its address" : uri.host.c_str());
+      SayAndLog(
+          Printf("Not printing to %s: it reports the serial %s, but no hardware address is recorded for "
+                 "this queue to check it against (its box has not answered at %s yet)",
+                 qPrintable(address), uri.serial.c_str(), uri.host.empty() ? "its address" : uri.host.c_str()));
     else
-      std::fprintf(stderr,
-                   "INFO: Not printing to %s: it reports the serial %s but the hardware address %s, not %s as "
-                   "recorded for this queue\n",
-                   qPrintable(address), uri.serial.c_str(), qPrintable(mac), recorded.c_str());
+      SayAndLog(
+          Printf("Not printing to %s: it reports the serial %s but the hardware address %s, not %s as "
+                 "recorded for this queue",
+                 qPrintable(address), uri.serial.c_str(), qPrintable(mac), recorded.c_str()));
   }
   if (found.outcome != discovery::BoxFound::Outcome::Found) {
     if (error) *error = found.error.toStdString();
@@ -64,8 +81,8 @@ std::optional<BoxAt> SearchOnce(const links::DeviceUri& uri, const std::string& 
       std::fprintf(stderr, "DEBUG: The print server at %s reports the hardware address %s; the queue recorded %s\n",
                    address.c_str(), mac.c_str(), uri.hardwareAddress.c_str());
   } else {
-    std::fprintf(stderr, "INFO: The print server %s is now at %s (the queue names %s)\n", uri.serial.c_str(),
-                 address.c_str(), uri.host.empty() ? "no address" : uri.host.c_str());
+    SayAndLog(Printf("The print server %s is now at %s (the queue names %s)", uri.serial.c_str(), address.c_str(),
+                     uri.host.empty() ? "no address" : uri.host.c_str()));
     if (!entry || entry->address != address)
       remember = CacheEntry{uri.serial, uri.host, address, entry ? entry->hardwareAddress : std::string()};
   }
@@ -78,6 +95,10 @@ std::optional<BoxAt> SearchOnce(const links::DeviceUri& uri, const std::string& 
 
 std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& cachePath, const BoxWaitTimes& times) {
   std::fprintf(stderr, "STATE: +connecting-to-device\nINFO: Looking for the print server %s\n", uri.serial.c_str());
+  // What was learned for another address of the queue's box is not kept
+  // past a change of the queue's address.
+  if (!ForgetOtherHosts(cachePath, uri.serial, uri.host))
+    std::fprintf(stderr, "DEBUG: Could not drop old addresses from %s\n", cachePath.c_str());
   for (int attempt = 1;; ++attempt) {
     const auto started = std::chrono::steady_clock::now();
     std::string error;

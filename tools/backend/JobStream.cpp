@@ -188,15 +188,18 @@ StreamResult StreamJob(int fd, bool fromStandardInput, int copies, const std::st
     const platform::TcpSocket::Io io = socket.ReadSome(back, sizeof back, got, kStepMs);
     if (io == platform::TcpSocket::Io::Closed) break;
     if (io == platform::TcpSocket::Io::Failed) {
-      // How far the printer got: what it had not acknowledged when it reset.
+      // How far the job got: what the print server's network side had
+      // acknowledged when it reset. The printer behind it may have read
+      // less, so no more is claimed.
       if (unacknowledged > 0)
         std::fprintf(stderr,
-                     "ERROR: The printer at %s reset the connection after taking %lld of the job's %lld bytes: %s\n",
+                     "ERROR: The printer at %s reset the connection before the end of the job; %lld of the job's "
+                     "%lld bytes had reached the print server: %s\n",
                      where.c_str(), sent - unacknowledged, sent, qPrintable(socket.ErrorText()));
       else if (unacknowledged == 0)
         std::fprintf(stderr,
-                     "ERROR: The printer at %s took all %lld bytes of the job, then reset the connection instead "
-                     "of closing it: %s\n",
+                     "ERROR: The printer at %s reset the connection instead of closing it, after all %lld bytes of "
+                     "the job had reached the print server: %s\n",
                      where.c_str(), sent, qPrintable(socket.ErrorText()));
       else
         std::fprintf(stderr, "ERROR: The printer at %s reset the connection before the end of the job: %s\n",

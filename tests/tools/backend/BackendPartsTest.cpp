@@ -157,6 +157,18 @@ TEST(BackendAddressCache, AHintThatOnlyCostsTheSearchWhenBad) {
     ASSERT_TRUE(Remember(path, {"BOX" + std::to_string(i), "h", "10.1.0." + std::to_string(i), ""}));
   EXPECT_EQ(address("BOX99", "h"), "10.1.0.99");
   EXPECT_EQ(address("BOX0", "h"), "none");
+
+  // A job for a queue now pointed at another host drops what was kept for
+  // the old ones, the hardware address learned there with it: pointed back,
+  // the queue starts afresh. Other boxes keep theirs.
+  ASSERT_TRUE(Remember(path, {"RZ1", "old", "10.0.0.5", "00:1A:2B:3C:4D:5E"}));
+  ASSERT_TRUE(Remember(path, {"RZ1", "new", "10.0.0.6", ""}));
+  EXPECT_TRUE(backend::ForgetOtherHosts(path, "RZ1", "new"));
+  EXPECT_EQ(address("RZ1", "old"), "none");
+  EXPECT_EQ(address("RZ1", "new"), "10.0.0.6");
+  EXPECT_EQ(address("BOX99", "h"), "10.1.0.99");
+  EXPECT_TRUE(backend::ForgetOtherHosts(path, "RZ1", "new"));  // nothing left to drop
+  EXPECT_TRUE(backend::ForgetOtherHosts("", "RZ1", "new"));    // no cache folder
 }
 
 // Jobs that end at the same time each write their entry: none is lost.

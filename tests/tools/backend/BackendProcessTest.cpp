@@ -290,7 +290,8 @@ TEST(BackendProcess, NoJobReachesAnImpostor) {
     std::string cache;        // the cache file before the job
     std::string impostorMac;  // empty: the real box's own
     bool realAtR, realAtM;
-    const char* printedAt;  // nullptr: the job goes nowhere (a class's job ends)
+    const char* printedAt;        // nullptr: the job goes nowhere (a class's job ends)
+    std::string earlierUri = {};  // a job printed first, at M, while the queue named this URI
   };
   const std::string oldLine = "RZIMP " + I + "\n";  // as an earlier backend wrote it
   const Case cases[] = {
@@ -307,6 +308,9 @@ TEST(BackendProcess, NoJobReachesAnImpostor) {
       {"after lpadmin -v: the entry made for the old host is not used, the new host is away",
        "ruze3://RZIMP/9100?host=" + R, oldLine + "RZIMP " + N + " " + I + " " + kRealMac + "\n", "", false, false,
        nullptr},
+      {"pointed away and back: what was kept for the host before is gone, a copy of the box's hardware address too",
+       "ruze3://RZIMP/9100?host=" + R, "RZIMP " + R + " " + I + " " + kRealMac + "\n", "", false, true, nullptr,
+       "ruze3://RZIMP/9100?host=" + M},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -321,6 +325,13 @@ TEST(BackendProcess, NoJobReachesAnImpostor) {
     if (c.realAtM) real = AnnouncingBox(M, "RZIMP", movedJobs);
     if (real) {
       ASSERT_TRUE(real->ready()) << real->Output();
+    }
+    if (!c.earlierUri.empty()) {
+      BackendRun earlier({"ruze3", "19", "ann", "t", "1", ""}, Environment(c.earlierUri, cache.path()), true);
+      ASSERT_TRUE(earlier.Write("page for the box where the queue pointed then\n"));
+      earlier.CloseInput();
+      EXPECT_TRUE(ExitedWith(earlier.Ended(30s), 0)) << earlier.Said();
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return Received(movedJobs).size() == 1; }, 10s)) << earlier.Said();
     }
     auto env = Environment(c.uri, cache.path());
     // A class's job ends after one search, so that one going nowhere ends.

@@ -223,7 +223,8 @@ TEST(BackendSpooler, InstallPrinterFollowMakesAQueueByTheBoxsSerial) {
 TEST(BackendSpooler, AFollowingJobPrintsPromptlyBesideThreeSilentBoxes) {
   testsupport::CupsFixture cups;
   testsupport::CupsFixture::Options options = WithBackend();
-  options.cupsdDirectives = "LogLevel debug\nMaxLogSize 0";
+  // The spooler's usual log level: a move is in its log all the same.
+  options.cupsdDirectives = "LogLevel warn\nMaxLogSize 0";
   options.environment = {};  // the backend's own times
   ASSERT_TRUE(cups.Start(options)) << cups.Log();
   testsupport::Boxsim silent("127.0.13.61", {"--boxes", "3", "--serial", "RZSILENT", "--misbehave", "silent",
