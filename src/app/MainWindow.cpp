@@ -143,7 +143,15 @@ void MainWindow::showEvent(QShowEvent *e) {
 
 QString MainWindow::PanelText(int panel) const { return panels_.at(size_t(panel))->text(); }
 
-void MainWindow::SetPanelText(int panel, const QString &text) { panels_.at(size_t(panel))->setText(text); }
+void MainWindow::SetPanelText(int panel, const QString &text) {
+  QLabel *p = panels_.at(size_t(panel));
+  p->setText(text);
+  // A wider font (another system's, a translation's) widens the panel
+  // rather than letting its text touch the border; it never shrinks below
+  // its usual width.
+  const int needed = p->fontMetrics().horizontalAdvance(text) + 2 * p->indent() + 2 * p->frameWidth();
+  if (needed > p->width()) p->setFixedWidth(needed);
+}
 
 bool MainWindow::UsbPresent() const { return links_ && links_->UsbPresent(); }
 

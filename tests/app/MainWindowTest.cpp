@@ -114,6 +114,15 @@ TEST(MainWindow, StartUpBuildsThePageInOrder) {
     EXPECT_EQ(panel->width(), widths[i]);
     EXPECT_TRUE(panel->text().isEmpty());
   }
+  // A text wider than its panel (another system's font, a translation)
+  // widens it, clear of the border; a short one leaves the usual width.
+  auto *linkPanel = w.findChild<QLabel *>(QStringLiteral("stat_info_panel2"));
+  w.SetPanelText(2, QStringLiteral("USB"));
+  EXPECT_EQ(linkPanel->width(), widths[2]);
+  w.SetPanelText(2, QStringLiteral("Internet, through the broker"));
+  EXPECT_GE(linkPanel->contentsRect().width(),
+            linkPanel->fontMetrics().horizontalAdvance(linkPanel->text()) + 2 * linkPanel->indent());
+  w.SetPanelText(2, QString());
 
   EXPECT_TRUE(
       win.Get<QPlainTextEdit>("mmo_local_info")->toPlainText().split('\n').contains(QStringLiteral("127.0.0.1")));

@@ -38,7 +38,7 @@ void Pause(std::chrono::milliseconds time) {
 // One search: the URI's host first, where the box was last found for this
 // URI beside it, and the announcing boxes.
 std::optional<BoxAt> SearchOnce(const links::DeviceUri& uri, const std::string& cachePath, const BoxWaitTimes& times,
-                                std::string* error) {
+                                std::string* error, std::string* passedOver) {
   const std::optional<CacheEntry> entry = CachedEntry(cachePath, uri.serial, uri.host);
   const std::string recorded = !uri.hardwareAddress.empty() ? uri.hardwareAddress
                                : entry                      ? entry->hardwareAddress
@@ -53,6 +53,7 @@ std::optional<BoxAt> SearchOnce(const links::DeviceUri& uri, const std::string& 
   const discovery::BoxFound found = discovery::FindBox(search);
   for (const QString& passed : found.passedOver) {
     const QString address = passed.section(QLatin1Char(' '), 0, 0), mac = passed.section(QLatin1Char(' '), 1);
+    if (passedOver && passedOver->empty()) *passedOver = address.toStdString();
     if (recorded.empty())
       SayAndLog(
           Printf("Not printing to %s: it reports the serial %s, but no hardware address is recorded for "
@@ -99,21 +100,30 @@ std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& 
   // past a change of the queue's address.
   if (!ForgetOtherHosts(cachePath, uri.serial, uri.host))
     std::fprintf(stderr, "DEBUG: Could not drop old addresses from %s\n", cachePath.c_str());
+  std::string waitingFor;  // why the job waits, as last said
   for (int attempt = 1;; ++attempt) {
     const auto started = std::chrono::steady_clock::now();
-    std::string error;
-    const std::optional<BoxAt> found = SearchOnce(uri, cachePath, times, &error);
+    std::string error, passedOver;
+    const std::optional<BoxAt> found = SearchOnce(uri, cachePath, times, &error, &passedOver);
     if (found) {
       std::fprintf(stderr, "STATE: -connecting-to-device,offline-report\n");
       return found;
     }
     if (!error.empty()) std::fprintf(stderr, "DEBUG: %s\n", error.c_str());
-    if (attempt == 1)
-      std::fprintf(stderr,
-                   "STATE: +offline-report\nINFO: Waiting for the print server %s: it does not answer on the network "
-                   "(switched off, or "
-                   "not connected?)\n",
-                   uri.serial.c_str());
+    // The status says why the job waits, and says it again when that
+    // changes: a box that is away, or only boxes that are not the queue's.
+    const std::string why =
+        passedOver.empty()
+            ? Printf(
+                  "Waiting for the print server %s: it does not answer on the network (switched off, or not "
+                  "connected?)",
+                  uri.serial.c_str())
+            : Printf(
+                  "Waiting for the print server %s: it does not answer at %s, and the box at %s that reports "
+                  "its serial is not the one recorded for this queue",
+                  uri.serial.c_str(), uri.host.empty() ? "its address" : uri.host.c_str(), passedOver.c_str());
+    if (why != waitingFor) std::fprintf(stderr, "STATE: +offline-report\nINFO: %s\n", why.c_str());
+    waitingFor = why;
     std::fprintf(stderr, "DEBUG: Search %d for the print server %s found nothing\n", attempt, uri.serial.c_str());
     std::fflush(stderr);
     if (times.once) return std::nullopt;

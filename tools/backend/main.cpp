@@ -191,7 +191,7 @@ int Print(const backend::JobArguments &args) {
     ~ClearAtEnd() { std::fprintf(stderr, "STATE: -connecting-to-device,offline-report\n"); }
   } clearAtEnd;
 
-  backend::BoxWaitTimes waits{Seconds("RUZE3_BACKEND_FIND_SECONDS", 15), std::chrono::seconds(5)};
+  backend::BoxWaitTimes waits{Seconds("RUZE3_BACKEND_FIND_SECONDS", 15), Seconds("RUZE3_BACKEND_PAUSE_SECONDS", 5)};
   // A job for a class goes to the next member rather than waiting here.
   waits.once = std::getenv("CLASS") != nullptr;
   backend::StreamTimes stream;

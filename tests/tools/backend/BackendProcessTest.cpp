@@ -191,6 +191,32 @@ TEST(BackendProcess, AConnectionThatBreaksFailsTheJob) {
   }
 }
 
+// A box that answers while its printer port refuses: a few tries, each
+// said, then the job goes back to the spooler to be tried again later.
+TEST(BackendProcess, APrinterPortThatRefusesIsTriedAFewTimesThenLeftToTheSpooler) {
+  testsupport::TempDir jobs, cache, files;
+  testsupport::Boxsim box("127.0.9.84",
+                          {"--serial", "RZPROC5", "--jobs-dir", jobs.path(), "--printer", "0:MFG:Acme;MDL:L1;:9100"});
+  ASSERT_TRUE(box.ready()) << box.Output();
+  auto env = Environment("ruze3://RZPROC5/9103?host=127.0.9.84", cache.path());
+  env.emplace_back("RUZE3_BACKEND_PAUSE_SECONDS", "1");
+  BackendRun run({"ruze3", "21", "ann", "t", "1", "", WriteFile(files, "job", "page\n")}, env, false);
+  EXPECT_TRUE(ExitedWith(run.Ended(60s), 6)) << run.Said();
+  const std::string said = run.Said();
+  for (int n = 2; n <= 5; ++n)
+    EXPECT_NE(
+        said.find("INFO: The printer port 9103 of the print server at 127.0.9.84 refuses the job; trying again (" +
+                  std::to_string(n) + " of 5)"),
+        std::string::npos)
+        << said;
+  EXPECT_NE(said.find("ERROR: The print server RZPROC5 at 127.0.9.84 answers, but its printer port 9103 refused the "
+                      "job 5 times"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("trying again (6 of"), std::string::npos) << said;
+  EXPECT_TRUE(Received(jobs).empty());
+}
+
 // From the filters, SIGTERM does not cut the job: they finish the page and
 // all they wrote is sent.
 TEST(BackendProcess, SigtermWhileTheFiltersWriteIsIgnored) {
@@ -347,6 +373,10 @@ TEST(BackendProcess, NoJobReachesAnImpostor) {
       EXPECT_TRUE(testsupport::WaitUntil([&] { return Received(jobs).size() == 1; }, 10s)) << run.Said();
     } else {
       EXPECT_NE(run.Said().find("INFO: Not printing to " + I + ": it reports the serial RZIMP"), std::string::npos)
+          << run.Said();
+      // The job's status names the box passed over, not a box switched off.
+      EXPECT_NE(run.Said().find("and the box at " + I + " that reports its serial is not the one recorded"),
+                std::string::npos)
           << run.Said();
     }
   }
