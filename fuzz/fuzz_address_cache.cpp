@@ -1,7 +1,8 @@
 // The backend's cache of where each box was last found: a file in the
 // spooler's cache folder that anything with write access there may have
-// damaged. Whatever it holds, reading it is safe, and remembering a box
-// keeps the first usable line of another box and makes the new one findable.
+// damaged. Whatever it holds, reading it is safe; remembering a queue's box
+// keeps the first usable entry of another queue and makes the new one
+// findable; dropping it for a changed URI leaves the other.
 #include <unistd.h>
 
 #include <cstdint>
@@ -43,22 +44,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
   }
-  // The first line's serial and URI host, the entry most likely to be found.
-  const std::string line = bytes.substr(0, bytes.find('\n'));
-  const std::string first = line.substr(0, line.find(' '));
-  const size_t hostAt = line.find(' ');
-  std::string host = hostAt == std::string::npos ? std::string() : line.substr(hostAt + 1);
-  host = host.substr(0, host.find(' '));
-  if (host == "-") host.clear();
-  const auto address = [&](const std::string &serial, const std::string &uriHost) {
-    const std::optional<backend::CacheEntry> e = backend::CachedEntry(path, serial, uriHost);
+  // The first entry's queue, serial and URI host (on the line after the
+  // file's first), the one most likely to be found.
+  const size_t firstEnd = bytes.find('\n');
+  const std::string line = firstEnd == std::string::npos
+                               ? std::string()
+                               : bytes.substr(firstEnd + 1, bytes.find('\n', firstEnd + 1) - firstEnd - 1);
+  std::string fields[3];
+  for (size_t i = 0, at = 0; i < 3 && at <= line.size(); ++i) {
+    const size_t blank = line.find(' ', at);
+    fields[i] = line.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+    if (fields[i] == "-") fields[i].clear();
+    if (blank == std::string::npos) break;
+    at = blank + 1;
+  }
+  const std::string &queue = fields[0], &serial = fields[1], &host = fields[2];
+  const auto address = [&](const std::string &q, const std::string &s, const std::string &uriHost) {
+    const std::optional<backend::CacheEntry> e = backend::CachedEntry(path, q, s, uriHost);
     return e ? std::optional<std::string>(e->address) : std::nullopt;
   };
-  const std::optional<std::string> before = address(first, host);
+  const std::optional<std::string> before = address(queue, serial, host);
 
-  const std::string serial = "FUZZ0001";
-  fuzz::Check(backend::Remember(path, {serial, "h", "127.0.0.9", ""}));
-  fuzz::Check(address(serial, "h") == std::optional<std::string>("127.0.0.9"));
-  if (before && first != serial) fuzz::Check(address(first, host) == before);
+  // Another queue's entry is written and found; the one read before stays.
+  const std::string ours = "FUZZQ";
+  fuzz::Check(backend::Remember(path, {ours, "FUZZ0001", "h", "127.0.0.9", ""}));
+  fuzz::Check(address(ours, "FUZZ0001", "h") == std::optional<std::string>("127.0.0.9"));
+  if (before && queue != ours) fuzz::Check(address(queue, serial, host) == before);
+  // Pointed elsewhere, our queue's entry goes and the other stays.
+  fuzz::Check(backend::ForgetOtherUris(path, ours, "FUZZ0001", "other"));
+  fuzz::Check(!address(ours, "FUZZ0001", "h"));
+  if (before && queue != ours) fuzz::Check(address(queue, serial, host) == before);
   return 0;
 }

@@ -429,20 +429,18 @@ bool FleetWindow::ApplyToSelected() {
       tr("Send \"%1\" to these boxes (%2)? Nothing goes to the others.").arg(SettingText(*setting)).arg(picked.size()) +
       QLatin1String("\n\n") + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n") +
       tr("The setting takes effect after each box restarts.");
-  // The run starts once the user says OK; true when it has started by the
-  // time this returns (a presenter that answers at once).
-  const auto started = std::make_shared<bool>(false);
-  util::IfConfirmed(this, preview, [this, started, setting, picked] {
+  // The run starts once the user says OK.
+  util::IfConfirmed(this, preview, [this, setting, picked] {
     util::RunGuarded([&] {
       if (run_.Running()) return;
       lastSetting_ = setting;
       picked_ = picked;
       table_.ClearApplied();
       for (const fleet::BoxRow &row : table_.Rows()) ShowRow(row);
-      *started = StartApply(picked);
+      StartApply(picked);
     });
   });
-  return *started;
+  return true;
 }
 
 bool FleetWindow::RetryFailed() {

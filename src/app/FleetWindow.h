@@ -46,8 +46,9 @@ class FleetWindow : public QDialog {
   void SetBroker(const links::BrokerSettings& broker, bool save);
   // The rows shown (a filter narrows it), in their order: JSON for *.json, CSV otherwise.
   bool ExportTo(const QString& path);
-  // Sends the chosen setting to the selected boxes after the user confirms
-  // the preview; false when nothing was sent.
+  // Asks the user to confirm the preview, and sends the chosen setting to
+  // the selected boxes on OK; false when nothing is asked (no box selected,
+  // a setting that cannot be sent, a run going on).
   bool ApplyToSelected();
   bool RetryFailed();
 

@@ -26,7 +26,11 @@ void MessageBoxPresenter::ShowNext() {
   Box next = std::move(waiting_.front());
   waiting_.pop_front();
 
-  auto *box = new QMessageBox(QApplication::activeWindow());
+  // Over the program's outermost window, not the one active now: a progress
+  // window or a dialog that closes next would take the box with it unread.
+  QWidget *over = QApplication::activeWindow();
+  while (over && over->parentWidget()) over = over->parentWidget()->window();
+  auto *box = new QMessageBox(over);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setObjectName(QStringLiteral("MSGDLG"));
   box->setWindowTitle(next.caption);
@@ -61,8 +65,9 @@ void MessageBoxPresenter::ShowNext() {
   QPushButton *cancel = withCancel ? box->addButton(QMessageBox::Cancel) : nullptr;
   box->setDefaultButton(cancelIsDefault ? cancel : ok);
   box->setEscapeButton(cancel ? cancel : ok);
-  // Over its window only when there is one; otherwise over the whole program.
-  box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+  // Nothing else takes input while a box is up, as long as it waits for an
+  // answer: no second click can raise the same question again.
+  box->setWindowModality(Qt::ApplicationModal);
   connect(box, &QDialog::finished, this, [this, box, ok, answered = std::move(next.answered)] {
     const int result = box->clickedButton() == ok ? util::kMsgResultOk : util::kMsgResultCancel;
     shown_ = nullptr;

@@ -9,9 +9,9 @@
 namespace app {
 
 // Shows message boxes with the icon, buttons and default button of each
-// kind, over the window that is active when the box comes up. The boxes
-// come one at a time, in the order they were raised, so notices read in
-// their order and never pile up; nobody waits for one.
+// kind, over the program's window, modal to the whole program as long as
+// they are up. The boxes come one at a time, in the order they were raised,
+// so notices read in their order and never pile up; nobody waits for one.
 class MessageBoxPresenter : public QObject, public util::MessagePresenter {
   Q_OBJECT
  public:

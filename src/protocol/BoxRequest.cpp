@@ -22,6 +22,12 @@ bool WorkRequest::Ask(std::function<void(std::function<void(bool)> give)> ask) c
   };
   const auto answer = std::make_shared<Answer>();
   onWindow([answer, ask = std::move(ask)] { ask([answer](bool value) { answer->Give(value); }); });
+  if (onWindowThread) {
+    // The answer needs this thread's event loop: it is taken only if given
+    // at once, never waited for here.
+    const std::lock_guard<std::mutex> hold(answer->m);
+    return answer->value.value_or(false);
+  }
   const platform::Cancellation::Hook wake = cancel.OnCancel([answer] {
     const std::lock_guard<std::mutex> hold(answer->m);
     answer->given.notify_all();

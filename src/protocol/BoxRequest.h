@@ -34,8 +34,11 @@ struct WorkRequest {
   // reach: for a window used without the main window's requests (its
   // tests), where nothing else runs meanwhile.
   static WorkRequest Here() {
-    return WorkRequest{{}, platform::Cancellation::Never(), [](const std::function<void()> &call) { call(); }};
+    return WorkRequest{{}, platform::Cancellation::Never(), [](const std::function<void()> &call) { call(); }, true};
   }
+  // Set by Here(): this is the window's thread, where a question whose
+  // answer does not come at once could never be waited for.
+  bool onWindowThread = false;
 };
 
 struct BoxRequest : WorkRequest {

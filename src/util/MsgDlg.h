@@ -33,8 +33,8 @@ class MessagePresenter {
   virtual ~MessagePresenter() = default;
   // Shows one box of a valid kind (0..5) and returns without waiting for
   // it; caption is never empty here. answered, when set, is called once the
-  // user has answered; a box that is never answered (the program quits)
-  // never calls it.
+  // user has answered; a box that is never answered (the program quits,
+  // the window under it goes) never calls it.
   virtual void Show(int kind, const QString &caption, const QString &text, MsgAnswered answered) = 0;
 };
 

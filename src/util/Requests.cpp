@@ -84,8 +84,8 @@ void Requests::StartThread(std::function<void(const ToOwner &)> body, std::funct
 void Requests::DeliverAll() {
   const std::shared_ptr<bool> alive = alive_;
   shared_->queue.Wake().Reset();
-  // One at a time: a call that opens a modal box gets the later ones
-  // delivered in its loop, still in order, and this loop then finds them gone.
+  // One at a time, in order; a call may end the owner, and then the rest
+  // are dropped with it.
   while (std::optional<std::function<void()>> call = shared_->queue.Pop()) {
     RunGuarded(*call);
     if (!*alive) return;

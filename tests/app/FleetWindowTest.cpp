@@ -104,7 +104,8 @@ TEST(FleetWindow, RefreshKeepsTheSelectionAndASettingGoesOnlyToThePickedBoxes) {
   value->setText(QStringLiteral("42"));
   messages.Clear();
   messages.Answer({util::kMsgResultCancel});
-  EXPECT_FALSE(w.ApplyToSelected());
+  EXPECT_TRUE(w.ApplyToSelected());  // asked
+  EXPECT_FALSE(w.Run().Running());
   ASSERT_EQ(messages.messages().size(), 1u);
   const QString preview = messages.messages()[0].text;
   // The setting as the window offers it, not the command it becomes.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -95,5 +97,29 @@ TEST(MessageBoxPresenter, BoxesComeOneAtATimeInTheirOrderAndNobodyWaits) {
   }
   EXPECT_EQ(presenter.Waiting(), 0);
   EXPECT_EQ(seen.join(QLatin1Char('|')), QStringLiteral("first|answered 1|second|raised by the answer"));
+  util::SetMessagePresenter(previous);
+}
+
+// A box raised while a progress window or a dialog is active outlives it:
+// that window may close the moment its work has ended, and the box is
+// still there to be read and answered.
+TEST(MessageBoxPresenter, ABoxOutlivesTheWindowThatWasActiveWhenItCame) {
+  app::MessageBoxPresenter presenter;
+  util::MessagePresenter *previous = util::SetMessagePresenter(&presenter);
+  QWidget window;
+  window.show();
+  auto *progress = new QDialog(&window);
+  progress->show();
+  QApplication::setActiveWindow(progress);
+  ASSERT_EQ(QApplication::activeWindow(), progress);
+  int answer = 0;
+  util::MSGDLG(util::kMsgInfo, QString(), QStringLiteral("read me"), [&](int r) { answer = r; });
+  delete progress;
+  QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text(), QStringLiteral("read me"));
+  EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+  box->button(QMessageBox::Ok)->click();
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return answer == util::kMsgResultOk; }, std::chrono::seconds(10)));
   util::SetMessagePresenter(previous);
 }

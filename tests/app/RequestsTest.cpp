@@ -4,7 +4,9 @@
 // Every case here waits on boxsim answering late or not at all.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "WindowIdle.h"
 #include "app/BoxRequests.h"
 #include "app/MainWindow.h"
+#include "app/MessageBoxPresenter.h"
 #include "app/ProgressWindow.h"
 #include "util/MsgDlg.h"
 #include "util/Requests.h"
@@ -174,4 +177,43 @@ TEST(Requests, QuittingDuringAWaitEndsEveryWorkerAtOnce) {
     EXPECT_TRUE(util::Requests::WaitForWorkersToEnd(1000));
     EXPECT_LT(took.elapsed(), 1000);
   }
+}
+
+// A request's question goes to a real message box on the window's thread
+// while the request waits on its own; the answer, a click that comes later,
+// reaches it, and what it asked about then happens.
+TEST(Requests, AQuestionFromARequestIsAnsweredByAClickThatComesLater) {
+  Boxsim box("127.0.0.158");
+  ASSERT_TRUE(box.ready()) << box.Output();
+  app::MessageBoxPresenter presenter;
+  util::MessagePresenter *previous = util::SetMessagePresenter(&presenter);
+  Window win("127.0.0.158");
+  win.SaveEth1();
+  // The save's notice, then "restart it now?" from the follow's thread:
+  // each box is answered with OK once it is up.
+  QStringList asked;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        // The follow's progress window is up too: the box is looked for
+        // among the windows, not taken as the modal one shown last.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+          auto *shown = qobject_cast<QMessageBox *>(window);
+          if (shown && shown->isVisible() && !asked.contains(shown->text())) {
+            asked << shown->text();
+            shown->button(QMessageBox::Ok)->click();
+            break;
+          }
+        }
+        return Got(box, "reboot");
+      },
+      20000))
+      << asked.join(QLatin1Char('|')).toStdString() << box.Output();
+  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const QString &text) {
+    return text.contains(QLatin1String("Restart it now?"));
+  })) << asked.join(QLatin1Char('|')).toStdString();
+  // The follow goes on waiting for the box; the window closing ends it.
+  win.w->close();
+  win.w.reset();
+  EXPECT_TRUE(util::Requests::WaitForWorkersToEnd(5000));
+  util::SetMessagePresenter(previous);
 }

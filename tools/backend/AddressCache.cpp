@@ -21,7 +21,9 @@ namespace {
 
 constexpr size_t kMostBoxes = 64;
 constexpr std::streamsize kMostBytes = 16 * 1024;
-constexpr const char* kNoHost = "-";
+constexpr const char* kNone = "-";
+constexpr const char* kFirstLine = "ruze3-addresses 2";
+constexpr size_t kMostQueueName = 127;
 
 // A host and a serial that a device URI may hold.
 bool UriHolds(const std::string& serial, const std::string& host) {
@@ -29,16 +31,26 @@ bool UriHolds(const std::string& serial, const std::string& host) {
   return uri && uri->serial == serial && uri->host == host;
 }
 
-// Fields that a device URI may hold: nothing else is read back from the
-// file or written to it.
+// A queue name that is one field of a line: the spooler's names have no
+// blanks or control characters.
+bool QueueFits(const std::string& queue) {
+  if (queue == kNone || queue.size() > kMostQueueName) return false;
+  return std::all_of(queue.begin(), queue.end(),
+                     [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7f; });
+}
+
+// Fields that a device URI or a queue name may hold: nothing else is read
+// back from the file or written to it.
 bool Usable(const CacheEntry& e) {
-  if (e.serial.empty() || e.address.empty() || e.uriHost == kNoHost) return false;
+  if (!QueueFits(e.queue) && !e.queue.empty()) return false;
+  if (e.serial.empty() || e.address.empty() || e.uriHost == kNone) return false;
   if (!e.hardwareAddress.empty() && links::NormalHardwareAddress(e.hardwareAddress) != e.hardwareAddress) return false;
   return UriHolds(e.serial, e.address) && UriHolds(e.serial, e.uriHost);
 }
 
 std::string Line(const CacheEntry& e) {
-  std::string line = e.serial + " " + (e.uriHost.empty() ? kNoHost : e.uriHost) + " " + e.address;
+  std::string line = (e.queue.empty() ? kNone : e.queue) + " " + e.serial + " " +
+                     (e.uriHost.empty() ? kNone : e.uriHost) + " " + e.address;
   if (!e.hardwareAddress.empty()) line += " " + e.hardwareAddress;
   return line + "\n";
 }
@@ -51,6 +63,9 @@ std::vector<CacheEntry> ReadEntries(const std::string& path) {
   in.read(text.data(), kMostBytes);
   text.resize(size_t(in.gcount()));
   std::istringstream lines(text);
+  std::string first;
+  // A file of an earlier form: its lines named no queue.
+  if (!std::getline(lines, first) || first != kFirstLine) return out;
   for (std::string line; std::getline(lines, line) && out.size() < kMostBoxes;) {
     std::vector<std::string> fields;
     for (size_t start = 0; start <= line.size();) {
@@ -59,9 +74,10 @@ std::vector<CacheEntry> ReadEntries(const std::string& path) {
       if (blank == std::string::npos) break;
       start = blank + 1;
     }
-    if (fields.size() != 3 && fields.size() != 4) continue;
-    CacheEntry e{fields[0], fields[1] == kNoHost ? std::string() : fields[1], fields[2],
-                 fields.size() == 4 ? fields[3] : std::string()};
+    if (fields.size() != 4 && fields.size() != 5) continue;
+    CacheEntry e{fields[0] == kNone ? std::string() : fields[0], fields[1],
+                 fields[2] == kNone ? std::string() : fields[2], fields[3],
+                 fields.size() == 5 ? fields[4] : std::string()};
     if (Usable(e)) out.push_back(std::move(e));
   }
   return out;
@@ -100,10 +116,14 @@ std::string AddressCachePath() {
   return std::string(dir) + "/ruze3-addresses";
 }
 
-std::optional<CacheEntry> CachedEntry(const std::string& path, const std::string& serial, const std::string& uriHost) {
+std::optional<CacheEntry> CachedEntry(const std::string& path, const std::string& queue, const std::string& serial,
+                                      const std::string& uriHost) {
   if (path.empty()) return std::nullopt;
   for (const CacheEntry& e : ReadEntries(path))
-    if (e.serial == serial && e.uriHost == uriHost) return e;
+    if (e.queue == queue) {
+      if (e.serial == serial && e.uriHost == uriHost) return e;
+      return std::nullopt;
+    }
   return std::nullopt;
 }
 
@@ -135,25 +155,28 @@ bool Remember(const std::string& path, const CacheEntry& entry) {
   if (path.empty() || !Usable(entry)) return false;
   const CacheLock lock(path);
   if (!lock.Held()) return false;
-  std::string text = Line(entry);
+  std::string text = std::string(kFirstLine) + "\n" + Line(entry);
   size_t kept = 1;
   for (const CacheEntry& e : ReadEntries(path)) {
-    if ((e.serial == entry.serial && e.uriHost == entry.uriHost) || kept == kMostBoxes) continue;
+    if (e.queue == entry.queue || kept == kMostBoxes) continue;
     text += Line(e);
     ++kept;
   }
   return WriteWhole(path, text);
 }
 
-bool ForgetOtherHosts(const std::string& path, const std::string& serial, const std::string& uriHost) {
+bool ForgetOtherUris(const std::string& path, const std::string& queue, const std::string& serial,
+                     const std::string& uriHost) {
   if (path.empty()) return true;
-  const auto stale = [&](const CacheEntry& e) { return e.serial == serial && e.uriHost != uriHost; };
+  const auto stale = [&](const CacheEntry& e) {
+    return e.queue == queue && (e.serial != serial || e.uriHost != uriHost);
+  };
   // Most jobs find nothing to drop: they neither lock nor write.
-  std::vector<CacheEntry> entries = ReadEntries(path);
+  const std::vector<CacheEntry> entries = ReadEntries(path);
   if (std::none_of(entries.begin(), entries.end(), stale)) return true;
   const CacheLock lock(path);
   if (!lock.Held()) return false;
-  std::string text;
+  std::string text = std::string(kFirstLine) + "\n";
   for (const CacheEntry& e : ReadEntries(path))
     if (!stale(e)) text += Line(e);
   return WriteWhole(path, text);

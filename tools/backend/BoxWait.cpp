@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "AddressCache.h"
@@ -15,8 +16,13 @@ namespace {
 
 // The status line and the spooler's log: a move or a refused box is said
 // where the user looks and kept where the administrator looks, at the
-// spooler's usual log level (which leaves out INFO lines).
-void SayAndLog(const std::string& text) { std::fprintf(stderr, "INFO: %s\nWARNING: %s\n", text.c_str(), text.c_str()); }
+// spooler's usual log level (which leaves out INFO lines). Logged once a
+// job: a job that waits all night beside a box it refuses does not fill
+// the log with it.
+void SayAndLog(const std::string& text, std::set<std::string>& logged) {
+  std::fprintf(stderr, "INFO: %s\n", text.c_str());
+  if (logged.insert(text).second) std::fprintf(stderr, "WARNING: %s\n", text.c_str());
+}
 
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Printf(const char* format, ...) {
@@ -35,18 +41,28 @@ void Pause(std::chrono::milliseconds time) {
   }
 }
 
+// What a job searches for, and where its queue's hint is kept.
+struct SearchFor {
+  const links::DeviceUri& uri;
+  const std::string& queue;
+  const std::string& cachePath;
+  const BoxWaitTimes& times;
+};
+
 // One search: the URI's host first, where the box was last found for this
-// URI beside it, and the announcing boxes.
-std::optional<BoxAt> SearchOnce(const links::DeviceUri& uri, const std::string& cachePath, const BoxWaitTimes& times,
-                                std::string* error, std::string* passedOver) {
-  const std::optional<CacheEntry> entry = CachedEntry(cachePath, uri.serial, uri.host);
+// queue's URI beside it, and the announcing boxes.
+std::optional<BoxAt> SearchOnce(const SearchFor& job, std::string* error, std::string* passedOver,
+                                std::set<std::string>& logged) {
+  const links::DeviceUri& uri = job.uri;
+  const std::string& cachePath = job.cachePath;
+  const std::optional<CacheEntry> entry = CachedEntry(cachePath, job.queue, uri.serial, uri.host);
   const std::string recorded = !uri.hardwareAddress.empty() ? uri.hardwareAddress
                                : entry                      ? entry->hardwareAddress
                                                             : std::string();
   discovery::BoxSearch search;
   search.serial = QString::fromStdString(uri.serial);
   search.askFirst = QString::fromStdString(uri.host);
-  search.listen = times.listen;
+  search.listen = job.times.listen;
   search.hardwareAddress = QString::fromStdString(recorded);
   search.hardwareAddressNeeded = true;
   if (entry && entry->address != uri.host) search.askAlso << QString::fromStdString(entry->address);
@@ -55,15 +71,15 @@ std::optional<BoxAt> SearchOnce(const links::DeviceUri& uri, const std::string& 
     const QString address = passed.section(QLatin1Char(' '), 0, 0), mac = passed.section(QLatin1Char(' '), 1);
     if (passedOver && passedOver->empty()) *passedOver = address.toStdString();
     if (recorded.empty())
-      SayAndLog(
-          Printf("Not printing to %s: it reports the serial %s, but no hardware address is recorded for "
-                 "this queue to check it against (its box has not answered at %s yet)",
-                 qPrintable(address), uri.serial.c_str(), uri.host.empty() ? "its address" : uri.host.c_str()));
+      SayAndLog(Printf("Not printing to %s: it reports the serial %s, but no hardware address is recorded for "
+                       "this queue to check it against (its box has not answered at %s yet)",
+                       qPrintable(address), uri.serial.c_str(), uri.host.empty() ? "its address" : uri.host.c_str()),
+                logged);
     else
-      SayAndLog(
-          Printf("Not printing to %s: it reports the serial %s but the hardware address %s, not %s as "
-                 "recorded for this queue",
-                 qPrintable(address), uri.serial.c_str(), qPrintable(mac), recorded.c_str()));
+      SayAndLog(Printf("Not printing to %s: it reports the serial %s but the hardware address %s, not %s as "
+                       "recorded for this queue",
+                       qPrintable(address), uri.serial.c_str(), qPrintable(mac), recorded.c_str()),
+                logged);
   }
   if (found.outcome != discovery::BoxFound::Outcome::Found) {
     if (error) *error = found.error.toStdString();
@@ -75,17 +91,18 @@ std::optional<BoxAt> SearchOnce(const links::DeviceUri& uri, const std::string& 
   if (address == uri.host) {
     // The queue's own host: what it reports is what the queue trusts from now on.
     if (uri.hardwareAddress.empty() && !mac.empty() && (!entry || entry->hardwareAddress != mac))
-      remember = CacheEntry{uri.serial, uri.host, address, mac};
+      remember = CacheEntry{job.queue, uri.serial, uri.host, address, mac};
     else if (entry && entry->address != address)
-      remember = CacheEntry{uri.serial, uri.host, address, entry->hardwareAddress};
+      remember = CacheEntry{job.queue, uri.serial, uri.host, address, entry->hardwareAddress};
     if (!uri.hardwareAddress.empty() && mac != uri.hardwareAddress)
       std::fprintf(stderr, "DEBUG: The print server at %s reports the hardware address %s; the queue recorded %s\n",
                    address.c_str(), mac.c_str(), uri.hardwareAddress.c_str());
   } else {
     SayAndLog(Printf("The print server %s is now at %s (the queue names %s)", uri.serial.c_str(), address.c_str(),
-                     uri.host.empty() ? "no address" : uri.host.c_str()));
+                     uri.host.empty() ? "no address" : uri.host.c_str()),
+              logged);
     if (!entry || entry->address != address)
-      remember = CacheEntry{uri.serial, uri.host, address, entry ? entry->hardwareAddress : std::string()};
+      remember = CacheEntry{job.queue, uri.serial, uri.host, address, entry ? entry->hardwareAddress : std::string()};
   }
   if (remember && !Remember(cachePath, *remember))
     std::fprintf(stderr, "DEBUG: Could not remember the address in %s\n", cachePath.c_str());
@@ -94,17 +111,20 @@ std::optional<BoxAt> SearchOnce(const links::DeviceUri& uri, const std::string& 
 
 }  // namespace
 
-std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& cachePath, const BoxWaitTimes& times) {
+std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& queue, const std::string& cachePath,
+                                const BoxWaitTimes& times) {
   std::fprintf(stderr, "STATE: +connecting-to-device\nINFO: Looking for the print server %s\n", uri.serial.c_str());
-  // What was learned for another address of the queue's box is not kept
-  // past a change of the queue's address.
-  if (!ForgetOtherHosts(cachePath, uri.serial, uri.host))
-    std::fprintf(stderr, "DEBUG: Could not drop old addresses from %s\n", cachePath.c_str());
-  std::string waitingFor;  // why the job waits, as last said
+  // What was found or learned for the queue's earlier URI is not kept past
+  // its change.
+  if (!ForgetOtherUris(cachePath, queue, uri.serial, uri.host))
+    std::fprintf(stderr, "DEBUG: Could not drop the queue's old address from %s\n", cachePath.c_str());
+  const SearchFor job{uri, queue, cachePath, times};
+  std::string waitingFor;        // why the job waits, as last said
+  std::set<std::string> logged;  // what this job has written to the spooler's log
   for (int attempt = 1;; ++attempt) {
     const auto started = std::chrono::steady_clock::now();
     std::string error, passedOver;
-    const std::optional<BoxAt> found = SearchOnce(uri, cachePath, times, &error, &passedOver);
+    const std::optional<BoxAt> found = SearchOnce(job, &error, &passedOver, logged);
     if (found) {
       std::fprintf(stderr, "STATE: -connecting-to-device,offline-report\n");
       return found;
@@ -119,8 +139,8 @@ std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& 
                   "connected?)",
                   uri.serial.c_str())
             : Printf(
-                  "Waiting for the print server %s: it does not answer at %s, and the box at %s that reports "
-                  "its serial is not the one recorded for this queue",
+                  "Waiting for the print server %s: it is not at %s, and the box at %s that reports its serial "
+                  "is not the one recorded for this queue",
                   uri.serial.c_str(), uri.host.empty() ? "its address" : uri.host.c_str(), passedOver.c_str());
     if (why != waitingFor) std::fprintf(stderr, "STATE: +offline-report\nINFO: %s\n", why.c_str());
     waitingFor = why;

@@ -33,6 +33,9 @@ struct BoxAt {
 // for this URI (cachePath, may be empty), or among the boxes announcing
 // themselves, again and again. nullopt only with times.once. Reports to the
 // spooler on standard error.
-std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& cachePath, const BoxWaitTimes& times);
+// queue is the spooler's name of the queue (its PRINTER), for the address
+// cache's entry; empty when the backend runs without one.
+std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& queue, const std::string& cachePath,
+                                const BoxWaitTimes& times);
 
 }  // namespace backend

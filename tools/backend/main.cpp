@@ -197,6 +197,8 @@ int Print(const backend::JobArguments &args) {
   backend::StreamTimes stream;
   stream.stalledMs = int(Seconds("RUZE3_BACKEND_STALL_SECONDS", 10).count());
   const std::string cache = backend::AddressCachePath();
+  const char *printer = std::getenv("PRINTER");
+  const std::string queue = printer ? printer : "";
 
   // The device id the side channel gives: the printer's as the box reports
   // it, once the box has answered (asked at the URI's host when a filter
@@ -226,7 +228,7 @@ int Print(const backend::JobArguments &args) {
   if (args.file.empty() && !WaitForData(fd)) return kBackendFailed;
 
   for (int refused = 0;;) {
-    const std::optional<backend::BoxAt> box = backend::WaitForBox(*uri, cache, waits);
+    const std::optional<backend::BoxAt> box = backend::WaitForBox(*uri, queue, cache, waits);
     if (!box) {
       std::fprintf(stderr, "INFO: Unable to contact printer, queuing on next printer in class.\n");
       return kBackendFailed;

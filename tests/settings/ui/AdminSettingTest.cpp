@@ -104,6 +104,7 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
     bool opened = false;
     QString portsShown;
     QPointer<PasswordDialog> prompt;
+    bool promptAnswered = false;
     driver.Expect<PasswordDialog>([&](PasswordDialog *d) {
       prompt = d;
       QTest::keyClicks(d->password, QString::fromLatin1(c.typed));
@@ -121,6 +122,7 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
           QTest::keyClick(d, Qt::Key_Escape);
           break;
       }
+      promptAnswered = true;
     });
     // With a wrong code no window comes and this step simply expires;
     // a window that came anyway is closed here and fails the case.
@@ -133,7 +135,7 @@ TEST(AdminPrompt, OpensTheWindowWhenTheCodeIsThereHoweverThePromptCloses) {
     // No usable link: the window stays open with its starting values.
     settings::OpenAdvancedSettings(nullptr, {[&] { return linkTested = true, false; }, NoSession});
     // The window comes, if at all, as the prompt closes.
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return driver.handled() >= 1 && (!prompt || !prompt->isVisible()); },
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return promptAnswered && (!prompt || !prompt->isVisible()); },
                                        std::chrono::seconds(10)));
     if (c.opens) {
       EXPECT_TRUE(testsupport::WaitUntil([&] { return driver.idle(); }, std::chrono::seconds(10)));

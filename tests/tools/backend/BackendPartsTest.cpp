@@ -112,63 +112,76 @@ TEST(BackendAddressCache, AHintThatOnlyCostsTheSearchWhenBad) {
   using backend::Remember;
   testsupport::TempDir dir;
   const std::string path = dir.File("ruze3-addresses");
-  const auto address = [&](const std::string& serial, const std::string& uriHost) {
-    const std::optional<backend::CacheEntry> e = CachedEntry(path, serial, uriHost);
+  const auto address = [&](const std::string& queue, const std::string& serial, const std::string& uriHost) {
+    const std::optional<backend::CacheEntry> e = CachedEntry(path, queue, serial, uriHost);
     return e ? e->address : std::string("none");
   };
-  EXPECT_FALSE(CachedEntry(path, "RZ1", "h"));  // no file yet
-  EXPECT_FALSE(CachedEntry("", "RZ1", "h"));    // no cache folder
-  EXPECT_FALSE(Remember("", {"RZ1", "h", "10.0.0.1", ""}));
+  EXPECT_FALSE(CachedEntry(path, "Q1", "RZ1", "h"));  // no file yet
+  EXPECT_FALSE(CachedEntry("", "Q1", "RZ1", "h"));    // no cache folder
+  EXPECT_FALSE(Remember("", {"Q1", "RZ1", "h", "10.0.0.1", ""}));
 
-  ASSERT_TRUE(Remember(path, {"RZ1", "h", "10.0.0.1", ""}));
-  ASSERT_TRUE(Remember(path, {"RZ2", "h", "10.0.0.2", "00:1A:2B:3C:4D:5E"}));
-  ASSERT_TRUE(Remember(path, {"RZ1", "h", "10.0.0.9", ""}));  // moved
-  EXPECT_EQ(address("RZ1", "h"), "10.0.0.9");
-  EXPECT_EQ(CachedEntry(path, "RZ2", "h")->hardwareAddress, "00:1A:2B:3C:4D:5E");
-  EXPECT_EQ(address("RZ3", "h"), "none");
-  // An entry counts only for the URI host it was made for.
-  EXPECT_EQ(address("RZ1", "other"), "none");
-  ASSERT_TRUE(Remember(path, {"RZ1", "", "10.0.0.4", ""}));
-  EXPECT_EQ(address("RZ1", ""), "10.0.0.4");
-  EXPECT_EQ(address("RZ1", "h"), "10.0.0.9");
-  // Nothing a URI could not hold is written.
-  EXPECT_FALSE(Remember(path, {"RZ\n1", "h", "10.0.0.1", ""}));
-  EXPECT_FALSE(Remember(path, {"RZ4", "h", "10.0.0.1/x", ""}));
-  EXPECT_FALSE(Remember(path, {"RZ4", "h x", "10.0.0.1", ""}));
-  EXPECT_FALSE(Remember(path, {"RZ4", "h", "10.0.0.1", "not a mac"}));
+  ASSERT_TRUE(Remember(path, {"Q1", "RZ1", "h", "10.0.0.1", ""}));
+  ASSERT_TRUE(Remember(path, {"Q2", "RZ2", "h", "10.0.0.2", "00:1A:2B:3C:4D:5E"}));
+  ASSERT_TRUE(Remember(path, {"Q1", "RZ1", "h", "10.0.0.9", ""}));  // moved
+  EXPECT_EQ(address("Q1", "RZ1", "h"), "10.0.0.9");
+  EXPECT_EQ(CachedEntry(path, "Q2", "RZ2", "h")->hardwareAddress, "00:1A:2B:3C:4D:5E");
+  EXPECT_EQ(address("Q3", "RZ3", "h"), "none");
+  // An entry counts only for the URI it was made for, and for its queue.
+  EXPECT_EQ(address("Q1", "RZ1", "other"), "none");
+  EXPECT_EQ(address("Q1", "RZ2", "h"), "none");
+  EXPECT_EQ(address("Q2", "RZ1", "h"), "none");
+  // The same box through another of its addresses, and without a queue.
+  ASSERT_TRUE(Remember(path, {"Q1-wlan", "RZ1", "w", "10.0.0.3", ""}));
+  ASSERT_TRUE(Remember(path, {"", "RZ1", "", "10.0.0.4", ""}));
+  EXPECT_EQ(address("", "RZ1", ""), "10.0.0.4");
+  EXPECT_EQ(address("Q1-wlan", "RZ1", "w"), "10.0.0.3");
+  EXPECT_EQ(address("Q1", "RZ1", "h"), "10.0.0.9");
+  // Nothing a URI or a queue name could not hold is written.
+  EXPECT_FALSE(Remember(path, {"Q4", "RZ\n1", "h", "10.0.0.1", ""}));
+  EXPECT_FALSE(Remember(path, {"Q4", "RZ4", "h", "10.0.0.1/x", ""}));
+  EXPECT_FALSE(Remember(path, {"Q4", "RZ4", "h x", "10.0.0.1", ""}));
+  EXPECT_FALSE(Remember(path, {"Q4", "RZ4", "h", "10.0.0.1", "not a mac"}));
+  EXPECT_FALSE(Remember(path, {"Q 4", "RZ4", "h", "10.0.0.1", ""}));
+  EXPECT_FALSE(Remember(path, {"-", "RZ4", "h", "10.0.0.1", ""}));
 
-  // A damaged file, or one written before entries named their URI host:
-  // the good lines still count, the rest is passed over.
+  // A job for a queue now pointed at another host, or another box, drops
+  // what was kept for its earlier URI, the hardware address learned there
+  // with it: pointed back, the queue starts afresh. Other queues keep
+  // theirs, those for the same box at another address too.
+  ASSERT_TRUE(Remember(path, {"Q1", "RZ1", "old", "10.0.0.5", "00:1A:2B:3C:4D:5E"}));
+  EXPECT_TRUE(backend::ForgetOtherUris(path, "Q1", "RZ1", "new"));
+  EXPECT_EQ(address("Q1", "RZ1", "old"), "none");
+  EXPECT_EQ(address("Q1-wlan", "RZ1", "w"), "10.0.0.3");
+  EXPECT_EQ(address("Q2", "RZ2", "h"), "10.0.0.2");
+  ASSERT_TRUE(Remember(path, {"Q2", "RZ2", "h", "10.0.0.2", ""}));
+  EXPECT_TRUE(backend::ForgetOtherUris(path, "Q2", "RZ9", "h"));
+  EXPECT_EQ(address("Q2", "RZ2", "h"), "none");
+  EXPECT_TRUE(backend::ForgetOtherUris(path, "Q2", "RZ9", "h"));  // nothing left to drop
+  EXPECT_TRUE(backend::ForgetOtherUris("", "Q1", "RZ1", "new"));  // no cache folder
+
+  // A damaged file: the good lines still count, the rest is passed over. A
+  // file of the earlier form, whose lines name no queue, counts for nothing.
   {
     using namespace std::string_literals;
-    std::ofstream(path, std::ios::binary)
-        << "garbage\nRZ5 h 10.0.0.5\nRZ6 10.0.0.6\nRZ7 h 10.0.0.7 extra\n\0\xff\nRZ8 h \n"s;
+    std::ofstream(path, std::ios::binary) << "ruze3-addresses 2\ngarbage\nQ5 RZ5 h 10.0.0.5\nQ6 RZ6 10.0.0.6\n"
+                                             "Q7 RZ7 h 10.0.0.7 00:1A:2B:3C:4D:5E extra\n\0\xff\nQ8 RZ8 h \n"s;
   }
-  EXPECT_EQ(address("RZ5", "h"), "10.0.0.5");
-  EXPECT_EQ(address("RZ6", "10.0.0.6"), "none");
-  EXPECT_EQ(address("RZ7", "h"), "none");
-  EXPECT_EQ(address("RZ8", "h"), "none");
-  ASSERT_TRUE(Remember(path, {"RZ9", "h", "10.0.0.8", ""}));
-  EXPECT_EQ(address("RZ5", "h"), "10.0.0.5");
-  EXPECT_EQ(address("RZ9", "h"), "10.0.0.8");
+  EXPECT_EQ(address("Q5", "RZ5", "h"), "10.0.0.5");
+  EXPECT_EQ(address("Q6", "RZ6", "10.0.0.6"), "none");
+  EXPECT_EQ(address("Q7", "RZ7", "h"), "none");
+  EXPECT_EQ(address("Q8", "RZ8", "h"), "none");
+  ASSERT_TRUE(Remember(path, {"Q9", "RZ9", "h", "10.0.0.8", ""}));
+  EXPECT_EQ(address("Q5", "RZ5", "h"), "10.0.0.5");
+  EXPECT_EQ(address("Q9", "RZ9", "h"), "10.0.0.8");
+  std::ofstream(path, std::ios::binary) << "RZ5 h 10.0.0.5\n";
+  EXPECT_EQ(address("", "RZ5", "h"), "none");
 
-  // Bounded: the oldest boxes give way, the newest is kept.
+  // Bounded: the oldest queues give way, the newest is kept.
   for (int i = 0; i < 100; ++i)
-    ASSERT_TRUE(Remember(path, {"BOX" + std::to_string(i), "h", "10.1.0." + std::to_string(i), ""}));
-  EXPECT_EQ(address("BOX99", "h"), "10.1.0.99");
-  EXPECT_EQ(address("BOX0", "h"), "none");
-
-  // A job for a queue now pointed at another host drops what was kept for
-  // the old ones, the hardware address learned there with it: pointed back,
-  // the queue starts afresh. Other boxes keep theirs.
-  ASSERT_TRUE(Remember(path, {"RZ1", "old", "10.0.0.5", "00:1A:2B:3C:4D:5E"}));
-  ASSERT_TRUE(Remember(path, {"RZ1", "new", "10.0.0.6", ""}));
-  EXPECT_TRUE(backend::ForgetOtherHosts(path, "RZ1", "new"));
-  EXPECT_EQ(address("RZ1", "old"), "none");
-  EXPECT_EQ(address("RZ1", "new"), "10.0.0.6");
-  EXPECT_EQ(address("BOX99", "h"), "10.1.0.99");
-  EXPECT_TRUE(backend::ForgetOtherHosts(path, "RZ1", "new"));  // nothing left to drop
-  EXPECT_TRUE(backend::ForgetOtherHosts("", "RZ1", "new"));    // no cache folder
+    ASSERT_TRUE(
+        Remember(path, {"Q" + std::to_string(i), "BOX" + std::to_string(i), "h", "10.1.0." + std::to_string(i), ""}));
+  EXPECT_EQ(address("Q99", "BOX99", "h"), "10.1.0.99");
+  EXPECT_EQ(address("Q0", "BOX0", "h"), "none");
 }
 
 // Jobs that end at the same time each write their entry: none is lost.
@@ -179,11 +192,14 @@ TEST(BackendAddressCache, ConcurrentWritersLoseNoEntry) {
   for (int w = 0; w < 8; ++w)
     writers.emplace_back([&path, w] {
       for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(backend::Remember(path, {"W" + std::to_string(w) + "S" + std::to_string(i), "h",
-                                             "10.2." + std::to_string(w) + "." + std::to_string(i), ""}));
+        EXPECT_TRUE(backend::Remember(
+            path, {"Q" + std::to_string(w) + "-" + std::to_string(i), "W" + std::to_string(w) + "S" + std::to_string(i),
+                   "h", "10.2." + std::to_string(w) + "." + std::to_string(i), ""}));
     });
   for (std::thread& t : writers) t.join();
   for (int w = 0; w < 8; ++w)
     for (int i = 0; i < 4; ++i)
-      EXPECT_TRUE(backend::CachedEntry(path, "W" + std::to_string(w) + "S" + std::to_string(i), "h")) << w << " " << i;
+      EXPECT_TRUE(backend::CachedEntry(path, "Q" + std::to_string(w) + "-" + std::to_string(i),
+                                       "W" + std::to_string(w) + "S" + std::to_string(i), "h"))
+          << w << " " << i;
 }

@@ -254,7 +254,7 @@ TEST(BackendProcess, WaitsForALateBoxAndRemembersWhereItIs) {
     ASSERT_TRUE(box.ready()) << box.Output();
     EXPECT_TRUE(ExitedWith(run.Ended(60s), 0)) << run.Said();
     EXPECT_NE(run.Said().find("INFO: The print server RZPROC4 is now at 127.0.9.83"), std::string::npos) << run.Said();
-    const auto entry = backend::CachedEntry(cache.File("ruze3-addresses"), "RZPROC4", "127.0.9.99");
+    const auto entry = backend::CachedEntry(cache.File("ruze3-addresses"), "", "RZPROC4", "127.0.9.99");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->address, "127.0.9.83");
   }
@@ -319,24 +319,28 @@ TEST(BackendProcess, NoJobReachesAnImpostor) {
     const char* printedAt;        // nullptr: the job goes nowhere (a class's job ends)
     std::string earlierUri = {};  // a job printed first, at M, while the queue named this URI
   };
-  const std::string oldLine = "RZIMP " + I + "\n";  // as an earlier backend wrote it
+  // The cache as the backend writes it for a job without a queue name;
+  // beside the entry, a line in the form of an earlier backend.
+  const auto cached = [&](const std::string& uriHost, const std::string& address) {
+    std::string text = "ruze3-addresses 2\nRZIMP " + I + "\n";
+    if (!uriHost.empty()) text += "- RZIMP " + uriHost + " " + address + " " + kRealMac + "\n";
+    return text;
+  };
   const Case cases[] = {
-      {"the URI's host answers; the cache names the impostor", "ruze3://RZIMP/9100?host=" + R,
-       oldLine + "RZIMP " + R + " " + I + " " + kRealMac + "\n", "", true, false, "R"},
+      {"the URI's host answers; the cache names the impostor", "ruze3://RZIMP/9100?host=" + R, cached(R, I), "", true,
+       false, "R"},
       {"the URI's host is away; nothing recorded to check a box elsewhere against", "ruze3://RZIMP/9100?host=" + N,
-       oldLine, "", false, false, nullptr},
+       cached("", ""), "", false, false, nullptr},
       {"the URI's host is away; the impostor's hardware address is not the recorded one",
-       "ruze3://RZIMP/9100?host=" + N + "&mac=" + kRealMac, oldLine, "02:00:00:00:00:66", false, false, nullptr},
+       "ruze3://RZIMP/9100?host=" + N + "&mac=" + kRealMac, cached("", ""), "02:00:00:00:00:66", false, false, nullptr},
       {"the real box elsewhere with the recorded hardware address", "ruze3://RZIMP/9100?host=" + N + "&mac=" + kRealMac,
-       oldLine, "02:00:00:00:00:66", false, true, "M"},
+       cached("", ""), "02:00:00:00:00:66", false, true, "M"},
       {"after lpadmin -v: the entry made for the old host is not used, the new host answers",
-       "ruze3://RZIMP/9100?host=" + R, oldLine + "RZIMP " + N + " " + I + " " + kRealMac + "\n", "", true, false, "R"},
+       "ruze3://RZIMP/9100?host=" + R, cached(N, I), "", true, false, "R"},
       {"after lpadmin -v: the entry made for the old host is not used, the new host is away",
-       "ruze3://RZIMP/9100?host=" + R, oldLine + "RZIMP " + N + " " + I + " " + kRealMac + "\n", "", false, false,
-       nullptr},
+       "ruze3://RZIMP/9100?host=" + R, cached(N, I), "", false, false, nullptr},
       {"pointed away and back: what was kept for the host before is gone, a copy of the box's hardware address too",
-       "ruze3://RZIMP/9100?host=" + R, "RZIMP " + R + " " + I + " " + kRealMac + "\n", "", false, true, nullptr,
-       "ruze3://RZIMP/9100?host=" + M},
+       "ruze3://RZIMP/9100?host=" + R, cached(R, I), "", false, true, nullptr, "ruze3://RZIMP/9100?host=" + M},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -404,7 +408,7 @@ TEST(BackendProcess, AnOlderQueueLearnsTheHardwareAddressAtItsHost) {
     EXPECT_TRUE(ExitedWith(status, 0)) << said;
   }
   ASSERT_EQ(Received(realJobs).size(), 1u);
-  const auto entry = backend::CachedEntry(cache.File("ruze3-addresses"), "RZLEARN", R);
+  const auto entry = backend::CachedEntry(cache.File("ruze3-addresses"), "", "RZLEARN", R);
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->hardwareAddress, kRealMac);
   {
