@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -19,19 +18,9 @@ namespace {
 // spooler's usual log level (which leaves out INFO lines). Logged once a
 // job: a job that waits all night beside a box it refuses does not fill
 // the log with it.
-void SayAndLog(const std::string& text, std::set<std::string>& logged) {
-  std::fprintf(stderr, "INFO: %s\n", text.c_str());
-  if (logged.insert(text).second) std::fprintf(stderr, "WARNING: %s\n", text.c_str());
-}
-
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  return line;
+void SayAndLog(const QString& text, std::set<QString>& logged) {
+  std::fprintf(stderr, "INFO: %s\n", qPrintable(text));
+  if (logged.insert(text).second) std::fprintf(stderr, "WARNING: %s\n", qPrintable(text));
 }
 
 void Pause(std::chrono::milliseconds time) {
@@ -52,7 +41,7 @@ struct SearchFor {
 // One search: the URI's host first, where the box was last found for this
 // queue's URI beside it, and the announcing boxes.
 std::optional<BoxAt> SearchOnce(const SearchFor& job, std::string* error, std::string* passedOver,
-                                std::set<std::string>& logged) {
+                                std::set<QString>& logged) {
   const links::DeviceUri& uri = job.uri;
   const std::string& cachePath = job.cachePath;
   const std::optional<CacheEntry> entry = CachedEntry(cachePath, job.queue, uri.serial, uri.host);
@@ -71,14 +60,15 @@ std::optional<BoxAt> SearchOnce(const SearchFor& job, std::string* error, std::s
     const QString address = passed.section(QLatin1Char(' '), 0, 0), mac = passed.section(QLatin1Char(' '), 1);
     if (passedOver && passedOver->empty()) *passedOver = address.toStdString();
     if (recorded.empty())
-      SayAndLog(Printf("Not printing to %s: it reports the serial %s, but no hardware address is recorded for "
-                       "this queue to check it against (its box has not answered at %s yet)",
-                       qPrintable(address), uri.serial.c_str(), uri.host.empty() ? "its address" : uri.host.c_str()),
+      SayAndLog(QString::asprintf(
+                    "Not printing to %s: it reports the serial %s, but no hardware address is recorded for "
+                    "this queue to check it against (its box has not answered at %s yet)",
+                    qPrintable(address), uri.serial.c_str(), uri.host.empty() ? "its address" : uri.host.c_str()),
                 logged);
     else
-      SayAndLog(Printf("Not printing to %s: it reports the serial %s but the hardware address %s, not %s as "
-                       "recorded for this queue",
-                       qPrintable(address), uri.serial.c_str(), qPrintable(mac), recorded.c_str()),
+      SayAndLog(QString::asprintf("Not printing to %s: it reports the serial %s but the hardware address %s, not %s as "
+                                  "recorded for this queue",
+                                  qPrintable(address), uri.serial.c_str(), qPrintable(mac), recorded.c_str()),
                 logged);
   }
   if (found.outcome != discovery::BoxFound::Outcome::Found) {
@@ -98,8 +88,8 @@ std::optional<BoxAt> SearchOnce(const SearchFor& job, std::string* error, std::s
       std::fprintf(stderr, "DEBUG: The print server at %s reports the hardware address %s; the queue recorded %s\n",
                    address.c_str(), mac.c_str(), uri.hardwareAddress.c_str());
   } else {
-    SayAndLog(Printf("The print server %s is now at %s (the queue names %s)", uri.serial.c_str(), address.c_str(),
-                     uri.host.empty() ? "no address" : uri.host.c_str()),
+    SayAndLog(QString::asprintf("The print server %s is now at %s (the queue names %s)", uri.serial.c_str(),
+                                address.c_str(), uri.host.empty() ? "no address" : uri.host.c_str()),
               logged);
     if (!entry || entry->address != address)
       remember = CacheEntry{job.queue, uri.serial, uri.host, address, entry ? entry->hardwareAddress : std::string()};
@@ -119,8 +109,8 @@ std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& 
   if (!ForgetOtherUris(cachePath, queue, uri.serial, uri.host))
     std::fprintf(stderr, "DEBUG: Could not drop the queue's old address from %s\n", cachePath.c_str());
   const SearchFor job{uri, queue, cachePath, times};
-  std::string waitingFor;        // why the job waits, as last said
-  std::set<std::string> logged;  // what this job has written to the spooler's log
+  QString waitingFor;        // why the job waits, as last said
+  std::set<QString> logged;  // what this job has written to the spooler's log
   for (int attempt = 1;; ++attempt) {
     const auto started = std::chrono::steady_clock::now();
     std::string error, passedOver;
@@ -132,17 +122,17 @@ std::optional<BoxAt> WaitForBox(const links::DeviceUri& uri, const std::string& 
     if (!error.empty()) std::fprintf(stderr, "DEBUG: %s\n", error.c_str());
     // The status says why the job waits, and says it again when that
     // changes: a box that is away, or only boxes that are not the queue's.
-    const std::string why =
+    const QString why =
         passedOver.empty()
-            ? Printf(
+            ? QString::asprintf(
                   "Waiting for the print server %s: it does not answer on the network (switched off, or not "
                   "connected?)",
                   uri.serial.c_str())
-            : Printf(
+            : QString::asprintf(
                   "Waiting for the print server %s: it is not at %s, and the box at %s that reports its serial "
                   "is not the one recorded for this queue",
                   uri.serial.c_str(), uri.host.empty() ? "its address" : uri.host.c_str(), passedOver.c_str());
-    if (why != waitingFor) std::fprintf(stderr, "STATE: +offline-report\nINFO: %s\n", why.c_str());
+    if (why != waitingFor) std::fprintf(stderr, "STATE: +offline-report\nINFO: %s\n", qPrintable(why));
     waitingFor = why;
     std::fprintf(stderr, "DEBUG: Search %d for the print server %s found nothing\n", attempt, uri.serial.c_str());
     std::fflush(stderr);

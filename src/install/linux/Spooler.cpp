@@ -52,6 +52,23 @@ Status LastStatus() {
   return s;
 }
 
+// What a request came to: the spooler's response, or null when it failed,
+// with status set either way. With notFoundIsEmpty, "not found" is an
+// answer with nothing in it: null, and status says all went well.
+Ipp Answered(ipp_t *received, Status *status, bool notFoundIsEmpty = false) {
+  Ipp response(received);
+  if (status) *status = LastStatus();
+  if (notFoundIsEmpty && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+    if (status) *status = Status{};
+    return nullptr;
+  }
+  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
+    if (status) status->ok = false;
+    return nullptr;
+  }
+  return response;
+}
+
 // Set by ThreadStarts: libcups keeps its server and last error per thread,
 // so every call must come from the one thread that was set up.
 thread_local bool tSpoolerThread = false;
@@ -131,12 +148,8 @@ std::vector<PrinterModel> GetDrivers(Status *status) {
   ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PPDS);
   static const char *const kWanted[] = {"ppd-name", "ppd-make", "ppd-make-and-model", "ppd-device-id"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, kWanted);
-  Ipp response(cupsDoRequest(http.get(), request, "/"));
-  if (status) *status = LastStatus();
-  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
-    if (status) status->ok = false;
-    return out;
-  }
+  const Ipp response = Answered(cupsDoRequest(http.get(), request, "/"), status);
+  if (!response) return out;
   PrinterModel entry;
   bool have = false;
   auto flush = [&] {
@@ -183,17 +196,9 @@ QStringList DriversForDevice(const QString &ieee1284, Status *status) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "ppd-device-id", nullptr, ieee1284.toUtf8().constData());
   // The spooler sorts by how well a driver matches; the best few are enough.
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", 50);
-  Ipp response(cupsDoRequest(http.get(), request, "/"));
-  if (status) *status = LastStatus();
   // "not found" is an answer: no driver names this printer.
-  if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
-    if (status) *status = Status{};
-    return out;
-  }
-  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
-    if (status) status->ok = false;
-    return out;
-  }
+  const Ipp response = Answered(cupsDoRequest(http.get(), request, "/"), status, true);
+  if (!response) return out;
   for (ipp_attribute_t *a = ippFindAttribute(response.get(), "ppd-name", IPP_TAG_ZERO); a;
        a = ippFindNextAttribute(response.get(), "ppd-name", IPP_TAG_ZERO))
     out << Text(a);
@@ -210,17 +215,9 @@ std::vector<QueueInfo> GetQueues(Status *status) {
       "printer-state", "printer-location", "printer-is-shared", "printer-error-policy"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kWanted)), nullptr,
                 kWanted);
-  Ipp response(cupsDoRequest(http.get(), request, "/"));
-  if (status) *status = LastStatus();
   // No printers at all is "not found": an empty list, not a failure.
-  if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
-    if (status) *status = Status();
-    return out;
-  }
-  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
-    if (status) status->ok = false;
-    return out;
-  }
+  const Ipp response = Answered(cupsDoRequest(http.get(), request, "/"), status, true);
+  if (!response) return out;
   QueueInfo q;
   auto flush = [&] {
     q.raw = q.makeAndModel.isEmpty() || q.makeAndModel == QLatin1String("Local Raw Printer");
@@ -326,12 +323,7 @@ QByteArray GetPpdText(const QString &ppdName, Status *status) {
   // CUPS-Get-PPD: the PPD comes back as the response's document data.
   ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PPD);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, ppdName.toUtf8().constData());
-  Ipp response(cupsDoIORequest(http.get(), request, "/", -1, file.handle()));
-  if (status) *status = LastStatus();
-  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
-    if (status) status->ok = false;
-    return {};
-  }
+  if (!Answered(cupsDoIORequest(http.get(), request, "/", -1, file.handle()), status)) return {};
   file.seek(0);
   return file.read(8 * 1024 * 1024);
 }
@@ -347,12 +339,8 @@ JobInfo GetJob(const QString &, int jobId, Status *status) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   static const char *const kWanted[] = {"job-state", "job-printer-state-message", "job-state-reasons"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  Ipp response(cupsDoRequest(http.get(), request, "/"));
-  if (status) *status = LastStatus();
-  if (!response || cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST) {
-    if (status) status->ok = false;
-    return job;
-  }
+  const Ipp response = Answered(cupsDoRequest(http.get(), request, "/"), status);
+  if (!response) return job;
   if (ipp_attribute_t *a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM)) job.state = ippGetInteger(a, 0);
   job.stateMessage = Text(ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT));
   if (ipp_attribute_t *a = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
